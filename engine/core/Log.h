@@ -1,0 +1,50 @@
+#pragma once
+// The engine's log: messages go to stderr, to an optional log file, and to any registered sinks.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qs {
+
+enum class LogLevel { Info, Warning, Error };
+
+namespace Debug {
+void Log(std::string_view message);
+void LogWarning(std::string_view message);
+void LogError(std::string_view message);
+void Write(LogLevel level, std::string_view message);
+
+using Sink = std::function<void(LogLevel, std::string_view)>;
+int AddSink(Sink sink);
+void RemoveSink(int id);
+// Opens (appending) a log file; an empty path closes it.
+bool SetLogFile(const std::string& path);
+// Silences stderr output (tests and tools that print their own output on stdout keep stderr clean).
+void SetEchoToStderr(bool echo);
+}  // namespace Debug
+
+// Collects log messages while alive; for tests and tools that need to inspect what was logged.
+class LogCapture {
+public:
+    struct Entry {
+        LogLevel level;
+        std::string message;
+    };
+    explicit LogCapture(bool silenceStderr = true);
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<Entry>& entries() const { return entries_; }
+    bool Contains(std::string_view fragment) const;
+    int Count(std::string_view fragment) const;
+    void Clear() { entries_.clear(); }
+
+private:
+    std::vector<Entry> entries_;
+    int sinkId_ = 0;
+    bool silenced_ = false;
+};
+
+}  // namespace qs

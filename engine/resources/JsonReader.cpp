@@ -1,0 +1,90 @@
+#include "engine/resources/JsonReader.h"
+
+#include <cmath>
+#include <limits>
+
+namespace qs {
+
+bool JsonReader::FailAt(const std::string& path, const Json& value, const std::string& why) const {
+    std::string shown = value.is_null() ? std::string() : value.dump();
+    if (shown.size() > 80) shown = shown.substr(0, 77) + "...";
+    std::string msg = file_ + ": field \"" + (path.empty() ? "(root)" : path) + "\"";
+    if (!shown.empty()) msg += ": bad value " + shown;
+    msg += " (" + why + ")";
+    errors_->push_back(std::move(msg));
+    return false;
+}
+
+bool JsonReader::Read(JsonReader& r, int& out) {
+    const Json& v = r.value_;
+    if (v.is_number_integer()) {
+        auto i = v.get<int64_t>();
+        if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) return r.Fail("out of 32-bit range");
+        out = int(i);
+        return true;
+    }
+    if (v.is_number_float()) {
+        double d = v.get<double>();
+        if (std::floor(d) == d && std::abs(d) < 2147483647.0) {
+            out = int(d);
+            return true;
+        }
+    }
+    return r.Fail("expected a whole number");
+}
+
+bool JsonReader::Read(JsonReader& r, double& out) {
+    if (!r.value_.is_number()) return r.Fail("expected a number");
+    out = r.value_.get<double>();
+    if (!std::isfinite(out)) return r.Fail("expected a finite number");
+    return true;
+}
+
+bool JsonReader::Read(JsonReader& r, float& out) {
+    double d = 0;
+    if (!Read(r, d)) return false;
+    out = float(d);
+    return true;
+}
+
+bool JsonReader::Read(JsonReader& r, bool& out) {
+    if (!r.value_.is_boolean()) return r.Fail("expected true or false");
+    out = r.value_.get<bool>();
+    return true;
+}
+
+bool JsonReader::Read(JsonReader& r, std::string& out) {
+    if (!r.value_.is_string()) return r.Fail("expected a string");
+    out = r.value_.get<std::string>();
+    return true;
+}
+
+namespace {
+template <int N>
+bool ReadFloats(JsonReader& r, float* out, int minCount = N) {
+    const Json& v = r.value();
+    if (!v.is_array() || int(v.size()) < minCount || int(v.size()) > N)
+        return r.Fail("expected a list of " + std::to_string(minCount) + (minCount == N ? "" : " to " + std::to_string(N)) + " numbers");
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (!v[i].is_number() || !std::isfinite(v[i].get<double>())) return r.Fail("expected numbers");
+        out[i] = v[i].get<float>();
+    }
+    return true;
+}
+}  // namespace
+
+bool JsonReader::Read(JsonReader& r, Vec2& out) { return ReadFloats<2>(r, &out.x); }
+bool JsonReader::Read(JsonReader& r, Vec3& out) { return ReadFloats<3>(r, &out.x); }
+
+bool JsonReader::Read(JsonReader& r, Color& out) {
+    if (r.value_.is_string()) {
+        if (Color::FromHex(r.value_.get<std::string>(), out)) return true;
+        return r.Fail("expected a colour \"#rrggbb\" or \"#rrggbbaa\"");
+    }
+    float c[4] = {1, 1, 1, 1};
+    if (!ReadFloats<4>(r, c, 3)) return false;
+    out = {c[0], c[1], c[2], c[3]};
+    return true;
+}
+
+}  // namespace qs

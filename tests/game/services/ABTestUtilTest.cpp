@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "game/services/ABTestUtil.h"
+
+namespace qs {
+
+class ABTestUtilTest : public ::testing::Test {
+protected:
+    void SetUp() override { ABTestUtil::ResetToDefaults(); }
+    void TearDown() override { ABTestUtil::ResetToDefaults(); }
+};
+
+TEST_F(ABTestUtilTest, DefaultsWithNoRemoteValues) {
+    EXPECT_EQ(ABTestUtil::ABPattern(), "");
+    EXPECT_EQ(ABTestUtil::Shield(), 1);  // shield offered
+    EXPECT_EQ(ABTestUtil::BestMove(), 0);  // best move not offered
+    EXPECT_EQ(ABTestUtil::AutoStart(), 1);
+    EXPECT_EQ(ABTestUtil::ClearBonus(), 300);
+    EXPECT_EQ(ABTestUtil::BonusLevelInterval(), 3);
+    EXPECT_EQ(ABTestUtil::BonusLevel(), 1);
+    EXPECT_EQ(ABTestUtil::HardBonus(), 1);
+    EXPECT_EQ(ABTestUtil::Phew(), 0);
+    EXPECT_EQ(ABTestUtil::Skip(), 0);
+    EXPECT_EQ(ABTestUtil::SkinGaugeIncrement(), 50);
+    EXPECT_EQ(ABTestUtil::WeaponDialogTiming(), 50);
+    EXPECT_FLOAT_EQ(ABTestUtil::SwipeSensitivity(), 1.0f);
+}
+
+TEST_F(ABTestUtilTest, OverrideMatchesKeyExactlyAndTakesEffectOnNextRead) {
+    LogCapture log;
+    EXPECT_FALSE(ABTestUtil::SetOverrideVariables("Skip", 1));  // key case matters
+    EXPECT_EQ(ABTestUtil::Skip(), 0);
+    EXPECT_FALSE(ABTestUtil::SetOverrideVariables("no_such_key", 1));
+    EXPECT_TRUE(log.entries().empty());  // unknown keys are ignored without a message
+    EXPECT_TRUE(ABTestUtil::SetOverrideVariables("skip", 1));
+    EXPECT_EQ(ABTestUtil::Skip(), 1);
+    EXPECT_TRUE(ABTestUtil::SetOverrideVariables("swipe_sensitivity", 2.5f));
+    EXPECT_FLOAT_EQ(ABTestUtil::SwipeSensitivity(), 2.5f);
+    EXPECT_TRUE(ABTestUtil::SetOverrideVariables(ABTestUtil::ABPatternKey, std::string("groupB")));
+    EXPECT_EQ(ABTestUtil::ABPattern(), "groupB");
+}
+
+TEST_F(ABTestUtilTest, WrongTypeIsIgnoredWithAMessage) {
+    LogCapture log;
+    EXPECT_FALSE(ABTestUtil::SetOverrideVariables("skip", 1.5f));
+    EXPECT_FALSE(ABTestUtil::SetOverrideVariables("swipe_sensitivity", 2));
+    EXPECT_EQ(ABTestUtil::Skip(), 0);
+    EXPECT_FLOAT_EQ(ABTestUtil::SwipeSensitivity(), 1.0f);
+    EXPECT_EQ(log.Count("wrong type"), 2);
+}
+
+TEST_F(ABTestUtilTest, RemoteTextConvertsToTheFieldType) {
+    struct Case {
+        const char* key;
+        const char* text;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"levels", "1", true},        {"levels", "-1", true},       {"levels", " 2 ", true},
+        {"levels", "1.5", false},     {"levels", "abc", false},     {"levels", "", false},
+        {"levels", "99999999999", false},
+        {"swipe_sensitivity", "1.75", true}, {"swipe_sensitivity", "fast", false},
+        {"swipe_sensitivity", "nan", false}, {"swipe_sensitivity", "1e40", false},
+        {"ab_pattern2", "B", true},   {"Levels", "1", false},
+    };
+    for (auto& c : cases) {
+        ABTestUtil::ResetToDefaults();
+        LogCapture log;
+        EXPECT_EQ(ApplyRemoteText(c.key, c.text), c.stored) << c.key << "=" << c.text;
+        if (!c.stored) {
+            EXPECT_FALSE(log.entries().empty()) << c.key << "=" << c.text;
+            EXPECT_EQ(ABTestUtil::Levels(), 0);
+            EXPECT_FLOAT_EQ(ABTestUtil::SwipeSensitivity(), 1.0f);
+        }
+    }
+    ABTestUtil::ResetToDefaults();
+    ApplyRemoteText("swipe_sensitivity", "1.75");
+    EXPECT_FLOAT_EQ(ABTestUtil::SwipeSensitivity(), 1.75f);
+}
+
+}  // namespace qs

@@ -1,0 +1,40 @@
+#pragma once
+// Command-line flags of the game executable.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qs::app {
+
+struct Options {
+    bool headless = false;
+    std::optional<int> frames;
+    std::string inputFile;
+    bool autoplay = false;
+    std::vector<std::string> traceKeys;
+    std::string dataDir;
+    std::vector<std::pair<std::string, std::string>> abValues;  // in the order given
+    uint64_t seed = 1;
+    bool seedGiven = false;
+    std::string screenshot;
+    bool fullscreen = false;
+    int width = 540;
+    int height = 960;
+    // Stage harness: play one level's stage (or a bonus level) directly.
+    std::optional<int> level;
+    std::optional<int> stage;
+    std::string bonus;  // "", "normal" or "hard"
+    std::string scene;  // first scene to open; empty = the game's choice
+};
+
+// The keys --trace knows.
+const std::vector<std::string>& KnownTraceKeys();
+
+// Parses argv[first..]; on error returns false and sets error to a one-line message.
+bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
+
+std::string UsageText();
+
+}  // namespace qs::app

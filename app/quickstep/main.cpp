@@ -1,0 +1,90 @@
+// quickstep: the game in a portrait window, or --headless at a fixed dt for tests, tools and bug reports.
+#include <SDL.h>
+
+#include <filesystem>
+#include <iostream>
+
+#include "app/quickstep/Options.h"
+#include "app/quickstep/ScriptedInput.h"
+#include "app/quickstep/Trace.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "game/services/ABTestUtil.h"
+#include "platform/remoteconfig/RemoteConfigSource.h"
+
+using namespace qs;
+
+namespace {
+
+constexpr float kHeadlessDt = 1.f / 60.f;
+
+std::string DefaultFilesDir() {
+    char* pref = SDL_GetPrefPath("Quickstep", "QuickstepArena");
+    std::string dir = pref ? pref : "./quickstep-data/";
+    SDL_free(pref);
+    return dir;
+}
+
+// Remote values: the files directory's remote_config.json first, then --ab flags (which win).
+void ApplyRemoteValues(const app::Options& o, const std::string& filesDir) {
+    RemoteEntries entries;
+    std::vector<std::string> problems;
+    ReadRemoteConfigFile(filesDir, entries, problems);
+    for (auto& p : problems) Debug::LogWarning(p);
+    for (auto& kv : o.abValues) entries.push_back(kv);
+    for (auto& [key, text] : entries) ApplyRemoteText(key, text);
+}
+
+int RunHeadless(const app::Options& o, Engine& engine, app::ScriptedInput& script, app::Tracer& tracer) {
+    engine.input().SetScreenSize(int(ReferenceWidth), int(ReferenceHeight));
+    const int frames = o.frames.value_or(600);
+    for (int f = 1; f <= frames; ++f) {
+        script.QueueDue(f, engine.input());
+        engine.Step(kHeadlessDt);
+        tracer.Emit(std::cout);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+        std::cout << app::UsageText();
+        return 0;
+    }
+    app::Options options;
+    std::string error;
+    if (!app::ParseOptions(args, options, error)) {
+        std::cerr << "quickstep: " << error << "\n";
+        return 2;
+    }
+    app::ScriptedInput script;
+    if (!options.inputFile.empty() && !script.LoadFile(options.inputFile, error)) {
+        std::cerr << "quickstep: " << error << "\n";
+        return 2;
+    }
+
+    std::string filesDir = options.dataDir.empty() ? DefaultFilesDir() : options.dataDir;
+    std::error_code ec;
+    std::filesystem::create_directories(filesDir, ec);
+    if (ec) {
+        std::cerr << "quickstep: cannot create the data directory " << filesDir << ": " << ec.message() << "\n";
+        return 2;
+    }
+    Debug::SetLogFile((std::filesystem::path(filesDir) / "quickstep.log").string());
+    ApplyRemoteValues(options, filesDir);
+
+    Engine engine;
+    engine.random().Seed(options.seed);
+    if (!SceneManager::IsRegistered("Game")) SceneManager::Register("Game", [] {});
+    engine.scenes().LoadNow(engine, options.scene.empty() ? "Game" : options.scene);
+
+    app::Tracer tracer(options.traceKeys);
+    tracer.ProvideEngineKeys(engine);
+
+    if (options.headless) return RunHeadless(options, engine, script, tracer);
+    std::cerr << "quickstep: the window is not available in this build yet; use --headless\n";
+    return 2;
+}

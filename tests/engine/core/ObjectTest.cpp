@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Template.h"
 
 using namespace qs;
 
 namespace {
+using Log = std::vector<std::string>;
 struct Recorder : Component {
-    std::vector<std::string>* log = nullptr;
+    Log* log = nullptr;
     std::string id;
-    void Rec(const char* what) { if (log) log->push_back(id + ":" + what); }
+    Recorder(Log* l, std::string i) : log(l), id(std::move(i)) {}
+    void Rec(const char* what) { log->push_back(id + ":" + what); }
     void Awake() override { Rec("Awake"); }
     void OnEnable() override { Rec("OnEnable"); }
     void Start() override { Rec("Start"); }
@@ -19,19 +23,170 @@ struct Recorder : Component {
 };
 }  // namespace
 
-TEST(Object, LifecycleOrder) {
+TEST(Object, LifecycleOrderAndDeferredDestroy) {
+    Log log;  // outlives the engine, whose teardown still reports
     Engine e;
-    std::vector<std::string> log;
     auto* go = GameObject::Create("a");
-    auto* r = go->AddComponent<Recorder>();
-    r->log = &log;  // set after Awake/OnEnable: only later callbacks are recorded
-    r->id = "a";
-    e.Step(1 / 60.f);
+    go->AddComponent<Recorder>(&log, "a");
+    Ref<GameObject> handle = RefOf(go);
+    Ref<Recorder> comp = RefOf(go->GetComponent<Recorder>());
+    EXPECT_EQ(log, (Log{"a:Awake", "a:OnEnable"}));  // at once when added
+    log.clear();
     e.Step(1 / 60.f);
     Destroy(go);
-    EXPECT_TRUE(RefOf(go));  // destroy is deferred to the end of the frame
+    EXPECT_TRUE(handle);  // deferred to the end of the frame
     e.Step(1 / 60.f);
-    std::vector<std::string> want{"a:Start", "a:Update", "a:LateUpdate", "a:Update", "a:LateUpdate",
-                                  "a:Update", "a:LateUpdate", "a:OnDisable", "a:OnDestroy"};
-    EXPECT_EQ(log, want);
+    EXPECT_EQ(log, (Log{"a:Start", "a:Update", "a:LateUpdate", "a:Update", "a:LateUpdate", "a:OnDisable", "a:OnDestroy"}));
+    EXPECT_FALSE(handle);
+    EXPECT_FALSE(comp);
+    EXPECT_EQ(e.world().objects().size(), 0u);
+}
+
+TEST(Object, FramePhasesRunInOrder) {
+    Log log;  // outlives the engine, whose teardown still reports
+    Engine e;
+    auto* go = GameObject::Create("a");
+    go->AddComponent<Recorder>(&log, "c");
+    e.AddHook(Phase::Render, 0, [&] { log.push_back("render"); });
+    e.AddHook(Phase::LateUpdate, 0, [&] { log.push_back("late-hooks"); });
+    e.AddHook(Phase::IK, 0, [&] { log.push_back("ik"); });
+    e.AddHook(Phase::Animation, 0, [&] { log.push_back("animation"); });
+    e.AddHook(Phase::Update, UpdateOrder::Tweens, [&] { log.push_back("tweens"); });
+    e.AddHook(Phase::Update, UpdateOrder::Tasks, [&] { log.push_back("tasks"); });
+    e.AddHook(Phase::Update, UpdateOrder::Observers, [&] { log.push_back("observers"); });
+    e.AddHook(Phase::FixedStep, 0, [&] { log.push_back("fixed"); });
+    e.AddHook(Phase::Input, 0, [&] { log.push_back("input"); });
+    log.clear();
+    e.Step(0.02f);
+    EXPECT_EQ(log, (Log{"input", "fixed", "c:Start", "c:Update", "observers", "tasks", "tweens", "animation", "ik",
+                        "c:LateUpdate", "late-hooks", "render"}));
+}
+
+TEST(Object, FixedStepsFollowScaledTime) {
+    Engine e;
+    int steps = 0;
+    e.AddHook(Phase::FixedStep, 0, [&] { ++steps; });
+    for (int i = 0; i < 60; ++i) e.Step(1 / 60.f);
+    EXPECT_EQ(steps, 50);  // one second of 0.02 s steps
+    e.time().timeScale = 0;
+    for (int i = 0; i < 60; ++i) e.Step(1 / 60.f);
+    EXPECT_EQ(steps, 50);
+    EXPECT_NEAR(e.time().time, 1.0, 1e-4);
+    EXPECT_NEAR(e.time().unscaledTime, 2.0, 1e-4);
+}
+
+TEST(Object, ComponentAddedDuringUpdateStartsNextFrame) {
+    Log log;  // outlives the engine, whose teardown still reports
+    Engine e;
+    struct Spawner : Component {
+        Log* log;
+        explicit Spawner(Log* l) : log(l) {}
+        void Update() override {
+            if (!gameObject().GetComponent<Recorder>()) gameObject().AddComponent<Recorder>(log, "late");
+        }
+    };
+    auto* go = GameObject::Create("a");
+    go->AddComponent<Spawner>(&log);
+    e.Step(1 / 60.f);
+    EXPECT_EQ(log, (Log{"late:Awake", "late:OnEnable"}));
+    log.clear();
+    e.Step(1 / 60.f);
+    EXPECT_EQ(log, (Log{"late:Start", "late:Update", "late:LateUpdate"}));
+}
+
+TEST(Object, ActivationDrivesEnableDisableAndDefersAwake) {
+    Log log;  // outlives the engine, whose teardown still reports
+    Engine e;
+    auto* parent = GameObject::Create("p");
+    auto* child = GameObject::Create("c", &parent->transform());
+    parent->SetActive(false);
+    child->AddComponent<Recorder>(&log, "c");
+    EXPECT_TRUE(log.empty());  // Awake waits for the first activation
+    e.Step(1 / 60.f);
+    EXPECT_TRUE(log.empty());  // inactive: no Start, no Update
+    parent->SetActive(true);
+    EXPECT_EQ(log, (Log{"c:Awake", "c:OnEnable"}));
+    log.clear();
+    child->GetComponent<Recorder>()->SetEnabled(false);
+    e.Step(1 / 60.f);
+    child->GetComponent<Recorder>()->SetEnabled(true);
+    parent->SetActive(false);
+    EXPECT_EQ(log, (Log{"c:OnDisable", "c:OnEnable", "c:OnDisable"}));
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_TRUE(child->activeSelf());
+}
+
+TEST(Object, DestroyingAParentTakesItsChildrenAndComponentAlone) {
+    Log log;  // outlives the engine, whose teardown still reports
+    Engine e;
+    auto* parent = GameObject::Create("p");
+    auto* child = GameObject::Create("c", &parent->transform());
+    auto* keep = GameObject::Create("keep");
+    auto* comp = keep->AddComponent<Recorder>(&log, "k");
+    Ref<GameObject> childRef = RefOf(child), keepRef = RefOf(keep);
+    Ref<Recorder> compRef = RefOf(comp);
+    Destroy(parent);
+    Destroy(comp);
+    Destroy(comp);  // twice is harmless
+    e.Step(1 / 60.f);
+    EXPECT_FALSE(childRef);
+    EXPECT_TRUE(keepRef);
+    EXPECT_FALSE(compRef);
+    EXPECT_EQ(keep->GetComponent<Recorder>(), nullptr);
+    EXPECT_EQ(log, (Log{"k:Awake", "k:OnEnable", "k:OnDisable", "k:OnDestroy"}));  // never started or updated
+}
+
+TEST(Object, SceneLoadKeepsOnlyPersistentObjects) {
+    int builds = 0;
+    SceneManager::Register("TestScene", [&] {
+        ++builds;
+        GameObject::Create("fromScene");
+    });
+    Engine e;
+    auto* keep = GameObject::Create("keep");
+    DontDestroyOnLoad(keep);
+    auto* child = GameObject::Create("keepChild", &keep->transform());
+    auto* gone = GameObject::Create("gone");
+    Ref<GameObject> keepRef = RefOf(keep), childRef = RefOf(child), goneRef = RefOf(gone);
+    SceneManager::Load("TestScene");
+    EXPECT_EQ(builds, 0);  // at the end of the frame
+    e.Step(1 / 60.f);
+    EXPECT_EQ(builds, 1);
+    EXPECT_TRUE(keepRef);
+    EXPECT_TRUE(childRef);
+    EXPECT_FALSE(goneRef);
+    EXPECT_NE(GameObject::Find("fromScene"), nullptr);
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "TestScene");
+    LogCapture logCapture;
+    EXPECT_FALSE(e.scenes().LoadNow(e, "NoSuchScene"));
+    EXPECT_TRUE(logCapture.Contains("NoSuchScene"));
+}
+
+TEST(Object, TemplatesBuildUnderAParent) {
+    Template::Register("Crate", [](Transform* parent) {
+        auto* o = GameObject::Create("Crate", parent);
+        GameObject::Create("Lid", &o->transform());
+        return o;
+    });
+    Engine e;
+    auto* holder = GameObject::Create("holder");
+    GameObject* crate = Instantiate(Template::Find("Crate"), &holder->transform());
+    ASSERT_NE(crate, nullptr);
+    EXPECT_EQ(crate->transform().parent(), &holder->transform());
+    EXPECT_NE(crate->transform().Find("Lid"), nullptr);
+    LogCapture logCapture;
+    EXPECT_EQ(Instantiate(Template::Find("Missing")), nullptr);
+    EXPECT_EQ(logCapture.entries().size(), 1u);
+}
+
+TEST(Object, FindByNameAndTagSkipsInactive) {
+    Engine e;
+    auto* a = GameObject::Create("cam");
+    a->tag = "MainCamera";
+    auto* b = GameObject::Create("hidden");
+    b->tag = "MainCamera";
+    b->SetActive(false);
+    EXPECT_EQ(GameObject::FindWithTag("MainCamera"), a);
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag("MainCamera").size(), 1u);
+    EXPECT_EQ(GameObject::Find("hidden"), nullptr);
 }

@@ -1,0 +1,98 @@
+#include "game/core/BackgroundMaster.h"
+
+#include "engine/core/Log.h"
+#include "engine/resources/Resources.h"
+
+namespace qs {
+
+const std::vector<std::pair<const char*, BackgroundShape>>& BackgroundShapeNames() {
+    static const std::vector<std::pair<const char*, BackgroundShape>> names = {
+        {"Rectangle", BackgroundShape::Rectangle}, {"Triangle", BackgroundShape::Triangle},
+        {"Circle", BackgroundShape::Circle},       {"Bonus", BackgroundShape::Bonus},
+        {"HardBonus", BackgroundShape::HardBonus},
+    };
+    return names;
+}
+
+const std::vector<std::pair<const char*, BackgroundColor>>& BackgroundColorNames() {
+    static const std::vector<std::pair<const char*, BackgroundColor>> names = {
+        {"A", BackgroundColor::A}, {"B", BackgroundColor::B},         {"C", BackgroundColor::C},
+        {"D", BackgroundColor::D}, {"E", BackgroundColor::E},         {"Bonus", BackgroundColor::Bonus},
+        {"HardBonus", BackgroundColor::HardBonus},
+    };
+    return names;
+}
+
+bool ReadAsset(JsonReader& r, BackgroundColorData& out) {
+    r.Required("Wall", out.Wall);
+    r.Required("Floor", out.Floor);
+    r.Required("Camera", out.Camera);
+    r.Required("Fog", out.Fog);
+    return r.ok();
+}
+
+bool ReadAsset(JsonReader& r, BackgroundPartData& out) {
+    r.Required("Name", out.Name);
+    r.Enum("Primitive", out.Primitive,
+           {{"Box", BackgroundPrimitive::Box},
+            {"Cylinder", BackgroundPrimitive::Cylinder},
+            {"Sphere", BackgroundPrimitive::Sphere},
+            {"Prism", BackgroundPrimitive::Prism}});
+    r.Optional("Position", out.Position);
+    r.Optional("Rotation", out.Rotation);
+    r.Optional("Scale", out.Scale);
+    return r.ok();
+}
+
+bool ReadAsset(JsonReader& r, BackgroundShapeData& out) {
+    r.Required("Template", out.Template);
+    r.Required("Parts", out.Parts);
+    return r.ok();
+}
+
+bool ReadAsset(JsonReader& r, BackgroundMaster& out) {
+    r.Required("Shapes", out.Shapes);
+    r.Required("Colors", out.Colors);
+    return r.ok();
+}
+
+namespace {
+std::optional<BackgroundMaster>& Kept() {
+    static std::optional<BackgroundMaster> kept;
+    return kept;
+}
+}  // namespace
+
+const BackgroundMaster& BackgroundMaster::Instance() {
+    auto& kept = Kept();
+    if (!kept) {
+        const BackgroundMaster* loaded = Resources::Load<BackgroundMaster>(ResourceName);
+        kept = loaded ? *loaded : BackgroundMaster{};
+    }
+    return *kept;
+}
+
+void BackgroundMaster::Reset() { Kept().reset(); }
+
+namespace BackgroundShapeExtensions {
+const BackgroundShapeData* GetShapeData(BackgroundShape shape) {
+    const auto& shapes = BackgroundMaster::Instance().Shapes;
+    int i = int(shape);
+    return i >= 0 && i < int(shapes.size()) ? &shapes[size_t(i)] : nullptr;
+}
+
+Template GetTemplate(BackgroundShape shape) {
+    const BackgroundShapeData* data = GetShapeData(shape);
+    return data ? Template::Find(data->Template) : Template{};
+}
+}  // namespace BackgroundShapeExtensions
+
+namespace BackgroundColorExtensions {
+const BackgroundColorData* GetColorData(BackgroundColor color) {
+    const auto& colors = BackgroundMaster::Instance().Colors;
+    int i = int(color);
+    return i >= 0 && i < int(colors.size()) ? &colors[size_t(i)] : nullptr;
+}
+}  // namespace BackgroundColorExtensions
+
+}  // namespace qs

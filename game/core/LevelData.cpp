@@ -1,0 +1,146 @@
+#include "game/core/LevelData.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/core/Log.h"
+#include "engine/resources/Resources.h"
+#include "game/core/GameSettings.h"
+#include "game/services/ABTestUtil.h"
+
+namespace qs {
+
+// ---- Records -----------------------------------------------------------------------------------------------
+
+int32_t ShootData::RoundAngle(double angle) {
+    float q = float(angle) / 10.f;
+    float low = std::floor(q);
+    float diff = q - low;
+    float n = low;
+    if (diff > 0.5f || (diff == 0.5f && std::fmod(low, 2.f) != 0.f)) n = low + 1.f;
+    double result = double(n) * 10.0;
+    if (result > 2147483640.0) return 2147483640;
+    if (result < -2147483640.0) return -2147483640;
+    return int32_t(result);
+}
+
+const StageData* LevelData::GetStage(int stage) const {
+    if (stage < 1 || stage > StageNum()) return nullptr;
+    return &stages[size_t(stage - 1)];
+}
+
+int LevelData::GetStageNumber(const StageData* stage) const {
+    for (size_t i = 0; i < stages.size(); ++i)
+        if (&stages[i] == stage) return int(i) + 1;
+    return -1;
+}
+
+const LevelData* LevelMaster::GetLevel(int level) const {
+    if (level < 1 || level > LevelNum()) return nullptr;
+    return &levels[size_t(level - 1)];
+}
+
+const LevelMaster* LevelMasterPack::Get(int index) const {
+    if (masters.empty()) return nullptr;
+    if (index < 0 || index >= int(masters.size())) return &masters[0];
+    return &masters[size_t(index)];
+}
+
+const LevelMaster* LevelMasterPack::Get() const { return Get(ABTestUtil::Levels()); }
+
+// ---- Machine-gun burst -------------------------------------------------------------------------------------
+
+EnemyData GetRapidShootEnemyData(const EnemyData& original, int rapidShootAngle) {
+    EnemyData burst;
+    burst.Weapon = original.Weapon;
+    burst.From = original.From;
+    burst.To = original.To;
+    if (original.shoots.empty()) {
+        Debug::LogWarning("Machine-gun enemy without shots: it fires one default shot");
+        return burst;
+    }
+    const ShootData& first = original.shoots.front();
+    const ShootData& last = original.shoots.back();
+    int count = 0;
+    if (rapidShootAngle > 0) {
+        count = int(std::ceil(std::abs(float(first.Angle) - float(last.Angle)) / float(rapidShootAngle)));
+    } else {
+        Debug::LogError("EnemyRapidShootAngle must be positive, got " + std::to_string(rapidShootAngle) +
+                        ": the burst fires its first shot only");
+    }
+    burst.shoots.assign(size_t(count) + 1, ShootData{});
+    for (int i = 0; i <= count; ++i) {
+        // A burst whose first and last angles are equal has no step: it is the first shot alone.
+        float f = count > 0 ? float(i) / float(count) : 0.f;
+        ShootData& s = burst.shoots[size_t(i)];
+        s.Time = first.Time + (last.Time - first.Time) * f;
+        s.Angle = int32_t(std::trunc(float(first.Angle) + float(last.Angle - first.Angle) * f));
+        s.Pitch = first.Pitch + (last.Pitch - first.Pitch) * f;
+        s.Roll = first.Roll + (last.Roll - first.Roll) * f;
+        s.AutoAim = false;
+    }
+    return burst;
+}
+
+EnemyData GetRapidShootEnemyData(const EnemyData& original) {
+    return GetRapidShootEnemyData(original, GameSettings::EnemyRapidShootAngle());
+}
+
+// ---- Reading -----------------------------------------------------------------------------------------------
+
+bool ReadAsset(JsonReader& r, ShootData& out) {
+    r.Optional("Time", out.Time);
+    r.Optional("Angle", out.Angle);
+    r.Optional("AutoAim", out.AutoAim);
+    r.Optional("Pitch", out.Pitch);
+    r.Optional("Roll", out.Roll);
+    return r.ok();
+}
+
+bool ReadAsset(JsonReader& r, EnemyData& out) {
+    if (r.Has("Weapon")) r.Enum("Weapon", out.Weapon, EnemyWeaponTypeExtensions::Names());
+    r.Optional("Coin", out.Coin);
+    r.Optional("ThrowCoin", out.ThrowCoin);
+    r.Optional("From", out.From);
+    r.Optional("To", out.To);
+    r.Optional("RunAway", out.RunAway);
+    r.Optional("shoots", out.shoots);
+    return r.ok();
+}
+
+bool ReadAsset(JsonReader& r, StageData& out) {
+    r.Optional("Enemies", out.Enemies);
+    return r.ok();
+}
+
+bool ReadAsset(JsonReader& r, LevelData& out) {
+    if (r.Has("BackgroundShape")) r.Enum("BackgroundShape", out.BackgroundShape, BackgroundShapeNames());
+    if (r.Has("BackgroundColor")) r.Enum("BackgroundColor", out.BackgroundColor, BackgroundColorNames());
+    r.Optional("ClearBonus", out.ClearBonus);
+    r.Optional("stages", out.stages);
+    return r.ok();
+}
+
+bool ReadAsset(JsonReader& r, LevelMaster& out) {
+    r.Required("levels", out.levels);
+    return r.ok();
+}
+
+bool ReadAsset(JsonReader& r, LevelMasterPack& out) {
+    if (!r.Required("masters", out.masterNames)) return false;
+    out.masters.assign(out.masterNames.size(), LevelMaster{});
+    for (size_t i = 0; i < out.masterNames.size(); ++i) {
+        std::vector<std::string> errors;
+        if (Resources::LoadInto(out.masterNames[i], out.masters[i], errors)) continue;
+        std::string path = (r.path().empty() ? "" : r.path() + ".") + "masters[" + std::to_string(i) + "]";
+        for (auto& e : errors) r.FailAt(path, Json(out.masterNames[i]), "the table did not load: " + e);
+    }
+    return r.ok();
+}
+
+bool ReadAsset(JsonReader& r, BonusLevelMaster& out) {
+    r.Required("BonusLevel", out.BonusLevel);
+    return r.ok();
+}
+
+}  // namespace qs

@@ -1,0 +1,103 @@
+#pragma once
+// The level records: LevelMasterPack -> LevelMaster (one table) -> LevelData (one level) -> StageData (one
+// stage) -> EnemyData (one enemy) -> ShootData (one shot); bonus levels are single LevelData records held by
+// BonusLevelMaster assets. Level and stage numbers are 1-based; lookups index at number - 1. The records are
+// read-only at run time.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/resources/JsonReader.h"
+#include "game/core/BackgroundMaster.h"
+#include "game/core/EnemyWeaponType.h"
+
+namespace qs {
+
+struct ShootData {
+    float Time = 0;        // seconds on the enemy's timeline; the first shot's Time is also its entry delay
+    int32_t Angle = 0;     // lean, in degrees, at which the shot would strike the head; ignored with AutoAim
+    bool AutoAim = false;  // aim at the head where it is when the shot leaves
+    float Pitch = 0;       // launch angle of the arc against the line of fire; 0 is a straight path
+    float Roll = 0;        // rotation of the arc's plane about the line of fire
+
+    // Authoring hook, wherever a designer edits Angle: it becomes the nearest multiple of 10. The game never
+    // calls it.
+    void OnAngleChanged() { Angle = RoundAngle(Angle); }
+    // angle / 10 rounded to the nearest integer, ties to the even one, times 10: 15 -> 20, 25 -> 20, -15 -> -20.
+    static int32_t RoundAngle(double angle);
+};
+
+struct EnemyData {
+    EnemyWeaponType Weapon = EnemyWeaponType::Gun;
+    int32_t Coin = 10;       // coins dropped when killed; 0 or less drops none
+    int32_t ThrowCoin = 10;  // coins carried by each coin bullet of a coin thrower
+    Vec3 From{0};            // entry position, local to the stage; y > 0 drops the enemy to the ground first
+    Vec3 To{0};              // where it runs to and fires from
+    bool RunAway = false;    // a coin thrower that leaves instead of standing its ground
+    std::vector<ShootData> shoots{ShootData{}};
+
+    bool isGoldman() const { return Weapon == EnemyWeaponType::Coin; }
+};
+
+struct StageData {
+    std::vector<EnemyData> Enemies;  // in spawn order
+};
+
+struct LevelData {
+    qs::BackgroundShape BackgroundShape = qs::BackgroundShape::Rectangle;
+    qs::BackgroundColor BackgroundColor = qs::BackgroundColor::A;
+    int32_t ClearBonus = 100;
+    std::vector<StageData> stages;
+
+    int StageNum() const { return int(stages.size()); }
+    // stages[stage - 1], or nullptr out of range.
+    const StageData* GetStage(int stage) const;
+    // 1-based position of that very record (by identity, not content); -1 when it is not one of ours.
+    int GetStageNumber(const StageData* stage) const;
+};
+
+struct LevelMaster {
+    std::vector<LevelData> levels;
+
+    int LevelNum() const { return int(levels.size()); }
+    // levels[level - 1], or nullptr out of range.
+    const LevelData* GetLevel(int level) const;
+};
+
+// The alternative level tables. The asset lists the tables' resource names: {"masters": ["LevelMaster_A", ...]};
+// each table is its own asset {"levels": [...]}. A table that fails to load fails the pack.
+struct LevelMasterPack {
+    std::vector<std::string> masterNames;
+    std::vector<LevelMaster> masters;
+
+    static constexpr const char* ResourceName = "LevelMasterPack";
+    // The table picked by the A/B value `levels`; an index outside the pack picks the first. nullptr only for
+    // an empty pack.
+    const LevelMaster* Get() const;
+    const LevelMaster* Get(int index) const;
+};
+
+struct BonusLevelMaster {
+    LevelData BonusLevel;
+
+    static constexpr const char* NormalResourceName = "BonusLevelMaster";
+    static constexpr const char* HardResourceName = "HardBonusMaster";
+};
+
+// The machine-gun burst built from an authored record: a new record with the constructor defaults, Weapon, From
+// and To copied, and shots sweeping from the first authored shot to the last in steps of at most
+// rapidShootAngle degrees (angles truncated toward zero). The authored record is left untouched.
+EnemyData GetRapidShootEnemyData(const EnemyData& original, int rapidShootAngle);
+// The same with GameSettings::EnemyRapidShootAngle.
+EnemyData GetRapidShootEnemyData(const EnemyData& original);
+
+bool ReadAsset(JsonReader& r, ShootData& out);
+bool ReadAsset(JsonReader& r, EnemyData& out);
+bool ReadAsset(JsonReader& r, StageData& out);
+bool ReadAsset(JsonReader& r, LevelData& out);
+bool ReadAsset(JsonReader& r, LevelMaster& out);
+bool ReadAsset(JsonReader& r, LevelMasterPack& out);
+bool ReadAsset(JsonReader& r, BonusLevelMaster& out);
+
+}  // namespace qs

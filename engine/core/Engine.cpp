@@ -36,21 +36,43 @@ size_t Engine::NextServiceIndex() {
     return next++;
 }
 
+void Engine::InsertHook(std::vector<HookEntry>& v, HookEntry e) {
+    auto pos = std::upper_bound(v.begin(), v.end(), e.order, [](int o, const HookEntry& h) { return o < h.order; });
+    v.insert(pos, std::move(e));
+}
+
 int Engine::AddHook(Phase phase, int order, Hook hook) {
-    auto& v = hooks_[size_t(phase)];
     int id = nextHookId_++;
-    auto pos = std::upper_bound(v.begin(), v.end(), order, [](int o, const HookEntry& e) { return o < e.order; });
-    v.insert(pos, HookEntry{id, order, std::move(hook)});
+    HookEntry e{id, order, std::move(hook)};
+    if (runningHooks_[size_t(phase)] > 0)
+        pendingHooks_[size_t(phase)].push_back(std::move(e));
+    else
+        InsertHook(hooks_[size_t(phase)], std::move(e));
     return id;
 }
 
 void Engine::RemoveHook(int id) {
-    for (auto& v : hooks_) std::erase_if(v, [id](const HookEntry& e) { return e.id == id; });
+    for (size_t p = 0; p < size_t(Phase::Count); ++p) {
+        std::erase_if(pendingHooks_[p], [id](const HookEntry& e) { return e.id == id; });
+        if (runningHooks_[p] > 0) {
+            for (auto& e : hooks_[p])
+                if (e.id == id) e.removed = true;
+        } else {
+            std::erase_if(hooks_[p], [id](const HookEntry& e) { return e.id == id; });
+        }
+    }
 }
 
 void Engine::RunHooks(Phase phase) {
     auto& v = hooks_[size_t(phase)];
-    for (size_t i = 0; i < v.size(); ++i) v[i].hook();
+    ++runningHooks_[size_t(phase)];
+    for (size_t i = 0; i < v.size(); ++i)
+        if (!v[i].removed) v[i].hook();
+    if (--runningHooks_[size_t(phase)] > 0) return;
+    std::erase_if(v, [](const HookEntry& e) { return e.removed; });
+    auto& pending = pendingHooks_[size_t(phase)];
+    for (auto& e : pending) InsertHook(v, std::move(e));
+    pending.clear();
 }
 
 void Engine::Step(float realDt) {

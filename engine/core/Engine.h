@@ -101,13 +101,19 @@ private:
         int id;
         int order;
         Hook hook;
+        bool removed = false;
     };
+    static void InsertHook(std::vector<HookEntry>& v, HookEntry e);
     std::unique_ptr<World> world_;
     TimeState time_;
     Input input_;
     Random random_;
     SceneManager scenes_;
     std::vector<HookEntry> hooks_[size_t(Phase::Count)];
+    // Hooks added while their phase runs wait here until the run ends (they start with the next run);
+    // hooks removed meanwhile are only marked, so the running list never moves under the loop.
+    std::vector<HookEntry> pendingHooks_[size_t(Phase::Count)];
+    int runningHooks_[size_t(Phase::Count)] = {};
     int nextHookId_ = 1;
     std::vector<std::unique_ptr<EngineService>> services_;
     std::vector<size_t> serviceOrder_;

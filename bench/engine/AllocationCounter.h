@@ -1,0 +1,7 @@
+#pragma once
+// Counts every heap allocation made through operator new in this process (the benchmark replaces it).
+#include <cstddef>
+
+namespace qs::bench {
+size_t AllocationCount();
+}

@@ -1,0 +1,70 @@
+#pragma once
+// Screen-space 2D drawing (the UI canvas): textured, coloured triangles in screen pixels (origin lower-left),
+// grouped into commands by texture, mode and clip rectangle. Producers (the UI) register with ScreenOverlay;
+// the window backend asks them for a list each frame and draws it over the cameras' pictures.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/render/Rect.h"
+#include "engine/render/Texture.h"
+
+namespace qs {
+
+struct Vertex2D {
+    Vec2 position;
+    Vec2 uv;
+    Color color;
+};
+
+struct DrawCommand2D {
+    enum class Mode { Image, DistanceField };
+    std::shared_ptr<Texture> texture;  // nullptr: plain colour
+    Mode mode = Mode::Image;
+    std::optional<Rect> clip;          // screen pixels
+    float softness = 1.f;              // distance-field text: edge width in screen pixels per atlas pixel
+    Color outlineColor{0, 0, 0, 0};    // distance-field text: outline colour (alpha 0: none)
+    float outlineWidth = 0.f;          // distance-field text: outline width in atlas pixels
+    uint32_t firstIndex = 0;
+    uint32_t indexCount = 0;
+};
+
+class DrawList2D {
+public:
+    std::vector<Vertex2D> vertices;
+    std::vector<uint32_t> indices;
+    std::vector<DrawCommand2D> commands;
+
+    void Clear();
+    // Sets the state of the triangles that follow; a change opens a new command.
+    void SetState(const std::shared_ptr<Texture>& texture, DrawCommand2D::Mode mode = DrawCommand2D::Mode::Image,
+                  const std::optional<Rect>& clip = std::nullopt, float softness = 1.f, const Color& outlineColor = {0, 0, 0, 0},
+                  float outlineWidth = 0.f);
+    // Corners in order around the quad.
+    void AddQuad(const Vec2 p[4], const Vec2 uv[4], const Color& color);
+    void AddRect(const Rect& r, const Rect& uv, const Color& color);
+    // A convex polygon as a fan from its first vertex.
+    void AddFan(const std::vector<Vertex2D>& polygon);
+
+private:
+    DrawCommand2D& Current();
+};
+
+class ScreenOverlay : public EngineService {
+public:
+    explicit ScreenOverlay(Engine&) {}
+    using Producer = std::function<void(DrawList2D& list, int screenWidth, int screenHeight)>;
+    int Add(Producer producer);
+    void Remove(int id);
+    // Rebuilds list from every producer, in registration order.
+    void Build(DrawList2D& list, int screenWidth, int screenHeight);
+
+private:
+    std::vector<std::pair<int, Producer>> producers_;
+    int nextId_ = 1;
+};
+
+}  // namespace qs

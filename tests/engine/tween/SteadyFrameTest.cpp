@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+
+#include "engine/core/Engine.h"
+#include "engine/tween/Tween.h"
+
+// Counts heap allocations of the whole test binary; the test reads the count around steady frames only.
+namespace {
+long g_allocations = 0;
+}
+void* operator new(std::size_t n) {
+    ++g_allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+using namespace qs;
+
+TEST(TweenSteadyFrame, RunningTweensAllocateNothing) {
+    Engine e;
+    std::vector<GameObject*> objects;
+    float sink = 0;
+    for (int i = 0; i < 200; ++i) {
+        auto* go = GameObject::Create("t");
+        objects.push_back(go);
+        Tweens::Move(go->transform(), {float(i), 1, 0}, 100).SetLink(go);
+        Tweens::Rotate(go->transform(), {0, 720, 0}, 100, RotateMode::FastBeyond360);
+        Tweens::Path(go->transform(), {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}}, 100).SetLookAhead(0.01f);
+        Tweens::Value(0, 1, 2, [&sink](float v) { sink += v; }).SetLoops(-1, LoopType::Yoyo);
+        Tweens::NewSequence()
+            .Append(Tweens::Scale(go->transform(), 2.f, 1))
+            .AppendInterval(0.5f)
+            .AppendCallback([&sink] { sink += 1; })
+            .SetLoops(-1);
+    }
+    for (int i = 0; i < 10; ++i) e.Step(1.f / 60);  // warm-up: pools and lists settle
+    long before = g_allocations;
+    for (int i = 0; i < 120; ++i) e.Step(1.f / 60);
+    EXPECT_EQ(g_allocations - before, 0);
+    long counted = g_allocations;
+    GameObject::Create("proof that the counter sees allocations");
+    EXPECT_GT(g_allocations, counted);
+    EXPECT_EQ(Tweens::ActiveCount(), 1000);
+    EXPECT_GT(sink, 0);
+}

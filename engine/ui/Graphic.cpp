@@ -1,0 +1,156 @@
+#include "engine/ui/Graphic.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qs {
+
+namespace {
+Vec2 Apply(const Mat4& m, float x, float y) { return Vec2(m * Vec4(x, y, 0.f, 1.f)); }
+
+void EmitRect(DrawList2D& list, const Mat4& m, const Rect& r, const Rect& uv, const Color& c) {
+    if (r.width <= 0 || r.height <= 0) return;
+    const Vec2 p[4] = {Apply(m, r.x, r.y), Apply(m, r.x, r.y + r.height), Apply(m, r.x + r.width, r.y + r.height),
+                       Apply(m, r.x + r.width, r.y)};
+    const Vec2 t[4] = {uv.min(), {uv.x, uv.y + uv.height}, uv.max(), {uv.x + uv.width, uv.y}};
+    list.AddQuad(p, t, c);
+}
+
+// Maps a point of r to the matching point of uv.
+Vec2 UvAt(const Rect& r, const Rect& uv, const Vec2& p) {
+    return {uv.x + (p.x - r.x) / std::max(r.width, 1e-6f) * uv.width, uv.y + (p.y - r.y) / std::max(r.height, 1e-6f) * uv.height};
+}
+}  // namespace
+
+RectTransform& Graphic::rectTransform() const { return *gameObject().GetComponent<RectTransform>(); }
+
+void Graphic::Awake() { gameObject().GetOrAddComponent<RectTransform>(); }
+
+Color Graphic::DrawColor(float alpha) const {
+    return {color.r * tint_.r, color.g * tint_.g, color.b * tint_.b, color.a * tint_.a * alpha};
+}
+
+void Image::SetNativeSize() {
+    if (!sprite) return;
+    rectTransform().SetSizeDelta(sprite->size() * (100.f / std::max(1e-6f, sprite->pixelsPerUnit)));
+}
+
+void Image::Draw(DrawList2D& list, const Mat4& m, const std::optional<Rect>& clip, float alpha) const {
+    Color c = DrawColor(alpha);
+    if (c.a <= 0.f) return;
+    Rect r = rectTransform().rect();
+    Rect uv = sprite ? sprite->uvRect() : Rect{0, 0, 1, 1};
+    list.SetState(sprite ? sprite->texture : nullptr, DrawCommand2D::Mode::Image, clip);
+    if (preserveAspect && sprite && sprite->rect.height > 0 && r.height > 0) {
+        float want = sprite->rect.width / sprite->rect.height;
+        if (r.width / r.height > want) {
+            float w = r.height * want;
+            r.x += (r.width - w) * 0.5f;
+            r.width = w;
+        } else {
+            float h = r.width / want;
+            r.y += (r.height - h) * 0.5f;
+            r.height = h;
+        }
+    }
+    switch (type) {
+        case Type::Simple: EmitRect(list, m, r, uv, c); return;
+        case Type::Sliced: {
+            Vec4 b = sprite ? sprite->border : Vec4(0);
+            if (!sprite || b == Vec4(0)) {
+                EmitRect(list, m, r, uv, c);
+                return;
+            }
+            Vec4 cb = b * (100.f / std::max(1e-6f, sprite->pixelsPerUnit));  // canvas units
+            float sx = cb.x + cb.z > r.width ? r.width / (cb.x + cb.z) : 1.f;
+            float sy = cb.y + cb.w > r.height ? r.height / (cb.y + cb.w) : 1.f;
+            float tw = float(sprite->texture->width()), th = float(sprite->texture->height());
+            const float xs[4] = {r.x, r.x + cb.x * sx, r.x + r.width - cb.z * sx, r.x + r.width};
+            const float ys[4] = {r.y, r.y + cb.y * sy, r.y + r.height - cb.w * sy, r.y + r.height};
+            const float us[4] = {uv.x, uv.x + b.x / tw, uv.x + uv.width - b.z / tw, uv.x + uv.width};
+            const float vs[4] = {uv.y, uv.y + b.y / th, uv.y + uv.height - b.w / th, uv.y + uv.height};
+            for (int j = 0; j < 3; ++j)
+                for (int i = 0; i < 3; ++i)
+                    EmitRect(list, m, {xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]},
+                             {us[i], vs[j], us[i + 1] - us[i], vs[j + 1] - vs[j]}, c);
+            return;
+        }
+        case Type::Filled: break;
+    }
+    float f = Math::Clamp01(fillAmount);
+    if (f <= 0.f) return;
+    if (fillMethod == FillMethod::Horizontal || fillMethod == FillMethod::Vertical) {
+        int axis = fillMethod == FillMethod::Horizontal ? 0 : 1;
+        Rect part = r;
+        float full = axis == 0 ? r.width : r.height;
+        if (axis == 0) {
+            part.width = full * f;
+            if (fillOrigin == 1) part.x = r.x + full - part.width;
+        } else {
+            part.height = full * f;
+            if (fillOrigin == 1) part.y = r.y + full - part.height;
+        }
+        EmitRect(list, m, part, Rect::FromMinMax(UvAt(r, uv, part.min()), UvAt(r, uv, part.max())), c);
+        return;
+    }
+    if (f >= 1.f) {
+        EmitRect(list, m, r, uv, c);
+        return;
+    }
+    // Radial: a fan from the centre along the rectangle's border, through every corner the sweep passes.
+    const float twoPi = 2.f * glm::pi<float>();
+    const float origins[4] = {-glm::half_pi<float>(), 0.f, glm::half_pi<float>(), glm::pi<float>()};
+    float start = origins[std::clamp(fillOrigin, 0, 3)];
+    float dir = fillClockwise ? -1.f : 1.f, sweep = f * twoPi;
+    Vec2 ctr = r.center(), half = r.size() * 0.5f;
+    auto border = [&](float a) {
+        Vec2 d{std::cos(a), std::sin(a)};
+        float tx = std::abs(d.x) > 1e-6f ? half.x / std::abs(d.x) : 1e30f;
+        float ty = std::abs(d.y) > 1e-6f ? half.y / std::abs(d.y) : 1e30f;
+        return ctr + d * std::min(tx, ty);
+    };
+    std::vector<float> offsets{0.f};
+    for (Vec2 corner : {Vec2(half.x, half.y), Vec2(-half.x, half.y), Vec2(-half.x, -half.y), Vec2(half.x, -half.y)}) {
+        float s = std::fmod(dir * (std::atan2(corner.y, corner.x) - start), twoPi);
+        if (s < 0) s += twoPi;
+        if (s > 0 && s < sweep) offsets.push_back(s);
+    }
+    std::sort(offsets.begin(), offsets.end());
+    offsets.push_back(sweep);
+    std::vector<Vertex2D> fan{{Apply(m, ctr.x, ctr.y), UvAt(r, uv, ctr), c}};
+    for (float s : offsets) {
+        Vec2 p = border(start + dir * s);
+        fan.push_back({Apply(m, p.x, p.y), UvAt(r, uv, p), c});
+    }
+    list.AddFan(fan);
+}
+
+void RawImage::Draw(DrawList2D& list, const Mat4& m, const std::optional<Rect>& clip, float alpha) const {
+    Color c = DrawColor(alpha);
+    if (c.a <= 0.f) return;
+    list.SetState(texture, DrawCommand2D::Mode::Image, clip);
+    EmitRect(list, m, rectTransform().rect(), uvRect, c);
+}
+
+const Font& Text::ResolvedFont() const { return font ? *font : *Font::Default(); }
+
+Vec2 Text::preferredSize() const {
+    return MeasureText(ResolvedFont(), text, fontSize, wrap ? rectTransform().rect().width : 0.f, lineSpacing);
+}
+
+void Text::Draw(DrawList2D& list, const Mat4& m, const std::optional<Rect>& clip, float alpha) const {
+    Color c = DrawColor(alpha);
+    if (c.a <= 0.f || text.empty()) return;
+    const Font& f = ResolvedFont();
+    if (!f.valid()) return;
+    std::vector<TextQuad> quads;
+    LayoutText(f, text, rectTransform().rect(), {fontSize, alignment, wrap, lineSpacing}, quads);
+    Color oc = outlineColor;
+    oc.a *= alpha * tint().a;
+    // Outline width in atlas pixels; the atlas keeps six pixels of distance around each glyph.
+    float atlasWidth = outlineWidth > 0 && oc.a > 0 ? std::min(5.f, outlineWidth * f.baseSize() / std::max(1.f, fontSize)) : 0.f;
+    list.SetState(f.atlas(), DrawCommand2D::Mode::DistanceField, clip, oc, atlasWidth);
+    for (auto& q : quads) EmitRect(list, m, q.position, q.uv, c);
+}
+
+}  // namespace qs

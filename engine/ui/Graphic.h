@@ -1,0 +1,87 @@
+#pragma once
+// Drawn UI elements: the Graphic base (colour, raycast target), Image (sprite or colour; simple, sliced and
+// filled), RawImage (any texture, e.g. a camera's render texture), Text, and ClickableGraphic (an invisible
+// area that only catches the pointer).
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/render/DrawList2D.h"
+#include "engine/render/Font.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/RectTransform.h"
+
+namespace qs {
+
+class Graphic : public Component {
+public:
+    Color color{1, 1, 1, 1};
+    bool raycastTarget = true;
+
+    RectTransform& rectTransform() const;
+    // Set by widgets (button press tint); multiplies the colour when drawn.
+    void SetTint(const Color& tint) { tint_ = tint; }
+    Color tint() const { return tint_; }
+
+    // Appends the element's triangles. toScreen maps element space to screen pixels; alpha is the groups' fade.
+    virtual void Draw(DrawList2D& list, const Mat4& toScreen, const std::optional<Rect>& clip, float alpha) const = 0;
+
+protected:
+    void Awake() override;
+    Color DrawColor(float alpha) const;
+
+private:
+    Color tint_{1, 1, 1, 1};
+};
+
+class Image : public Graphic {
+public:
+    enum class Type { Simple, Sliced, Filled };
+    enum class FillMethod { Horizontal, Vertical, Radial360 };
+    // Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top. Radial360: 0 bottom, 1 right, 2 top, 3 left.
+    SpritePtr sprite;  // nullptr: plain colour
+    Type type = Type::Simple;
+    FillMethod fillMethod = FillMethod::Radial360;
+    int fillOrigin = 0;
+    bool fillClockwise = true;
+    float fillAmount = 1.f;
+    bool preserveAspect = false;
+
+    // Sizes the rectangle to the sprite's own pixel size.
+    void SetNativeSize();
+    void Draw(DrawList2D& list, const Mat4& toScreen, const std::optional<Rect>& clip, float alpha) const override;
+};
+
+class RawImage : public Graphic {
+public:
+    TexturePtr texture;  // nullptr: white
+    Rect uvRect{0, 0, 1, 1};
+    void Draw(DrawList2D& list, const Mat4& toScreen, const std::optional<Rect>& clip, float alpha) const override;
+};
+
+class Text : public Graphic {
+public:
+    Text() { raycastTarget = false; }  // labels do not block the pointer unless asked to
+    std::string text;
+    float fontSize = 48.f;  // canvas units
+    TextAnchor alignment = TextAnchor::MiddleCenter;
+    bool wrap = true;
+    float lineSpacing = 1.f;
+    Color outlineColor{0, 0, 0, 0.f};
+    float outlineWidth = 0.f;  // canvas units; with a visible outline colour, draws a border around the glyphs
+    std::shared_ptr<Font> font;  // nullptr: Font::Default()
+
+    // Size of the text laid out in the current width (or unwrapped).
+    Vec2 preferredSize() const;
+    void Draw(DrawList2D& list, const Mat4& toScreen, const std::optional<Rect>& clip, float alpha) const override;
+
+private:
+    const Font& ResolvedFont() const;
+};
+
+class ClickableGraphic : public Graphic {
+public:
+    void Draw(DrawList2D&, const Mat4&, const std::optional<Rect>&, float) const override {}
+};
+
+}  // namespace qs

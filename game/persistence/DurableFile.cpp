@@ -1,0 +1,138 @@
+#include "game/persistence/DurableFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace qs::DurableFile {
+namespace {
+
+// Save files are a few kilobytes; anything far larger is not one of ours.
+constexpr size_t MaxFileSize = size_t(64) << 20;
+
+std::string Errno(const char* what, const std::string& path) {
+    return std::string(what) + " " + path + ": " + std::strerror(errno);
+}
+
+std::string DirectoryOf(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string SyncDirectory(const std::string& dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return Errno("cannot open directory", dir);
+    int rc = ::fsync(fd);
+    std::string error = rc != 0 ? Errno("cannot sync directory", dir) : std::string();
+    ::close(fd);
+    return error;
+}
+
+}  // namespace
+
+Outcome<Bytes> ReadAll(const std::string& path, bool* missing) {
+    if (missing) *missing = false;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (missing) *missing = errno == ENOENT;
+        return Outcome<Bytes>::Fail(Errno("cannot open", path));
+    }
+    Bytes data;
+    struct stat st{};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) data.reserve(size_t(st.st_size));
+    std::uint8_t buffer[16384];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            auto fail = Outcome<Bytes>::Fail(Errno("cannot read", path));
+            ::close(fd);
+            return fail;
+        }
+        if (n == 0) break;
+        if (data.size() + size_t(n) > MaxFileSize) {
+            ::close(fd);
+            return Outcome<Bytes>::Fail("file " + path + " is too large to be a save file");
+        }
+        data.insert(data.end(), buffer, buffer + n);
+    }
+    ::close(fd);
+    return Outcome<Bytes>::Ok(std::move(data));
+}
+
+bool Exists(const std::string& path) {
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+std::string EnsureDirectory(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    if (ec) return "cannot create directory " + path + ": " + ec.message();
+    return {};
+}
+
+std::string WriteSynced(const std::string& path, std::span<const std::uint8_t> data) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return Errno("cannot create", path);
+    size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            std::string error = Errno("cannot write", path);
+            ::close(fd);
+            return error;
+        }
+        done += size_t(n);
+    }
+    if (::fsync(fd) != 0) {
+        std::string error = Errno("cannot sync", path);
+        ::close(fd);
+        return error;
+    }
+    if (::close(fd) != 0) return Errno("cannot close", path);
+    return {};
+}
+
+std::string ReplaceSynced(const std::string& from, const std::string& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) return Errno("cannot move into place", to);
+    return SyncDirectory(DirectoryOf(to));
+}
+
+std::string RemoveSynced(const std::string& path) {
+    if (::unlink(path.c_str()) != 0) {
+        if (errno == ENOENT) return {};
+        return Errno("cannot delete", path);
+    }
+    return SyncDirectory(DirectoryOf(path));
+}
+
+Outcome<std::string> MoveAside(const std::string& path, const std::string& base) {
+    for (int n = 1; n <= 1000; ++n) {
+        std::string target = n == 1 ? base : base + "-" + std::to_string(n);
+        // A hard link fails rather than replace an existing name; where links are not supported, fall
+        // back to a checked rename.
+        if (::link(path.c_str(), target.c_str()) == 0) {
+            if (::unlink(path.c_str()) != 0) return Outcome<std::string>::Fail(Errno("cannot unlink", path));
+        } else if (errno == EEXIST) {
+            continue;
+        } else if (Exists(target)) {
+            continue;
+        } else if (::rename(path.c_str(), target.c_str()) != 0) {
+            return Outcome<std::string>::Fail(Errno("cannot move aside", path));
+        }
+        SyncDirectory(DirectoryOf(target));
+        return Outcome<std::string>::Ok(target);
+    }
+    return Outcome<std::string>::Fail("no free name to move " + path + " aside");
+}
+
+}  // namespace qs::DurableFile

@@ -1,0 +1,33 @@
+#pragma once
+// File operations of the save store that survive a crash at any instant: a file is written and synced
+// under a temporary name, then renamed over the old one and the directory synced, so a reader finds
+// either the old or the new complete file. Each returns an empty string on success, else the reason.
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "game/persistence/Outcome.h"
+
+namespace qs::DurableFile {
+
+// The whole file; fails for a missing file too (`missing` tells which).
+Outcome<Bytes> ReadAll(const std::string& path, bool* missing = nullptr);
+
+bool Exists(const std::string& path);
+
+std::string EnsureDirectory(const std::string& path);
+
+// Writes `data` to `path` (created or truncated) and syncs it to the device.
+std::string WriteSynced(const std::string& path, std::span<const std::uint8_t> data);
+
+// Renames `from` over `to` in one step and syncs `to`'s directory.
+std::string ReplaceSynced(const std::string& from, const std::string& to);
+
+// Removes the file (a missing one is no error) and syncs its directory.
+std::string RemoveSynced(const std::string& path);
+
+// Moves `path` aside to `base`, or `base`-2, `base`-3... whichever name is free; never replaces a file.
+// Returns the new path.
+Outcome<std::string> MoveAside(const std::string& path, const std::string& base);
+
+}  // namespace qs::DurableFile

@@ -1,0 +1,149 @@
+// Whole save files: the flags byte, gzip and the cipher, against files made with the runtime's GZipStream
+// and RijndaelManaged (tools/nrbf-fixtures), and the hashes that name the files.
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "game/persistence/CryptoUtil.h"
+#include "game/persistence/GZipUtil.h"
+#include "game/persistence/Nrbf.h"
+#include "game/persistence/SaveFileCodec.h"
+
+using namespace qs;
+using namespace qs::test;
+
+namespace {
+
+struct GoldenFile {
+    const char* file;
+    SaveFileSettings settings;
+    SaveValue value;
+    bool reproducible;  // no gzip inside: our encoder gives the same bytes
+};
+
+std::vector<GoldenFile> GoldenFiles() {
+    return {
+        {"file_plain_level", {}, std::int32_t(1), true},
+        {"file_crypt_coin", {false, "fixture key", std::nullopt}, std::int32_t(1234), true},
+        {"file_crypt_iv_skin_status", {false, "0123456789abcdefghijklmnopqrstuvwxyz", "iv text"},
+         SkinStatusData{{"Default", "Ninja"}, {"Robot"}}, true},
+        {"file_gzip_room_status", {true, std::nullopt, std::nullopt},
+         RoomStatusData{{"Room_08_01", "Room_10_01", "Room_07_03"}, {"Room_08_01"}}, false},
+        {"file_gzip_crypt_skin", {true, "another fixture key", "0123456789abcdefXYZ"}, std::string("Astronaut"), false},
+    };
+}
+
+}  // namespace
+
+TEST(SaveFileCodec, ReadsAndWritesTheRuntimesFiles) {
+    for (const GoldenFile& g : GoldenFiles()) {
+        SCOPED_TRACE(g.file);
+        Bytes theirs = Fixture(std::string(g.file) + ".bin");
+        ASSERT_FALSE(theirs.empty());
+        auto read = SaveFileCodec::Decode(theirs, g.settings);
+        ASSERT_TRUE(read) << read.error;
+        EXPECT_TRUE(SameValue(*read.value, g.value));
+
+        auto ours = SaveFileCodec::Encode(g.value, g.settings);
+        ASSERT_TRUE(ours) << ours.error;
+        EXPECT_EQ((*ours.value)[0], theirs[0]) << "flags";
+        if (g.reproducible) {
+            EXPECT_TRUE(*ours.value == theirs);
+        }
+        auto back = SaveFileCodec::Decode(*ours.value, g.settings);
+        ASSERT_TRUE(back) << back.error;
+        EXPECT_TRUE(SameValue(*back.value, g.value));
+    }
+}
+
+TEST(SaveFileCodec, TheGamesFilesArePlain) {
+    auto file = SaveFileCodec::Encode(std::int32_t(3), SaveFileSettings{});
+    ASSERT_TRUE(file);
+    ASSERT_FALSE(file.value->empty());
+    EXPECT_EQ((*file.value)[0], 0);
+    EXPECT_TRUE(Bytes(file.value->begin() + 1, file.value->end()) == Nrbf::Serialize(std::int32_t(3)));
+}
+
+TEST(SaveFileCodec, CompressedFilesAreGzipAndReadWhateverTheSetting) {
+    SaveFileSettings on{true, std::nullopt, std::nullopt};
+    SaveValue value = SkinStatusData{{"Default", "Astronaut", "Ninja"}, {"Robot"}};
+    auto file = SaveFileCodec::Encode(value, on);
+    ASSERT_TRUE(file);
+    const Bytes& b = *file.value;
+    ASSERT_GT(b.size(), 3u);
+    EXPECT_EQ(b[0], Compress);
+    EXPECT_EQ(b[1], 0x1f);  // gzip magic
+    EXPECT_EQ(b[2], 0x8b);
+    auto read = SaveFileCodec::Decode(b, SaveFileSettings{});
+    ASSERT_TRUE(read) << read.error;
+    EXPECT_TRUE(*read.value == value);
+}
+
+TEST(SaveFileCodec, CipherKeyAndIvRules) {
+    // The IV defaults to the padded key text, so a key of 16 or more characters gives the same file as
+    // an explicit IV of its first 16 characters; a key is cut at 32 characters.
+    SaveValue value = std::string("Ninja");
+    auto encode = [&](std::optional<std::string> key, std::optional<std::string> iv) {
+        auto f = SaveFileCodec::Encode(value, SaveFileSettings{false, std::move(key), std::move(iv)});
+        EXPECT_TRUE(f) << f.error;
+        return f.value.value_or(Bytes{});
+    };
+    const std::string key = "a key that is longer than thirty-two characters";
+    EXPECT_TRUE(encode(key, std::nullopt) == encode(key, key.substr(0, 16)));
+    EXPECT_TRUE(encode(key, std::nullopt) == encode(key.substr(0, 32), std::nullopt));
+    EXPECT_TRUE(encode(key, std::nullopt) != encode(key.substr(0, 31), std::nullopt));
+    // A short key is padded with spaces, the IV too.
+    EXPECT_TRUE(encode("k", std::nullopt) == encode("k" + std::string(31, ' '), "k" + std::string(15, ' ')));
+    EXPECT_TRUE(encode("k", "iv") == encode("k", "iv" + std::string(14, ' ')));
+    EXPECT_TRUE(encode("k", "iv") != encode("k", std::nullopt));
+
+    auto nonAscii = SaveFileCodec::Encode(value, SaveFileSettings{false, "clé", std::nullopt});
+    ASSERT_FALSE(nonAscii);
+    EXPECT_EQ(nonAscii.error, "the encryption key is not ASCII");
+    // Characters past the 32 that are used do not matter.
+    EXPECT_TRUE(SaveFileCodec::Encode(value, SaveFileSettings{false, std::string(32, 'k') + "é", std::nullopt}));
+}
+
+TEST(SaveFileCodec, UnreadableFilesSayWhy) {
+    auto encrypted = SaveFileCodec::Encode(std::int32_t(7), SaveFileSettings{false, "secret", std::nullopt});
+    ASSERT_TRUE(encrypted);
+    Bytes gzipTail = *SaveFileCodec::Encode(std::int32_t(7), SaveFileSettings{true, std::nullopt, std::nullopt}).value;
+    Bytes gzipCut(gzipTail.begin(), gzipTail.end() - 5);
+    gzipTail.push_back(0);
+    Bytes bomb = *GZipUtil::Compress(Bytes(GZipUtil::MaxUncompressedSize + 1, 0)).value;
+    bomb.insert(bomb.begin(), Compress);
+    Bytes badGzip = {Compress, 0x1f, 0x8b, 8, 0, 0, 0, 0, 0, 0, 3, 0xff, 0xff, 0xff, 0xff};
+
+    struct Case {
+        const char* name;
+        Bytes file;
+        SaveFileSettings settings;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"empty", {}, {}, "the file is empty"},
+        {"unknown flag", {4, 0}, {}, "unknown flags in the file header"},
+        {"encrypted, no key", *encrypted.value, {}, "(the file is encrypted and no key is set)"},
+        {"wrong key", *encrypted.value, {false, "not the secret", std::nullopt}, "decryption failed"},
+        {"gzip with trailing bytes", gzipTail, {}, "1 bytes after the gzip data"},
+        {"gzip cut short", gzipCut, {}, "gzip data is truncated"},
+        {"gzip damaged", badGzip, {}, "gzip data is damaged"},
+        {"gzip bomb", bomb, {}, "gzip data expands beyond 16777216 bytes"},
+        {"foreign bytes", {0, 0x89, 'P', 'N', 'G'}, {}, "not a binary formatter stream"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto read = SaveFileCodec::Decode(c.file, c.settings);
+        ASSERT_FALSE(read);
+        EXPECT_NE(read.error.find(c.error), std::string::npos) << read.error;
+        EXPECT_EQ(read.error.find("secret"), std::string::npos) << "a key in a message";
+    }
+}
+
+TEST(CryptoUtil, HashesAreLowercaseHexOfTheUtf8Bytes) {
+    EXPECT_EQ(CryptoUtil::Hash("abc", HashAlgorithm::MD5), "900150983cd24fb0d6963f7d28e17f72");
+    EXPECT_EQ(CryptoUtil::Hash("abc", HashAlgorithm::SHA1), "a9993e364706816aba3e25717850c26c9cd0d89d");
+    EXPECT_EQ(CryptoUtil::Hash("level", HashAlgorithm::SHA256),
+              "0081779c287d567d9ca622f4c0cc2ede819b0cc7f286a5f01d8c3c0178191ad6");
+    EXPECT_EQ(CryptoUtil::Hash("", HashAlgorithm::SHA256),
+              "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+}

@@ -79,7 +79,7 @@ public:
 
     template <class S>
     S& Service() {
-        static const size_t index = NextServiceIndex();
+        const size_t index = ServiceIndex<S>();
         if (services_.size() <= index) services_.resize(index + 1);
         if (!services_[index]) {
             services_[index] = std::make_unique<S>(*this);
@@ -89,12 +89,18 @@ public:
     }
     template <class S>
     S* TryService() {
-        static const size_t index = NextServiceIndex();
+        const size_t index = ServiceIndex<S>();
         return index < services_.size() ? static_cast<S*>(services_[index].get()) : nullptr;
     }
 
 private:
     static size_t NextServiceIndex();
+    // One slot per service type, shared by Service and TryService.
+    template <class S>
+    static size_t ServiceIndex() {
+        static const size_t index = NextServiceIndex();
+        return index;
+    }
     void RunHooks(Phase phase);
 
     struct HookEntry {

@@ -47,3 +47,24 @@ TEST(EngineHooks, RemovingALaterHookDuringTheRunSkipsIt) {
     e.Step(1 / 60.f);
     EXPECT_EQ(log, (std::vector<std::string>{"first", "first"}));
 }
+
+namespace {
+struct ProbeService : EngineService {
+    explicit ProbeService(Engine&) {}
+    int value = 0;
+};
+struct OtherService : EngineService {
+    explicit OtherService(Engine&) {}
+};
+}  // namespace
+
+TEST(EngineServices, TryServiceFindsWhatServiceCreated) {
+    Engine e;
+    EXPECT_EQ(e.TryService<ProbeService>(), nullptr);
+    e.Service<OtherService>();
+    ProbeService& s = e.Service<ProbeService>();
+    s.value = 7;
+    ASSERT_EQ(e.TryService<ProbeService>(), &s);
+    EXPECT_EQ(e.TryService<ProbeService>()->value, 7);
+    EXPECT_EQ(&e.Service<ProbeService>(), &s);
+}

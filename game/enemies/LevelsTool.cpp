@@ -1,0 +1,484 @@
+#include "game/enemies/LevelsTool.h"
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "engine/resources/Resources.h"
+#include "game/core/GameSettings.h"
+#include "game/core/LevelData.h"
+#include "game/enemies/TrajectoryUtil.h"
+
+namespace qs {
+
+namespace {
+
+using OrderedJson = nlohmann::ordered_json;
+
+constexpr int LayoutWidth = 110;
+
+// Only the table names of the pack: the tool loads each table itself, to report on each separately.
+struct PackIndex {
+    std::vector<std::string> masters;
+};
+bool ReadAsset(JsonReader& r, PackIndex& out) {
+    r.Required("masters", out.masters);
+    return r.ok();
+}
+
+// A level file: a table of levels, or a bonus level (a single level without a number).
+struct LevelFile {
+    std::string name;
+    bool isBonus = false;
+};
+
+struct Where {
+    std::string file;
+    int level = 0;  // 0 for a bonus level
+    int stage = 0, enemy = 0, shot = 0;
+
+    // "file: level 3, stage 2, enemy 1, shot 4", or just "file".
+    std::string Text() const {
+        std::string parts;
+        auto add = [&](const char* what, int n) {
+            if (n > 0) parts += (parts.empty() ? "" : ", ") + std::string(what) + " " + std::to_string(n);
+        };
+        add("level", level);
+        add("stage", stage);
+        add("enemy", enemy);
+        add("shot", shot);
+        return parts.empty() ? file : file + ": " + parts;
+    }
+};
+
+std::string List(const std::vector<int>& values) {
+    std::string s;
+    for (int v : values) s += (s.empty() ? "" : ", ") + std::to_string(v);
+    return s;
+}
+
+bool ReadFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return true;
+}
+
+std::string Num(float v) {
+    std::ostringstream ss;
+    ss << v;
+    return ss.str();
+}
+
+bool ReadLevelFiles(std::vector<LevelFile>& files, std::vector<std::string>& errors) {
+    PackIndex pack;
+    if (!Resources::LoadInto(LevelMasterPack::ResourceName, pack, errors)) return false;
+    for (auto& name : pack.masters) files.push_back({name, false});
+    files.push_back({BonusLevelMaster::NormalResourceName, true});
+    files.push_back({BonusLevelMaster::HardResourceName, true});
+    return true;
+}
+
+class Checker {
+public:
+    Checker(const LevelsTool::Geometry& g, LevelsTool::Report& report) : g_(g), report_(report) {}
+
+    void Run() {
+        LoadSettings();
+        CheckBackgrounds();
+        std::vector<LevelFile> files;
+        std::vector<std::string> errors;
+        if (!ReadLevelFiles(files, errors)) {
+            for (auto& e : errors) report_.problems.push_back(e);
+            return;
+        }
+        int tables = 0;
+        for (auto& f : files) {
+            if (!f.isBonus) ++tables;
+            CheckFile(f);
+        }
+        if (tables == 0) report_.problems.push_back(std::string(LevelMasterPack::ResourceName) + ": the pack holds no level table");
+    }
+
+private:
+    void Problem(const Where& w, const std::string& what) { report_.problems.push_back(w.Text() + ": " + what); }
+
+    void LoadSettings() {
+        std::vector<std::string> errors;
+        GameSettings settings;
+        if (!Resources::LoadInto(GameSettings::ResourceName, settings, errors)) {
+            for (auto& e : errors) report_.problems.push_back(e);
+            settings = GameSettings{};  // check the paths with the game's fallbacks
+        }
+        settings_ = settings;
+    }
+
+    void CheckBackgrounds() {
+        std::vector<std::string> errors;
+        BackgroundMaster master;
+        if (!Resources::LoadInto(BackgroundMaster::ResourceName, master, errors)) {
+            for (auto& e : errors) report_.problems.push_back(e);
+            return;
+        }
+        std::string file = BackgroundMaster::ResourceName;
+        size_t shapes = BackgroundShapeNames().size(), colors = BackgroundColorNames().size();
+        if (master.Shapes.size() < shapes)
+            report_.problems.push_back(file + ": " + std::to_string(master.Shapes.size()) + " set pieces, one per shape (" +
+                                       std::to_string(shapes) + ") is needed");
+        if (master.Colors.size() < colors)
+            report_.problems.push_back(file + ": " + std::to_string(master.Colors.size()) +
+                                       " colour schemes, one per colour (" + std::to_string(colors) + ") is needed");
+        for (size_t i = 0; i < master.Shapes.size() && i < shapes; ++i) {
+            bool floor = false;
+            for (auto& p : master.Shapes[i].Parts) floor = floor || p.Name == "Floor";
+            if (!floor)
+                report_.problems.push_back(file + ": the set piece " + BackgroundShapeNames()[i].first +
+                                           " has no part named \"Floor\"");
+        }
+    }
+
+    void CheckFile(const LevelFile& f) {
+        std::string text;
+        std::vector<std::string> errors;
+        if (!ReadFile(Resources::PathOf(f.name), text)) {
+            report_.problems.push_back(Resources::PathOf(f.name) + ": cannot read the file");
+            return;
+        }
+        Json raw = Json::parse(text, nullptr, false);
+        if (raw.is_discarded()) {
+            report_.problems.push_back(Resources::PathOf(f.name) + ": not valid JSON");
+            return;
+        }
+        if (f.isBonus) {
+            BonusLevelMaster bonus;
+            if (!ReadJsonText(text, Resources::PathOf(f.name), bonus, errors)) {
+                for (auto& e : errors) report_.problems.push_back(e);
+                return;
+            }
+            CheckFields({f.name}, raw, {"BonusLevel"});
+            if (raw.contains("BonusLevel")) CheckLevelFields({f.name}, raw["BonusLevel"]);
+            counts_ = {};
+            CheckLevel({f.name}, bonus.BonusLevel);
+            report_.summary.push_back(f.name + ": bonus level, " + Counts());
+            return;
+        }
+        LevelMaster master;
+        if (!ReadJsonText(text, Resources::PathOf(f.name), master, errors)) {
+            for (auto& e : errors) report_.problems.push_back(e);
+            return;
+        }
+        CheckFields({f.name}, raw, {"levels"});
+        if (master.LevelNum() < LevelsTool::MinLevelsPerTable)
+            report_.problems.push_back(f.name + ": the table has " + std::to_string(master.LevelNum()) +
+                                       " levels; at least " + std::to_string(LevelsTool::MinLevelsPerTable) +
+                                       " are needed (the game goes on at level 12 after the last)");
+        counts_ = {};
+        for (int l = 1; l <= master.LevelNum(); ++l) {
+            Where w{f.name, l};
+            CheckLevelFields(w, raw["levels"][size_t(l - 1)]);
+            CheckLevel(w, *master.GetLevel(l));
+        }
+        report_.summary.push_back(f.name + ": " + std::to_string(master.LevelNum()) + " levels, " + Counts());
+    }
+
+    // Field names the records do not know are most likely typos, which would silently give the default.
+    void CheckFields(const Where& w, const Json& object, const std::set<std::string>& known) {
+        if (!object.is_object()) return;
+        for (auto it = object.begin(); it != object.end(); ++it)
+            if (!known.count(it.key())) Problem(w, "unknown field \"" + it.key() + "\"");
+    }
+    void CheckLevelFields(Where w, const Json& level) {
+        static const std::set<std::string> levelFields{"BackgroundShape", "BackgroundColor", "ClearBonus", "stages"};
+        static const std::set<std::string> stageFields{"Enemies"};
+        static const std::set<std::string> enemyFields{"Weapon", "Coin", "ThrowCoin", "From", "To", "RunAway", "shoots"};
+        static const std::set<std::string> shotFields{"Time", "Angle", "AutoAim", "Pitch", "Roll"};
+        CheckFields(w, level, levelFields);
+        if (!level.is_object() || !level.contains("stages") || !level["stages"].is_array()) return;
+        for (size_t s = 0; s < level["stages"].size(); ++s) {
+            const Json& stage = level["stages"][s];
+            Where ws = w;
+            ws.stage = int(s) + 1;
+            CheckFields(ws, stage, stageFields);
+            if (!stage.is_object() || !stage.contains("Enemies") || !stage["Enemies"].is_array()) continue;
+            for (size_t e = 0; e < stage["Enemies"].size(); ++e) {
+                const Json& enemy = stage["Enemies"][e];
+                Where we = ws;
+                we.enemy = int(e) + 1;
+                CheckFields(we, enemy, enemyFields);
+                if (!enemy.is_object() || !enemy.contains("shoots") || !enemy["shoots"].is_array()) continue;
+                for (size_t k = 0; k < enemy["shoots"].size(); ++k) {
+                    Where wk = we;
+                    wk.shot = int(k) + 1;
+                    CheckFields(wk, enemy["shoots"][k], shotFields);
+                }
+            }
+        }
+    }
+
+    void CheckLevel(Where w, const LevelData& level) {
+        if (level.StageNum() == 0) Problem(w, "has no stage");
+        for (int s = 1; s <= level.StageNum(); ++s) {
+            Where ws = w;
+            ws.stage = s;
+            ++counts_.stages;
+            const StageData& stage = *level.GetStage(s);
+            if (stage.Enemies.empty()) Problem(ws, "has no enemy");
+            for (size_t e = 0; e < stage.Enemies.size(); ++e) {
+                Where we = ws;
+                we.enemy = int(e) + 1;
+                CheckEnemy(we, stage.Enemies[e]);
+            }
+        }
+    }
+
+    void CheckEnemy(const Where& w, const EnemyData& enemy) {
+        ++counts_.enemies;
+        if (enemy.shoots.empty()) {
+            Problem(w, "has no shot");
+            return;
+        }
+        for (size_t k = 0; k < enemy.shoots.size(); ++k) {
+            const ShootData& s = enemy.shoots[k];
+            Where wk = w;
+            wk.shot = int(k) + 1;
+            ++counts_.shots;
+            if (s.Angle % 10 != 0)
+                Problem(wk, "Angle " + std::to_string(s.Angle) + " is not a multiple of 10 (fmt makes it " +
+                                std::to_string(ShootData::RoundAngle(s.Angle)) + ")");
+            if (s.Time < 0) Problem(wk, "Time " + Num(s.Time) + " is negative");
+            if (k > 0 && s.Time < enemy.shoots[k - 1].Time)
+                Problem(wk, "Time " + Num(s.Time) + " comes before the previous shot's " + Num(enemy.shoots[k - 1].Time));
+        }
+        if (EnemyWeaponTypeExtensions::isRapidShoot(enemy.Weapon)) {
+            // The game fires the burst built from the first and the last shot, not the authored shots.
+            EnemyData burst = GetRapidShootEnemyData(enemy, settings_.enemyRapidShootAngle);
+            for (size_t k = 0; k < burst.shoots.size(); ++k) {
+                std::string label = "(burst shot " + std::to_string(k + 1) + " of " + std::to_string(burst.shoots.size()) +
+                                    ", angle " + std::to_string(burst.shoots[k].Angle) + ")";
+                CheckPath(w, enemy.To, burst.shoots[k], label);
+            }
+            return;
+        }
+        for (size_t k = 0; k < enemy.shoots.size(); ++k) {
+            Where wk = w;
+            wk.shot = int(k) + 1;
+            CheckPath(wk, enemy.To, enemy.shoots[k], "");
+        }
+    }
+
+    // Builds the shot's path as the enemy weapon does, for every lean the player may have when it leaves, and
+    // cuts it as the bullet does. The bullet's dodge window is its slow part; a path whose slow part is missing
+    // (or starts outside the zone, right at the plane) would fly past without a dodge window or a report.
+    void CheckPath(const Where& w, const Vec3& enemyPos, const ShootData& shot, const std::string& label) {
+        const float r = settings_.slowMotionDistance;
+        std::vector<int> crossesFirst, startsInside;
+        auto path = TrajectoryUtil::CreatePath(true);
+        int step = g_.leanStep > 0 ? g_.leanStep : 10;
+        for (int lean = -90; lean <= 90; lean += step) {
+            Quat body = Math::Euler(0, 0, float(-lean));
+            Vec3 head = g_.bodyPivot + body * g_.headOffset;
+            Vec3 aim = shot.AutoAim ? head : TrajectoryUtil::GetRotatePos(head, body, g_.headOffset, float(shot.Angle));
+            Vec3 toHead = head - enemyPos;
+            toHead.y = 0;
+            Quat facing = glm::length(toHead) > 1e-4f ? Math::LookRotation(toHead) : Math::Identity;
+            Vec3 muzzle = enemyPos + facing * g_.muzzleOffset;
+            TrajectoryUtil::BuildPath(muzzle, aim, shot.Pitch, shot.Roll, path, true);
+            auto split = TrajectoryUtil::SplitPath(path, head, r);
+            ++counts_.paths;
+            if (!split.hasSlowPart() || glm::length(path[split.approachEnd] - head) > r) {
+                crossesFirst.push_back(lean);
+            } else if (split.approachEnd == 0) {
+                startsInside.push_back(lean);
+            }
+        }
+        std::string prefix = label.empty() ? "" : label + " ";
+        if (!crossesFirst.empty())
+            Problem(w, prefix + "the path crosses the head's plane before it enters the slow-motion zone (leans " +
+                           List(crossesFirst) + ")");
+        if (!startsInside.empty())
+            Problem(w, prefix + "the path starts inside the slow-motion zone: the enemy stands within " + Num(r) +
+                           " of the head (leans " + List(startsInside) + ")");
+    }
+
+    std::string Counts() const {
+        return std::to_string(counts_.stages) + " stages, " + std::to_string(counts_.enemies) + " enemies, " +
+               std::to_string(counts_.shots) + " shots, " + std::to_string(counts_.paths) + " paths built";
+    }
+
+    struct Counts_ {
+        int stages = 0, enemies = 0, shots = 0, paths = 0;
+    };
+
+    LevelsTool::Geometry g_;
+    LevelsTool::Report& report_;
+    GameSettings settings_;
+    Counts_ counts_;
+};
+
+// ---- fmt ---------------------------------------------------------------------------------------------------
+
+std::string Inline(const OrderedJson& v) {
+    if (v.is_object()) {
+        std::string s = "{";
+        bool first = true;
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            s += (first ? "" : ", ") + OrderedJson(it.key()).dump() + ": " + Inline(it.value());
+            first = false;
+        }
+        return s + "}";
+    }
+    if (v.is_array()) {
+        std::string s = "[";
+        for (size_t i = 0; i < v.size(); ++i) s += (i ? ", " : "") + Inline(v[i]);
+        return s + "]";
+    }
+    return v.dump();
+}
+
+std::string LayoutAt(const OrderedJson& v, int indent, int prefix) {
+    std::string s = Inline(v);
+    if (!v.is_structured() || v.empty() || prefix + int(s.size()) + 1 <= LayoutWidth) return s;
+    std::string pad(size_t(indent + 2), ' ');
+    std::string out = v.is_object() ? "{\n" : "[\n";
+    bool first = true;
+    if (v.is_object()) {
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            std::string key = OrderedJson(it.key()).dump();
+            out += (first ? "" : ",\n") + pad + key + ": " +
+                   LayoutAt(it.value(), indent + 2, int(pad.size() + key.size()) + 2);
+            first = false;
+        }
+    } else {
+        for (auto& item : v) {
+            out += (first ? "" : ",\n") + pad + LayoutAt(item, indent + 2, int(pad.size()));
+            first = false;
+        }
+    }
+    return out + "\n" + std::string(size_t(indent), ' ') + (v.is_object() ? "}" : "]");
+}
+
+// Rounds every Angle of a level; returns the changes as lines.
+void RoundLevelAngles(OrderedJson& level, Where w, std::vector<std::string>& changes) {
+    if (!level.is_object() || !level.contains("stages") || !level["stages"].is_array()) return;
+    auto& stages = level["stages"];
+    for (size_t s = 0; s < stages.size(); ++s) {
+        if (!stages[s].is_object() || !stages[s].contains("Enemies") || !stages[s]["Enemies"].is_array()) continue;
+        auto& enemies = stages[s]["Enemies"];
+        for (size_t e = 0; e < enemies.size(); ++e) {
+            if (!enemies[e].is_object() || !enemies[e].contains("shoots") || !enemies[e]["shoots"].is_array()) continue;
+            auto& shoots = enemies[e]["shoots"];
+            for (size_t k = 0; k < shoots.size(); ++k) {
+                if (!shoots[k].is_object() || !shoots[k].contains("Angle") || !shoots[k]["Angle"].is_number()) continue;
+                auto& angle = shoots[k]["Angle"];
+                double before = angle.get<double>();
+                int32_t after = ShootData::RoundAngle(before);
+                if (angle.is_number_integer() && angle.get<int64_t>() == after) continue;
+                Where wk = w;
+                wk.stage = int(s) + 1;
+                wk.enemy = int(e) + 1;
+                wk.shot = int(k) + 1;
+                changes.push_back(wk.Text() + ": Angle " + angle.dump() + " -> " + std::to_string(after));
+                angle = after;
+            }
+        }
+    }
+}
+
+bool WriteFile(const std::string& path, const std::string& text) {
+    std::string temp = path + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out) return false;
+        out << text;
+        if (!out.flush()) return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, path, ec);
+    if (ec) std::filesystem::remove(temp, ec);
+    return !ec;
+}
+
+void Usage(std::ostream& err) {
+    err << "usage: quickstep levels check   validate the level tables and the bonus levels\n"
+           "       quickstep levels fmt     round every Angle to a multiple of 10 and rewrite the files\n";
+}
+
+}  // namespace
+
+std::string LevelsTool::Layout(const nlohmann::ordered_json& value) { return LayoutAt(value, 0, 0); }
+
+LevelsTool::Report LevelsTool::Check(const Geometry& geometry) {
+    Report report;
+    Checker(geometry, report).Run();
+    return report;
+}
+
+int LevelsTool::Format(std::ostream& out, std::ostream& err) {
+    std::vector<LevelFile> files;
+    std::vector<std::string> errors;
+    if (!ReadLevelFiles(files, errors)) {
+        for (auto& e : errors) err << e << "\n";
+        return int(errors.size());
+    }
+    int problems = 0, rewritten = 0, rounded = 0;
+    for (auto& f : files) {
+        std::string path = Resources::PathOf(f.name);
+        std::string text;
+        if (!ReadFile(path, text)) {
+            err << path << ": cannot read the file\n";
+            ++problems;
+            continue;
+        }
+        OrderedJson j = OrderedJson::parse(text, nullptr, false);
+        if (j.is_discarded()) {
+            err << path << ": not valid JSON, left as it is\n";
+            ++problems;
+            continue;
+        }
+        std::vector<std::string> changes;
+        if (f.isBonus) {
+            if (j.is_object() && j.contains("BonusLevel")) RoundLevelAngles(j["BonusLevel"], {f.name}, changes);
+        } else if (j.is_object() && j.contains("levels") && j["levels"].is_array()) {
+            for (size_t l = 0; l < j["levels"].size(); ++l) RoundLevelAngles(j["levels"][l], {f.name, int(l) + 1}, changes);
+        }
+        for (auto& c : changes) out << c << "\n";
+        rounded += int(changes.size());
+        std::string formatted = Layout(j) + "\n";
+        if (formatted == text) continue;
+        if (!WriteFile(path, formatted)) {
+            err << path << ": cannot write the file\n";
+            ++problems;
+            continue;
+        }
+        ++rewritten;
+    }
+    out << "levels fmt: " << rounded << (rounded == 1 ? " angle" : " angles") << " rounded, " << rewritten
+        << (rewritten == 1 ? " file" : " files") << " rewritten\n";
+    return problems;
+}
+
+int LevelsTool::Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.size() != 1) {
+        Usage(err);
+        return 2;
+    }
+    if (args[0] == "check") {
+        Report report = Check(Geometry{});
+        for (auto& p : report.problems) out << p << "\n";
+        for (auto& s : report.summary) out << s << "\n";
+        if (report.problems.empty()) {
+            out << "levels check: no problems\n";
+            return 0;
+        }
+        out << "levels check: " << report.problems.size() << (report.problems.size() == 1 ? " problem" : " problems") << "\n";
+        return 1;
+    }
+    if (args[0] == "fmt") return Format(out, err) == 0 ? 0 : 1;
+    Usage(err);
+    return 2;
+}
+
+}  // namespace qs

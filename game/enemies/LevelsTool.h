@@ -1,0 +1,53 @@
+#pragma once
+// The designers' level tool, `quickstep levels <command>`:
+//   check  validates every level table of the pack and both bonus levels: structure, angles that are multiples
+//          of 10, known field names, and, by building every shot's path as the game does, that each path enters
+//          the slow-motion zone before it crosses the head's plane. Each problem names file, level, stage, enemy
+//          and shot.
+//   fmt    applies the authoring rule for Angle (ShootData::OnAngleChanged) to those files and rewrites them in
+//          the tool's layout.
+// It reads the content directory of Resources. It lives with the enemies because it builds paths with
+// TrajectoryUtil, which sits above the level records.
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/resources/JsonReader.h"
+
+namespace qs {
+
+class LevelsTool {
+public:
+    // Exit codes: 0 all good, 1 problems found (or files that could not be read or written), 2 usage.
+    static int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+    // The game loops back to level 12 after a table's last level, so a table needs at least that many.
+    static constexpr int MinLevelsPerTable = 12;
+
+    // Where the shots are built from and aimed at, as the game scene places things: the player stands at the
+    // origin facing +z and leans about its body pivot; an enemy stands at its To, turned toward the head, with
+    // its weapon's muzzle at muzzleOffset in its own frame. Every lean from -90 to 90 in leanStep steps is tried,
+    // since the zone is centred on the head where it is when the shot leaves.
+    struct Geometry {
+        Vec3 bodyPivot{0, 1.0f, 0};
+        Vec3 headOffset{0, 0.65f, 0};
+        Vec3 muzzleOffset{0.35f, 1.25f, 0.6f};
+        int leanStep = 10;
+    };
+
+    struct Report {
+        std::vector<std::string> problems;
+        std::vector<std::string> summary;  // what was checked, one line per file
+    };
+    static Report Check(const Geometry& geometry);
+
+    // Rewrites the level files with rounded angles; returns the number of problems (unreadable files).
+    static int Format(std::ostream& out, std::ostream& err);
+
+    // The layout of the level files: a value on one line when it fits in 110 columns (with room for a comma),
+    // otherwise one member per line, indented by two.
+    static std::string Layout(const nlohmann::ordered_json& value);
+};
+
+}  // namespace qs

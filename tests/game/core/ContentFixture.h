@@ -1,0 +1,46 @@
+#pragma once
+// A throw-away content directory for tests: files are written into it, Resources reads from it while the
+// fixture lives, and the shipped content directory comes back afterwards.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/resources/Resources.h"
+#include "game/core/BackgroundMaster.h"
+#include "game/core/GameSettings.h"
+
+namespace qs {
+
+class ContentFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        original_ = Resources::ContentDir();
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = std::filesystem::path(QS_BINARY_DIR) / "test-content" / (std::string(info->test_suite_name()) + "." + info->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        UseContent(dir_.string());
+    }
+    void TearDown() override { UseContent(original_); }
+
+    static void UseContent(const std::string& dir) {
+        Resources::SetContentDir(dir);
+        GameSettings::Reset();
+        BackgroundMaster::Reset();
+    }
+    void Write(const std::string& name, const std::string& text) const {
+        std::ofstream(dir_ / (name + ".json"), std::ios::binary) << text;
+    }
+    std::string Read(const std::string& name) const {
+        std::ifstream in(dir_ / (name + ".json"), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    static std::string ShippedContentDir() { return std::string(QS_SOURCE_DIR) + "/content"; }
+
+    std::filesystem::path dir_;
+    std::string original_;
+};
+
+}  // namespace qs

@@ -1,10 +1,12 @@
-// Engine frame cost and steady-state heap allocations.
+// Engine frame cost and steady-state heap allocations: 1000 objects each running a component and a tween,
+// and a broadcast of 100 dodge messages.
 //   bench_engine                      Google Benchmark figures
 //   each benchmark also reports allocs/frame: heap allocations per steady-state frame (the goal is zero)
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
 #include "engine/core/Engine.h"
+#include "engine/tween/Tween.h"
 #include "game/player/AutoDodgeMessageBus.h"
 
 using namespace qs;
@@ -21,6 +23,10 @@ void BuildObjects(int count) {
         auto* o = GameObject::Create("obj");
         o->transform().SetPosition({float(i % 40), 0, float(i / 40)});
         o->AddComponent<Spinner>();
+        // A looping move tween per object, bound to it: the steady state keeps 1000 tweens running.
+        Tweens::LocalMove(o->transform(), o->transform().localPosition() + Vec3(0, 1, 0), 0.5f + 0.001f * float(i))
+            .SetLoops(-1, LoopType::Yoyo)
+            .SetLink(o);
     }
 }
 

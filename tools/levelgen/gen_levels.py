@@ -195,7 +195,7 @@ def pick_angles(rng, n, spread=60):
 
 
 def gap_for(d, base=1.9, low=1.0):
-    return round(base - (base - low) * d, 2)
+    return round(base - (base - low) * d, 1)
 
 
 def n_shots(rng, d, low=2, high=4):
@@ -262,10 +262,10 @@ def b_auto(rng, to, t0, d):
 
 
 def b_mg(rng, to, t0, d):
+    """A sweep across the upright lean that leaves one side open: the player must be out of it in time."""
     width = 40 + 20 * round(d)
-    first = rng.choice([-60, -50, 10, 20]) if width == 40 else rng.choice([-70, -60, 0, 10])
-    first = max(-70, min(first, 70 - width))
-    a, b = (first, first + width) if rng.random() < 0.5 else (first + width, first)
+    low = rng.choice(range(-width + 10, -9, 10))
+    a, b = (low, low + width) if rng.random() < 0.5 else (low + width, low)
     return enemy("Machinegun", to, sweep(t0, a, b))
 
 

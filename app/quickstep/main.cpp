@@ -9,6 +9,7 @@
 #include "app/quickstep/Trace.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "game/enemies/LevelsTool.h"
 #include "game/services/ABTestUtil.h"
 #include "platform/remoteconfig/RemoteConfigSource.h"
 
@@ -54,6 +55,9 @@ int main(int argc, char** argv) {
         std::cout << app::UsageText();
         return 0;
     }
+    // Tools: the rest of the command line belongs to them.
+    if (!args.empty() && args[0] == "levels") return LevelsTool::Run({args.begin() + 1, args.end()}, std::cout, std::cerr);
+
     app::Options options;
     std::string error;
     if (!app::ParseOptions(args, options, error)) {

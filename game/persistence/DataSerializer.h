@@ -38,12 +38,17 @@ public:
         }
     };
 
-    // Puts `data` in the cache; with `withApply`, flushes the key at once. False when that flush failed.
+    // Puts `data` (one of the stored kinds, or a SaveValue) in the cache; with `withApply`, flushes the key
+    // at once. False when that flush failed.
     template <class T>
     static bool SetData(const std::string& key, T&& data, bool withApply = false) {
         using V = SaveValueTypeOf<T>;
-        static_assert(IsSaveValueType<V>, "Argument object is not Serializable");
-        return Instance().SetValue(key, SaveValue(std::in_place_type<V>, std::forward<T>(data)), withApply);
+        if constexpr (std::is_same_v<V, SaveValue>) {
+            return Instance().SetValue(key, SaveValue(std::forward<T>(data)), withApply);
+        } else {
+            static_assert(IsSaveValueType<V>, "Argument object is not Serializable");
+            return Instance().SetValue(key, SaveValue(std::in_place_type<V>, std::forward<T>(data)), withApply);
+        }
     }
 
     // The cached or stored value; T{} when there is none, the key was removed, or it holds another type

@@ -33,9 +33,11 @@ Outcome<SaveValue> Decode(std::span<const std::uint8_t> file, const SaveFileSett
     if (file.empty()) return Result::Fail("the file is empty");
     const std::uint8_t flags = file[0];
     if (flags & ~(Crypt | Compress)) return Result::Fail("unknown flags in the file header");
+    const bool decipher = (flags & Crypt) && settings.cryptKey;
+    // Enciphered data read without a key is taken as it is and then fails to decode; say why.
+    const std::string hint = (flags & Crypt) && !decipher ? " (the file is encrypted and no key is set)" : "";
     std::span<const std::uint8_t> payload = file.subspan(1);
     Bytes deciphered, unpacked;
-    const bool decipher = (flags & Crypt) && settings.cryptKey;
     if (decipher) {
         auto plain = CryptoUtil::Decrypt(payload, *settings.cryptKey, settings.cryptIv);
         if (!plain) return Result::Fail(std::move(plain.error));
@@ -44,12 +46,12 @@ Outcome<SaveValue> Decode(std::span<const std::uint8_t> file, const SaveFileSett
     }
     if (flags & Compress) {
         auto raw = GZipUtil::Uncompress(payload);
-        if (!raw) return Result::Fail(std::move(raw.error));
+        if (!raw) return Result::Fail(raw.error + hint);
         unpacked = std::move(*raw.value);
         payload = unpacked;
     }
     auto value = Nrbf::Deserialize(payload);
-    if (!value && (flags & Crypt) && !decipher) value.error += " (the file is encrypted and no key is set)";
+    if (!value) value.error += hint;
     return value;
 }
 

@@ -16,8 +16,12 @@ const std::vector<std::pair<const char*, BackgroundShape>>& BackgroundShapeNames
 
 const std::vector<std::pair<const char*, BackgroundColor>>& BackgroundColorNames() {
     static const std::vector<std::pair<const char*, BackgroundColor>> names = {
-        {"A", BackgroundColor::A}, {"B", BackgroundColor::B},         {"C", BackgroundColor::C},
-        {"D", BackgroundColor::D}, {"E", BackgroundColor::E},         {"Bonus", BackgroundColor::Bonus},
+        {"A", BackgroundColor::A},
+        {"B", BackgroundColor::B},
+        {"C", BackgroundColor::C},
+        {"D", BackgroundColor::D},
+        {"E", BackgroundColor::E},
+        {"Bonus", BackgroundColor::Bonus},
         {"HardBonus", BackgroundColor::HardBonus},
     };
     return names;

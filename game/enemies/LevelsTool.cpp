@@ -100,7 +100,8 @@ public:
             if (!f.isBonus) ++tables;
             CheckFile(f);
         }
-        if (tables == 0) report_.problems.push_back(std::string(LevelMasterPack::ResourceName) + ": the pack holds no level table");
+        if (tables == 0)
+            report_.problems.push_back(std::string(LevelMasterPack::ResourceName) + ": the pack holds no level table");
     }
 
 private:
@@ -126,8 +127,8 @@ private:
         std::string file = BackgroundMaster::ResourceName;
         size_t shapes = BackgroundShapeNames().size(), colors = BackgroundColorNames().size();
         if (master.Shapes.size() < shapes)
-            report_.problems.push_back(file + ": " + std::to_string(master.Shapes.size()) + " set pieces, one per shape (" +
-                                       std::to_string(shapes) + ") is needed");
+            report_.problems.push_back(file + ": " + std::to_string(master.Shapes.size()) +
+                                       " set pieces, one per shape (" + std::to_string(shapes) + ") is needed");
         if (master.Colors.size() < colors)
             report_.problems.push_back(file + ": " + std::to_string(master.Colors.size()) +
                                        " colour schemes, one per colour (" + std::to_string(colors) + ") is needed");
@@ -193,7 +194,8 @@ private:
     void CheckLevelFields(Where w, const Json& level) {
         static const std::set<std::string> levelFields{"BackgroundShape", "BackgroundColor", "ClearBonus", "stages"};
         static const std::set<std::string> stageFields{"Enemies"};
-        static const std::set<std::string> enemyFields{"Weapon", "Coin", "ThrowCoin", "From", "To", "RunAway", "shoots"};
+        static const std::set<std::string> enemyFields{"Weapon", "Coin",    "ThrowCoin", "From",
+                                                       "To",     "RunAway", "shoots"};
         static const std::set<std::string> shotFields{"Time", "Angle", "AutoAim", "Pitch", "Roll"};
         CheckFields(w, level, levelFields);
         if (!level.is_object() || !level.contains("stages") || !level["stages"].is_array()) return;
@@ -250,14 +252,16 @@ private:
                                 std::to_string(ShootData::RoundAngle(s.Angle)) + ")");
             if (s.Time < 0) Problem(wk, "Time " + Num(s.Time) + " is negative");
             if (k > 0 && s.Time < enemy.shoots[k - 1].Time)
-                Problem(wk, "Time " + Num(s.Time) + " comes before the previous shot's " + Num(enemy.shoots[k - 1].Time));
+                Problem(wk,
+                        "Time " + Num(s.Time) + " comes before the previous shot's " + Num(enemy.shoots[k - 1].Time));
         }
         if (EnemyWeaponTypeExtensions::isRapidShoot(enemy.Weapon)) {
             // The game fires the burst built from the first and the last shot, not the authored shots.
             EnemyData burst = GetRapidShootEnemyData(enemy, settings_.enemyRapidShootAngle);
             for (size_t k = 0; k < burst.shoots.size(); ++k) {
-                std::string label = "(burst shot " + std::to_string(k + 1) + " of " + std::to_string(burst.shoots.size()) +
-                                    ", angle " + std::to_string(burst.shoots[k].Angle) + ")";
+                std::string label = "(burst shot " + std::to_string(k + 1) + " of " +
+                                    std::to_string(burst.shoots.size()) + ", angle " +
+                                    std::to_string(burst.shoots[k].Angle) + ")";
                 CheckPath(w, enemy.To, burst.shoots[k], label);
             }
             return;
@@ -442,7 +446,8 @@ int LevelsTool::Format(std::ostream& out, std::ostream& err) {
         if (f.isBonus) {
             if (j.is_object() && j.contains("BonusLevel")) RoundLevelAngles(j["BonusLevel"], {f.name}, changes);
         } else if (j.is_object() && j.contains("levels") && j["levels"].is_array()) {
-            for (size_t l = 0; l < j["levels"].size(); ++l) RoundLevelAngles(j["levels"][l], {f.name, int(l) + 1}, changes);
+            for (size_t l = 0; l < j["levels"].size(); ++l)
+                RoundLevelAngles(j["levels"][l], {f.name, int(l) + 1}, changes);
         }
         for (auto& c : changes) out << c << "\n";
         rounded += int(changes.size());
@@ -473,7 +478,8 @@ int LevelsTool::Run(const std::vector<std::string>& args, std::ostream& out, std
             out << "levels check: no problems\n";
             return 0;
         }
-        out << "levels check: " << report.problems.size() << (report.problems.size() == 1 ? " problem" : " problems") << "\n";
+        out << "levels check: " << report.problems.size() << (report.problems.size() == 1 ? " problem" : " problems")
+            << "\n";
         return 1;
     }
     if (args[0] == "fmt") return Format(out, err) == 0 ? 0 : 1;

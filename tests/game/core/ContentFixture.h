@@ -18,7 +18,8 @@ protected:
     void SetUp() override {
         original_ = Resources::ContentDir();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = std::filesystem::path(QS_BINARY_DIR) / "test-content" / (std::string(info->test_suite_name()) + "." + info->name());
+        dir_ = std::filesystem::path(QS_BINARY_DIR) / "test-content" /
+               (std::string(info->test_suite_name()) + "." + info->name());
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         UseContent(dir_.string());

@@ -83,8 +83,8 @@ TEST(LevelData, AngleEditsRoundToMultiplesOfTenTiesToEven) {
     struct Case {
         int edited, stored;
     };
-    const Case cases[] = {{35, 40}, {45, 40}, {-5, 0}, {15, 20}, {25, 20}, {-15, -20}, {-25, -20},
-                          {5, 0},   {44, 40}, {46, 50}, {0, 0},   {90, 90},  {-90, -90}, {175, 180}};
+    const Case cases[] = {{35, 40}, {45, 40}, {-5, 0},  {15, 20}, {25, 20}, {-15, -20}, {-25, -20},
+                          {5, 0},   {44, 40}, {46, 50}, {0, 0},   {90, 90}, {-90, -90}, {175, 180}};
     for (const Case& c : cases) {
         ShootData s;
         s.Angle = c.edited;

@@ -39,7 +39,8 @@ TEST_F(GameSettingsTest, BrokenOrMissingSettingsAreLoggedAndFallBack) {
     GameSettings fallback;
     EXPECT_FLOAT_EQ(GameSettings::SlowMotionDistance(), fallback.slowMotionDistance);
     EXPECT_EQ(GameSettings::EnemyRapidShootAngle(), fallback.enemyRapidShootAngle);
-    EXPECT_TRUE(log.Contains("GameSettings.json: field \"slowMotionDistance\": bad value 0 (expected a positive number)"));
+    EXPECT_TRUE(
+        log.Contains("GameSettings.json: field \"slowMotionDistance\": bad value 0 (expected a positive number)"));
     EXPECT_TRUE(log.Contains("field \"enemyRapidShootAngle\": bad value -10"));
     EXPECT_TRUE(log.Contains("field \"revivePrice\": bad value -1 (expected 0 or more)"));
 

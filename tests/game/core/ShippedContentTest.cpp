@@ -50,7 +50,8 @@ struct Ideas {
                     curved = curved || s.Pitch != 0;
                     rolled = rolled || (s.Pitch != 0 && s.Roll != 0);
                     autoAim = autoAim || s.AutoAim;
-                    volley = volley || (k > 0 && s.Time == e.shoots[k - 1].Time && e.Weapon != EnemyWeaponType::Machinegun);
+                    volley =
+                        volley || (k > 0 && s.Time == e.shoots[k - 1].Time && e.Weapon != EnemyWeaponType::Machinegun);
                 }
             }
     }

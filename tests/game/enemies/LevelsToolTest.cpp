@@ -30,8 +30,10 @@ protected:
             "enemyRapidShootDuration": 0.12, "revivePrice": 200})");
         Json shapes = Json::array(), colors = Json::array();
         for (int i = 0; i < 5; ++i)
-            shapes.push_back({{"Template", "T" + std::to_string(i)}, {"Parts", {{{"Name", "Floor"}, {"Primitive", "Box"}}}}});
-        for (int i = 0; i < 7; ++i) colors.push_back({{"Wall", "#ffffff"}, {"Floor", "#000000"}, {"Camera", "#808080"}, {"Fog", "#808080"}});
+            shapes.push_back(
+                {{"Template", "T" + std::to_string(i)}, {"Parts", {{{"Name", "Floor"}, {"Primitive", "Box"}}}}});
+        for (int i = 0; i < 7; ++i)
+            colors.push_back({{"Wall", "#ffffff"}, {"Floor", "#000000"}, {"Camera", "#808080"}, {"Fog", "#808080"}});
         Write("BackgroundMaster", Json{{"Shapes", shapes}, {"Colors", colors}}.dump());
         Write("LevelMasterPack", R"({"masters": ["T"]})");
         WriteBonus(GoodLevel());
@@ -82,8 +84,9 @@ TEST_F(LevelsToolTest, EveryProblemNamesLevelStageEnemyAndShot) {
     WriteTable();
     // The bonus level: an enemy behind the player, and a machine gun whose sweep the check expands.
     Json bonus = GoodLevel();
-    bonus["stages"].push_back({{"Enemies", {Enemy({0, 0, -5}, {Shot(0.5, 0)}),
-                                            Enemy({0, 0, 11}, {Shot(0.5, -40), Shot(1.5, 30)}, "Machinegun")}}});
+    bonus["stages"].push_back(
+        {{"Enemies",
+          {Enemy({0, 0, -5}, {Shot(0.5, 0)}), Enemy({0, 0, 11}, {Shot(0.5, -40), Shot(1.5, 30)}, "Machinegun")}}});
     WriteBonus(bonus);
 
     EXPECT_EQ(Run("check"), 1);
@@ -181,11 +184,14 @@ TEST_F(LevelsToolTest, UsageErrors) {
 TEST(LevelsToolLayout, OneLineWhenItFitsElseOneMemberPerLine) {
     auto j = nlohmann::ordered_json::parse(R"({"b": [1, 2.5, -0.25], "a": {"long": ")" + std::string(120, 'x') +
                                            R"(", "n": true}, "e": []})");
-    EXPECT_EQ(LevelsTool::Layout(j), "{\n  \"b\": [1, 2.5, -0.25],\n  \"a\": {\n    \"long\": \"" + std::string(120, 'x') +
-                                         "\",\n    \"n\": true\n  },\n  \"e\": []\n}");
+    EXPECT_EQ(LevelsTool::Layout(j), "{\n  \"b\": [1, 2.5, -0.25],\n  \"a\": {\n    \"long\": \"" +
+                                         std::string(120, 'x') + "\",\n    \"n\": true\n  },\n  \"e\": []\n}");
 }
 
-TEST(ShippedContent, PassesTheLevelCheck) {
+using ShippedContent = ContentFixture;
+
+TEST_F(ShippedContent, PassesTheLevelCheck) {
+    UseContent(ShippedContentDir());
     auto report = LevelsTool::Check(LevelsTool::Geometry{});
     for (auto& p : report.problems) ADD_FAILURE() << p;
     EXPECT_EQ(report.summary.size(), 4u);  // two tables and two bonus levels

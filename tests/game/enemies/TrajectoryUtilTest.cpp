@@ -37,7 +37,8 @@ TEST(TrajectoryUtil, StraightPathsForAnyRollAndTheirStraightTail) {
         auto path = TrajectoryUtil::CreatePath(true);
         TrajectoryUtil::BuildPath(c.from, c.to, 0, c.roll, path, true);
         Vec3 step = (c.to - c.from) / 41.f;
-        for (int k = 0; k < 52; ++k) ExpectNear(path[size_t(k)], c.from + step * float(k), kEps, "point " + std::to_string(k));
+        for (int k = 0; k < 52; ++k)
+            ExpectNear(path[size_t(k)], c.from + step * float(k), kEps, "point " + std::to_string(k));
         ExpectNear(path[41], c.to, kEps, "aim point");
     }
 }
@@ -60,7 +61,8 @@ TEST(TrajectoryUtil, Pitch30OverFortyOneUnits) {
     // The path without tail is the first 42 points of the one with it.
     auto noTail = TrajectoryUtil::CreatePath(false);
     TrajectoryUtil::BuildPath(from, to, 30, 0, noTail, false);
-    for (int k = 0; k < 42; ++k) ExpectNear(noTail[size_t(k)], path[size_t(k)], 1e-6f, "no-tail point " + std::to_string(k));
+    for (int k = 0; k < 42; ++k)
+        ExpectNear(noTail[size_t(k)], path[size_t(k)], 1e-6f, "no-tail point " + std::to_string(k));
 }
 
 TEST(TrajectoryUtil, RollTurnsTheBendAboutTheLineOfFire) {

@@ -1,0 +1,830 @@
+#include "engine/gl/GlRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "engine/core/Log.h"
+#include "engine/gl/Shaders.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Font.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderRegistry.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteRenderer.h"
+
+namespace qs {
+
+namespace {
+
+GLuint Compile(GLenum type, const char* src, const char* name) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        Debug::LogError(std::string("Shader ") + name + " failed to compile: " + log);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint Link(const char* vs, const char* fs, const char* name) {
+    GLuint v = Compile(GL_VERTEX_SHADER, vs, name), f = Compile(GL_FRAGMENT_SHADER, fs, name);
+    if (!v || !f) return 0;
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        Debug::LogError(std::string("Program ") + name + " failed to link: " + log);
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+struct MeshVertex {
+    float pos[3];
+    float normal[3];
+    uint8_t color[4];
+};
+
+uint8_t Byte(float v) { return uint8_t(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
+
+glm::mat3 NormalMatrix(const Mat4& m) { return glm::transpose(glm::inverse(glm::mat3(m))); }
+
+void UniformColor(GLint loc, const Color& c) { glUniform4f(loc, c.r, c.g, c.b, c.a); }
+
+bool IsGhost(const Renderer& r) {
+    return (r.material && r.material->ghost) || r.color().a < 0.999f;
+}
+
+Rect ViewportFor(const Camera& cam, int w, int h) {
+    return {cam.rect.x * float(w), cam.rect.y * float(h), cam.rect.width * float(w), cam.rect.height * float(h)};
+}
+
+}  // namespace
+
+GLint GlRenderer::Program::U(const char* name) {
+    auto it = uniforms.find(name);
+    if (it != uniforms.end()) return it->second;
+    GLint loc = glGetUniformLocation(id, name);
+    uniforms.emplace(name, loc);
+    return loc;
+}
+
+GlRenderer::~GlRenderer() {
+    if (!ready_) return;
+    for (auto& [id, m] : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    for (auto& [id, t] : textures_) glDeleteTextures(1, &t.tex);
+    for (auto& [id, t] : targets_) {
+        glDeleteFramebuffers(1, &t.fbo);
+        glDeleteTextures(1, &t.color);
+        glDeleteRenderbuffers(1, &t.depth);
+    }
+    for (Program* p : {&mesh_, &depth_, &mask_, &color_, &ui_, &outline_}) glDeleteProgram(p->id);
+    glDeleteFramebuffers(1, &shadowFbo_);
+    glDeleteTextures(1, &shadowTex_);
+    glDeleteFramebuffers(1, &maskFbo_);
+    glDeleteTextures(1, &maskTex_);
+    glDeleteVertexArrays(1, &streamVao_);
+    glDeleteBuffers(1, &streamVbo_);
+    glDeleteVertexArrays(1, &uiVao_);
+    glDeleteBuffers(1, &uiVbo_);
+    glDeleteBuffers(1, &uiIbo_);
+    glDeleteVertexArrays(1, &emptyVao_);
+    glDeleteTextures(1, &whiteTex_);
+}
+
+bool GlRenderer::Init() {
+    mesh_.id = Link(shaders::MeshVS, shaders::MeshFS, "mesh");
+    depth_.id = Link(shaders::DepthVS, shaders::MaskFS, "depth");
+    mask_.id = Link(shaders::DepthVS, shaders::MaskFS, "mask");
+    color_.id = Link(shaders::ColorVS, shaders::ColorFS, "color");
+    ui_.id = Link(shaders::UiVS, shaders::UiFS, "ui");
+    outline_.id = Link(shaders::FullscreenVS, shaders::OutlineFS, "outline");
+    if (!mesh_.id || !depth_.id || !mask_.id || !color_.id || !ui_.id || !outline_.id) return false;
+
+    glGenVertexArrays(1, &streamVao_);
+    glGenBuffers(1, &streamVbo_);
+    glBindVertexArray(streamVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ColorVertex), reinterpret_cast<void*>(offsetof(ColorVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ColorVertex), reinterpret_cast<void*>(offsetof(ColorVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ColorVertex), reinterpret_cast<void*>(offsetof(ColorVertex, color)));
+
+    glGenVertexArrays(1, &uiVao_);
+    glGenBuffers(1, &uiVbo_);
+    glGenBuffers(1, &uiIbo_);
+    glBindVertexArray(uiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), reinterpret_cast<void*>(offsetof(Vertex2D, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), reinterpret_cast<void*>(offsetof(Vertex2D, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), reinterpret_cast<void*>(offsetof(Vertex2D, color)));
+    glGenVertexArrays(1, &emptyVao_);
+    glBindVertexArray(0);
+
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &whiteTex_);
+    glBindTexture(GL_TEXTURE_2D, whiteTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    glFrontFace(GL_CW);  // left-handed world: front faces appear clockwise
+    ready_ = true;
+    return true;
+}
+
+// ---- GPU caches ------------------------------------------------------------------------------------------
+
+GlRenderer::GpuMesh* GlRenderer::MeshFor(const std::shared_ptr<Mesh>& mesh) {
+    if (!mesh || mesh->indices.empty()) return nullptr;
+    GpuMesh& g = meshes_[mesh->id()];
+    if (!g.vao) {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, pos)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+        g.source = mesh;
+    }
+    if (g.version != mesh->version()) {
+        std::vector<MeshVertex> v(mesh->positions.size());
+        for (size_t i = 0; i < v.size(); ++i) {
+            const Vec3& p = mesh->positions[i];
+            Vec3 n = i < mesh->normals.size() ? mesh->normals[i] : Vec3(0, 1, 0);
+            Color c = i < mesh->colors.size() ? mesh->colors[i] : Color();
+            v[i] = {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}};
+        }
+        // Indices past the vertex array would read out of bounds on the GPU; such a mesh is not drawn.
+        uint32_t maxIndex = 0;
+        for (uint32_t i : mesh->indices) maxIndex = std::max(maxIndex, i);
+        if (maxIndex >= v.size()) {
+            Debug::LogError("Mesh " + std::to_string(mesh->id()) + " has indices beyond its vertices; not drawn");
+            g.version = mesh->version();
+            g.count = 0;
+            return nullptr;
+        }
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(MeshVertex)), v.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh->indices.size() * 4), mesh->indices.data(), GL_STATIC_DRAW);
+        g.count = GLsizei(mesh->indices.size() - mesh->indices.size() % 3);
+        g.version = mesh->version();
+    }
+    return g.count > 0 ? &g : nullptr;
+}
+
+GLuint GlRenderer::TextureFor(const std::shared_ptr<Texture>& t) {
+    if (!t) return whiteTex_;
+    if (t->kind() == Texture::Kind::Render) {
+        GpuTarget* target = TargetFor(t);
+        return target ? target->color : whiteTex_;
+    }
+    auto* t2 = static_cast<Texture2D*>(t.get());
+    GpuTexture& g = textures_[t->id()];
+    if (!g.tex) {
+        glGenTextures(1, &g.tex);
+        g.source = t;
+    }
+    if (g.version != t2->version()) {
+        glBindTexture(GL_TEXTURE_2D, g.tex);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        bool r8 = t2->format() == Texture2D::Format::R8;
+        glTexImage2D(GL_TEXTURE_2D, 0, r8 ? GL_R8 : GL_RGBA8, t->width(), t->height(), 0, r8 ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE,
+                     t2->pixels().data());
+        if (r8) {
+            // Coverage textures read as white with the coverage in alpha.
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+        }
+        GLint filter = t->filter == Texture::Filter::Point ? GL_NEAREST : GL_LINEAR;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        g.version = t2->version();
+    }
+    return g.tex;
+}
+
+GlRenderer::GpuTarget* GlRenderer::TargetFor(const std::shared_ptr<Texture>& t) {
+    if (!t || t->kind() != Texture::Kind::Render) return nullptr;
+    GpuTarget& g = targets_[t->id()];
+    if (g.fbo && g.width == t->width() && g.height == t->height()) return &g;
+    if (!g.fbo) {
+        glGenFramebuffers(1, &g.fbo);
+        glGenTextures(1, &g.color);
+        glGenRenderbuffers(1, &g.depth);
+        g.source = t;
+    }
+    g.width = t->width();
+    g.height = t->height();
+    glBindTexture(GL_TEXTURE_2D, g.color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, g.width, g.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindRenderbuffer(GL_RENDERBUFFER, g.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, g.width, g.height);
+    glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.color, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, g.depth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        Debug::LogError("Render texture " + std::to_string(g.width) + "x" + std::to_string(g.height) + " is incomplete");
+    return &g;
+}
+
+void GlRenderer::CollectGarbage() {
+    std::erase_if(meshes_, [](auto& e) {
+        if (!e.second.source.expired()) return false;
+        glDeleteVertexArrays(1, &e.second.vao);
+        glDeleteBuffers(1, &e.second.vbo);
+        glDeleteBuffers(1, &e.second.ibo);
+        return true;
+    });
+    std::erase_if(textures_, [](auto& e) {
+        if (!e.second.source.expired()) return false;
+        glDeleteTextures(1, &e.second.tex);
+        return true;
+    });
+    std::erase_if(targets_, [](auto& e) {
+        if (!e.second.source.expired()) return false;
+        glDeleteFramebuffers(1, &e.second.fbo);
+        glDeleteTextures(1, &e.second.color);
+        glDeleteRenderbuffers(1, &e.second.depth);
+        return true;
+    });
+}
+
+// ---- Frame -----------------------------------------------------------------------------------------------
+
+void GlRenderer::Render(Engine& engine, int width, int height) {
+    if (!ready_) return;
+    ++frame_;
+    stats_ = {};
+    RenderRegistry& reg = engine.Service<RenderRegistry>();
+
+    light_ = {};
+    for (Light* l : reg.lights)
+        if (l->isActiveAndEnabled()) {
+            light_.direction = glm::normalize(l->direction());
+            light_.color = Vec3(l->color.r, l->color.g, l->color.b) * l->intensity;
+            light_.shadows = l->shadows;
+            light_.strength = Math::Clamp01(l->shadowStrength);
+            light_.distance = l->shadowDistance;
+            break;
+        }
+    if (reg.lights.empty()) light_.color = Vec3(0);
+
+    std::vector<Camera*> cams;
+    for (Camera* c : reg.cameras)
+        if (c->isActiveAndEnabled()) cams.push_back(c);
+    std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) {
+        if (bool(a->targetTexture) != bool(b->targetTexture)) return bool(a->targetTexture);
+        return a->depth < b->depth;
+    });
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (cams.empty() || cams.back()->targetTexture) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    for (Camera* c : cams) {
+        if (c->targetTexture) {
+            GpuTarget* t = TargetFor(c->targetTexture);
+            if (!t) continue;
+            RenderCamera(engine, *c, t->fbo, ViewportFor(*c, t->width, t->height));
+        } else {
+            RenderCamera(engine, *c, 0, ViewportFor(*c, width, height));
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    DrawOverlay(engine, width, height);
+    if (frame_ % 120 == 0) CollectGarbage();
+}
+
+void GlRenderer::SetCameraUniforms(Program& p, Camera& cam, const Mat4& viewProj, bool fog) {
+    const FogSettings& f = RenderSettings::Current().fog;
+    glUniformMatrix4fv(p.U("uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
+    Vec3 pos = cam.transform().position(), fwd = cam.transform().forward();
+    glUniform3f(p.U("uCameraPos"), pos.x, pos.y, pos.z);
+    glUniform3f(p.U("uCameraForward"), fwd.x, fwd.y, fwd.z);
+    glUniform1i(p.U("uFog"), fog && f.enabled ? 1 : 0);
+    glUniform3f(p.U("uFogColor"), f.color.r, f.color.g, f.color.b);
+    glUniform2f(p.U("uFogRange"), f.start, f.end);
+}
+
+void GlRenderer::RenderCamera(Engine& engine, Camera& cam, GLuint fbo, const Rect& vp) {
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    GLint vx = GLint(vp.x), vy = GLint(vp.y);
+    GLsizei vw = std::max(1, GLsizei(vp.width)), vh = std::max(1, GLsizei(vp.height));
+    glViewport(vx, vy, vw, vh);
+    if (cam.clearFlags != Camera::ClearFlags::Nothing) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(vx, vy, vw, vh);
+        glDepthMask(GL_TRUE);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        const Color& bg = cam.backgroundColor;
+        glClearColor(bg.r, bg.g, bg.b, bg.a);
+        glClear(cam.clearFlags == Camera::ClearFlags::SolidColor ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    }
+    CameraParams cp = cam.params();
+    cp.pixelRect = {0, 0, float(vw), float(vh)};
+    Mat4 viewProj = Projection::ProjectionMatrix(cp) * Projection::ViewMatrix(cp.position, cp.rotation);
+
+    RenderRegistry& reg = engine.Service<RenderRegistry>();
+    std::vector<Renderer*> opaque, ghosts, translucent, casters;
+    std::vector<ParticleSystem*> meshParticles;
+    for (Renderer* r : reg.renderers) {
+        if (!r->isActiveAndEnabled() || !cam.DrawsLayer(r->gameObject().layer)) continue;
+        switch (r->kind()) {
+            case Renderer::Kind::Mesh:
+                if (!static_cast<MeshRenderer*>(r)->mesh) break;
+                (IsGhost(*r) ? ghosts : opaque).push_back(r);
+                if (r->castShadows) casters.push_back(r);
+                break;
+            case Renderer::Kind::Particles: {
+                auto* ps = static_cast<ParticleSystem*>(r);
+                if (ps->particleCount() == 0) break;
+                if (ps->renderMode == ParticleSystem::RenderMode::Mesh && ps->mesh)
+                    meshParticles.push_back(ps);
+                else
+                    translucent.push_back(r);
+                break;
+            }
+            case Renderer::Kind::Line:
+            case Renderer::Kind::Sprite: translucent.push_back(r); break;
+        }
+    }
+
+    bool shadows = light_.shadows && cam.renderShadows && !casters.empty() && !reg.lights.empty();
+    if (shadows) {
+        ShadowPass(casters, cam, light_);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glViewport(vx, vy, vw, vh);
+    }
+
+    // Opaque lit meshes.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glUseProgram(mesh_.id);
+    SetCameraUniforms(mesh_, cam, viewProj, true);
+    const Color& amb = RenderSettings::Current().ambientLight;
+    glUniform3f(mesh_.U("uAmbient"), amb.r, amb.g, amb.b);
+    glUniform3f(mesh_.U("uLightDir"), light_.direction.x, light_.direction.y, light_.direction.z);
+    glUniform3f(mesh_.U("uLightColor"), light_.color.x, light_.color.y, light_.color.z);
+    glUniformMatrix4fv(mesh_.U("uLightViewProj"), 1, GL_FALSE, &light_.viewProj[0][0]);
+    glUniform1f(mesh_.U("uShadowStrength"), light_.strength);
+    glUniform2f(mesh_.U("uShadowTexel"), 1.f / float(std::max(1, shadowSizeAllocated_)), 1.f / float(std::max(1, shadowSizeAllocated_)));
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadows ? shadowTex_ : 0);
+    glUniform1i(mesh_.U("uShadowMap"), 1);
+    glActiveTexture(GL_TEXTURE0);
+    glUniform1i(mesh_.U("uGhost"), 0);
+    GLint uShadows = mesh_.U("uShadows");
+    DrawMeshes(opaque, mesh_, shadows);
+    if (!meshParticles.empty()) {
+        glUniform1i(uShadows, 0);
+        glUniform1i(mesh_.U("uUnlit"), 0);
+        for (ParticleSystem* ps : meshParticles) {
+            GpuMesh* gm = MeshFor(ps->mesh);
+            if (!gm) continue;
+            glBindVertexArray(gm->vao);
+            Quat sysRot = ps->simulationSpace == ParticleSystem::Space::Local ? ps->transform().rotation() : Math::Identity;
+            for (auto& p : ps->particles()) {
+                Mat4 model = Math::TRS(ps->WorldPosition(p), sysRot * p.rotation, Vec3(ps->SizeOf(p)));
+                glm::mat3 nm = NormalMatrix(model);
+                glUniformMatrix4fv(mesh_.U("uModel"), 1, GL_FALSE, &model[0][0]);
+                glUniformMatrix3fv(mesh_.U("uNormalMat"), 1, GL_FALSE, &nm[0][0]);
+                UniformColor(mesh_.U("uColor"), ps->ColorOf(p));
+                glDrawElements(GL_TRIANGLES, gm->count, GL_UNSIGNED_INT, nullptr);
+                ++stats_.drawCalls;
+                stats_.triangles += gm->count / 3;
+            }
+        }
+    }
+
+    // Ghost shells: depth first so a shell shows once, then its colour blended over the scene.
+    if (!ghosts.empty()) {
+        Vec3 eye = cam.transform().position();
+        std::stable_sort(ghosts.begin(), ghosts.end(), [&](Renderer* a, Renderer* b) {
+            return glm::length(a->bounds().center - eye) > glm::length(b->bounds().center - eye);
+        });
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glUseProgram(depth_.id);
+        glUniformMatrix4fv(depth_.U("uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
+        for (Renderer* r : ghosts) {
+            GpuMesh* gm = MeshFor(static_cast<MeshRenderer*>(r)->mesh);
+            if (!gm) continue;
+            const Mat4& model = r->transform().localToWorldMatrix();
+            glUniformMatrix4fv(depth_.U("uModel"), 1, GL_FALSE, &model[0][0]);
+            glBindVertexArray(gm->vao);
+            glDrawElements(GL_TRIANGLES, gm->count, GL_UNSIGNED_INT, nullptr);
+            ++stats_.drawCalls;
+        }
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glUseProgram(mesh_.id);
+        glUniform1i(mesh_.U("uGhost"), 1);
+        DrawMeshes(ghosts, mesh_, false);
+        glUniform1i(mesh_.U("uGhost"), 0);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+
+    if (RenderSettings::Current().outline.enabled && !reg.outlines.empty()) DrawOutline(engine, cam, vp, fbo);
+    DrawTranslucent(engine, cam, translucent);
+    glBindVertexArray(0);
+}
+
+void GlRenderer::DrawMeshes(const std::vector<Renderer*>& list, Program& p, bool shadows) {
+    GLint uModel = p.U("uModel"), uNormal = p.U("uNormalMat"), uColor = p.U("uColor"), uUnlit = p.U("uUnlit"),
+          uShadows = p.U("uShadows");
+    for (Renderer* r : list) {
+        GpuMesh* gm = MeshFor(static_cast<MeshRenderer*>(r)->mesh);
+        if (!gm) continue;
+        const Mat4& model = r->transform().localToWorldMatrix();
+        glm::mat3 nm = NormalMatrix(model);
+        glUniformMatrix4fv(uModel, 1, GL_FALSE, &model[0][0]);
+        glUniformMatrix3fv(uNormal, 1, GL_FALSE, &nm[0][0]);
+        UniformColor(uColor, r->color());
+        bool unlit = r->material && r->material->unlit;
+        glUniform1i(uUnlit, unlit ? 1 : 0);
+        glUniform1i(uShadows, shadows && r->receiveShadows && !unlit ? 1 : 0);
+        glBindVertexArray(gm->vao);
+        glDrawElements(GL_TRIANGLES, gm->count, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+        stats_.triangles += gm->count / 3;
+    }
+}
+
+void GlRenderer::ShadowPass(const std::vector<Renderer*>& casters, Camera& cam, FrameLight& light) {
+    if (shadowSizeAllocated_ != shadowMapSize) {
+        if (!shadowFbo_) {
+            glGenFramebuffers(1, &shadowFbo_);
+            glGenTextures(1, &shadowTex_);
+        }
+        shadowSizeAllocated_ = shadowMapSize;
+        glBindTexture(GL_TEXTURE_2D, shadowTex_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize, shadowMapSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+        GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+    }
+    // Fit the light's box to the part of the view that gets shadows, snapped to texels so it does not shimmer.
+    CameraParams cp = cam.params();
+    Vec3 corners[8];
+    Projection::FrustumCorners(cp, cp.nearClip, std::min(cp.farClip, light.distance), corners);
+    Vec3 up = std::abs(light.direction.y) > 0.99f ? Math::Forward : Math::Up;
+    Mat4 view = Projection::ViewMatrix(Vec3(0), Math::LookRotation(light.direction, up));
+    Vec3 lo(1e30f), hi(-1e30f);
+    for (auto& c : corners) {
+        Vec3 p = Vec3(view * Vec4(c, 1.f));
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    float texel = std::max(hi.x - lo.x, hi.y - lo.y) / float(shadowMapSize);
+    if (texel > 0) {
+        float extent = texel * float(shadowMapSize);
+        lo.x = std::floor(lo.x / texel) * texel;
+        lo.y = std::floor(lo.y / texel) * texel;
+        hi.x = lo.x + extent;
+        hi.y = lo.y + extent;
+    }
+    // Eye space looks along -z: casters up to 60 units toward the light still throw their shadows in.
+    Mat4 proj = glm::ortho(lo.x, hi.x, lo.y, hi.y, -hi.z - 60.f, -lo.z + 1.f);
+    light.viewProj = proj * view;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, shadowMapSize, shadowMapSize);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.f);
+    glUseProgram(depth_.id);
+    glUniformMatrix4fv(depth_.U("uViewProj"), 1, GL_FALSE, &light.viewProj[0][0]);
+    GLint uModel = depth_.U("uModel");
+    for (Renderer* r : casters) {
+        if (r->material && (r->material->ghost || r->material->unlit)) continue;
+        GpuMesh* gm = MeshFor(static_cast<MeshRenderer*>(r)->mesh);
+        if (!gm) continue;
+        const Mat4& model = r->transform().localToWorldMatrix();
+        glUniformMatrix4fv(uModel, 1, GL_FALSE, &model[0][0]);
+        glBindVertexArray(gm->vao);
+        glDrawElements(GL_TRIANGLES, gm->count, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void GlRenderer::DrawOutline(Engine& engine, Camera& cam, const Rect& vp, GLuint targetFbo) {
+    const OutlineSettings& settings = RenderSettings::Current().outline;
+    RenderRegistry& reg = engine.Service<RenderRegistry>();
+    std::vector<std::pair<MeshRenderer*, Color>> items;
+    std::vector<MeshRenderer*> found;
+    for (Outline* o : reg.outlines) {
+        if (!o->isActiveAndEnabled()) continue;
+        found.clear();
+        if (o->includeChildren)
+            o->gameObject().GetComponentsInChildren(found);
+        else
+            o->gameObject().GetComponents(found);
+        Color c{o->color.r * settings.color.r, o->color.g * settings.color.g, o->color.b * settings.color.b, 1};
+        for (MeshRenderer* r : found)
+            if (r->isActiveAndEnabled() && r->mesh && cam.DrawsLayer(r->gameObject().layer)) items.emplace_back(r, c);
+    }
+    if (items.empty()) return;
+    int w = std::max(1, int(vp.width)), h = std::max(1, int(vp.height));
+    CameraParams cp = cam.params();
+    cp.pixelRect = {0, 0, float(w), float(h)};
+    Mat4 viewProj = Projection::ProjectionMatrix(cp) * Projection::ViewMatrix(cp.position, cp.rotation);
+    float width = std::max(1.f, settings.width * float(w) / ReferenceWidth);
+
+    // Screen box of the outlined renderers: mask and composite only touch it.
+    Vec2 lo(1e30f), hi(-1e30f);
+    bool behind = false;
+    for (auto& [r, c] : items) {
+        Bounds b = r->bounds();
+        for (int i = 0; i < 8; ++i) {
+            Vec3 corner = b.center + b.extents * Vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
+            Vec3 s = Projection::WorldToScreen(cp, corner);
+            if (s.z <= 0) behind = true;
+            lo = glm::min(lo, Vec2(s));
+            hi = glm::max(hi, Vec2(s));
+        }
+    }
+    if (behind) {
+        lo = Vec2(0);
+        hi = Vec2(float(w), float(h));
+    }
+    lo = glm::clamp(lo - Vec2(width + 2.f), Vec2(0), Vec2(float(w), float(h)));
+    hi = glm::clamp(hi + Vec2(width + 2.f), Vec2(0), Vec2(float(w), float(h)));
+    if (hi.x <= lo.x || hi.y <= lo.y) return;
+    GLint sx = GLint(lo.x), sy = GLint(lo.y);
+    GLsizei sw = GLsizei(std::ceil(hi.x)) - sx, sh = GLsizei(std::ceil(hi.y)) - sy;
+
+    if (!maskFbo_) {
+        glGenFramebuffers(1, &maskFbo_);
+        glGenTextures(1, &maskTex_);
+    }
+    if (maskW_ != w || maskH_ != h) {
+        maskW_ = w;
+        maskH_ = h;
+        glBindTexture(GL_TEXTURE_2D, maskTex_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindFramebuffer(GL_FRAMEBUFFER, maskFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, maskTex_, 0);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, maskFbo_);
+    glViewport(0, 0, w, h);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(sx, sy, sw, sh);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glUseProgram(mask_.id);
+    glUniformMatrix4fv(mask_.U("uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
+    for (auto& [r, c] : items) {
+        GpuMesh* gm = MeshFor(r->mesh);
+        if (!gm) continue;
+        const Mat4& model = r->transform().localToWorldMatrix();
+        glUniformMatrix4fv(mask_.U("uModel"), 1, GL_FALSE, &model[0][0]);
+        UniformColor(mask_.U("uColor"), c);
+        glBindVertexArray(gm->vao);
+        glDrawElements(GL_TRIANGLES, gm->count, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+    }
+
+    glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
+    glViewport(GLint(vp.x), GLint(vp.y), w, h);
+    glScissor(GLint(vp.x) + sx, GLint(vp.y) + sy, sw, sh);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(outline_.id);
+    glBindTexture(GL_TEXTURE_2D, maskTex_);
+    glUniform1i(outline_.U("uMask"), 0);
+    glUniform2f(outline_.U("uTexel"), 1.f / float(w), 1.f / float(h));
+    glUniform1f(outline_.U("uWidth"), width);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+}
+
+void GlRenderer::StreamColorVertices(const std::vector<ColorVertex>& v) {
+    glBindVertexArray(streamVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(ColorVertex)), v.data(), GL_STREAM_DRAW);
+}
+
+void GlRenderer::DrawTranslucent(Engine&, Camera& cam, const std::vector<Renderer*>& itemsIn) {
+    if (itemsIn.empty()) return;
+    std::vector<Renderer*> items = itemsIn;
+    Vec3 eye = cam.transform().position();
+    std::stable_sort(items.begin(), items.end(), [&](Renderer* a, Renderer* b) {
+        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+        return glm::length(a->bounds().center - eye) > glm::length(b->bounds().center - eye);
+    });
+    CameraParams cp = cam.params();
+    Mat4 viewProj = Projection::ProjectionMatrix(cp) * Projection::ViewMatrix(cp.position, cp.rotation);
+    Vec3 right = cam.transform().right(), up = cam.transform().up(), fwd = cam.transform().forward();
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glUseProgram(color_.id);
+    SetCameraUniforms(color_, cam, viewProj, true);
+    glUniform1i(color_.U("uTex"), 0);
+    GLint uTextured = color_.U("uTextured"), uFog = color_.U("uFog");
+    bool fogOn = RenderSettings::Current().fog.enabled;
+
+    std::vector<ColorVertex> verts;
+    GLuint batchTex = 0;
+    bool batchAdditive = false, batchFog = true, open = false;
+    auto flush = [&] {
+        if (!open || verts.empty()) return;
+        StreamColorVertices(verts);
+        glBindTexture(GL_TEXTURE_2D, batchTex ? batchTex : whiteTex_);
+        glUniform1i(uTextured, batchTex ? 1 : 0);
+        glUniform1i(uFog, batchFog && fogOn ? 1 : 0);
+        if (batchAdditive)
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        else
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDrawArrays(GL_TRIANGLES, 0, GLsizei(verts.size()));
+        ++stats_.drawCalls;
+        stats_.triangles += int(verts.size() / 3);
+        verts.clear();
+    };
+    for (Renderer* r : items) {
+        GLuint tex = 0;
+        bool additive = r->material && r->material->additive;
+        bool fog = r->kind() != Renderer::Kind::Line;  // bullet paths stay readable at any distance
+        if (r->kind() == Renderer::Kind::Particles)
+            tex = TextureFor(r->material && r->material->texture ? r->material->texture : Sprites::Circle()->texture);
+        else if (r->kind() == Renderer::Kind::Sprite) {
+            auto* sr = static_cast<SpriteRenderer*>(r);
+            tex = sr->sprite && sr->sprite->texture ? TextureFor(sr->sprite->texture) : 0;
+        } else if (r->material && r->material->texture)
+            tex = TextureFor(r->material->texture);
+        if (!open || tex != batchTex || additive != batchAdditive || fog != batchFog) {
+            flush();
+            batchTex = tex;
+            batchAdditive = additive;
+            batchFog = fog;
+            open = true;
+        }
+        switch (r->kind()) {
+            case Renderer::Kind::Line:
+                static_cast<LineRenderer*>(r)->BuildGeometry(eye, cam.orthographic, fwd, verts);
+                break;
+            case Renderer::Kind::Particles: {
+                auto* ps = static_cast<ParticleSystem*>(r);
+                for (auto& p : ps->particles()) AppendBillboard(ps->WorldPosition(p), ps->SizeOf(p), ps->ColorOf(p), right, up, verts);
+                break;
+            }
+            case Renderer::Kind::Sprite: {
+                auto* sr = static_cast<SpriteRenderer*>(r);
+                Vec3 c[4];
+                sr->LocalCorners(c);
+                const Mat4& m = sr->transform().localToWorldMatrix();
+                Rect uv = sr->sprite ? sr->sprite->uvRect() : Rect{0, 0, 1, 1};
+                float u0 = uv.x, u1 = uv.x + uv.width, v0 = uv.y, v1 = uv.y + uv.height;
+                if (sr->flipX) std::swap(u0, u1);
+                if (sr->flipY) std::swap(v0, v1);
+                Color rc = r->color();
+                Color col{sr->tint.r * rc.r, sr->tint.g * rc.g, sr->tint.b * rc.b, sr->tint.a * rc.a};
+                ColorVertex a{Vec3(m * Vec4(c[0], 1)), {u0, v0}, col}, b{Vec3(m * Vec4(c[1], 1)), {u0, v1}, col};
+                ColorVertex d{Vec3(m * Vec4(c[2], 1)), {u1, v1}, col}, e{Vec3(m * Vec4(c[3], 1)), {u1, v0}, col};
+                verts.insert(verts.end(), {a, b, d, a, d, e});
+                break;
+            }
+            case Renderer::Kind::Mesh: break;
+        }
+    }
+    flush();
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void GlRenderer::DrawOverlay(Engine& engine, int width, int height) {
+    ScreenOverlay* overlay = engine.TryService<ScreenOverlay>();
+    if (!overlay) return;
+    overlay->Build(overlay_, width, height);
+    if (overlay_.indices.empty()) return;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(ui_.id);
+    glUniform2f(ui_.U("uScreen"), float(width), float(height));
+    glUniform1i(ui_.U("uTex"), 0);
+    glUniform1f(ui_.U("uEdge"), Font::EdgeValue);
+    glBindVertexArray(uiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(overlay_.vertices.size() * sizeof(Vertex2D)), overlay_.vertices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(overlay_.indices.size() * 4), overlay_.indices.data(), GL_STREAM_DRAW);
+    GLint uMode = ui_.U("uMode"), uOutline = ui_.U("uOutlineColor"), uShift = ui_.U("uOutlineShift");
+    for (const DrawCommand2D& cmd : overlay_.commands) {
+        if (cmd.indexCount == 0) continue;
+        glBindTexture(GL_TEXTURE_2D, TextureFor(cmd.texture));
+        bool sdf = cmd.mode == DrawCommand2D::Mode::DistanceField;
+        glUniform1i(uMode, sdf ? 1 : 0);
+        UniformColor(uOutline, cmd.outlineColor);
+        glUniform1f(uShift, cmd.outlineWidth * Font::DistancePerPixel);
+        if (cmd.clip) {
+            glEnable(GL_SCISSOR_TEST);
+            GLint x = GLint(std::floor(cmd.clip->x)), y = GLint(std::floor(cmd.clip->y));
+            glScissor(x, y, std::max(0, GLsizei(std::ceil(cmd.clip->x + cmd.clip->width)) - x),
+                      std::max(0, GLsizei(std::ceil(cmd.clip->y + cmd.clip->height)) - y));
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        glDrawElements(GL_TRIANGLES, GLsizei(cmd.indexCount), GL_UNSIGNED_INT, reinterpret_cast<void*>(size_t(cmd.firstIndex) * 4));
+        ++stats_.drawCalls;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+}
+
+std::vector<uint8_t> GlRenderer::ReadPixels(int width, int height) const {
+    std::vector<uint8_t> px(size_t(width) * size_t(height) * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;  // the window is opaque whatever the blend left in alpha
+    return px;
+}
+
+}  // namespace qs

@@ -1,23 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
-
 #include "engine/anim/AnimationLoader.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
-
-// Counts heap allocations of the whole test binary; the test reads the count around steady frames only.
-namespace {
-long g_allocations = 0;
-}
-void* operator new(std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/engine/tween/AllocationCounter.h"  // the binary's one counting allocator
 
 using namespace qs;
 
@@ -57,18 +43,18 @@ TEST(AnimatorSteadyFrame, AnimatorsFadingAndFiringEventsAllocateNothing) {
         counters.push_back(root->AddComponent<Counter>());
     }
     for (int i = 0; i < 10; ++i) e.Step(1.f / 60);
-    long before = g_allocations;
+    long before = test::AllocationCount();
     for (int frame = 0; frame < 120; ++frame) {
         if (frame % 20 == 0)
             for (size_t i = 0; i < animators.size(); ++i)
                 animators[i]->CrossFadeInFixedTime((frame / 20) % 2 ? "Walk" : "Wave", 0.5f);  // fades interrupt each other
         e.Step(1.f / 60);
     }
-    EXPECT_EQ(g_allocations - before, 0);
+    EXPECT_EQ(test::AllocationCount() - before, 0);
     int events = 0;
     for (auto* c : counters) events += c->events;
     EXPECT_GT(events, 100 * 4);
-    long counted = g_allocations;
+    long counted = test::AllocationCount();
     GameObject::Create("proof that the counter sees allocations");
-    EXPECT_GT(g_allocations, counted);
+    EXPECT_GT(test::AllocationCount(), counted);
 }

@@ -1,22 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
-
 #include "engine/core/Engine.h"
+#include "tests/engine/tween/AllocationCounter.h"  // the binary's one counting allocator
 #include "engine/tween/Tween.h"
-
-// Counts heap allocations of the whole test binary; the test reads the count around steady frames only.
-namespace {
-long g_allocations = 0;
-}
-void* operator new(std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace qs;
 
@@ -38,12 +24,12 @@ TEST(TweenSteadyFrame, RunningTweensAllocateNothing) {
             .SetLoops(-1);
     }
     for (int i = 0; i < 10; ++i) e.Step(1.f / 60);  // warm-up: pools and lists settle
-    long before = g_allocations;
+    long before = test::AllocationCount();
     for (int i = 0; i < 120; ++i) e.Step(1.f / 60);
-    EXPECT_EQ(g_allocations - before, 0);
-    long counted = g_allocations;
+    EXPECT_EQ(test::AllocationCount() - before, 0);
+    long counted = test::AllocationCount();
     GameObject::Create("proof that the counter sees allocations");
-    EXPECT_GT(g_allocations, counted);
+    EXPECT_GT(test::AllocationCount(), counted);
     EXPECT_EQ(Tweens::ActiveCount(), 1000);
     EXPECT_GT(sink, 0);
 }

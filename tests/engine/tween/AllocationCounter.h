@@ -1,0 +1,31 @@
+#pragma once
+// Replaces the global allocation functions to count heap allocations of the whole test binary; include it in
+// exactly one source file per test binary. Tests read AllocationCount() around the frames they measure.
+#include <cstdlib>
+#include <new>
+
+namespace qs::test {
+inline long g_allocationCount = 0;
+inline long AllocationCount() { return g_allocationCount; }
+inline void* CountedAlloc(std::size_t n) {
+    ++g_allocationCount;
+    return std::malloc(n ? n : 1);
+}
+}  // namespace qs::test
+
+void* operator new(std::size_t n) {
+    if (void* p = qs::test::CountedAlloc(n)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) {
+    if (void* p = qs::test::CountedAlloc(n)) return p;
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return qs::test::CountedAlloc(n); }
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return qs::test::CountedAlloc(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }

@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <filesystem>
+#include <functional>
 #include <iostream>
 
 #include "app/quickstep/Options.h"
@@ -9,6 +10,8 @@
 #include "app/quickstep/Trace.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/gl/GlBackend.h"
 #include "game/enemies/LevelsTool.h"
 #include "game/services/ABTestUtil.h"
 #include "platform/remoteconfig/RemoteConfigSource.h"
@@ -47,6 +50,42 @@ int RunHeadless(const app::Options& o, Engine& engine, app::ScriptedInput& scrip
     return 0;
 }
 
+// The window: real time capped at 60 fps, the mouse or first touch as the finger.
+int RunWindow(const app::Options& o, Engine& engine, app::ScriptedInput& script, app::Tracer& tracer,
+              const std::function<void()>& flushSaves) {
+    GlBackend gl;
+    if (!gl.Open({o.width, o.height, o.fullscreen})) {
+        std::cerr << "quickstep: cannot open the window (is a display available? try --headless)\n";
+        return 1;
+    }
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double ticksPerSecond = double(SDL_GetPerformanceFrequency());
+    for (int frame = 1;; ++frame) {
+        WindowEvents ev = gl.PollEvents(engine.input());
+        if (ev.enteredBackground || ev.quit || ev.terminating) flushSaves();
+        if (ev.quit || ev.terminating) break;
+        script.QueueDue(frame, engine.input());
+        Uint64 now = SDL_GetPerformanceCounter();
+        float dt = float(double(now - last) / ticksPerSecond);
+        last = now;
+        engine.Step(frame == 1 ? 1.f / 60.f : dt);
+        tracer.Emit(std::cout);
+        const bool lastFrame = o.frames && frame >= *o.frames;
+        if (lastFrame && !o.screenshot.empty()) {
+            gl.Draw(engine);
+            if (!gl.Screenshot(o.screenshot)) {
+                std::cerr << "quickstep: cannot write the screenshot " << o.screenshot << "\n";
+                return 1;
+            }
+            break;
+        }
+        gl.RenderFrame(engine);
+        if (lastFrame) break;
+    }
+    flushSaves();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,6 +116,7 @@ int main(int argc, char** argv) {
         std::cerr << "quickstep: cannot create the data directory " << filesDir << ": " << ec.message() << "\n";
         return 2;
     }
+    Paths::SetPersistentDataPath(filesDir);
     Debug::SetLogFile((std::filesystem::path(filesDir) / "quickstep.log").string());
     ApplyRemoteValues(options, filesDir);
 
@@ -88,7 +128,9 @@ int main(int argc, char** argv) {
     app::Tracer tracer(options.traceKeys);
     tracer.ProvideEngineKeys(engine);
 
+    auto flushSaves = [] {};
     if (options.headless) return RunHeadless(options, engine, script, tracer);
-    std::cerr << "quickstep: the window is not available in this build yet; use --headless\n";
-    return 2;
+    // A screenshot without --frames is taken after a short warm-up, so the scene has settled.
+    if (!options.screenshot.empty() && !options.frames) options.frames = 30;
+    return RunWindow(options, engine, script, tracer, flushSaves);
 }

@@ -425,7 +425,9 @@ void TweenManager::Kill(uint32_t index, bool complete) {
     TweenSlot& s = slots_[index];
     if (!s.used || s.killed) return;
     uint32_t gen = s.generation;
+    if (complete && s.completing) return;  // asked again from its own callbacks while jumping to the end
     if (complete && !s.completed && Alive(s)) {
+        s.completing = true;
         double end = s.FullDuration();
         if (std::isinf(end)) {
             // Endless loops complete at the end of the loop they are in.
@@ -436,6 +438,7 @@ void TweenManager::Kill(uint32_t index, bool complete) {
             GoTo(index, end);
         }
         if (s.killed || s.generation != gen) return;
+        s.completing = false;
         if (!s.completed && !s.dead) {
             s.completed = true;
             s.onComplete.Invoke();

@@ -54,6 +54,7 @@ struct TweenSlot {
     bool dead = false;  // its target or link is gone
     bool started = false;
     bool completed = false;
+    bool completing = false;  // inside Kill(complete): a nested complete request is already being served
     bool paused = false;
     bool realTime = false;
     bool relative = false;

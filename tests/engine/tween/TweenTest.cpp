@@ -190,6 +190,25 @@ TEST(Tween, CompleteOnAnEndlessLoopEndsTheCurrentLoop) {
     EXPECT_FALSE(t.IsActive());
 }
 
+TEST(Tween, CompletingItselfFromItsOwnUpdateFinishesOnce) {
+    Engine e;
+    float v = 0;
+    int completed = 0, killed = 0;
+    Tween t;
+    t = Tweens::Value(0, 1, 1, [&](float x) { v = x; })
+            .SetEase(Ease::Linear)
+            .OnUpdate([&] {
+                if (v > 0.5f) t.Complete();  // runs again inside the jump to the end
+            })
+            .OnComplete([&] { ++completed; })
+            .OnKill([&] { ++killed; });
+    Advance(e, 1);
+    EXPECT_EQ(v, 1.f);
+    EXPECT_EQ(completed, 1);
+    EXPECT_EQ(killed, 1);
+    EXPECT_FALSE(t.IsActive());
+}
+
 TEST(Tween, PauseHoldsAndPlayResumes) {
     Engine e;
     float v = 0;

@@ -63,14 +63,15 @@ template <class T>
 Routine StartRoutine(GameObject* owner, Task<T> task) {
     return detail::StartRoutine(owner, task.core(), "object");
 }
-// Starts the coroutine made by `factory` only if the owner is there, and binds it.
-template <class O, class F, class = std::enable_if_t<std::is_invocable_v<F&>>>
+// Starts the coroutine made by `factory` only if the owner is there, and binds it. The factory (a coroutine
+// lambda with its captures, typically) is kept alive as long as the routine runs.
+template <class O, class F, class = std::enable_if_t<std::is_invocable_v<std::decay_t<F>&>>>
 Routine StartRoutine(O* owner, F&& factory) {
     if (!owner) {
         Debug::LogError("StartRoutine: the owner is null; the routine is not started");
         return {};
     }
-    return StartRoutine(owner, factory());
+    return StartRoutine(owner, RunTask(std::decay_t<F>(std::forward<F>(factory))));
 }
 
 inline void StopRoutine(const Routine& routine) { routine.Stop(); }

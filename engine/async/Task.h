@@ -246,6 +246,18 @@ inline Task<void> detail::TaskPromise<void>::get_return_object() {
     return Task<void>(this->core);
 }
 
+// Runs a coroutine lambda and keeps the lambda alive until its coroutine ends. A lambda's captures belong to the
+// lambda object, not to the coroutine frame: `[this, name]() -> Task<> {...}()` reads freed captures after its
+// first suspension, `RunTask([this, name]() -> Task<> {...})` does not.
+template <class F, class R = std::invoke_result_t<F&>>
+R RunTask(F f) {
+    if constexpr (std::is_same_v<R, Task<void>>) {
+        co_await f();
+    } else {
+        co_return co_await f();
+    }
+}
+
 // A task completed by hand. Copies share the same task. Completing resumes the awaiters inline.
 template <class T = void>
 class CompletionSource {

@@ -166,6 +166,39 @@ public:
         });
     }
 
+    // Passes values until `other` emits its first value (or completes with a value first); then completes.
+    template <class U>
+    Observable<T> TakeUntil(Observable<U> other) const {
+        Observable src = *this;
+        return Observable<T>([src, other](const Observer<T>& out) -> Subscription {
+            struct State {
+                bool stopped = false;
+                Subscription up, trigger;
+            };
+            auto st = std::make_shared<State>();
+            Observer<U> stop(
+                [out, st](const U&) {
+                    if (st->stopped) return;
+                    st->stopped = true;
+                    st->up.Dispose();
+                    st->trigger.Dispose();
+                    out.Completed();
+                },
+                nullptr, out.link());
+            st->trigger = other.SubscribeRaw(stop);
+            if (st->stopped) {
+                st->trigger.Dispose();
+                return {};
+            }
+            Observer<T> o([out](const T& v) { out.Next(v); }, [out] { out.Completed(); }, out.link());
+            st->up = src.SubscribeRaw(o);
+            return Subscription::Create([st] {
+                st->up.Dispose();
+                st->trigger.Dispose();
+            });
+        });
+    }
+
     // Gathers the values of each window of `seconds` (from the subscription on) and emits them at the window's
     // end, in the Observers step of the frame that reaches it. Empty windows emit an empty list, so a consumer
     // that only cares about events filters with Where(!empty). The list is valid during the call only. On

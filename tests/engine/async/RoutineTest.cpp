@@ -335,3 +335,32 @@ TEST(Routine, AnOutsideAwaiterOfAStoppedRoutineWaitsForever) {
     EXPECT_FALSE(resumed);
     EXPECT_EQ(destroyed, 1);
 }
+
+TEST(Routine, LambdaCoroutinesKeepTheirCapturesAlive) {
+    Engine e;
+    auto* go = GameObject::Create();
+    std::vector<std::string> got;
+    int destroyed = 0;
+    Routine r = StartRoutine(go, [name = std::string("a rather long capture, past any small buffer"), &got,
+                                  &destroyed]() -> Task<> {
+        Guard g{&destroyed};
+        for (int i = 0; i < 3; ++i) {
+            co_await NextFrame();
+            got.push_back(name.substr(0, 8) + std::to_string(i));
+        }
+        while (true) co_await NextFrame();
+    });
+    Task<> free = RunTask([tag = std::string("free task capture, also longer than a small buffer"), &got]() -> Task<> {
+        co_await Delay(50);
+        got.push_back(tag.substr(0, 4));
+    });
+    Frames(e, 4);
+    // Both resume in frame 3; the delay has waited since frame 0, the routine's wait only since frame 2.
+    EXPECT_EQ(got, (std::vector<std::string>{"a rather0", "a rather1", "free", "a rather2"}));
+    EXPECT_TRUE(free.IsCompleted());
+    Destroy(go);
+    e.Step(kDt);
+    EXPECT_FALSE(r.IsRunning());
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(e.Service<TaskScheduler>().liveFrameCount(), 0u);
+}

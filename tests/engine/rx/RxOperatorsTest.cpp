@@ -94,6 +94,15 @@ INSTANTIATE_TEST_SUITE_P(
                      {{0, 0, true}, {1, 3}},
                      {},
                      true},
+        OperatorCase{"TakeUntilTheOtherEmits", [](auto& a, auto& b) { return a.AsObservable().TakeUntil(b.AsObservable()); },
+                     {{0, 1}, {0, 2}, {1, 0}, {0, 3}},
+                     {1, 2},
+                     true},
+        OperatorCase{"TakeUntilIgnoresTheOthersCompletion",
+                     [](auto& a, auto& b) { return a.AsObservable().TakeUntil(b.AsObservable()); },
+                     {{1, 0, true}, {0, 1}},
+                     {1},
+                     false},
         OperatorCase{"Chain",
                      [](auto& a, auto& b) {
                          return Merge(a.AsObservable().Where([](int v) { return v > 0; }), b)

@@ -178,6 +178,17 @@ TEST(RxTime, EveryUpdateSubscribedDuringTheStepStartsNextFrame) {
     EXPECT_EQ(frames, (std::vector<int>{2, 3}));
 }
 
+TEST(RxTime, EveryFrameUntilATimerFires) {
+    Engine e;
+    int frames = 0, completedAt = 0;
+    EveryUpdate().TakeUntil(Timer(0.5f)).Subscribe([&] { ++frames; }, [&] { completedAt = Time::frameCount(); });
+    Frames(e, 40);
+    // The timer is subscribed first, so in its frame it fires before that frame's tick of the count.
+    EXPECT_EQ(frames, 29);
+    EXPECT_EQ(completedAt, 30);
+    EXPECT_EQ(e.Service<FrameClock>().tickerCount(), 0u);
+}
+
 TEST(RxTime, EveryValueChangedGivesTheFirstValueThenOnlyChanges) {
     Engine e;
     int x = 1;

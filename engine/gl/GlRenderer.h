@@ -41,7 +41,7 @@ public:
     // Reads the default framebuffer (RGBA8, rows bottom-up).
     std::vector<uint8_t> ReadPixels(int width, int height) const;
     const RenderStats& stats() const { return stats_; }
-    int shadowMapSize = 2048;
+    int shadowMapSize = 1024;  // soft 4-tap PCF; 2048 costs about 2 ms more per frame on llvmpipe
 
 private:
     struct GpuMesh {

@@ -9,18 +9,18 @@ void DrawList2D::Clear() {
 }
 
 void DrawList2D::SetState(const std::shared_ptr<Texture>& texture, DrawCommand2D::Mode mode, const std::optional<Rect>& clip,
-                          float softness, const Color& outlineColor, float outlineWidth) {
+                          const Color& outlineColor, float outlineWidth) {
     if (!commands.empty()) {
         DrawCommand2D& c = commands.back();
-        bool same = c.texture == texture && c.mode == mode && c.clip == clip && c.softness == softness &&
+        bool same = c.texture == texture && c.mode == mode && c.clip == clip &&
                     c.outlineColor == outlineColor && c.outlineWidth == outlineWidth;
         if (same) return;
         if (c.indexCount == 0) {
-            c = {texture, mode, clip, softness, outlineColor, outlineWidth, uint32_t(indices.size()), 0};
+            c = {texture, mode, clip, outlineColor, outlineWidth, uint32_t(indices.size()), 0};
             return;
         }
     }
-    commands.push_back({texture, mode, clip, softness, outlineColor, outlineWidth, uint32_t(indices.size()), 0});
+    commands.push_back({texture, mode, clip, outlineColor, outlineWidth, uint32_t(indices.size()), 0});
 }
 
 DrawCommand2D& DrawList2D::Current() {

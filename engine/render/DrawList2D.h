@@ -25,7 +25,6 @@ struct DrawCommand2D {
     std::shared_ptr<Texture> texture;  // nullptr: plain colour
     Mode mode = Mode::Image;
     std::optional<Rect> clip;          // screen pixels
-    float softness = 1.f;              // distance-field text: edge width in screen pixels per atlas pixel
     Color outlineColor{0, 0, 0, 0};    // distance-field text: outline colour (alpha 0: none)
     float outlineWidth = 0.f;          // distance-field text: outline width in atlas pixels
     uint32_t firstIndex = 0;
@@ -41,7 +40,7 @@ public:
     void Clear();
     // Sets the state of the triangles that follow; a change opens a new command.
     void SetState(const std::shared_ptr<Texture>& texture, DrawCommand2D::Mode mode = DrawCommand2D::Mode::Image,
-                  const std::optional<Rect>& clip = std::nullopt, float softness = 1.f, const Color& outlineColor = {0, 0, 0, 0},
+                  const std::optional<Rect>& clip = std::nullopt, const Color& outlineColor = {0, 0, 0, 0},
                   float outlineWidth = 0.f);
     // Corners in order around the quad.
     void AddQuad(const Vec2 p[4], const Vec2 uv[4], const Color& color);

@@ -198,12 +198,13 @@ std::vector<Line> BreakLines(const Font& font, const std::vector<uint32_t>& cps,
         for (; i < cps.size() && cps[i] != '\n'; ++i) {
             float a = adv(cps[i]);
             if (wrapWidth > 0 && w + a > wrapWidth && i > start) {
-                if (lastSpace != SIZE_MAX) {
+                if (lastSpace != SIZE_MAX && lastSpace > start) {
                     lines.push_back({start, lastSpace, widthAtSpace});
                     start = lastSpace + 1;
                 } else {
+                    // No space to break at: break inside the word (a space at the break is dropped).
                     lines.push_back({start, i, w});
-                    start = i;
+                    start = cps[i] == ' ' ? i + 1 : i;
                 }
                 wrapped = true;
                 break;

@@ -33,8 +33,8 @@ public:
     // The clock of the current engine, or nullptr (logged) when no engine runs.
     static FrameClock* Current(const char* user);
 
-    // Runs `tick` every frame from the next run of `step` on; returns the subscription that stops it.
-    // Tickers added while tickers run start in the next frame.
+    // Runs `tick` in every run of `step` that starts after this call (this frame's, if it has not run yet);
+    // returns the subscription that stops it.
     Subscription Add(Step step, std::function<bool()> tick);
     void Bind(std::shared_ptr<detail::SubscriptionNode> node);
 

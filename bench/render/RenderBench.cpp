@@ -13,7 +13,9 @@
 #include "DemoScene.h"
 #include "engine/core/Engine.h"
 #include "engine/gl/GlBackend.h"
+#include "engine/render/Light.h"
 #include "engine/render/RenderRegistry.h"
+#include "engine/render/RenderSettings.h"
 
 using namespace qs;
 
@@ -27,12 +29,17 @@ double Median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int rounds = 5, frames = 240, meshes = 24;
+    int rounds = 5, frames = 240, meshes = 24, shadowMap = 0;
+    bool noOutline = false, noShadows = false, noUi = false;
     for (int i = 1; i < argc; ++i) {
         auto next = [&] { return i + 1 < argc ? argv[++i] : "0"; };
         if (!std::strcmp(argv[i], "--rounds")) rounds = std::atoi(next());
         else if (!std::strcmp(argv[i], "--frames")) frames = std::atoi(next());
         else if (!std::strcmp(argv[i], "--meshes")) meshes = std::atoi(next());
+        else if (!std::strcmp(argv[i], "--shadow-map")) shadowMap = std::atoi(next());
+        else if (!std::strcmp(argv[i], "--no-outline")) noOutline = true;
+        else if (!std::strcmp(argv[i], "--no-shadows")) noShadows = true;
+        else if (!std::strcmp(argv[i], "--no-ui")) noUi = true;
     }
     Engine engine;
     GlBackend gl;
@@ -45,6 +52,13 @@ int main(int argc, char** argv) {
     gl.PollEvents(engine.input());
     BuildDemoScene(engine, {meshes, true});
     SDL_Window* win = gl.window().sdlWindow();
+    // Switches to see what each pass costs.
+    if (shadowMap > 0) gl.renderer().shadowMapSize = shadowMap;
+    if (noOutline) RenderSettings::Current().outline.enabled = false;
+    if (noShadows)
+        for (Light* l : engine.Service<RenderRegistry>().lights) l->shadows = false;
+    if (noUi)
+        if (GameObject* c = GameObject::Find("Canvas")) c->SetActive(false);
 
     std::vector<double> bare, game, gameRender;
     for (int r = 0; r < rounds; ++r) {

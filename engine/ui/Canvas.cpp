@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/ui/EventDispatcher.h"
 #include "engine/ui/Graphic.h"
 
 namespace qs {
@@ -79,6 +80,7 @@ void Canvas::UpdateLayout() {
 }
 
 void Canvas::Awake() {
+    Engine::Current().Service<EventDispatcher>();  // a canvas takes pointer input from its first frame
     gameObject().GetOrAddComponent<RectTransform>();
     size_ = ScreenSize() / scaleFactor();
 }

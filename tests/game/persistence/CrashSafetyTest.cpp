@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <random>
 #include <thread>
 
@@ -77,15 +78,18 @@ int KillsWanted() {
 
 TEST(CrashSafety, AKilledFlushLeavesEveryKeyWithItsOldOrNewValue) {
     ScratchDataDir dir;
-    // Generation 0 on disk, and how long one flush takes here.
+    // Generation 0 on disk, and how long one flush takes here (the quickest of a few).
     std::vector<SaveValue> before;
-    auto start = std::chrono::steady_clock::now();
-    for (int k = 0; k < KeyCount; ++k) DataSerializer::SetData(KeyName(k), ValueOf(k, 0));
-    ASSERT_TRUE(DataSerializer::Apply());
-    const auto flushTime = std::chrono::steady_clock::now() - start;
+    auto flushMicros = std::numeric_limits<long long>::max();
+    for (int i = 0; i < 3; ++i) {
+        auto start = std::chrono::steady_clock::now();
+        for (int k = 0; k < KeyCount; ++k) DataSerializer::SetData(KeyName(k), ValueOf(k, i == 2 ? 0 : i + 100));
+        ASSERT_TRUE(DataSerializer::Apply());
+        auto micros = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+        flushMicros = std::min<long long>(flushMicros, micros.count());
+    }
     for (int k = 0; k < KeyCount; ++k) before.push_back(ValueOf(k, 0));
-    const auto flushMicros = std::max<long long>(
-        50, std::chrono::duration_cast<std::chrono::microseconds>(flushTime).count());
+    flushMicros = std::clamp<long long>(flushMicros, 50, 20000);
 
     std::mt19937 rng(20240601);
     std::uniform_int_distribution<long long> delay(0, 4 * flushMicros + 2000);

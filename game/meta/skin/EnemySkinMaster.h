@@ -1,0 +1,12 @@
+#pragma once
+// The enemies' skin catalogue, asset "EnemySkinMaster".
+#include "game/meta/skin/SkinMaster.h"
+
+namespace qs {
+
+struct EnemySkinMasterAsset {
+    static constexpr const char* ResourceName = "EnemySkinMaster";
+};
+using EnemySkinMaster = SkinMasterAsset<EnemySkinMasterAsset>;
+
+}  // namespace qs

@@ -1,0 +1,131 @@
+#pragma once
+// The typed facade over everything the game keeps between launches. Each value is backed by one key of
+// the store (DataSerializer). Reading a value that is not stored yet returns its default and puts that
+// default in the store's cache, so the next flush writes it. Writing changes the cache only; values reach
+// storage on Apply() and when the application goes to the background or quits.
+//
+// Records (skin, weapon and room status) are returned by value: change the copy, then hand it to the
+// setter, or use the Make*/Unlock*/Place*/PutAway* operations that do both.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "game/common/PlayerWeaponType.h"
+#include "game/meta/skin/SkinType.h"
+#include "game/persistence/SaveRecords.h"
+#include "game/persistence/SaveValue.h"
+
+namespace qs {
+
+class SaveData {
+public:
+    static inline const std::string LevelKey = "level";
+    static inline const std::string PlayedStageKey = "played_stage";
+    static inline const std::string ClearedStageKey = "cleared_stage";
+    static inline const std::string CoinKey = "coin";
+    static inline const std::string PlayerSkinKey = "skin";
+    static inline const std::string PlayerNextSkinKey = "next_skin";
+    static inline const std::string PlayerSkinStatusDataKey = "skin_status";
+    static inline const std::string PlayerSkinGaugeKey = "skin_gauge";
+    static inline const std::string EnemySkinKey = "enemy_skin";
+    static inline const std::string EnemyNextSkinKey = "enemy_next_skin";
+    static inline const std::string EnemySkinStatusDataKey = "enemy_skin_status";
+    static inline const std::string ShieldKey = "shield";
+    static inline const std::string BestMoveKey = "best_move";
+    static inline const std::string WeaponKey = "weapon";
+    static inline const std::string WeaponStatusDataKey = "weapon_status";
+    static inline const std::string FirstLaunchKey = "first_launch_";
+    static inline const std::string RetainedDaysKey = "retained_days";
+    static inline const std::string RoomStatusKey = "room_status";
+    static inline const std::string EnableHapticKey = "enable_haptic";
+    static inline const std::string ClickRewardVideoCountKey = "click_reward_video_count";
+
+    // How a key's value is stored.
+    enum class Kind { Int32, Boolean, Int64, Single, SkinName, WeaponName, SkinStatus, WeaponStatus, RoomStatus };
+    struct KeyInfo {
+        std::string_view property;  // "Level"
+        const std::string& key;     // "level"
+        Kind kind;
+        SaveValue defaultValue;     // what a first read stores
+    };
+    // Every key, in the order of the properties.
+    static std::span<const KeyInfo> Keys();
+    // The entry of a key, or nullptr.
+    static const KeyInfo* FindKey(std::string_view key);
+
+    static int32_t Level();  // current normal level, 1-based
+    static void SetLevel(int32_t value);
+    static int32_t PlayedStage();  // highest global stage reported as started
+    static void SetPlayedStage(int32_t value);
+    static int32_t ClearedStage();  // highest global stage reported as completed
+    static void SetClearedStage(int32_t value);
+    static int32_t Coin();
+    static void SetCoin(int32_t value);
+
+    static SkinType PlayerSkin();
+    static void SetPlayerSkin(SkinType value);
+    static SkinType PlayerNextSkin();  // Default: nothing left to win
+    static void SetPlayerNextSkin(SkinType value);
+    static SkinStatusData PlayerSkinStatusData();
+    static void SetPlayerSkinStatusData(const SkinStatusData& value);
+    static float PlayerSkinGauge();  // 0 .. 1 toward PlayerNextSkin
+    static void SetPlayerSkinGauge(float value);
+
+    static SkinType EnemySkin();
+    static void SetEnemySkin(SkinType value);
+    static SkinType EnemyNextSkin();  // Default: none left
+    static void SetEnemyNextSkin(SkinType value);
+    static SkinStatusData EnemySkinStatusData();
+    static void SetEnemySkinStatusData(const SkinStatusData& value);
+
+    static bool Shield();
+    static void SetShield(bool value);
+    static bool BestMove();
+    static void SetBestMove(bool value);
+
+    static PlayerWeaponType Weapon();
+    static void SetWeapon(PlayerWeaponType value);
+    static PlayerWeaponStatusData WeaponStatusData();
+    static void SetWeaponStatusData(const PlayerWeaponStatusData& value);
+
+    static int64_t FirstLaunch();  // UTC ticks (100 ns since 0001-01-01) of the first launch; 0: not yet
+    static void SetFirstLaunch(int64_t value);
+    static int32_t RetainedDays();
+    static void SetRetainedDays(int32_t value);
+    static RoomStatusData RoomStatus();
+    static void SetRoomStatus(const RoomStatusData& value);
+    static bool EnableHaptic();
+    static void SetEnableHaptic(bool value);
+    static int32_t ClickRewardVideoCount();
+    static void SetClickRewardVideoCount(int32_t value);
+
+    // Level x 100 + stage: the global stage number.
+    static int32_t GetLevelStage(int32_t stage);
+
+    // Each reads its record, applies the record operation of the same name and writes it back (cache only).
+    static void MakeAvailablePlayerSkin(SkinType skin);
+    static void UnlockPlayerSkinRV(SkinType skin);
+    static void MakeAvailableEnemySkin(SkinType skin);
+    static void UnlockEnemySkinRV(SkinType skin);
+    static void MakeAvailableWeapon(PlayerWeaponType weapon);
+    static void UnlockRoomItem(std::string_view id);
+    static void PlaceRoomItem(std::string_view id);
+    static void PutAwayRoomItem(std::string_view id);
+
+    // Draw the next skin: one of the catalogue's skins priced exactly 0 that is neither owned nor unlocked
+    // for video, uniformly at random; Default when none is left. Not flushed.
+    static void LotPlayerNextSkin();
+    static void LotEnemyNextSkin();
+
+    // Writes every changed key. False when a write failed (logged by the store; the rest waits for the
+    // next flush).
+    static bool Apply();
+
+    // Lifecycle hooks of the host: going to the background (paused true) and quitting flush; resuming
+    // does nothing.
+    static void OnApplicationPause(bool paused);
+    static void OnApplicationQuit();
+};
+
+}  // namespace qs

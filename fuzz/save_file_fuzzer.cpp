@@ -34,6 +34,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     std::span<const std::uint8_t> file(data, size);
     Check(file, qs::SaveFileSettings{});
     static const qs::SaveFileSettings keyed{false, std::string("fuzz key"), std::nullopt};
-    if (size > 0 && (data[0] & qs::Crypt)) Check(file, keyed);
+    if (size > 0 && (data[0] & qs::SaveFileFlags::Crypt)) Check(file, keyed);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -39,14 +40,19 @@ std::string SyncDirectory(const std::string& dir) {
 
 Outcome<Bytes> ReadAll(const std::string& path, bool* missing) {
     if (missing) *missing = false;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a pipe or device in the way cannot hang the game; only regular files are read.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (missing) *missing = errno == ENOENT;
         return Outcome<Bytes>::Fail(Errno("cannot open", path));
     }
-    Bytes data;
     struct stat st{};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) data.reserve(size_t(st.st_size));
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return Outcome<Bytes>::Fail(path + " is not a regular file");
+    }
+    Bytes data;
+    data.reserve(size_t(std::min<off_t>(st.st_size, off_t(MaxFileSize))));
     std::uint8_t buffer[16384];
     for (;;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);

@@ -6,6 +6,11 @@
 
 namespace qs::SaveFileCodec {
 
+namespace {
+constexpr std::uint8_t Crypt = SaveFileFlags::Crypt;
+constexpr std::uint8_t Compress = SaveFileFlags::Compress;
+}  // namespace
+
 Outcome<Bytes> Encode(const SaveValue& value, const SaveFileSettings& settings) {
     Bytes payload = Nrbf::Serialize(value);
     std::uint8_t flags = 0;

@@ -11,7 +11,10 @@
 
 namespace qs {
 
-enum SaveFileFlags : std::uint8_t { Crypt = 1, Compress = 2 };
+struct SaveFileFlags {
+    static constexpr std::uint8_t Crypt = 1;     // the payload is enciphered
+    static constexpr std::uint8_t Compress = 2;  // the value was compressed before any encryption
+};
 
 struct SaveFileSettings {
     bool enableCompression = false;

@@ -316,3 +316,15 @@ TEST_F(DataSerializerTest, TheFilesDirectoryIsAskedForEachTime) {
     EXPECT_EQ(DataSerializer::GetFilePath("coin").rfind(other.path(), 0), 0u);
     EXPECT_TRUE(std::filesystem::exists(other.path() + "/serialize_data"));
 }
+
+TEST_F(DataSerializerTest, SomethingOtherThanAFileInTheWayDoesNotHang) {
+    std::filesystem::create_directories(DataSerializer::SaveDirectoryPath());
+    const std::string path = DataSerializer::GetFilePath("coin");
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);  // opening it for reading would wait for a writer
+    LogCapture log;
+    EXPECT_EQ(DataSerializer::GetData<std::int32_t>("coin", 4), 4);
+    EXPECT_TRUE(log.Contains("is not a regular file"));
+    EXPECT_TRUE(std::filesystem::is_fifo(path + ".unreadable"));
+    DataSerializer::SetData("coin", 5);
+    EXPECT_TRUE(DataSerializer::Apply());
+}

@@ -70,7 +70,7 @@ TEST(SaveFileCodec, CompressedFilesAreGzipAndReadWhateverTheSetting) {
     ASSERT_TRUE(file);
     const Bytes& b = *file.value;
     ASSERT_GT(b.size(), 3u);
-    EXPECT_EQ(b[0], Compress);
+    EXPECT_EQ(b[0], SaveFileFlags::Compress);
     EXPECT_EQ(b[1], 0x1f);  // gzip magic
     EXPECT_EQ(b[2], 0x8b);
     auto read = SaveFileCodec::Decode(b, SaveFileSettings{});
@@ -110,8 +110,8 @@ TEST(SaveFileCodec, UnreadableFilesSayWhy) {
     Bytes gzipCut(gzipTail.begin(), gzipTail.end() - 5);
     gzipTail.push_back(0);
     Bytes bomb = *GZipUtil::Compress(Bytes(GZipUtil::MaxUncompressedSize + 1, 0)).value;
-    bomb.insert(bomb.begin(), Compress);
-    Bytes badGzip = {Compress, 0x1f, 0x8b, 8, 0, 0, 0, 0, 0, 0, 3, 0xff, 0xff, 0xff, 0xff};
+    bomb.insert(bomb.begin(), SaveFileFlags::Compress);
+    Bytes badGzip = {SaveFileFlags::Compress, 0x1f, 0x8b, 8, 0, 0, 0, 0, 0, 0, 3, 0xff, 0xff, 0xff, 0xff};
 
     struct Case {
         const char* name;

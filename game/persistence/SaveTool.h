@@ -7,7 +7,8 @@
 //                                    a number for the gauge, a declared name for skins and weapons, or a
 //                                    JSON object with the record's lists for the status records.
 // Without --data-dir the files directory the application has set is used. dump only reads; set writes the
-// one key and nothing else.
+// one key and nothing else, through a store of its own (the store's cache is dropped before and after, so
+// run it before the game touches save data).
 #include <ostream>
 #include <string>
 #include <vector>

@@ -11,9 +11,19 @@ endif()
 target_include_directories(qs_options INTERFACE ${PROJECT_SOURCE_DIR})
 
 # qs_module(NAME [DEPS targets...]) : a static library from every .cpp in the calling folder (recursively).
+# A subfolder with a CMakeLists.txt of its own is a module of its own: it is added first, and its sources are
+# not part of this one.
 function(qs_module name)
   cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+      list(FILTER srcs EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${child}/")
+    endif()
+  endforeach()
   if(srcs)
     add_library(${name} STATIC ${srcs})
     target_link_libraries(${name} PUBLIC qs_options ${M_DEPS})

@@ -1,0 +1,638 @@
+#include "game/meta/character/CharacterDress.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "game/meta/character/CharacterMeshes.h"
+
+namespace qs {
+
+CharacterJoints::CharacterJoints(const CharacterProportions& p) {
+    const float side[2] = {-1.f, 1.f};  // the character's left is -x
+    hips = {0, p.hipHeight, 0};
+    pelvis = hips;
+    for (int s = 0; s < 2; ++s) {
+        thigh[s] = {side[s] * p.hipSpacing, -p.HipJointDrop(), 0};
+        clavicle[s] = {side[s] * p.shoulderWidth, p.shoulderHeight, 0};
+        upperArm[s] = {side[s] * p.clavicleLength, 0, 0};
+    }
+    shin = {0, -p.thighLength, 0};
+    foot = {0, -p.shinLength, 0};
+    spine = {0, p.spineOffset, 0};
+    chest = {0, p.spineLength, 0};
+    neck = {0, p.chestLength, 0};
+    head = {0, p.neckLength, 0};
+    forearm = {0, -p.upperArmLength, 0};
+    hand = {0, -p.forearmLength, 0};
+    weaponRoot = {0, -p.handSize.y * 0.5f, 0};
+    headCentre = {0, p.headSize.y * 0.5f, 0};
+}
+
+namespace {
+using namespace CharacterMeshes;
+
+Color Shade(const Color& c, float f) {
+    return {std::clamp(c.r * f, 0.f, 1.f), std::clamp(c.g * f, 0.f, 1.f), std::clamp(c.b * f, 0.f, 1.f), c.a};
+}
+Color Mix(const Color& a, const Color& b, float t) { return Color::Lerp(a, b, t); }
+float Luma(const Color& c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
+
+const Color kWhite{0.97f, 0.97f, 0.95f, 1};
+const Color kEyeWhite{1, 1, 1, 1};
+
+class Dresser {
+public:
+    Dresser(const CharacterLook& look, const CharacterProportions& p) : L(look), P(p), J(p) {
+        h = p.headSize * 0.5f;
+        hc = J.headCentre;
+        torso = look.jacketCut != JacketCut::None ? look.jacket : look.shirt;
+    }
+
+    std::vector<CharacterPartMesh> Build() {
+        Legs();
+        Torso();
+        Arms();
+        Head();
+        Hair();
+        for (auto& a : L.accessories) Accessory(a);
+        std::vector<CharacterPartMesh> out;
+        for (auto& [bone, mesh] : body_) out.push_back({bone, bone + "Mesh", mesh});
+        for (auto& part : extra_) out.push_back(part);
+        for (auto& part : out) part.mesh->MarkChanged();
+        return out;
+    }
+
+private:
+    const CharacterLook& L;
+    const CharacterProportions& P;
+    CharacterJoints J;
+    Vec3 h, hc;  // head half size and centre (modelHead space)
+    Color torso;
+    std::map<std::string, MeshPtr> body_;
+    std::vector<CharacterPartMesh> extra_;
+
+    static std::string SideName(const char* bone, int s) { return std::string(bone) + (s == 0 ? "L" : "R"); }
+    Mesh& Body(const std::string& bone) {
+        auto& m = body_[bone];
+        if (!m) m = std::make_shared<Mesh>();
+        return *m;
+    }
+    Mesh& Extra(const std::string& bone, const std::string& name) {
+        for (auto& part : extra_)
+            if (part.bone == bone && part.name == name) return *part.mesh;
+        extra_.push_back({bone, name, std::make_shared<Mesh>()});
+        return *extra_.back().mesh;
+    }
+    Mesh& Acc(const std::string& bone, AccessoryType type) {
+        return Extra(bone, "Accessory" + std::string(AccessoryName(type)));
+    }
+    Color Sleeve() const { return L.sleeves == SleeveCut::None ? L.skin : torso; }
+    // A hat sits where the top of the hair would be.
+    bool Hatted() const {
+        for (AccessoryType t : {AccessoryType::Cap, AccessoryType::PoliceCap, AccessoryType::ChefHat, AccessoryType::Fedora,
+                                AccessoryType::Beanie, AccessoryType::FootballHelmet})
+            if (L.Has(t)) return true;
+        return false;
+    }
+
+    // ---- body ---------------------------------------------------------------------------------------------
+    void Legs() {
+        float w = P.legWidth, tl = P.thighLength, sl = P.shinLength;
+        Vec3 fs = P.footSize;
+        float ground = -fs.y * 0.4f;
+        Color sole = Luma(L.shoes) > 0.75f ? Shade(L.shoes, 0.7f) : Mix(L.shoes, kWhite, 0.75f);
+        for (int s = 0; s < 2; ++s) {
+            Mesh& thigh = Body(SideName("thigh", s));
+            Color thighColor = L.legs == LegCut::Trousers ? L.trousers : L.skin;
+            ChamferBox(thigh, At({0, -tl * 0.5f + 0.01f, 0}), {w, tl + 0.05f, w * 1.05f}, 0.03f, thighColor, {1.12f, 1.1f});
+            if (L.legs == LegCut::Shorts)
+                ChamferBox(thigh, At({0, -tl * 0.28f + 0.01f, 0}), {w + 0.03f, tl * 0.62f, w * 1.05f + 0.03f}, 0.03f,
+                           L.trousers, {1.08f, 1.08f});
+
+            Mesh& shin = Body(SideName("shin", s));
+            bool bare = L.legs != LegCut::Trousers;
+            ChamferBox(shin, At({0, -sl * 0.5f + 0.01f, 0}), {w * 0.9f, sl + 0.05f, w * 0.93f}, 0.03f,
+                       bare ? L.skin : L.trousers, {1.1f, 1.08f});
+            if (bare && L.socks.a > 0)
+                ChamferBox(shin, At({0, -sl * 0.62f, 0}), {w * 0.9f + 0.02f, sl * 0.72f, w * 0.93f + 0.02f}, 0.02f,
+                           L.socks, {1.05f, 1.05f});
+            if (!bare)  // trouser hem
+                ChamferBox(shin, At({0, -sl + 0.03f, 0}), {w * 0.9f + 0.025f, 0.06f, w * 0.93f + 0.025f}, 0.015f,
+                           Shade(L.trousers, 0.85f));
+
+            Mesh& foot = Body(SideName("foot", s));
+            ChamferBox(foot, At({0, ground + fs.y * 0.55f, fs.z * 0.18f}), {fs.x, fs.y * 0.9f, fs.z}, 0.04f, L.shoes,
+                       {0.92f, 0.82f});
+            ChamferBox(foot, At({0, ground + fs.y * 0.13f, fs.z * 0.18f}), {fs.x + 0.012f, fs.y * 0.26f, fs.z + 0.014f},
+                       0.02f, sole);
+        }
+        Mesh& hips = Body("hips");
+        Vec3 ws = P.waistSize;
+        ChamferBox(hips, At({0, -0.03f, 0}), ws, 0.045f, L.trousers, {1.02f, 1.02f});
+        ChamferBox(hips, At({0, -0.03f + ws.y * 0.5f - 0.025f, 0}), {ws.x + 0.012f, 0.045f, ws.z + 0.012f}, 0.015f,
+                   Shade(L.trousers, 0.7f));
+        if (L.legs == LegCut::Skirt)
+            ChamferBox(hips, At({0, -ws.y * 0.5f - 0.07f, 0}), {ws.x + 0.12f, 0.26f, ws.z + 0.14f}, 0.03f, L.trousers,
+                       {0.78f, 0.74f});
+        if (L.jacketCut == JacketCut::Long) {
+            float y = -0.22f, hgt = 0.36f;
+            ChamferBox(hips, At({0, y, -ws.z * 0.5f - 0.02f}), {ws.x + 0.08f, hgt, 0.04f}, 0.015f, torso);
+            for (int s = 0; s < 2; ++s) {
+                float sx = s == 0 ? -1.f : 1.f;
+                ChamferBox(hips, At({sx * (ws.x * 0.5f + 0.025f), y, 0}), {0.04f, hgt, ws.z + 0.06f}, 0.015f, torso);
+                ChamferBox(hips, At({sx * (ws.x * 0.5f - 0.05f), y, ws.z * 0.5f + 0.02f}), {0.13f, hgt, 0.04f}, 0.015f,
+                           torso);
+            }
+        }
+    }
+
+    void Torso() {
+        Vec3 bs = P.bellySize, cs = P.chestSize;
+        Mesh& spine = Body("spine");
+        ChamferBox(spine, At({0, bs.y * 0.5f - 0.02f, 0}), bs, 0.05f, torso, {1.08f, 1.05f});
+        Mesh& chest = Body("chest");
+        ChamferBox(chest, At({0, cs.y * 0.5f - 0.01f, 0}), cs, 0.065f, torso, {1.f, 0.94f});
+        if (L.jacketCut != JacketCut::None) {
+            ChamferBox(chest, At({0, cs.y * 0.5f - 0.01f, cs.z * 0.47f}), {0.13f, cs.y * 0.98f, 0.03f}, 0.01f, L.shirt,
+                       {1.25f, 1.f});
+            ChamferBox(spine, At({0, bs.y * 0.5f - 0.02f, bs.z * 0.5f}), {0.11f, bs.y * 0.98f, 0.02f}, 0.005f, L.shirt);
+            // lapels
+            for (int s = 0; s < 2; ++s) {
+                float sx = s == 0 ? -1.f : 1.f;
+                ChamferBox(chest, At({sx * 0.09f, cs.y * 0.62f, cs.z * 0.47f + 0.012f}, {0, 0, sx * 18.f}),
+                           {0.05f, cs.y * 0.62f, 0.02f}, 0.005f, Shade(L.jacket, 0.82f));
+            }
+        }
+        Mesh& neck = Body("neck");
+        Cylinder(neck, At({0, 0.01f, 0}), 0.075f, 0.12f, L.skin, 8);
+    }
+
+    void Arms() {
+        float aw = P.armWidth, ul = P.upperArmLength, fl = P.forearmLength;
+        Vec3 hs = P.handSize;
+        for (int s = 0; s < 2; ++s) {
+            float sx = s == 0 ? -1.f : 1.f;
+            Mesh& upper = Body(SideName("upperArm", s));
+            ChamferBox(upper, At({0, -0.02f, 0}), {aw + 0.05f, 0.15f, aw + 0.05f}, 0.045f, Sleeve());
+            Color upperColor = L.sleeves == SleeveCut::Long ? torso : L.skin;
+            ChamferBox(upper, At({0, -ul * 0.5f + 0.01f, 0}), {aw, ul + 0.04f, aw}, 0.025f, upperColor);
+            if (L.sleeves == SleeveCut::Short)
+                ChamferBox(upper, At({0, -ul * 0.26f, 0}), {aw + 0.025f, ul * 0.55f, aw + 0.025f}, 0.025f, torso);
+
+            Mesh& fore = Body(SideName("forearm", s));
+            bool longSleeve = L.sleeves == SleeveCut::Long;
+            ChamferBox(fore, At({0, -fl * 0.5f + 0.01f, 0}), {aw * 0.92f, fl + 0.04f, aw * 0.92f}, 0.025f,
+                       longSleeve ? torso : L.skin, {1.08f, 1.08f});
+            if (longSleeve)
+                ChamferBox(fore, At({0, -fl + 0.035f, 0}), {aw * 0.92f + 0.02f, 0.05f, aw * 0.92f + 0.02f}, 0.012f,
+                           L.jacketCut != JacketCut::None ? L.shirt : Shade(torso, 0.85f));
+
+            Mesh& hand = Body(SideName("hand", s));
+            ChamferBox(hand, At({0, -hs.y * 0.5f + 0.01f, 0}), hs, 0.03f, L.Hands());
+            ChamferBox(hand, At({-sx * 0.035f, -0.03f, hs.z * 0.45f}), {0.035f, 0.06f, 0.04f}, 0.01f, L.Hands());
+        }
+    }
+
+    // ---- head ---------------------------------------------------------------------------------------------
+    void Head() {
+        Mesh& head = Body("modelHead");
+        ChamferBox(head, At(hc), P.headSize, 0.075f, L.skin, {0.98f, 0.98f});
+        if (!L.Has(AccessoryType::SpaceHelmet) && !L.Has(AccessoryType::NinjaHood))
+            for (int s = 0; s < 2; ++s) {
+                float sx = s == 0 ? -1.f : 1.f;
+                ChamferBox(head, At(hc + Vec3(sx * (h.x + 0.01f), -0.01f, 0.0f)), {0.05f, 0.1f, 0.08f}, 0.015f,
+                           Shade(L.skin, 0.95f));
+            }
+        if (!L.face) return;
+        float z = h.z + (L.Has(AccessoryType::NinjaHood) ? 0.035f : 0.f);
+        Color brow = Luma(L.hair) > 0.7f ? Shade(L.hair, 0.75f) : L.hair;
+        if (L.Has(AccessoryType::Bandage) || L.Has(AccessoryType::NinjaHood)) brow = Shade(L.skin, 0.55f);
+        for (int s = 0; s < 2; ++s) {
+            float sx = s == 0 ? -1.f : 1.f;
+            Vec3 eye = hc + Vec3(sx * 0.1f, -0.005f, z);
+            ChamferBox(head, At(eye), {0.075f, 0.105f, 0.03f}, 0.012f, L.eyes);
+            ChamferBox(head, At(eye + Vec3(sx * 0.014f, 0.022f, 0.012f)), {0.028f, 0.028f, 0.012f}, 0.004f, kEyeWhite);
+            if (!L.Has(AccessoryType::NinjaHood))
+                ChamferBox(head, At(hc + Vec3(sx * 0.1f, 0.085f, h.z), {0, 0, sx * -6.f}), {0.1f, 0.026f, 0.03f}, 0.006f,
+                           brow);
+            if (L.blush)
+                ChamferBox(head, At(hc + Vec3(sx * 0.155f, -0.075f, h.z - 0.004f)), {0.07f, 0.035f, 0.02f}, 0.008f,
+                           Color(1.f, 0.55f, 0.6f, 1));
+        }
+        if (L.Has(AccessoryType::NinjaHood)) return;
+        ChamferBox(head, At(hc + Vec3(0, -0.05f, h.z + 0.005f)), {0.045f, 0.05f, 0.04f}, 0.012f, Shade(L.skin, 0.9f));
+        if (!L.Has(AccessoryType::Mustache))
+            ChamferBox(head, At(hc + Vec3(0, -0.125f, h.z - 0.002f)), {0.1f, 0.026f, 0.02f}, 0.008f,
+                       Mix(Shade(L.skin, 0.55f), Color(0.6f, 0.15f, 0.15f, 1), 0.5f));
+    }
+
+    void Hair() {
+        if (L.hairStyle == HairStyle::None) return;
+        Mesh& m = Extra("modelHead", "hair");
+        Color c = L.hair;
+        float w = P.headSize.x, d = P.headSize.z;
+        auto top = [&](float thick) {
+            if (Hatted()) return;
+            ChamferBox(m, At(hc + Vec3(0, h.y - thick * 0.5f + 0.035f, -0.005f)), {w + 0.04f, thick, d + 0.04f}, 0.05f, c,
+                       {0.94f, 0.94f});
+        };
+        // Under a hat the hair shows only below the hat's rim.
+        const float crown = Hatted() ? h.y - 0.09f : h.y + 0.02f;
+        auto back = [&](float height) {
+            height = std::max(0.05f, height - (h.y + 0.02f - crown));
+            ChamferBox(m, At(hc + Vec3(0, crown - height * 0.5f, -h.z - 0.012f)), {w + 0.04f, height, 0.07f}, 0.03f, c);
+        };
+        auto sides = [&](float height, float depth) {
+            height = std::max(0.04f, height - (h.y + 0.02f - crown));
+            for (int s = 0; s < 2; ++s) {
+                float sx = s == 0 ? -1.f : 1.f;
+                ChamferBox(m, At(hc + Vec3(sx * (h.x + 0.012f), crown - height * 0.5f, -h.z + depth * 0.5f)),
+                           {0.045f, height, depth}, 0.015f, c);
+            }
+        };
+        auto fringe = [&](float height) {
+            ChamferBox(m, At(hc + Vec3(0, h.y - height * 0.5f + 0.02f, h.z - 0.01f)), {w + 0.02f, height, 0.06f}, 0.02f, c);
+        };
+        auto shortCut = [&] {
+            top(0.14f);
+            back(0.34f);
+            sides(0.17f, d * 0.75f);
+            fringe(0.08f);
+        };
+        switch (L.hairStyle) {
+            case HairStyle::None: break;
+            case HairStyle::Buzz:
+                top(0.07f);
+                back(0.2f);
+                sides(0.1f, d * 0.7f);
+                break;
+            case HairStyle::Short: shortCut(); break;
+            case HairStyle::Spiky: {
+                shortCut();
+                const Vec3 spikes[] = {{0, 0.02f, 0.12f}, {-0.13f, 0, 0.06f}, {0.13f, 0, 0.06f}, {-0.07f, 0.02f, -0.08f},
+                                       {0.07f, 0.02f, -0.08f}, {0, 0, -0.18f}};
+                for (auto& sp : spikes)
+                    Cone(m, At(hc + Vec3(sp.x, h.y + 0.02f + sp.y, sp.z), {sp.z * -120.f, 0, sp.x * 160.f}), 0.085f,
+                         0.17f, c, 5);
+                break;
+            }
+            case HairStyle::Quiff:
+                shortCut();
+                ChamferBox(m, At(hc + Vec3(0, h.y + 0.07f, h.z - 0.09f), {-18.f, 0, 0}), {w * 0.78f, 0.12f, 0.2f}, 0.05f,
+                           c, {0.9f, 0.8f});
+                break;
+            case HairStyle::SidePart:
+                top(0.15f);
+                back(0.34f);
+                sides(0.17f, d * 0.75f);
+                ChamferBox(m, At(hc + Vec3(0.06f, h.y - 0.02f, h.z - 0.01f), {0, 0, -10.f}), {w * 0.78f, 0.1f, 0.07f},
+                           0.025f, c);
+                ChamferBox(m, At(hc + Vec3(-h.x + 0.04f, h.y - 0.06f, h.z - 0.01f)), {0.1f, 0.16f, 0.06f}, 0.02f, c);
+                break;
+            case HairStyle::Long:
+                top(0.14f);
+                fringe(0.09f);
+                ChamferBox(m, At(hc + Vec3(0, h.y - 0.34f, -h.z - 0.02f)), {w + 0.06f, 0.68f, 0.1f}, 0.04f, c, {1.f, 1.f});
+                for (int s = 0; s < 2; ++s) {
+                    float sx = s == 0 ? -1.f : 1.f;
+                    ChamferBox(m, At(hc + Vec3(sx * (h.x + 0.025f), h.y - 0.3f, -0.04f)), {0.07f, 0.6f, d * 0.75f}, 0.025f,
+                               c, {1.f, 1.f});
+                }
+                break;
+            case HairStyle::Bob:
+                top(0.15f);
+                fringe(0.12f);
+                ChamferBox(m, At(hc + Vec3(0, h.y - 0.22f, -h.z - 0.02f)), {w + 0.08f, 0.46f, 0.1f}, 0.04f, c);
+                for (int s = 0; s < 2; ++s) {
+                    float sx = s == 0 ? -1.f : 1.f;
+                    ChamferBox(m, At(hc + Vec3(sx * (h.x + 0.03f), h.y - 0.22f, -0.02f)), {0.08f, 0.46f, d * 0.88f},
+                               0.03f, c);
+                }
+                break;
+            case HairStyle::Ponytail:
+                shortCut();
+                Sphere(m, At(hc + Vec3(0, 0.1f, -h.z - 0.07f)), 0.075f, c, 8, 5);
+                ChamferBox(m, At(hc + Vec3(0, -0.08f, -h.z - 0.1f), {-12.f, 0, 0}), {0.11f, 0.34f, 0.1f}, 0.04f, c,
+                           {1.1f, 1.1f});
+                break;
+            case HairStyle::Pigtails:
+                shortCut();
+                for (int s = 0; s < 2; ++s) {
+                    float sx = s == 0 ? -1.f : 1.f;
+                    Vec3 root = hc + Vec3(sx * (h.x + 0.05f), 0.1f, -0.05f);
+                    Sphere(m, At(root), 0.07f, Shade(c, 0.9f), 8, 5);
+                    ChamferBox(m, At(root + Vec3(sx * 0.05f, -0.17f, 0), {0, 0, sx * 14.f}), {0.11f, 0.3f, 0.11f}, 0.045f,
+                               c, {1.2f, 1.2f});
+                }
+                break;
+            case HairStyle::Afro:
+                top(0.12f);
+                back(0.34f);
+                sides(0.2f, d * 0.8f);
+                Sphere(m, At(hc + Vec3(0, h.y + 0.02f, -0.05f), Vec3(0), {1.06f, 0.78f, 1.f}), 0.33f, c, 10, 7);
+                break;
+            case HairStyle::Bun:
+                top(0.14f);
+                back(0.3f);
+                sides(0.15f, d * 0.7f);
+                fringe(0.07f);
+                Sphere(m, At(hc + Vec3(0, h.y + 0.09f, -0.08f)), 0.11f, c, 8, 6);
+                break;
+            case HairStyle::Mohawk:
+                top(0.04f);
+                back(0.16f);
+                ChamferBox(m, At(hc + Vec3(0, h.y + 0.07f, -0.02f)), {0.09f, 0.2f, d + 0.1f}, 0.03f, c, {0.7f, 1.f});
+                break;
+        }
+    }
+
+    // ---- accessories ------------------------------------------------------------------------------------------
+    void Accessory(const AccessoryLook& a) {
+        const Color& c = a.color;
+        const Color& k = a.accent;
+        Vec3 cs = P.chestSize;
+        float front = cs.z * 0.5f;
+        float chestTop = cs.y - 0.01f;
+        float W = P.headSize.x, D = P.headSize.z;
+        switch (a.type) {
+            case AccessoryType::Cap: {
+                Mesh& m = Acc("modelHead", a.type);
+                ChamferBox(m, At(hc + Vec3(0, h.y - 0.01f, -0.005f)), {W + 0.05f, 0.22f, D + 0.05f}, 0.08f, c, {0.92f, 0.9f});
+                ChamferBox(m, At(hc + Vec3(0, h.y - 0.1f, h.z + 0.11f), {-6.f, 0, 0}), {W * 0.8f, 0.03f, 0.22f}, 0.012f,
+                           c, {1.f, 1.f});
+                ChamferBox(m, At(hc + Vec3(0, h.y - 0.0f, h.z + 0.03f)), {0.12f, 0.09f, 0.02f}, 0.01f, k);
+                ChamferBox(m, At(hc + Vec3(0, h.y + 0.1f, 0)), {0.05f, 0.025f, 0.05f}, 0.01f, k);
+                break;
+            }
+            case AccessoryType::PoliceCap: {
+                Mesh& m = Acc("modelHead", a.type);
+                ChamferBox(m, At(hc + Vec3(0, h.y - 0.02f, 0)), {W + 0.05f, 0.1f, D + 0.05f}, 0.03f, Shade(c, 0.7f));
+                ChamferBox(m, At(hc + Vec3(0, h.y + 0.07f, 0.02f)), {W + 0.14f, 0.08f, D + 0.16f}, 0.035f, c, {1.f, 1.f});
+                ChamferBox(m, At(hc + Vec3(0, h.y - 0.07f, h.z + 0.08f), {-14.f, 0, 0}), {W * 0.72f, 0.025f, 0.15f},
+                           0.01f, Color(0.08f, 0.08f, 0.1f, 1));
+                ChamferBox(m, At(hc + Vec3(0, h.y + 0.02f, h.z + 0.035f)), {0.07f, 0.08f, 0.025f}, 0.015f, k);
+                break;
+            }
+            case AccessoryType::ChefHat: {
+                Mesh& m = Acc("modelHead", a.type);
+                ChamferBox(m, At(hc + Vec3(0, h.y - 0.01f, 0)), {W + 0.04f, 0.1f, D + 0.04f}, 0.025f, c);
+                Cylinder(m, At(hc + Vec3(0, h.y + 0.15f, 0)), 0.2f, 0.24f, Shade(c, 0.98f), 10);
+                Sphere(m, At(hc + Vec3(0, h.y + 0.3f, 0), Vec3(0), {1.f, 0.62f, 1.f}), 0.26f, c, 10, 6);
+                break;
+            }
+            case AccessoryType::Fedora: {
+                Mesh& m = Acc("modelHead", a.type);
+                Cylinder(m, At(hc + Vec3(0, h.y - 0.03f, 0)), 0.38f, 0.03f, c, 12);
+                ChamferBox(m, At(hc + Vec3(0, h.y + 0.08f, 0)), {W * 0.85f, 0.2f, D * 0.85f}, 0.06f, c, {0.85f, 0.8f});
+                ChamferBox(m, At(hc + Vec3(0, h.y + 0.0f, 0)), {W * 0.86f + 0.01f, 0.05f, D * 0.86f + 0.01f}, 0.02f, k);
+                break;
+            }
+            case AccessoryType::Beanie: {
+                Mesh& m = Acc("modelHead", a.type);
+                ChamferBox(m, At(hc + Vec3(0, h.y + 0.0f, -0.005f)), {W + 0.06f, 0.22f, D + 0.06f}, 0.09f, c, {0.84f, 0.84f});
+                ChamferBox(m, At(hc + Vec3(0, h.y - 0.09f, -0.005f)), {W + 0.08f, 0.08f, D + 0.08f}, 0.03f, k);
+                Sphere(m, At(hc + Vec3(0, h.y + 0.14f, 0)), 0.065f, k, 7, 5);
+                break;
+            }
+            case AccessoryType::SpaceHelmet: {
+                Mesh& m = Acc("modelHead", a.type);
+                Sphere(m, At(hc + Vec3(0, 0.02f, -0.01f)), 0.4f, c, 12, 9);
+                Sphere(m, At(hc + Vec3(0, 0.0f, 0.22f), Vec3(0), {1.f, 0.72f, 0.62f}), 0.33f, k, 12, 8);
+                ChamferBox(m, At(hc + Vec3(-0.13f, 0.07f, 0.41f), {-20.f, -20.f, -30.f}), {0.05f, 0.13f, 0.02f}, 0.008f,
+                           Mix(k, kWhite, 0.75f));
+                Cylinder(m, At(hc + Vec3(0, -h.y - 0.02f, 0)), 0.24f, 0.08f, Shade(c, 0.8f), 12);
+                ChamferBox(m, At(hc + Vec3(0.3f, 0.05f, 0.0f)), {0.08f, 0.12f, 0.12f}, 0.02f, Shade(c, 0.85f));
+                ChamferBox(m, At(hc + Vec3(-0.3f, 0.05f, 0.0f)), {0.08f, 0.12f, 0.12f}, 0.02f, Shade(c, 0.85f));
+                break;
+            }
+            case AccessoryType::Backpack: {
+                Mesh& m = Acc("chest", a.type);
+                ChamferBox(m, At({0, cs.y * 0.45f, -front - 0.08f}), {cs.x * 0.78f, cs.y * 1.15f, 0.15f}, 0.04f, c);
+                ChamferBox(m, At({0, cs.y * 0.75f, -front - 0.165f}), {cs.x * 0.5f, 0.08f, 0.03f}, 0.01f, k);
+                for (int s = 0; s < 2; ++s) {
+                    float sx = s == 0 ? -1.f : 1.f;
+                    Cylinder(m, At({sx * cs.x * 0.3f, cs.y * 0.3f, -front - 0.17f}), 0.03f, cs.y * 0.8f, k, 6);
+                }
+                break;
+            }
+            case AccessoryType::Bandage: Bandages(c, k); break;
+            case AccessoryType::NinjaHood: {
+                Mesh& m = Acc("modelHead", a.type);
+                ChamferBox(m, At(hc + Vec3(0, 0.01f, -0.005f)), {W + 0.05f, P.headSize.y + 0.05f, D + 0.05f}, 0.085f, c,
+                           {0.96f, 0.96f});
+                ChamferBox(m, At(hc + Vec3(0, -0.005f, h.z + 0.022f)), {W - 0.03f, 0.15f, 0.02f}, 0.01f, L.skin);
+                ChamferBox(m, At(hc + Vec3(0, -h.y + 0.02f, 0)), {0.2f, 0.12f, 0.2f}, 0.03f, c);  // neck wrap
+                break;
+            }
+            case AccessoryType::Headband: {
+                Mesh& m = Acc("modelHead", a.type);
+                float grow = L.Has(AccessoryType::NinjaHood) ? 0.08f : 0.04f;
+                ChamferBox(m, At(hc + Vec3(0, 0.11f, -0.005f)), {W + grow, 0.065f, D + grow}, 0.03f, c);
+                for (int s = 0; s < 2; ++s) {
+                    float sx = s == 0 ? -1.f : 1.f;
+                    ChamferBox(m, At(hc + Vec3(sx * 0.06f, 0.0f, -h.z - 0.05f), {20.f, 0, sx * 28.f}),
+                               {0.055f, 0.24f, 0.025f}, 0.008f, c);
+                }
+                break;
+            }
+            case AccessoryType::FootballHelmet: {
+                Mesh& m = Acc("modelHead", a.type);
+                ChamferBox(m, At(hc + Vec3(0, h.y - 0.05f, -0.02f)), {W + 0.1f, 0.2f, D + 0.1f}, 0.09f, c, {0.88f, 0.86f});
+                ChamferBox(m, At(hc + Vec3(0, -0.02f, -h.z + 0.02f)), {W + 0.1f, 0.36f, 0.16f}, 0.05f, c);
+                for (int s = 0; s < 2; ++s) {
+                    float sx = s == 0 ? -1.f : 1.f;
+                    ChamferBox(m, At(hc + Vec3(sx * (h.x + 0.035f), -0.03f, 0.0f)), {0.08f, 0.34f, D * 0.85f}, 0.03f, c);
+                    ChamferBox(m, At(hc + Vec3(sx * 0.09f, -0.1f, h.z + 0.07f)), {0.025f, 0.17f, 0.025f}, 0.006f, k);
+                }
+                ChamferBox(m, At(hc + Vec3(0, h.y + 0.04f, -0.02f)), {0.07f, 0.03f, D + 0.06f}, 0.01f, kWhite);
+                ChamferBox(m, At(hc + Vec3(0, -0.06f, h.z + 0.07f)), {W * 0.85f, 0.025f, 0.025f}, 0.006f, k);
+                ChamferBox(m, At(hc + Vec3(0, -0.15f, h.z + 0.06f)), {W * 0.7f, 0.025f, 0.025f}, 0.006f, k);
+                break;
+            }
+            case AccessoryType::Sunglasses: {
+                Mesh& m = Acc("modelHead", a.type);
+                for (int s = 0; s < 2; ++s) {
+                    float sx = s == 0 ? -1.f : 1.f;
+                    ChamferBox(m, At(hc + Vec3(sx * 0.1f, 0.0f, h.z + 0.02f)), {0.14f, 0.085f, 0.03f}, 0.015f, c);
+                    ChamferBox(m, At(hc + Vec3(sx * (h.x + 0.01f), 0.025f, 0.06f)), {0.02f, 0.02f, D * 0.6f}, 0.004f, c);
+                }
+                ChamferBox(m, At(hc + Vec3(0, 0.025f, h.z + 0.02f)), {0.08f, 0.025f, 0.025f}, 0.005f, c);
+                ChamferBox(m, At(hc + Vec3(-0.13f, 0.02f, h.z + 0.037f), {0, 0, 35.f}), {0.015f, 0.05f, 0.005f}, 0.002f,
+                           Mix(c, kWhite, 0.6f));
+                break;
+            }
+            case AccessoryType::Glasses: {
+                Mesh& m = Acc("modelHead", a.type);
+                float t = 0.02f;
+                for (int s = 0; s < 2; ++s) {
+                    float sx = s == 0 ? -1.f : 1.f;
+                    Vec3 o = hc + Vec3(sx * 0.1f, -0.005f, h.z + 0.025f);
+                    ChamferBox(m, At(o + Vec3(0, 0.065f, 0)), {0.15f, t, t}, 0.004f, c);
+                    ChamferBox(m, At(o + Vec3(0, -0.065f, 0)), {0.15f, t, t}, 0.004f, c);
+                    ChamferBox(m, At(o + Vec3(-0.065f, 0, 0)), {t, 0.15f, t}, 0.004f, c);
+                    ChamferBox(m, At(o + Vec3(0.065f, 0, 0)), {t, 0.15f, t}, 0.004f, c);
+                    ChamferBox(m, At(hc + Vec3(sx * (h.x + 0.01f), 0.03f, 0.06f)), {t, t, D * 0.6f}, 0.004f, c);
+                }
+                ChamferBox(m, At(hc + Vec3(0, 0.03f, h.z + 0.025f)), {0.06f, t, t}, 0.004f, c);
+                break;
+            }
+            case AccessoryType::Headphones: {
+                Mesh& m = Acc("modelHead", a.type);
+                ChamferBox(m, At(hc + Vec3(0, h.y + 0.045f, 0)), {W * 0.7f, 0.05f, 0.07f}, 0.015f, c);
+                for (int s = 0; s < 2; ++s) {
+                    float sx = s == 0 ? -1.f : 1.f;
+                    ChamferBox(m, At(hc + Vec3(sx * (h.x + 0.025f), h.y - 0.04f, 0), {0, 0, sx * -28.f}),
+                               {0.05f, 0.2f, 0.07f}, 0.015f, c);
+                    Cylinder(m, At(hc + Vec3(sx * (h.x + 0.045f), -0.02f, 0), {0, 0, 90.f}), 0.11f, 0.08f, c, 10);
+                    Cylinder(m, At(hc + Vec3(sx * (h.x + 0.09f), -0.02f, 0), {0, 0, 90.f}), 0.07f, 0.02f, k, 10);
+                }
+                ChamferBox(m, At(hc + Vec3(-h.x - 0.01f, -0.12f, 0.12f), {0, -28.f, 0}), {0.022f, 0.022f, 0.24f}, 0.006f, c);
+                Sphere(m, At(hc + Vec3(-0.14f, -0.135f, h.z + 0.03f)), 0.03f, k, 6, 4);
+                break;
+            }
+            case AccessoryType::HairBow: {
+                Mesh& m = Acc("modelHead", a.type);
+                Vec3 o = hc + Vec3(0.12f, h.y + 0.05f, 0.0f);
+                for (int s = 0; s < 2; ++s) {
+                    float sx = s == 0 ? -1.f : 1.f;
+                    ChamferBox(m, At(o + Vec3(sx * 0.075f, 0, 0), {0, 0, sx * -18.f}), {0.12f, 0.1f, 0.05f}, 0.025f, c,
+                               {1.f, 1.f});
+                }
+                Sphere(m, At(o), 0.04f, Shade(c, 0.85f), 6, 4);
+                break;
+            }
+            case AccessoryType::MaidHeadband: {
+                Mesh& m = Acc("modelHead", a.type);
+                ChamferBox(m, At(hc + Vec3(0, h.y + 0.01f, 0.05f), {-20.f, 0, 0}), {W + 0.06f, 0.05f, 0.08f}, 0.015f, c);
+                for (int i = 0; i < 5; ++i) {
+                    float x = -0.16f + 0.08f * float(i);
+                    ChamferBox(m, At(hc + Vec3(x, h.y + 0.06f, 0.07f), {-20.f, 0, 45.f}), {0.055f, 0.055f, 0.03f}, 0.008f,
+                               c);
+                }
+                break;
+            }
+            case AccessoryType::Mustache: {
+                Mesh& m = Acc("modelHead", a.type);
+                for (int s = 0; s < 2; ++s) {
+                    float sx = s == 0 ? -1.f : 1.f;
+                    ChamferBox(m, At(hc + Vec3(sx * 0.05f, -0.105f, h.z + 0.01f), {0, 0, sx * 14.f}), {0.1f, 0.045f, 0.035f},
+                               0.012f, c);
+                }
+                break;
+            }
+            case AccessoryType::Tie: {
+                Mesh& m = Acc("chest", a.type);
+                ChamferBox(m, At({0, chestTop - 0.035f, front + 0.02f}), {0.065f, 0.05f, 0.03f}, 0.01f, Shade(c, 0.85f));
+                ChamferBox(m, At({0, chestTop - 0.17f, front + 0.015f}), {0.075f, 0.22f, 0.02f}, 0.006f, c, {0.6f, 1.f});
+                break;
+            }
+            case AccessoryType::BowTie: {
+                Mesh& m = Acc("chest", a.type);
+                for (int s = 0; s < 2; ++s) {
+                    float sx = s == 0 ? -1.f : 1.f;
+                    ChamferBox(m, At({sx * 0.045f, chestTop - 0.035f, front + 0.02f}, {0, 0, sx * 10.f}),
+                               {0.07f, 0.06f, 0.03f}, 0.012f, c);
+                }
+                ChamferBox(m, At({0, chestTop - 0.035f, front + 0.03f}), {0.03f, 0.035f, 0.03f}, 0.006f, Shade(c, 0.8f));
+                break;
+            }
+            case AccessoryType::Apron: {
+                Mesh& bib = Acc("chest", a.type);
+                ChamferBox(bib, At({0, cs.y * 0.45f, front + 0.01f}), {cs.x * 0.62f, cs.y * 0.7f, 0.025f}, 0.01f, c);
+                ChamferBox(bib, At({0, cs.y * 0.8f, front + 0.012f}), {cs.x * 0.64f, 0.03f, 0.028f}, 0.005f, k);
+                Mesh& skirt = Acc("hips", a.type);
+                Vec3 ws = P.waistSize;
+                float extraWidth = L.legs == LegCut::Skirt ? 0.12f : 0.02f;
+                ChamferBox(skirt, At({0, -0.12f, ws.z * 0.5f + extraWidth * 0.6f + 0.02f}),
+                           {ws.x * 0.8f + extraWidth, 0.3f, 0.025f}, 0.01f, c, {0.85f, 1.f});
+                ChamferBox(skirt, At({0, -0.26f, ws.z * 0.5f + extraWidth * 0.6f + 0.025f}),
+                           {ws.x * 0.8f + extraWidth + 0.01f, 0.035f, 0.028f}, 0.005f, k);
+                break;
+            }
+            case AccessoryType::GoldChain: {
+                Mesh& m = Acc("chest", a.type);
+                for (int i = 0; i <= 8; ++i) {
+                    float u = float(i) / 8.f * 2.f - 1.f;
+                    float x = u * 0.12f, y = chestTop - 0.03f - 0.13f * (1 - u * u);
+                    ChamferBox(m, At({x, y, front + 0.012f}, {0, 0, u * 40.f}), {0.04f, 0.025f, 0.025f}, 0.006f, c);
+                }
+                ChamferBox(m, At({0, chestTop - 0.2f, front + 0.02f}, {0, 0, 45.f}), {0.06f, 0.06f, 0.025f}, 0.01f, k);
+                break;
+            }
+            case AccessoryType::Number: {
+                Mesh& m = Acc("chest", a.type);
+                Digits(m, At({0, cs.y * 0.45f, front + 0.005f}, {0, 180.f, 0}), a.value, 0.07f, 0.13f, 0.028f, c);
+                Digits(m, At({0, cs.y * 0.5f, -front - 0.005f}), a.value, 0.09f, 0.17f, 0.032f, c);
+                break;
+            }
+            case AccessoryType::Stripe: {
+                Mesh& m = Acc("chest", a.type);
+                ChamferBox(m, At({0, cs.y * 0.55f, 0}), {cs.x + 0.012f, 0.07f, cs.z + 0.012f}, 0.06f, c, {1.f, 0.95f});
+                break;
+            }
+            case AccessoryType::Collar: {
+                Mesh& m = Acc("chest", a.type);
+                for (int s = 0; s < 2; ++s) {
+                    float sx = s == 0 ? -1.f : 1.f;
+                    ChamferBox(m, At({sx * 0.06f, chestTop - 0.025f, front - 0.01f}, {-20.f, 0, sx * 35.f}),
+                               {0.1f, 0.06f, 0.03f}, 0.008f, c);
+                }
+                ChamferBox(m, At({0, chestTop, -0.02f}), {0.2f, 0.05f, 0.16f}, 0.015f, c);
+                break;
+            }
+            case AccessoryType::Stethoscope: {
+                Mesh& m = Acc("chest", a.type);
+                for (int s = 0; s < 2; ++s) {
+                    float sx = s == 0 ? -1.f : 1.f;
+                    ChamferBox(m, At({sx * 0.1f, chestTop - 0.1f, front + 0.012f}, {0, 0, sx * -12.f}),
+                               {0.02f, 0.2f, 0.02f}, 0.005f, c);
+                }
+                ChamferBox(m, At({0, chestTop - 0.015f, 0.0f}), {0.22f, 0.02f, cs.z * 0.9f}, 0.006f, c);
+                ChamferBox(m, At({0.08f, chestTop - 0.26f, front + 0.012f}), {0.02f, 0.14f, 0.02f}, 0.005f, c);
+                Cylinder(m, At({0.08f, chestTop - 0.34f, front + 0.02f}, {90.f, 0, 0}), 0.035f, 0.025f, k, 8);
+                break;
+            }
+        }
+    }
+
+    // Strips of cloth around every part; alternate tones make the wrap read at a distance.
+    void Bandages(const Color& cloth, const Color& shade) {
+        Vec3 cs = P.chestSize, bs = P.bellySize;
+        Mesh& head = Acc("modelHead", AccessoryType::Bandage);
+        for (int i = 0; i < 4; ++i) {
+            float y = -h.y + 0.08f + float(i) * 0.12f;
+            if (i == 1) continue;  // leave the eyes free
+            ChamferBox(head, At(hc + Vec3(0, y, 0), {0, 0, (i % 2 ? 5.f : -6.f)}),
+                       {P.headSize.x + 0.02f, 0.07f, P.headSize.z + 0.02f}, 0.07f, i % 2 ? shade : cloth);
+        }
+        ChamferBox(head, At(hc + Vec3(0, h.y + 0.005f, 0)), {P.headSize.x - 0.02f, 0.03f, P.headSize.z - 0.02f}, 0.01f,
+                   cloth);
+        Mesh& chest = Acc("chest", AccessoryType::Bandage);
+        for (int i = 0; i < 3; ++i)
+            ChamferBox(chest, At({0, 0.05f + float(i) * 0.1f, 0}, {0, 0, i % 2 ? 7.f : -7.f}),
+                       {cs.x + 0.015f, 0.05f, cs.z + 0.015f}, 0.06f, shade);
+        Mesh& spine = Acc("spine", AccessoryType::Bandage);
+        ChamferBox(spine, At({0, bs.y * 0.45f, 0}, {0, 0, 6.f}), {bs.x + 0.02f, 0.05f, bs.z + 0.02f}, 0.05f, shade);
+        const char* limbs[] = {"upperArm", "forearm", "thigh", "shin"};
+        for (const char* limb : limbs)
+            for (int s = 0; s < 2; ++s) {
+                bool leg = limb[0] == 't' || limb[0] == 's';
+                float len = limb[0] == 'u' ? P.upperArmLength
+                            : limb[0] == 'f' ? P.forearmLength
+                            : limb[0] == 't' ? P.thighLength
+                                             : P.shinLength;
+                float w = (leg ? P.legWidth : P.armWidth) + 0.02f;
+                Mesh& m = Acc(SideName(limb, s), AccessoryType::Bandage);
+                ChamferBox(m, At({0, -len * 0.35f, 0}, {0, 0, s ? 10.f : -10.f}), {w, 0.045f, w * 1.05f}, 0.02f, shade);
+                ChamferBox(m, At({0, -len * 0.72f, 0}, {0, 0, s ? -8.f : 8.f}), {w, 0.045f, w * 1.05f}, 0.02f, shade);
+            }
+    }
+};
+}  // namespace
+
+std::vector<CharacterPartMesh> DressCharacter(const CharacterLook& look, const CharacterProportions& proportions) {
+    return Dresser(look, proportions).Build();
+}
+
+}  // namespace qs

@@ -1,6 +1,7 @@
 // quickstep: the game in a portrait window, or --headless at a fixed dt for tests, tools and bug reports.
 #include <SDL.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -13,6 +14,8 @@
 #include "engine/core/Paths.h"
 #include "engine/gl/GlBackend.h"
 #include "game/enemies/LevelsTool.h"
+#include "game/persistence/SaveData.h"
+#include "game/persistence/SaveTool.h"
 #include "game/services/ABTestUtil.h"
 #include "platform/remoteconfig/RemoteConfigSource.h"
 
@@ -86,6 +89,16 @@ int RunWindow(const app::Options& o, Engine& engine, app::ScriptedInput& script,
     return 0;
 }
 
+// `save dump|set`: the files directory is --data-dir, else the platform's one.
+int RunSaveTool(std::vector<std::string> args) {
+    bool hasDataDir = std::find(args.begin(), args.end(), "--data-dir") != args.end();
+    if (!hasDataDir) Paths::SetPersistentDataPath(DefaultFilesDir());
+    Debug::SetEchoToStderr(false);  // the tool reports problems itself; the log would repeat them
+    int code = SaveTool::Run(args, std::cout, std::cerr);
+    Debug::SetEchoToStderr(true);
+    return code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -96,6 +109,7 @@ int main(int argc, char** argv) {
     }
     // Tools: the rest of the command line belongs to them.
     if (!args.empty() && args[0] == "levels") return LevelsTool::Run({args.begin() + 1, args.end()}, std::cout, std::cerr);
+    if (!args.empty() && args[0] == "save") return RunSaveTool({args.begin() + 1, args.end()});
 
     app::Options options;
     std::string error;
@@ -128,8 +142,13 @@ int main(int argc, char** argv) {
     app::Tracer tracer(options.traceKeys);
     tracer.ProvideEngineKeys(engine);
 
-    auto flushSaves = [] {};
-    if (options.headless) return RunHeadless(options, engine, script, tracer);
+    // Save data reaches storage whenever the application goes to the background or quits.
+    auto flushSaves = [] { SaveData::OnApplicationQuit(); };
+    if (options.headless) {
+        int code = RunHeadless(options, engine, script, tracer);
+        flushSaves();
+        return code;
+    }
     // A screenshot without --frames is taken after a short warm-up, so the scene has settled.
     if (!options.screenshot.empty() && !options.frames) options.frames = 30;
     return RunWindow(options, engine, script, tracer, flushSaves);

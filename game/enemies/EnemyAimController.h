@@ -1,0 +1,32 @@
+#pragma once
+// An enemy's aim: lines for the shots of its first volley, from the weapon's muzzle along each bullet's future
+// path, that start one unit off their aim points and slide onto them while the enemy aims.
+#include <vector>
+
+#include "engine/async/Async.h"
+#include "engine/core/Template.h"
+#include "game/core/LevelData.h"
+#include "game/enemies/TrajectoryController.h"
+
+namespace qs {
+
+class EnemyAimController : public Component {
+public:
+    Template trajectoryTemplate;  // the line object copied for each shown shot
+    // One slot per shot of the last aim; only the first volley's slots hold a line.
+    std::vector<Ref<TrajectoryController>> trajectories;
+
+    // A routine: makes the lines under trajectoryRoot and slides them onto their aim points over max(1, shootTime)
+    // seconds; it ends shootTime seconds before they settle (at once when shootTime >= 1), so that a shoot
+    // animation started then fires just as the lines settle.
+    Task<> Aim(EnemyData data, Transform* target, Transform* trajectoryRoot, float shootTime, bool isHardBonus);
+    // Hides every line made so far.
+    void HideTrajectory();
+
+    // With AutoAim the target's current position, else where the head would be at the shot's lean.
+    static Vec3 GetShootPos(const ShootData& shot, const Transform& target);
+    // Shots shown with a line: the first and every shot at exactly the first's time.
+    static bool IsShown(const EnemyData& data, size_t index);
+};
+
+}  // namespace qs

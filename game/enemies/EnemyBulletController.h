@@ -1,0 +1,43 @@
+#pragma once
+// An enemy bullet: flies the shot's path at full speed up to the slow-motion zone around the player's head, then
+// slowly through the dodge window, telling the auto-dodge each frame where it will strike, reports to its target
+// when it passes the head's plane untouched, flies its tail beyond the player and is destroyed.
+#include <cstdint>
+#include <vector>
+
+#include "game/common/BulletController.h"
+#include "game/common/BulletTarget.h"
+#include "game/common/ICoinBullet.h"
+#include "game/player/AutoDodgeMessageBus.h"
+
+namespace qs {
+
+class EnemyBulletController : public BulletController {
+public:
+    int32_t dodgeRange = 10;  // half-width, in lean degrees, of the danger reported to the auto-dodge
+
+    // Starts the flight along path (points in world space). angle is the lean at which the bullet would strike.
+    // Without a target head the bullet flies the whole path at full speed and reports to no one.
+    void Shoot(const std::vector<Vec3>& path, Transform* owner, BulletTarget* target, bool isLast, int angle);
+
+    // The message this bullet broadcasts during its slow part (one object, refilled every frame).
+    const AutoDodgeData& dodgeData() const { return dodgeData_; }
+    // The flight's sequence; inactive once the bullet has landed or gone.
+    const Sequence& flight() const { return flight_; }
+
+private:
+    AutoDodgeData dodgeData_;
+    Sequence flight_;
+};
+
+// The coin thrower's bullet: it carries coins that the player gains when it hits.
+class EnemyBulletController_Coin : public EnemyBulletController, public ICoinBullet {
+public:
+    int32_t Coin() const override { return coin_; }
+    void SetCoin(int32_t coin) override { coin_ = coin; }
+
+private:
+    int32_t coin_ = 0;
+};
+
+}  // namespace qs

@@ -1,0 +1,44 @@
+#include "game/enemies/TrajectoryController.h"
+
+#include "engine/core/Log.h"
+#include "game/enemies/TrajectoryUtil.h"
+#include "game/meta/character/CharacterRig.h"
+
+namespace qs {
+
+void TrajectoryController::Awake() {
+    lineRenderer_ = GetComponent<LineRenderer>();
+    if (!lineRenderer_) Debug::LogError("TrajectoryController: no line renderer on " + gameObject().name);
+    path_ = TrajectoryUtil::CreatePath(true);
+    noTailPath_ = TrajectoryUtil::CreatePath(false);
+}
+
+float TrajectoryController::ReadTargetRadius(const Transform& target) {
+    auto* marker = const_cast<GameObject&>(target.gameObject()).GetComponentInChildren<CharacterColliderMarker>(true);
+    return marker ? marker->radius : 0.f;
+}
+
+void TrajectoryController::Build(const Vec3& from, const Vec3& to, float pitch, float roll, Transform* target,
+                                 bool isHardBonus) {
+    to_ = to;
+    target_ = target ? RefOf(&target->gameObject()) : Ref<GameObject>();
+    targetRadius_ = target ? ReadTargetRadius(*target) : 0.f;
+    TrajectoryUtil::BuildPath(from, to, pitch, roll, path_, true);
+    TrajectoryUtil::BuildPath(from, to, pitch, roll, noTailPath_, false);
+    if (isHardBonus && lineRenderer_) lineRenderer_->colorGradient = hardBonusColor;
+}
+
+bool TrajectoryController::CheckHit() const {
+    GameObject* t = target_.get();
+    if (!t || !lineRenderer_) return false;
+    return glm::distance(t->transform().position(), to_) <= targetRadius_ + lineRenderer_->startWidth * 0.5f;
+}
+
+void TrajectoryController::LateUpdate() {
+    if (!target_ || !lineRenderer_) return;
+    const std::vector<Vec3>& shown = CheckHit() ? noTailPath_ : path_;
+    lineRenderer_->SetPositionCount(int(shown.size()));
+    lineRenderer_->SetPositions(shown);
+}
+
+}  // namespace qs

@@ -63,6 +63,13 @@ public:
         return T{};
     }
 
+    // True when the key's cached or stored value is of type T.
+    template <class T>
+    static bool HoldsData(const std::string& key) {
+        const CacheData* entry = Instance().GetCacheData(key);
+        return entry && std::holds_alternative<T>(entry->Data);
+    }
+
     template <class T>
     static T GetData(const std::string& key, T defaultValue) {
         return ExistsData(key) ? GetData<T>(key) : std::move(defaultValue);

@@ -5,6 +5,7 @@
 #include <climits>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "game/meta/skin/EnemySkinMaster.h"
 #include "game/meta/skin/PlayerSkinMaster.h"
@@ -49,11 +50,17 @@ const std::array<SaveData::KeyInfo, size_t(Slot::SlotCount)>& Table() {
     return table;
 }
 
-// A first read stores the default, so the next flush writes it.
+// A first read stores the default, so the next flush writes it. A stored value of another type (a damaged or
+// foreign save) is reported once and replaced by the default, so the game goes on as on a fresh key.
 template <class T>
 T Read(Slot slot) {
     const SaveData::KeyInfo& info = Table()[size_t(slot)];
-    if (!DataSerializer::ExistsData(info.key)) DataSerializer::SetData(info.key, std::get<T>(info.defaultValue));
+    if (!DataSerializer::ExistsData(info.key)) {
+        DataSerializer::SetData(info.key, std::get<T>(info.defaultValue));
+    } else if (!DataSerializer::HoldsData<T>(info.key)) {
+        Debug::LogError("Save data \"" + info.key + "\" holds a value of another type; the default is used");
+        DataSerializer::SetData(info.key, std::get<T>(info.defaultValue));
+    }
     return DataSerializer::GetData<T>(info.key);
 }
 

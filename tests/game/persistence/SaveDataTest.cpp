@@ -7,6 +7,7 @@
 #include <set>
 
 #include "TestSupport.h"
+#include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
 #include "game/meta/skin/EnemySkinMaster.h"
 #include "game/meta/skin/PlayerSkinMaster.h"
@@ -387,4 +388,20 @@ TEST_F(SaveDataTest, GoingToTheBackgroundOrQuittingStoresWhatWasWritten) {
         Relaunch();  // the process ends here
         EXPECT_EQ(SaveData::Coin(), c.stored ? coins : before) << c.what;
     }
+}
+
+TEST_F(SaveDataTest, AValueOfAnotherTypeFallsBackToTheDefaultAndIsReportedOnce) {
+    Stored("level", std::string("seven"));
+    Stored("coin", 1.5f);
+    LogCapture log;
+    EXPECT_EQ(SaveData::Level(), 1);
+    EXPECT_EQ(SaveData::Level(), 1);
+    EXPECT_EQ(SaveData::Coin(), 0);
+    EXPECT_EQ(log.Count("\"level\" holds a value of another type"), 1);
+    EXPECT_EQ(log.Count("\"coin\" holds a value of another type"), 1);
+    SaveData::SetCoin(10);
+    ASSERT_TRUE(SaveData::Apply());
+    Relaunch();
+    EXPECT_EQ(SaveData::Level(), 1);  // the flush stored the default in place of the foreign value
+    EXPECT_EQ(SaveData::Coin(), 10);
 }

@@ -34,6 +34,11 @@ float EnemyAnimation::GetShootAnimationEventTime(const Animator* animator, std::
     return clip->events.front().time;
 }
 
+bool EnemyAnimation::HasShootEvent(const Animator* animator, std::string_view weaponName) {
+    auto clip = FindClip(animator, ShootClipName(weaponName));
+    return clip && !clip->events.empty();
+}
+
 void EnemyAnimation::PlayAt(Animator* animator, std::string_view state, float seconds) {
     if (!animator) return;
     float length = StateLength(animator, state);

@@ -17,6 +17,8 @@ float StateLength(const Animator* animator, std::string_view state);
 // The time of the first event of the weapon's shoot clip (the shot's moment in the animation); 0 when the clip is
 // missing or has no event.
 float GetShootAnimationEventTime(const Animator* animator, std::string_view weaponName);
+// Whether the weapon's shoot clip exists and carries an event to fire the shot.
+bool HasShootEvent(const Animator* animator, std::string_view weaponName);
 // Plays a state of layer 0 from `seconds` into it.
 void PlayAt(Animator* animator, std::string_view state, float seconds);
 // Plays a state on its layer (as Animator::Play); a null animator does nothing.

@@ -130,6 +130,12 @@ Task<> EnemyController::Timeline(bool isHardBonus) {
             Debug::LogWarning("EnemyController: no weapon to aim with on " + gameObject().name);
     }
     EnemyAnimation::Play(animator_.get(), weapon + "Shoot");
+    // Without a shot event in the clip nothing would ever fire: the shot leaves as the animation starts.
+    if (!EnemyAnimation::HasShootEvent(animator_.get(), weapon)) {
+        Debug::LogWarning("EnemyController: the clip " + EnemyAnimation::ShootClipName(weapon) +
+                          " is missing or has no shot event; the shot leaves as it starts");
+        Shoot();
+    }
 }
 
 void EnemyController::Shoot() {

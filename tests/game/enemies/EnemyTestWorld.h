@@ -125,6 +125,7 @@ protected:
         RegisterTestSkins();
         EnemyContent::Register();
         EnemyWeaponMaster::Reset();
+        EnemyWeaponMaster::Instance();  // builds the weapons and registers their bullets
         EnemyController::SetSavedSkinSource([this] { return savedSkin; });
         target = CountingTarget::Create();
     }

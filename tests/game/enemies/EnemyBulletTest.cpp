@@ -1,0 +1,187 @@
+#include <memory>
+#include <span>
+
+#include "engine/anim/Animator.h"
+#include "game/enemies/EnemyBulletController.h"
+#include "game/enemies/TrajectoryUtil.h"
+#include "game/player/AutoDodgeMessageBus.h"
+#include "tests/game/enemies/EnemyTestWorld.h"
+
+namespace qs::test {
+namespace {
+
+// Records every danger message, with the time it came.
+struct DangerLog {
+    struct Entry {
+        float time;
+        AutoDodgeData data;
+    };
+    std::vector<Entry> entries;
+    Engine* engine = nullptr;
+    void OnMessage(const AutoDodgeData& d) { entries.push_back({float(engine->time().time), d}); }
+};
+
+class EnemyBulletTest : public EnemyWorld {
+protected:
+    void SetUp() override {
+        EnemyWorld::SetUp();
+        log.engine = &e;
+        bus = MessageBusRegistry::GetBus<AutoDodgeMessageBus>();
+        bus->Connect(MessageHandler<AutoDodgeData>(&log, &DangerLog::OnMessage));
+    }
+    void TearDown() override {
+        bus->Disconnect(MessageHandler<AutoDodgeData>(&log, &DangerLog::OnMessage));
+        EnemyWorld::TearDown();
+    }
+
+    // A bullet of `weapon` fired straight at the head from 12 units in front of it.
+    EnemyBulletController* Launch(EnemyWeaponType weapon, float speed, int angle = 10) {
+        GameObject* o = Instantiate(Template::Find(EnemyContent::BulletTemplateName(EnemyWeaponTypeExtensions::Name(weapon))));
+        auto* b = o->GetComponent<EnemyBulletController>();
+        b->speed = speed;
+        from = target->head->position() + Vec3(0, 0, 12);
+        path = TrajectoryUtil::CreatePath(true);
+        TrajectoryUtil::BuildPath(from, target->head->position(), 0, 0, path, true);
+        o->transform().SetPosition(from);
+        b->Shoot(path, nullptr, target, true, angle);
+        ref = RefOf(o);
+        return b;
+    }
+
+    AutoDodgeMessageBus* bus = nullptr;
+    DangerLog log;
+    Vec3 from{0};
+    std::vector<Vec3> path;
+    Ref<GameObject> ref;
+};
+
+TEST_F(EnemyBulletTest, FliesFullSpeedThenSlowThroughTheZoneReportsAtThePlaneAndGoes) {
+    const float speed = 20, rate = GameSettings::SlowMotionSpeedRate(), r = GameSettings::SlowMotionDistance();
+    EnemyBulletController* b = Launch(EnemyWeaponType::Gun, speed);
+    const Vec3 head = target->head->position();
+    const TrajectoryUtil::PathSplit split = TrajectoryUtil::SplitPath(path, head, r);
+    ASSERT_TRUE(split.hasSlowPart());
+    const float approachEndZ = path[split.approachEnd - 1].z;
+    const float slowEndZ = path[split.slowEnd - 1].z;
+    // Each part's time counts only the polyline through its own points; the step onto its first point is flown
+    // in the same time, so a part of length L joined by a step s flies at slow * (L + s) / L.
+    auto partSpeed = [&](size_t begin, size_t end) {
+        const float length = BulletController::GetPathLength(std::span<const Vec3>(path).subspan(begin, end - begin));
+        const float join = glm::distance(path[begin - 1], path[begin]);
+        return speed * rate * (length + join) / length;
+    };
+    const float slowSpeed = partSpeed(split.approachEnd, split.slowEnd);
+    const float tailSpeed = partSpeed(split.slowEnd, path.size());
+
+    float lastZ = from.z;
+    float reachedAtZ = 1e9f;
+    std::vector<std::pair<float, float>> steps;  // (z before the frame, distance flown in the frame)
+    for (int i = 0; i < 2000 && ref; ++i) {
+        e.Step(kDt);
+        if (!ref) break;
+        const float z = ref->transform().position().z;
+        steps.push_back({lastZ, lastZ - z});
+        if (reachedAtZ > 1e8f && !target->reached.empty()) reachedAtZ = z;
+        lastZ = z;
+    }
+    EXPECT_FALSE(ref) << "destroyed at the end of its tail";
+    ASSERT_EQ(target->reached.size(), 1u);
+    EXPECT_EQ(target->reached[0], static_cast<BulletController*>(b));
+    EXPECT_NEAR(reachedAtZ, slowEndZ, 0.05f) << "reported where the slow part ends, at the head's plane";
+    for (auto [z, step] : steps) {
+        if (z > approachEndZ + speed * kDt) {
+            EXPECT_NEAR(step, speed * kDt, 1e-3f) << "approach at z " << z;
+        } else if (z < approachEndZ - 0.01f && z > slowEndZ + 0.01f && step > 0) {
+            EXPECT_NEAR(step, slowSpeed * kDt, 1e-3f) << "slow part at z " << z;
+        } else if (z < slowEndZ - 0.01f && step > 0) {
+            EXPECT_NEAR(step, tailSpeed * kDt, 1e-3f) << "tail at z " << z;
+        }
+    }
+    EXPECT_NEAR(lastZ, path.back().z, 0.05f) << "flies its whole tail";
+}
+
+TEST_F(EnemyBulletTest, DangerRisesFromAFifthToOneOverTheSlowPartThenHolds) {
+    const float speed = 20, rate = GameSettings::SlowMotionSpeedRate();
+    EnemyBulletController* b = Launch(EnemyWeaponType::Gun, speed, -30);
+    const auto split = TrajectoryUtil::SplitPath(path, target->head->position(), GameSettings::SlowMotionDistance());
+    std::vector<Vec3> slowPart(path.begin() + std::ptrdiff_t(split.approachEnd), path.begin() + std::ptrdiff_t(split.slowEnd));
+    const float duration = BulletController::GetPathLength(slowPart) / (speed * rate);
+    RunUntil([&] { return !ref; });
+    ASSERT_GT(log.entries.size(), 10u);
+    const float start = log.entries.front().time - kDt;  // the value tween's first step comes one frame in
+    for (size_t i = 0; i < log.entries.size(); ++i) {
+        const auto& d = log.entries[i].data;
+        EXPECT_EQ(d.angle, -30);
+        EXPECT_EQ(d.range, b->dodgeRange);
+        const float t = (log.entries[i].time - start) / duration;
+        EXPECT_NEAR(d.risk, std::min(t + 0.2f, 1.f), 1.5f * kDt / duration + 1e-4f) << i;
+        if (i > 0) {
+            EXPECT_GE(d.risk, log.entries[i - 1].data.risk);
+        }
+    }
+    EXPECT_GE(log.entries.front().data.risk, 0.2f);
+    EXPECT_FLOAT_EQ(log.entries.back().data.risk, 1.f);
+    // One message per frame of the slow part, and none before or after it.
+    EXPECT_NEAR(float(log.entries.size()), duration / kDt, 2.f);
+}
+
+TEST_F(EnemyBulletTest, ASpinningBulletSlowsItsOwnAnimationInTheZone) {
+    EnemyBulletController* b = Launch(EnemyWeaponType::Axe, 20);
+    ASSERT_NE(b->animator, nullptr);
+    EXPECT_FLOAT_EQ(b->animator->speed, 1.f);
+    ASSERT_TRUE(RunUntil([&] { return !log.entries.empty(); }));
+    EXPECT_FLOAT_EQ(b->animator->speed, GameSettings::SlowMotionSpeedRate());
+}
+
+TEST_F(EnemyBulletTest, ABulletDestroyedByAHitNeverReportsAndFallsSilent) {
+    Launch(EnemyWeaponType::Gun, 20);
+    ASSERT_TRUE(RunUntil([&] { return log.entries.size() >= 3; }));
+    Destroy(ref.get());  // the player's hit volume takes it
+    const size_t messages = log.entries.size();
+    Frames(300);
+    EXPECT_FALSE(ref);
+    EXPECT_LE(log.entries.size(), messages + 1) << "at most the message of the frame it was hit in";
+    EXPECT_TRUE(target->reached.empty());
+}
+
+TEST_F(EnemyBulletTest, APathThatIsBehindThePlaneAtOnceHasNoDangerAndNoReport) {
+    GameObject* o = Instantiate(Template::Find(EnemyContent::BulletTemplateName("Gun")));
+    auto* b = o->GetComponent<EnemyBulletController>();
+    ref = RefOf(o);
+    // Fired from beside the head toward the player's back: no point lies in front of the head's plane.
+    std::vector<Vec3> p = TrajectoryUtil::CreatePath(true);
+    const Vec3 head = target->head->position();
+    TrajectoryUtil::BuildPath(head + Vec3(2, 0, -0.5f), head + Vec3(0, 0, -6), 0, 0, p, true);
+    b->Shoot(p, nullptr, target, true, 0);
+    RunUntil([&] { return !ref; });
+    EXPECT_FALSE(ref);
+    EXPECT_TRUE(log.entries.empty());
+    EXPECT_TRUE(target->reached.empty());
+}
+
+TEST_F(EnemyBulletTest, HitEffectsStickToTheBodyPartOnlyWhenTheyAreBlood) {
+    struct Case {
+        EnemyWeaponType weapon;
+        bool sticks;
+    };
+    for (const Case c : {Case{EnemyWeaponType::Gun, true}, Case{EnemyWeaponType::Rock, false}}) {
+        GameObject* o = Instantiate(Template::Find(EnemyContent::BulletTemplateName(EnemyWeaponTypeExtensions::Name(c.weapon))));
+        auto* b = o->GetComponent<EnemyBulletController>();
+        GameObject* fx = b->ShowHitEffect(Vec3(1, 2, 3), Math::Euler(0, 180, 0), target->head);
+        ASSERT_NE(fx, nullptr);
+        EXPECT_EQ(fx->transform().parent() == target->head, c.sticks);
+        EXPECT_NEAR(glm::distance(fx->transform().position(), Vec3(1, 2, 3)), 0.f, 1e-4f);
+    }
+    BulletController* none = Instantiate(Template::Find(EnemyContent::BulletTemplateName("Gun")))->GetComponent<EnemyBulletController>();
+    none->hitEffect = Template();
+    EXPECT_EQ(none->ShowHitEffect(Vec3(0), Math::Identity, target->head), nullptr);
+}
+
+TEST(BulletController, PathLength) {
+    EXPECT_FLOAT_EQ(BulletController::GetPathLength(std::vector<Vec3>{}), 0.f);
+    EXPECT_FLOAT_EQ(BulletController::GetPathLength(std::vector<Vec3>{{1, 2, 3}}), 0.f);
+    EXPECT_FLOAT_EQ(BulletController::GetPathLength(std::vector<Vec3>{{0, 0, 0}, {3, 4, 0}, {3, 4, 2}}), 7.f);
+}
+
+}  // namespace
+}  // namespace qs::test

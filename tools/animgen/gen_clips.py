@@ -421,10 +421,10 @@ def player_clips():
     def wave_fn(t):
         raise_w = smooth(min(1.0, t / 0.4)) * smooth(min(1.0, max(0.0, (2.6 - t) / 0.45)))
         wave = S(TAU * t * 2.2)
-        arm = {"upperArmR": (-30 * raise_w, 0, 8 + 130 * raise_w), "forearmR": (0, 0, (20 + 25 * wave) * raise_w),
+        arm = {"upperArmR": (-30 * raise_w, 0, 130 * raise_w), "forearmR": (0, 0, (20 + 25 * wave) * raise_w),
                "handR": (0, 0, 10 * wave * raise_w), "head": (-6 * raise_w, 10 * raise_w, -8 * raise_w),
                "spine": (0, 0, -5 * raise_w)}
-        return add(idle_pose((t / 3.2) % 1.0, 0.8, 1.2), scale(arm, 1.0))
+        return add(idle_pose(t / 2.8, 0.8, 1.2), arm)  # one whole idle cycle: it ends where RoomAnim0 starts
     clips.append(clip("RoomAnim3", 2.8, wave_fn))
 
     squat = add(crouch(1.15), {"spine": (28, 0, 0), "chest": (8, 0, 0), "head": (-25, 0, 0),

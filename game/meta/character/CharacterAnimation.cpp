@@ -6,7 +6,9 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimationLoader.h"
+#include "engine/core/Object.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
 
@@ -44,6 +46,23 @@ bool EnsureLoaded() {
 bool Reload() {
     Loaded() = LoadFolder();
     return *Loaded();
+}
+
+bool ApplyClipPose(Transform& root, std::string_view clipName, float time) {
+    EnsureLoaded();
+    auto clip = AnimationClips::Find(clipName);
+    if (!clip) {
+        Debug::LogError("Clip '" + std::string(clipName) + "' not found");
+        return false;
+    }
+    for (const BoneTrack& track : clip->tracks) {
+        Transform* bone = track.path.empty() ? &root : root.Find(track.path);
+        if (!bone) continue;
+        if (!track.position.empty()) bone->SetLocalPosition(AnimationClip::Sample(track.position, time));
+        if (!track.rotation.empty()) bone->SetLocalRotation(AnimationClip::Sample(track.rotation, time));
+        if (!track.scale.empty()) bone->SetLocalScale(AnimationClip::Sample(track.scale, time));
+    }
+    return true;
 }
 
 }  // namespace qs::CharacterAnimation

@@ -2,6 +2,11 @@
 // The characters' animation content: every JSON file under content/animations (clips and animator controllers,
 // written by tools/animgen) is loaded once and registered in the engine's clip and controller libraries.
 #include <string>
+#include <string_view>
+
+namespace qs {
+class Transform;
+}
 
 namespace qs::CharacterAnimation {
 
@@ -22,5 +27,9 @@ inline constexpr const char* Folder = "animations";
 bool EnsureLoaded();
 // Loads the folder again (tests, tools that rewrite content).
 bool Reload();
+
+// Writes the pose of a clip at a time straight onto the bones below root, without an animator (pictures, previews).
+// False (logged) when the clip is unknown.
+bool ApplyClipPose(Transform& root, std::string_view clip, float time);
 
 }  // namespace qs::CharacterAnimation

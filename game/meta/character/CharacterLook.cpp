@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
+#include "game/meta/skin/SkinType.h"
 
 namespace qs {
 
@@ -98,7 +99,8 @@ bool ReadAsset(JsonReader& r, AccessoryLook& out) {
 }
 
 bool ReadAsset(JsonReader& r, CharacterLook& out) {
-    if (r.Required("name", out.name) && out.name.empty()) r.FailAt(r.path() + ".name", r.value()["name"], "empty name");
+    if (r.Required("name", out.name) && !SkinTypeExtensions::FromName(out.name))
+        r.FailAt(r.path() + ".name", r.value()["name"], "not the name of a skin");
     r.Optional("player", out.player);
     r.Required("skin", out.skin);
     r.Required("hair", out.hair);

@@ -110,7 +110,8 @@ bool PlayerPoseController::isEnableIK() const {
 float PlayerPoseController::Lean() const {
     Transform* p = pelvis.get();
     if (!p) return 0;
-    return -Math::DeltaAngle(0, p->eulerAngles().z);
+    const float lean = -Math::DeltaAngle(0, p->eulerAngles().z);
+    return lean == 0.f ? 0.f : lean;  // no "-0" in traces
 }
 
 // ---- The dodge ---------------------------------------------------------------------------------------------

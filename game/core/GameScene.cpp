@@ -1,0 +1,154 @@
+#include "game/core/GameScene.h"
+
+#include <utility>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Template.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Renderer.h"
+#include "game/common/TagName.h"
+#include "game/meta/character/CharacterTemplates.h"
+#include "game/meta/skin/PlayerSkinMaster.h"
+#include "game/meta/skin/SkinLoader.h"
+#include "game/player/PlayerPoseController.h"
+
+namespace qs {
+
+namespace {
+
+const Color SkyColor{0.99f, 0.86f, 0.74f};
+const Color FloorColor{0.98f, 0.74f, 0.56f};
+const Color WallColor{0.94f, 0.5f, 0.44f};
+const Color LaneColor{1.f, 0.9f, 0.78f};
+
+struct BuildStep {
+    std::string name;
+    std::function<void()> run;
+};
+std::vector<BuildStep>& BuildSteps() {
+    static std::vector<BuildStep> steps;
+    return steps;
+}
+
+GameObject* Solid(const char* name, MeshPtr mesh, const Color& color, const Vec3& position, Transform* parent,
+                  bool castShadows = true) {
+    GameObject* o = GameObject::Create(name, parent);
+    o->transform().SetLocalPosition(position);
+    auto* r = o->AddComponent<MeshRenderer>();
+    r->mesh = std::move(mesh);
+    r->material = Material::Create(color, name);
+    r->castShadows = castShadows;
+    return o;
+}
+
+void BuildLook() {
+    RenderSettings& look = RenderSettings::Current();
+    look.ambientLight = Color(0.6f, 0.58f, 0.64f);
+    look.fog = {true, SkyColor, 16.f, 42.f};
+}
+
+void BuildCamera() {
+    GameObject* o = GameObject::Create(GameScene::CameraObjectName);
+    o->tag = TagName::MainCamera;
+    o->transform().SetPosition(GameScene::CameraPosition);
+    o->transform().LookAt(GameScene::CameraLookAt);
+    auto* camera = o->AddComponent<Camera>();
+    camera->fieldOfView = GameScene::CameraFieldOfView;
+    camera->backgroundColor = SkyColor;
+    camera->nearClipPlane = 0.3f;
+    camera->farClipPlane = 80.f;
+}
+
+void BuildSun() {
+    GameObject* o = GameObject::Create("Directional Light");
+    o->transform().SetRotation(Math::Euler(52.f, -32.f, 0.f));
+    auto* light = o->AddComponent<Light>();
+    light->intensity = 0.65f;
+    light->shadowStrength = 0.5f;
+    light->shadowDistance = 40.f;
+}
+
+// A plain arena until the stage background puts up the level's own set piece.
+void BuildArena() {
+    GameObject* arena = GameObject::Create(GameScene::ArenaObjectName);
+    Transform* root = &arena->transform();
+    const float width = 10.f, length = 34.f, centreZ = 11.f;
+    Solid("Floor", MeshBuilder::Plane(width, length), FloorColor, {0, 0, centreZ}, root, false);
+    // A light lane under the player and the firing line, so the lean reads against the floor.
+    Solid("Lane", MeshBuilder::Plane(2.2f, length), LaneColor, {0, 0.005f, centreZ}, root, false);
+    const float wallHeight = 2.6f, wallThickness = 0.5f;
+    for (float side : {-1.f, 1.f})
+        Solid("Wall", MeshBuilder::Box({wallThickness, wallHeight, length}), WallColor,
+              {side * (width + wallThickness) * 0.5f, wallHeight * 0.5f, centreZ}, root, false);
+    Solid("BackWall", MeshBuilder::Box({width + 2 * wallThickness, wallHeight * 1.6f, wallThickness}), WallColor,
+          {0, wallHeight * 0.8f, centreZ + length * 0.5f}, root, false);
+}
+
+void BuildPlayer() {
+    GameObject* player = GameObject::Create(GameScene::PlayerObjectName);
+    player->tag = TagName::Player;
+    auto* loader = player->AddComponent<SkinLoader>();
+    SkinData fallback;
+    fallback.Type = SkinType::Default;
+    fallback.Template = CharacterTemplates::PlayerTemplateName("Default");
+    const SkinData* skin = PlayerSkinMaster::Get(SkinType::Default);
+    GameObject* model = loader->Load(skin ? skin : &fallback);
+    if (!model) {
+        Debug::LogError("Game scene: no player model; the dodge has nothing to lean");
+        return;
+    }
+    if (PlayerPoseController* pose = PlayerPoseController::AttachTo(*model)) pose->BeginDodge();
+}
+
+}  // namespace
+
+namespace GameScene {
+
+void Build() {
+    BuildLook();
+    BuildCamera();
+    BuildSun();
+    BuildArena();
+    BuildPlayer();
+    for (auto& step : BuildSteps())
+        if (step.run) step.run();
+}
+
+void AddBuildStep(std::string name, std::function<void()> step) {
+    for (auto& existing : BuildSteps())
+        if (existing.name == name) {
+            existing.run = std::move(step);  // registering again replaces, so a step never runs twice
+            return;
+        }
+    BuildSteps().push_back({std::move(name), std::move(step)});
+}
+
+GameObject* FindPlayer() { return GameObject::Find(PlayerObjectName); }
+
+PlayerPoseController* FindPlayerPose() {
+    GameObject* player = FindPlayer();
+    return player ? player->GetComponentInChildren<PlayerPoseController>() : nullptr;
+}
+
+std::optional<float> CurrentLean() {
+    PlayerPoseController* pose = FindPlayerPose();
+    if (!pose) return std::nullopt;
+    return pose->Lean();
+}
+
+}  // namespace GameScene
+
+void RegisterGameScene() {
+    if (!Template::Find(CharacterTemplates::PlayerTemplateName("Default"))) {
+        RegisterCharacterTemplates({.player = [](GameObject& model, CharacterRig&) {
+            PlayerPoseController::AttachTo(model);
+        }});
+    }
+    SceneManager::Register(GameScene::SceneName, [] { GameScene::Build(); });
+}
+
+}  // namespace qs

@@ -1,0 +1,53 @@
+#pragma once
+// The game scene "Game": the arena, the main camera behind and above the player, the sun, and the player at the
+// origin facing +z with its skin model and pose controller, the dodge on from the start.
+//
+// Layout the rest of the game relies on: the player stands at the origin facing +z (the enemies' side); the lean
+// pivot (the pelvis) is hipHeight above the ground and the head's aim point HeadHeight() above the ground; the
+// enemies stand at z of 9 to 13, x within -4..4.
+// Later parts of the scene (background, enemies, UI) join through AddBuildStep, in the order added.
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/core/Object.h"
+
+namespace qs {
+
+class Camera;
+class PlayerPoseController;
+
+namespace GameScene {
+
+inline constexpr const char* SceneName = "Game";
+inline constexpr const char* PlayerObjectName = "Player";
+inline constexpr const char* ArenaObjectName = "Arena";
+inline constexpr const char* CameraObjectName = "Main Camera";
+
+// Where the main camera stands and what it looks at: behind and above the player, so that the player stands in
+// the lower part of a portrait screen and the enemies fill the upper part.
+inline constexpr Vec3 CameraPosition{0, 3.25f, -3.5f};
+inline constexpr Vec3 CameraLookAt{0, 0.25f, 6.f};
+inline constexpr float CameraFieldOfView = 60.f;  // vertical, degrees
+
+// Builds the whole scene into the current world: what this file puts up, then every added build step.
+void Build();
+
+// A later part of the scene; it runs after the camera, the arena and the player exist. A step added again under
+// the same name replaces the earlier one.
+void AddBuildStep(std::string name, std::function<void()> step);
+
+// The player object of the open scene ("Player"), or null.
+GameObject* FindPlayer();
+// The pose controller of the player's model in the open scene, or null.
+PlayerPoseController* FindPlayerPose();
+// The player's lean in degrees (0 upright, positive when the finger moved toward +x); none without a player.
+std::optional<float> CurrentLean();
+
+}  // namespace GameScene
+
+// Registers the "Game" scene builder (and, when no player skin template is registered yet, the character
+// templates, so that the scene has its player model).
+void RegisterGameScene();
+
+}  // namespace qs

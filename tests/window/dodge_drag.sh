@@ -1,0 +1,196 @@
+#!/usr/bin/env bash
+# Window test of the dodge, driven like a finger: start the game under Xvfb, press and drag sideways with xdotool,
+# hold, release, and read the game's own per-frame trace:
+#   - the lean follows the drag's direction (a drag toward screen right, world +x, leans positive) and stays
+#     within -90..90; it holds still while the finger rests;
+#   - after the release it is back to 0 within 0.3 s (plus the input's latency of a couple of frames);
+#   - a second drag is held until the game's last frame, whose screenshot must show a picture, not a blank.
+# Waits follow the game's frame counter from the trace rather than the wall clock, so a slow machine (software GL)
+# only makes the test take longer.
+#
+# usage: dodge_drag.sh path/to/quickstep [work-dir]
+set -euo pipefail
+
+exe="${1:?usage: dodge_drag.sh path/to/quickstep [work-dir]}"
+frames=480         # the game's last frame: it writes the screenshot there and quits
+start_frames=15    # frames to let the scene settle before the first press
+hold_frames=12
+return_budget=0.3  # seconds of game time for the lean to come back upright after the release
+
+work="${2:-}"
+own_work=0
+if [[ -z "$work" ]]; then
+    work="$(mktemp -d "${TMPDIR:-/tmp}/qs-window-XXXXXX")"
+    own_work=1
+fi
+mkdir -p "$work/data"
+trace="$work/trace.jsonl"
+shot="$work/shot.png"
+log="$work/quickstep.stderr"
+: >"$trace"
+
+xvfb_pid=""
+game_pid=""
+cleanup() {
+    local code=$?
+    set +e
+    if [[ -n "$game_pid" ]]; then kill "$game_pid" 2>/dev/null; wait "$game_pid" 2>/dev/null; fi
+    if [[ -n "$xvfb_pid" ]]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi
+    if [[ $code -ne 0 ]]; then
+        echo "--- last trace lines ($trace):"
+        tail -n 5 "$trace" 2>/dev/null || true
+        echo "--- game stderr ($log):"
+        tail -n 20 "$log" 2>/dev/null || true
+    elif [[ $own_work -eq 1 ]]; then
+        rm -rf "$work"
+    fi
+    exit $code
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+
+for tool in Xvfb xdotool identify xdpyinfo; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/packages.txt)"
+done
+
+# --- a display of our own --------------------------------------------------------------------------------------
+display=""
+for n in $(seq 91 160); do
+    if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then
+        Xvfb ":$n" -screen 0 1080x1920x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+        xvfb_pid=$!
+        for _ in $(seq 1 100); do
+            if xdpyinfo -display ":$n" >/dev/null 2>&1; then display=":$n"; break; fi
+            kill -0 "$xvfb_pid" 2>/dev/null || break
+            sleep 0.05
+        done
+        [[ -n "$display" ]] && break
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+        xvfb_pid=""
+    fi
+done
+[[ -n "$display" ]] || fail "no free X display for Xvfb"
+export DISPLAY="$display"
+
+# --- the game ----------------------------------------------------------------------------------------------------
+"$exe" --trace frame,t,lean --data-dir "$work/data" --frames "$frames" --screenshot "$shot" >"$trace" 2>"$log" &
+game_pid=$!
+
+# Reads of the trace. Lines look like {"frame":12,"t":0.2,"lean":3.5}; lean is null without a player.
+last_frame() {
+    local line
+    # Only whole lines: the game may be writing the next one.
+    line="$(tail -n 3 "$trace" 2>/dev/null | grep '}$' | tail -n 1)" || true
+    [[ "$line" =~ \"frame\":([0-9]+) ]] && echo "${BASH_REMATCH[1]}" || echo 0
+}
+# Waits until the game has run past frame $1; fails if the game ends first.
+wait_frame() {
+    local target=$1 waited=0
+    while (($(last_frame) < target)); do
+        kill -0 "$game_pid" 2>/dev/null || fail "the game ended (at frame $(last_frame)) before frame $target"
+        sleep 0.01
+        waited=$((waited + 1))
+        ((waited < 6000)) || fail "frame $target never came (stuck at $(last_frame))"
+    done
+}
+# frame t lean, one row per frame, for awk.
+table() { sed -n 's/.*"frame":\([0-9]*\),"t":\([-0-9.e]*\),"lean":\([-0-9.enul]*\).*/\1 \2 \3/p' "$trace"; }
+
+wid="$(timeout 30 xdotool search --sync --onlyvisible --name "Quickstep Arena" | head -n 1)" ||
+    fail "the game window did not appear"
+[[ -n "$wid" ]] || fail "the game window did not appear"
+read -r win_w win_h < <(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
+[[ -n "${win_w:-}" && -n "${win_h:-}" ]] || fail "cannot read the window's size"
+wait_frame "$start_frames"
+[[ "$(table | tail -n 1 | awk '{print $3}')" != "null" ]] || fail "the trace has no lean: no player in the scene"
+
+# Drag from the middle toward the right by a quarter of the width, in steps, a frame or two apart.
+x0=$((win_w / 2))
+y0=$((win_h * 55 / 100))
+step=$((win_w / 32))
+xdotool mousemove --window "$wid" "$x0" "$y0"
+wait_frame $(($(last_frame) + 2))
+xdotool mousedown 1
+press_frame=$(last_frame)
+wait_frame $((press_frame + 3))
+for i in $(seq 1 8); do
+    xdotool mousemove --window "$wid" $((x0 + step * i)) "$y0"
+    wait_frame $(($(last_frame) + 2))
+done
+hold_from=$(($(last_frame) + 3))  # the last move has surely arrived by then
+wait_frame $((hold_from + hold_frames))
+hold_to=$(last_frame)
+xdotool mouseup 1
+release_frame=$(last_frame)  # the release is polled in a later frame than this
+wait_frame $((release_frame + 45))
+second_from=$(last_frame)
+
+# A second drag, toward the left this time, held until the game's last frame (the screenshot).
+xdotool mousemove --window "$wid" "$x0" "$y0"
+wait_frame $(($(last_frame) + 2))
+xdotool mousedown 1
+wait_frame $(($(last_frame) + 3))
+for i in $(seq 1 4); do
+    xdotool mousemove --window "$wid" $((x0 - step * i)) "$y0"
+    wait_frame $(($(last_frame) + 2))
+done
+
+# The game writes the screenshot at its last frame and quits.
+for _ in $(seq 1 6000); do
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.01
+done
+kill -0 "$game_pid" 2>/dev/null && fail "the game did not quit at frame $frames"
+set +e
+wait "$game_pid"
+game_code=$?
+set -e
+game_pid=""
+xdotool mouseup 1 2>/dev/null || true
+((game_code == 0)) || fail "the game exited with $game_code"
+
+# --- the lean, from the trace ------------------------------------------------------------------------------------
+table >"$work/lean.txt"
+awk -v press="$press_frame" -v hold_from="$hold_from" -v hold_to="$hold_to" -v release="$release_frame" \
+    -v second="$second_from" -v budget="$return_budget" -v last="$frames" '
+    $3 == "null" { print "FAIL: no lean at frame " $1; bad = 1; next }
+    {
+        f = $1; t[f] = $2; lean[f] = $3 + 0
+        if (lean[f] > 90.001 || lean[f] < -90.001) { print "FAIL: lean " lean[f] " out of -90..90 at frame " f; bad = 1 }
+        if (f > last_seen) last_seen = f
+    }
+    END {
+        if (bad) exit 1
+        for (f = press; f <= hold_to; f++) if (f in lean && lean[f] > peak) peak = lean[f]
+        printf "drag right: peak lean %.2f; held %.2f .. %.2f (frames %d..%d)\n", peak, lean[hold_from], lean[hold_to], hold_from, hold_to
+        if (peak < 5) { print "FAIL: the lean did not follow the drag toward +x (peak " peak ")"; exit 1 }
+        if (lean[hold_from] - lean[hold_to] > 0.01 || lean[hold_to] - lean[hold_from] > 0.01) {
+            print "FAIL: the lean drifted while the finger rested"; exit 1 }
+        # The upright return: the first frame after the release with the lean back at 0.
+        dt_max = 0
+        for (f = release + 1; f <= release + 4 && (f in t); f++) if (t[f] - t[f - 1] > dt_max) dt_max = t[f] - t[f - 1]
+        for (f = release + 1; f < second; f++) if ((f in lean) && lean[f] < 0.05 && lean[f] > -0.05) { zero = f; break }
+        if (!zero) { print "FAIL: the lean did not come back to 0 after the release"; exit 1 }
+        back = t[zero] - t[release]
+        allowed = budget + 2 * dt_max + 0.001
+        printf "release at frame %d: upright at frame %d, %.3f s later (allowed %.3f s)\n", release, zero, back, allowed
+        if (back > allowed) { print "FAIL: the return upright took too long"; exit 1 }
+        for (f = zero; f < second; f++) if ((f in lean) && (lean[f] > 0.05 || lean[f] < -0.05)) {
+            print "FAIL: the lean moved again before the second press (frame " f ")"; exit 1 }
+        printf "drag left held to the last frame %d: lean %.2f\n", last_seen, lean[last_seen]
+        if (lean[last_seen] > -5) { print "FAIL: the second drag toward -x did not lean negative"; exit 1 }
+    }' "$work/lean.txt"
+
+# --- the screenshot ----------------------------------------------------------------------------------------------
+[[ -s "$shot" ]] || fail "no screenshot written"
+read -r shot_w shot_h deviation colours < <(identify -format "%w %h %[fx:standard_deviation] %k\n" "$shot")
+echo "screenshot ${shot_w}x${shot_h}: standard deviation $deviation, $colours colours"
+((shot_w == win_w && shot_h == win_h)) || fail "the screenshot is ${shot_w}x${shot_h}, the window ${win_w}x${win_h}"
+awk -v d="$deviation" 'BEGIN { exit !(d > 0.05) }' || fail "the screenshot is nearly uniform (blank?)"
+((colours > 64)) || fail "the screenshot has only $colours colours (blank?)"
+echo "PASS"

@@ -1,6 +1,6 @@
 // Puts every skin on one stage, plays an animation state on all of them and writes a screenshot.
 //   character_lineup [--state Idle] [--time 0.5] [--enemy] [--back] [--skins A,B,..] [--rows 2]
-//                    [--width 1920 --height 1080] [--yaw 0] [--zoom 1] [--out characters.png]
+//                    [--width 1920 --height 1080] [--yaw 0] [--pitch 12] [--zoom 1] [--gap 2.2] [--out characters.png]
 //   --states A,B,..: one copy of the first skin per state
 //   --props: stand-in weapon sticks on the hand mounts, chosen by the state's weapon name
 //   --sheet N: N copies of the first skin, copy i posed at normalized time i / (N - 1) of the state
@@ -28,7 +28,7 @@ using namespace qs;
 
 int main(int argc, char** argv) {
     std::string state = "Idle", out = "characters.png", skinList;
-    float time = 0.5f, yaw = 0, zoom = 1, pitch = 12;
+    float time = 0.5f, yaw = 0, zoom = 1, pitch = 12, rowGap = 2.2f;
     int width = 1920, height = 1080, rows = 2;
     bool enemy = false, back = false;
     int sheet = 0;
@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--yaw")) yaw = float(std::atof(next()));
         else if (!std::strcmp(argv[i], "--pitch")) pitch = float(std::atof(next()));
         else if (!std::strcmp(argv[i], "--zoom")) zoom = float(std::atof(next()));
+        else if (!std::strcmp(argv[i], "--gap")) rowGap = float(std::atof(next()));
         else if (!std::strcmp(argv[i], "--enemy")) enemy = true;
         else if (!std::strcmp(argv[i], "--back")) back = true;
         else if (!std::strcmp(argv[i], "--sheet")) sheet = std::atoi(next());
@@ -82,7 +83,7 @@ int main(int argc, char** argv) {
     rs.ambientLight = Color(0.6f, 0.6f, 0.66f);
 
     int perRow = int((skins.size() + size_t(rows) - 1) / size_t(rows));
-    float spacing = 1.05f, rowGap = 2.2f;
+    float spacing = 1.05f;
     float rowWidth = float(perRow - 1) * spacing;
     GameObject* floor = GameObject::Create("Floor");
     floor->transform().SetPosition({0, 0, 0});
@@ -133,13 +134,14 @@ int main(int argc, char** argv) {
     GameObject* camGo = GameObject::Create("Main Camera");
     camGo->tag = "MainCamera";
     float rowsDepth = float(rows - 1) * rowGap;
-    float dist = (rowWidth * 0.5f + 1.f) / std::tan(glm::radians(20.f)) / zoom;
+    float half = glm::radians(11.f);  // a long lens: little perspective, rows keep their sizes
+    float dist = (rowWidth * 0.5f + 1.2f) / std::tan(half) / zoom + rowsDepth;
     float p = glm::radians(pitch);
-    Vec3 focus{0, 0.95f, rowsDepth * 0.5f};
+    Vec3 focus{0, 0.9f, rowsDepth * 0.5f};
     camGo->transform().SetPosition(focus + Vec3(0, std::sin(p) * dist, -std::cos(p) * dist));
     camGo->transform().LookAt(focus);
     auto* cam = camGo->AddComponent<Camera>();
-    cam->fieldOfView = 2.f * glm::degrees(std::atan(std::tan(glm::radians(20.f)) * float(height) / float(width)));
+    cam->fieldOfView = 2.f * glm::degrees(std::atan(std::tan(half) * float(height) / float(width)));
     cam->backgroundColor = Color(0.75f, 0.88f, 1.f);
     cam->farClipPlane = 200.f;
     GameObject* sun = GameObject::Create("Sun");

@@ -378,23 +378,26 @@ def player_clips():
     clips.append(clip("Run", 0.66, cycle(0.66, run_pose), loop=True, fps=30))
     clips.append(clip("Die", 1.3, death_fall(0)))
 
-    # Dance: four beats of bounce; the arms go from alternate pumps to a side-to-side swing and back.
+    # Dance: four beats of bounce with a step to each side; the arms go from alternate pumps at the sky to a
+    # side-to-side swing and back.
     def dance(t):
         ph = (t / 2.0) % 1.0 if t < 2.0 else 0.0
         beat = ph * 4
         b = abs(S(math.pi * beat))  # up on each beat
         sway = S(TAU * ph * 2)
         mix = 0.5 - 0.5 * math.cos(TAU * ph)
-        p = add(crouch(0.35 * (1 - b)), {
-            "hips": (0, 12 * sway, 6 * sway), "spine": (4, -14 * sway, -6 * sway), "chest": (-4, -6 * sway, 0),
-            "head": (-4 + 8 * (1 - b), 10 * sway, 8 * sway),
+        p = add(crouch(0.5 * (1 - b)), {
+            "hips@": (0.05 * sway, 0, 0), "spine@": (0.05 * sway, 0, 0),
+            "thighL": (0, 0, -6 * sway - 4), "thighR": (0, 0, -6 * sway + 4), "footL": (0, 0, 6 * sway + 4), "footR": (0, 0, 6 * sway - 4),
+            "hips": (0, 14 * sway, 8 * sway), "spine": (4, -16 * sway, -10 * sway), "chest": (-4, -8 * sway, -4 * sway),
+            "head": (-6 + 10 * (1 - b), 12 * sway, 12 * sway),
         })
         l = max(0.0, S(math.pi * beat))
         r = max(0.0, -S(math.pi * beat))
-        pump = {"upperArmL": (-40 - 120 * l, 0, -20), "upperArmR": (-40 - 120 * r, 0, 20),
-                "forearmL": (-90 + 70 * l, 0, 0), "forearmR": (-90 + 70 * r, 0, 0)}
-        swing = {"upperArmL": (-60, 0, -40 + 35 * sway), "upperArmR": (-60, 0, 40 + 35 * sway),
-                 "forearmL": (-50, 0, 0), "forearmR": (-50, 0, 0), "handL": (0, 0, 20 * sway), "handR": (0, 0, 20 * sway)}
+        pump = {"upperArmL": (-50 - 120 * l, 0, -25 - 10 * l), "upperArmR": (-50 - 120 * r, 0, 25 + 10 * r),
+                "forearmL": (-100 + 85 * l, 0, 0), "forearmR": (-100 + 85 * r, 0, 0)}
+        swing = {"upperArmL": (-70, 0, -45 + 40 * sway), "upperArmR": (-70, 0, 45 + 40 * sway),
+                 "forearmL": (-45, 0, 0), "forearmR": (-45, 0, 0), "handL": (0, 0, 25 * sway), "handR": (0, 0, 25 * sway)}
         return add(p, lerp_pose(pump, swing, mix))
     dance_blended = dance
     clips.append(clip("Dance", 2.0, dance_blended, loop=True, fps=30))
@@ -404,8 +407,8 @@ def player_clips():
     clips.append(clip("RoomAnim0", 3.2, base, loop=True, fps=20))
     b0 = base(0.0)
 
-    stretch_up = add(stance(3), {"upperArmL": (-175, 0, 8), "upperArmR": (-175, 0, -8), "forearmL": (-20, 0, 0),
-                                 "forearmR": (-20, 0, 0), "spine": (-8, 0, 0), "chest": (-6, 0, 0), "head": (-12, 0, 0),
+    stretch_up = add(stance(3), {"upperArmL": (-172, 0, -24), "upperArmR": (-172, 0, 24), "forearmL": (-10, 0, 0),
+                                 "forearmR": (-10, 0, 0), "spine": (-8, 0, 0), "chest": (-6, 0, 0), "head": (-12, 0, 0),
                                  "hips@": (0, 0.02, 0), "spine@": (0, 0.03, 0), "footL": (-10, 0, 0), "footR": (-10, 0, 0)})
     lean_l = add(stretch_up, {"spine": (0, 0, 14), "chest": (0, 0, 10), "head": (0, 0, 6)})
     lean_r = add(stretch_up, {"spine": (0, 0, -14), "chest": (0, 0, -10), "head": (0, 0, -6)})
@@ -421,9 +424,10 @@ def player_clips():
     def wave_fn(t):
         raise_w = smooth(min(1.0, t / 0.4)) * smooth(min(1.0, max(0.0, (2.6 - t) / 0.45)))
         wave = S(TAU * t * 2.2)
-        arm = {"upperArmR": (-30 * raise_w, 0, 130 * raise_w), "forearmR": (0, 0, (20 + 25 * wave) * raise_w),
-               "handR": (0, 0, 10 * wave * raise_w), "head": (-6 * raise_w, 10 * raise_w, -8 * raise_w),
-               "spine": (0, 0, -5 * raise_w)}
+        # Upper arm out to the side, forearm up, swinging from the elbow.
+        arm = {"upperArmR": (-15 * raise_w, 0, 100 * raise_w), "forearmR": (0, 0, (70 + 28 * wave) * raise_w),
+               "handR": (0, 0, 12 * wave * raise_w), "head": (-6 * raise_w, 10 * raise_w, -8 * raise_w),
+               "spine": (0, 0, 6 * raise_w)}
         return add(idle_pose(t / 2.8, 0.8, 1.2), arm)  # one whole idle cycle: it ends where RoomAnim0 starts
     clips.append(clip("RoomAnim3", 2.8, wave_fn))
 

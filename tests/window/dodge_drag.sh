@@ -122,7 +122,7 @@ for i in $(seq 1 8); do
     xdotool mousemove --window "$wid" $((x0 + step * i)) "$y0"
     wait_frame $(($(last_frame) + 2))
 done
-hold_from=$(($(last_frame) + 3))  # the last move has surely arrived by then
+hold_from=$(($(last_frame) + 5))  # the last move has surely arrived by then
 wait_frame $((hold_from + hold_frames))
 hold_to=$(last_frame)
 xdotool mouseup 1

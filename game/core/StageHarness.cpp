@@ -11,6 +11,7 @@
 #include "engine/resources/Resources.h"
 #include "game/common/LinqExtensions.h"
 #include "game/common/TagName.h"
+#include "game/core/GameScene.h"
 #include "game/core/StageBackgroundLoader.h"
 #include "game/enemies/EnemyContent.h"
 #include "game/enemies/EnemyController.h"
@@ -52,10 +53,10 @@ void EnsureCameraAndLight() {
     if (!Camera::main()) {
         GameObject* cam = GameObject::Create("Main Camera");
         cam->tag = TagName::MainCamera;
-        cam->transform().SetPosition(Vec3(0, 5.2f, -5.5f));
-        cam->transform().LookAt(Vec3(0, 1.2f, 7.5f));
+        cam->transform().SetPosition(GameScene::CameraPosition);
+        cam->transform().LookAt(GameScene::CameraLookAt);
         auto* c = cam->AddComponent<Camera>();
-        c->fieldOfView = 60;
+        c->fieldOfView = GameScene::CameraFieldOfView;
         auto& fog = RenderSettings::Current().fog;
         fog.enabled = true;
         fog.start = 18;
@@ -134,6 +135,13 @@ void HarnessTarget::OnBulletReached(BulletController*) {
     if (StageHarness* h = StageHarness::Current()) ++h->reached_;
 }
 
+std::vector<EnemyController*> StageHarness::enemies() const {
+    std::vector<EnemyController*> out;
+    for (auto& e : enemies_)
+        if (EnemyController* p = e.get()) out.push_back(p);
+    return out;
+}
+
 StageHarness* StageHarness::Current() { return CurrentHarness().get(); }
 
 bool StageHarness::Setup(const StageHarnessOptions& options) {
@@ -161,7 +169,14 @@ bool StageHarness::Build(const StageHarnessOptions& options) {
     EnsureCharacterTemplates();
     EnsureCameraAndLight();
 
-    GameObject* arena = GameObject::Create("Stage", &transform());
+    // The scene's plain arena makes way for the level's set piece; the stage moves with the arena's root.
+    Transform* arenaRoot = &transform();
+    if (GameObject* sceneArena = GameObject::Find(GameScene::ArenaObjectName)) {
+        for (Transform* child : sceneArena->transform().children()) child->gameObject().SetActive(false);
+        arenaRoot = &sceneArena->transform();
+    }
+    GameObject* arena = GameObject::Create("Stage", arenaRoot);
+    stage_ = RefOf(arena);
     background_ = arena->AddComponent<StageBackgroundLoader>();
     background_->Load(level->BackgroundShape, level->BackgroundColor);
 
@@ -175,7 +190,7 @@ bool StageHarness::Build(const StageHarnessOptions& options) {
         if (!enemy) continue;
         const SkinType skin = options.bonus == BonusLevelType::Hard ? RandomEnemySkin() : SaveData::EnemySkin();
         enemy->Init(data, skin, target);
-        enemies_.push_back(enemy);
+        enemies_.push_back(RefOf(enemy));
     }
     StartRoutine(this, StartAfter(options.startDelay));
     return true;
@@ -185,7 +200,7 @@ Task<> StageHarness::StartAfter(float seconds) {
     co_await Delay(int(seconds * 1000));
     started_ = true;
     const bool hard = options_.bonus == BonusLevelType::Hard;
-    for (EnemyController* e : enemies_) e->Play(hard);
+    for (EnemyController* e : enemies()) e->Play(hard);
 }
 
 void StageHarness::LateUpdate() {
@@ -211,6 +226,7 @@ void StageHarness::LateUpdate() {
 }
 
 void StageHarness::OnDestroy() {
+    if (GameObject* stage = stage_.get()) Destroy(stage);
     if (CurrentHarness().get() == this) CurrentHarness().reset();
 }
 
@@ -220,7 +236,7 @@ int StageHarness::EnemiesAlive() {
     StageHarness* h = Current();
     if (!h) return 0;
     int n = 0;
-    for (EnemyController* e : h->enemies_) n += e->alive() ? 1 : 0;
+    for (EnemyController* e : h->enemies()) n += e->alive() ? 1 : 0;
     return n;
 }
 int StageHarness::BulletsInFlight() {

@@ -46,7 +46,8 @@ public:
     static int BulletsTouched();   // bullets that touched the player's head or body
 
     const StageHarnessOptions& options() const { return options_; }
-    const std::vector<EnemyController*>& enemies() const { return enemies_; }
+    // The stage's enemies still present, in spawn order.
+    std::vector<EnemyController*> enemies() const;
     BulletTarget* target() const { return target_.get(); }
     StageBackgroundLoader* background() const { return background_; }
     bool started() const { return started_; }
@@ -61,7 +62,8 @@ private:
     Task<> StartAfter(float seconds);
 
     StageHarnessOptions options_;
-    std::vector<EnemyController*> enemies_;  // children of this harness: they live as long as it does
+    std::vector<Ref<EnemyController>> enemies_;
+    Ref<GameObject> stage_;                  // under the scene's arena when there is one, else under the harness
     Ref<BulletTarget> target_;
     StageBackgroundLoader* background_ = nullptr;
     bool started_ = false;

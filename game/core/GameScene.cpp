@@ -11,6 +11,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
 #include "game/common/TagName.h"
+#include "game/enemies/EnemySkinController.h"
 #include "game/meta/character/CharacterTemplates.h"
 #include "game/meta/skin/PlayerSkinMaster.h"
 #include "game/meta/skin/SkinLoader.h"
@@ -142,12 +143,15 @@ std::optional<float> CurrentLean() {
 
 }  // namespace GameScene
 
+void RegisterCharacterModelTemplates() {
+    CharacterTemplateHooks hooks;
+    hooks.player = [](GameObject& model, CharacterRig&) { PlayerPoseController::AttachTo(model); };
+    hooks.enemy = [](GameObject& model, CharacterRig& rig) { EnemySkinController::Attach(model, rig); };
+    RegisterCharacterTemplates(hooks);
+}
+
 void RegisterGameScene() {
-    if (!Template::Find(CharacterTemplates::PlayerTemplateName("Default"))) {
-        RegisterCharacterTemplates({.player = [](GameObject& model, CharacterRig&) {
-            PlayerPoseController::AttachTo(model);
-        }});
-    }
+    RegisterCharacterModelTemplates();
     SceneManager::Register(GameScene::SceneName, [] { GameScene::Build(); });
 }
 

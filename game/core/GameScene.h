@@ -46,8 +46,11 @@ std::optional<float> CurrentLean();
 
 }  // namespace GameScene
 
-// Registers the "Game" scene builder (and, when no player skin template is registered yet, the character
-// templates, so that the scene has its player model).
+// Registers the character model templates ("PlayerSkin/<Skin>", "EnemySkin/<Skin>") with the components the game
+// puts on them: the pose controller on player models, the skin controller on enemy models.
+void RegisterCharacterModelTemplates();
+
+// Registers the "Game" scene builder, and the character model templates it needs.
 void RegisterGameScene();
 
 }  // namespace qs

@@ -3,9 +3,12 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Template.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "game/core/GameScene.h"
+#include "game/enemies/EnemySkinController.h"
+#include "game/meta/character/CharacterTemplates.h"
 #include "game/player/PlayerPoseController.h"
 #include "game/services/ABTestUtil.h"
 
@@ -123,6 +126,18 @@ TEST_F(GameSceneFixture, BuildStepsRunAfterThePlayerExistsAndReplaceByName) {
     EXPECT_EQ(runs, 10);
     EXPECT_TRUE(sawPlayer);
     EXPECT_NE(GameScene::FindPlayer(), nullptr);
+}
+
+TEST(GameSceneTemplates, CharacterModelsComeWithTheGamesComponents) {
+    Engine e;
+    RegisterCharacterModelTemplates();
+    GameObject* player = Instantiate(Template::Find(CharacterTemplates::PlayerTemplateName("Ninja")));
+    ASSERT_NE(player, nullptr);
+    EXPECT_NE(player->GetComponent<PlayerPoseController>(), nullptr);
+    GameObject* enemy = Instantiate(Template::Find(CharacterTemplates::EnemyTemplateName("Default")));
+    ASSERT_NE(enemy, nullptr);
+    EXPECT_NE(enemy->GetComponent<EnemySkinController>(), nullptr);
+    EXPECT_EQ(enemy->GetComponent<PlayerPoseController>(), nullptr);
 }
 
 TEST(GameSceneLean, IsNoneWithoutAPlayer) {

@@ -48,6 +48,7 @@ public:
     std::vector<std::string> events;
     std::vector<int> frames;
     std::vector<Collider*> others;
+    std::vector<std::string>* mirror = nullptr;  // outlives the receiver's object
     void OnTriggerEnter(Collider& other) override { Add("enter:", other); }
     void OnTriggerExit(Collider& other) override { Add("exit:", other); }
 
@@ -56,8 +57,28 @@ private:
         events.push_back(kind + other.gameObject().tag);
         frames.push_back(Time::frameCount());
         others.push_back(&other);
+        if (mirror) mirror->push_back(events.back());
     }
 };
+
+inline GameObject* TriggerBox(const Vec3& pos, const Vec3& size, const std::string& tag = "Volume") {
+    GameObject* o = GameObject::Create(tag);
+    o->tag = tag;
+    o->transform().SetPosition(pos);
+    auto* box = o->AddComponent<BoxCollider>();
+    box->size = size;
+    box->isTrigger = true;
+    return o;
+}
+
+// A kinematic sphere without a body, moved by its transform, as the game's bullets are.
+inline GameObject* Bullet(const Vec3& pos, float radius = 0.1f, const std::string& tag = "EnemyBullet") {
+    GameObject* o = GameObject::Create("Bullet");
+    o->tag = tag;
+    o->transform().SetPosition(pos);
+    o->AddComponent<SphereCollider>()->radius = radius;
+    return o;
+}
 
 // Moves its object by a fixed velocity every frame, as game code moves bullets and characters.
 class Mover : public Component {

@@ -2,6 +2,7 @@
 //   character_lineup [--state Idle] [--time 0.5] [--enemy] [--back] [--skins A,B,..] [--rows 2]
 //                    [--width 1920 --height 1080] [--yaw 0] [--pitch 12] [--zoom 1] [--gap 2.2] [--out characters.png]
 //   --states A,B,..: one copy of the first skin per state
+//   --lean DEG: every model's pelvis leans by DEG about its forward axis (the dodge)
 //   --props: stand-in weapon sticks on the hand mounts, chosen by the state's weapon name
 //   --sheet N: N copies of the first skin, copy i posed at normalized time i / (N - 1) of the state
 #include <cmath>
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     bool enemy = false, back = false;
     int sheet = 0;
     bool props = false;
+    float lean = 0;
     std::vector<std::string> states;
     for (int i = 1; i < argc; ++i) {
         auto next = [&] { return i + 1 < argc ? argv[++i] : ""; };
@@ -51,6 +53,7 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--back")) back = true;
         else if (!std::strcmp(argv[i], "--sheet")) sheet = std::atoi(next());
         else if (!std::strcmp(argv[i], "--props")) props = true;
+        else if (!std::strcmp(argv[i], "--lean")) lean = float(std::atof(next()));
         else if (!std::strcmp(argv[i], "--states")) {
             std::stringstream ss(next());
             for (std::string s; std::getline(ss, s, ',');) states.push_back(s);
@@ -100,6 +103,8 @@ int main(int argc, char** argv) {
         float x = -rowWidth * 0.5f + float(col) * spacing + (row % 2 ? spacing * 0.5f : 0);
         model->transform().SetPosition({x, 0, float(row) * rowGap});
         model->transform().SetEulerAngles({0, (back ? 0.f : 180.f) + yaw, 0});
+        if (lean != 0)
+            if (auto* rig = model->GetComponent<CharacterRig>()) rig->pelvis->SetLocalRotation(Math::AngleAxis(-lean, Math::Forward));
         if (props) {
             std::string st = states.empty() ? state : states[i];
             auto stick = [&](Transform* mount, Vec3 size, Vec3 offset, Color c) {

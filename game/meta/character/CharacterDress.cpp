@@ -151,6 +151,10 @@ private:
         Vec3 bs = P.bellySize, cs = P.chestSize;
         Mesh& spine = Body("spine");
         ChamferBox(spine, At({0, bs.y * 0.5f - 0.02f, 0}), bs, 0.05f, torso, {1.08f, 1.05f});
+        // Hidden in the waist while upright; when the dodge leans the body about the pelvis it fills the gap that
+        // opens above the belt.
+        const float below = P.spineOffset + 0.05f;
+        ChamferBox(spine, At({0, (0.02f - below) * 0.5f, 0}), {bs.x - 0.04f, below + 0.02f, bs.z - 0.03f}, 0.03f, torso);
         Mesh& chest = Body("chest");
         ChamferBox(chest, At({0, cs.y * 0.5f - 0.01f, 0}), cs, 0.065f, torso, {1.f, 0.94f});
         if (L.jacketCut != JacketCut::None) {

@@ -1,5 +1,6 @@
 #include "game/meta/character/CharacterLook.h"
 
+#include <map>
 #include <optional>
 #include <set>
 
@@ -145,21 +146,19 @@ namespace CharacterLooks {
 namespace {
 struct Kept {
     std::optional<CharacterLookSet> set;
-    std::set<std::string, std::less<>> warned;
+    std::map<std::string, CharacterLook, std::less<>> fallbacks;  // by the name asked for
 };
 Kept& State() {
     static Kept kept;
     return kept;
 }
 
-const CharacterLook& Fallback() {
-    static const CharacterLook look = [] {
-        CharacterLook l;
-        l.name = "Fallback";
-        l.shirt = Color(0.85f, 0.85f, 0.85f, 1);
-        return l;
-    }();
-    return look;
+// A plain grey look carrying the name it stands in for.
+CharacterLook Fallback(std::string_view name) {
+    CharacterLook l;
+    l.name = std::string(name);
+    l.shirt = Color(0.85f, 0.85f, 0.85f, 1);
+    return l;
 }
 }  // namespace
 
@@ -179,17 +178,20 @@ const CharacterLookSet& All() {
 const CharacterLook& Get(std::string_view name) {
     if (const CharacterLook* look = All().Find(name)) return *look;
     Kept& k = State();
-    if (k.warned.insert(std::string(name)).second)
+    auto it = k.fallbacks.find(name);
+    if (it == k.fallbacks.end()) {
         Debug::LogWarning("No character look named \"" + std::string(name) + "\" in " + ResourceName +
                           "; using a plain look");
-    return Fallback();
+        it = k.fallbacks.emplace(std::string(name), Fallback(name)).first;
+    }
+    return it->second;
 }
 
 bool Has(std::string_view name) { return All().Find(name) != nullptr; }
 
 void Reset() {
     State().set.reset();
-    State().warned.clear();
+    State().fallbacks.clear();
 }
 }  // namespace CharacterLooks
 

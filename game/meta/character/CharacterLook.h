@@ -96,11 +96,11 @@ bool ReadAsset(JsonReader& r, CharacterLook& out);
 bool ReadAsset(JsonReader& r, CharacterLookSet& out);
 
 // The shipped looks, loaded from "characters/SkinLooks" on first use and kept. When the asset is broken the errors
-// are logged and the set is empty; Find then falls back to a plain built-in look so that models still build.
+// are logged and the set is empty; Get then gives plain looks so that models still build.
 namespace CharacterLooks {
 inline constexpr const char* ResourceName = "characters/SkinLooks";
 const CharacterLookSet& All();
-// The look of a skin; logs a warning once per unknown name and returns the built-in fallback.
+// The look of a skin; for an unknown name, a warning (once) and a plain look of that name.
 const CharacterLook& Get(std::string_view name);
 bool Has(std::string_view name);
 // Forgets the kept set (tests, tools that rewrite content).

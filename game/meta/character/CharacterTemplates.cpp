@@ -4,6 +4,7 @@
 #include "game/meta/character/CharacterAnimation.h"
 #include "game/meta/character/CharacterLook.h"
 #include "game/meta/character/CharacterProportions.h"
+#include "game/meta/skin/SkinType.h"
 
 namespace qs {
 
@@ -27,12 +28,15 @@ void RegisterOne(const std::string& templateName, const std::string& skin, Chara
 int RegisterCharacterTemplates(const CharacterTemplateHooks& hooks) {
     CharacterAnimation::EnsureLoaded();
     int count = 0;
-    for (const CharacterLook& look : CharacterLooks::All().looks) {
-        if (look.player) {
-            RegisterOne(CharacterTemplates::PlayerTemplateName(look.name), look.name, CharacterKind::Player, hooks.player);
+    // Every skin gets its templates even when its look is missing (a broken looks file): the model then wears a
+    // plain look instead of leaving the catalogue pointing at nothing.
+    for (auto& [name, type] : SkinTypeExtensions::Names()) {
+        const CharacterLook* look = CharacterLooks::All().Find(name);
+        if (!look || look->player) {
+            RegisterOne(CharacterTemplates::PlayerTemplateName(name), name, CharacterKind::Player, hooks.player);
             ++count;
         }
-        RegisterOne(CharacterTemplates::EnemyTemplateName(look.name), look.name, CharacterKind::Enemy, hooks.enemy);
+        RegisterOne(CharacterTemplates::EnemyTemplateName(name), name, CharacterKind::Enemy, hooks.enemy);
         ++count;
     }
     return count;

@@ -24,8 +24,8 @@ std::string PlayerTemplateName(std::string_view skin);
 std::string EnemyTemplateName(std::string_view skin);
 }  // namespace CharacterTemplates
 
-// Registers the templates of every look in CharacterLooks (registering again replaces them, with the new hooks).
-// Returns how many templates were registered.
+// Registers the templates of every skin (registering again replaces them, with the new hooks); a skin whose look is
+// enemy-only gets no player template. Returns how many templates were registered.
 int RegisterCharacterTemplates(const CharacterTemplateHooks& hooks = {});
 
 }  // namespace qs

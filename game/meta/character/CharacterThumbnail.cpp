@@ -60,7 +60,7 @@ std::vector<Tri> Collect(GameObject& model, float yawDegrees) {
 float Edge(const Vec2& a, const Vec2& b, const Vec2& p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); }
 
 std::shared_ptr<Texture2D> Rasterize(const std::vector<Tri>& tris, Vec2 centre, float extent, int size) {
-    const int ss = 3;  // supersampling per axis
+    const int ss = 2;  // supersampling per axis
     const int n = size * ss;
     std::vector<float> depth(size_t(n) * size_t(n), -std::numeric_limits<float>::infinity());
     std::vector<Color> color(size_t(n) * size_t(n), Color(0, 0, 0, 0));

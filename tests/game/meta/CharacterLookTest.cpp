@@ -5,10 +5,14 @@
 #include <fstream>
 #include <set>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Template.h"
 #include "engine/resources/Resources.h"
 #include "game/meta/character/CharacterLook.h"
 #include "game/meta/character/CharacterProportions.h"
+#include "game/meta/character/CharacterRig.h"
+#include "game/meta/character/CharacterTemplates.h"
 #include "game/meta/skin/SkinType.h"
 
 using namespace qs;
@@ -139,11 +143,23 @@ TEST_F(CharacterLookTest, ABrokenShippedFileIsLoggedAndModelsFallBackToAPlainLoo
     EXPECT_TRUE(CharacterLooks::All().looks.empty());
     EXPECT_TRUE(log.Contains("looks[0].legs")) << (log.entries().empty() ? "" : log.entries()[0].message);
     EXPECT_TRUE(log.Contains("\"Kilt\""));
-    // Asking for a look that is not there warns once and gives a usable look.
+    // Asking for a look that is not there warns once and gives a plain look of that name.
     const CharacterLook& a = CharacterLooks::Get("Ninja");
     const CharacterLook& b = CharacterLooks::Get("Ninja");
     EXPECT_EQ(&a, &b);
+    EXPECT_EQ(a.name, "Ninja");
     EXPECT_EQ(log.Count("No character look named \"Ninja\""), 1);
+    // The catalogue's templates still build characters.
+    Engine engine;
+    EXPECT_EQ(RegisterCharacterTemplates(), int(SkinTypeExtensions::Names().size()) * 2);
+    GameObject* model = Instantiate(Template::Find("PlayerSkin/Ninja"));
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(model->GetComponent<CharacterRig>(), nullptr);
+    EXPECT_EQ(model->GetComponent<CharacterRig>()->look, "Ninja");
+    EXPECT_NE(Instantiate(Template::Find("PlayerSkin/Goldman")), nullptr);
+    Resources::SetContentDir(std::string(QS_SOURCE_DIR) + "/content");
+    CharacterLooks::Reset();
+    RegisterCharacterTemplates();
 }
 
 TEST_F(CharacterLookTest, ValidLooksKeepTheirDefaultsAndReadEveryField) {

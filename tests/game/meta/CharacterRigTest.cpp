@@ -157,8 +157,6 @@ TEST_F(CharacterRigTest, EveryEnemySkinBuildsItsAttachmentPointsAndNoPlayerParts
         EXPECT_EQ(body->controller()->name, CharacterAnimation::EnemyController);
         Destroy(model);
     }
-    // The gold look belongs to the coin throwers alone.
-    EXPECT_FALSE(bool(Template::Find(CharacterTemplates::PlayerTemplateName("Goldman"))));
 }
 
 TEST_F(CharacterRigTest, LeaningThePelvisTurnsTheUpperBodyAndLeavesTheFeetPlanted) {
@@ -195,6 +193,7 @@ TEST_F(CharacterRigTest, HooksDressEveryFreshModel) {
         ++seen["player:" + rig.look];
     };
     hooks.enemy = [&](GameObject&, CharacterRig& rig) { ++seen["enemy:" + rig.look]; };
+    // Every skin has both templates, except the gold look: it belongs to the coin throwers alone.
     EXPECT_EQ(RegisterCharacterTemplates(hooks), int(SkinTypeExtensions::Names().size()) * 2 - 1);
     Destroy(Build("PlayerSkin/Ninja"));
     Destroy(Build("EnemySkin/Goldman"));

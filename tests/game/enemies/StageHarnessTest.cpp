@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/render/Camera.h"
+#include "game/core/StageBackgroundLoader.h"
+#include "game/core/StageHarness.h"
+#include "game/enemies/EnemyController.h"
+#include "game/enemies/EnemyWeaponMaster.h"
+#include "game/meta/skin/SkinLoader.h"
+
+namespace qs {
+namespace {
+
+constexpr float kDt = 1 / 60.f;
+
+class StageHarnessTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto dir = std::filesystem::path(QS_BINARY_DIR) / "test-data" / "StageHarness";
+        std::filesystem::create_directories(dir);
+        Paths::SetPersistentDataPath(dir.string());
+        EnemyController::SetSavedSkinSource(nullptr);
+        EnemyWeaponMaster::Reset();
+    }
+    void TearDown() override { EnemyController::SetSavedSkinSource([] { return SkinType::Default; }); }
+    Engine e;
+};
+
+TEST_F(StageHarnessTest, PlaysAStageAgainstAStandInAndCountsTheBullets) {
+    StageHarnessOptions o;
+    o.level = 5;
+    o.stage = 2;
+    ASSERT_TRUE(StageHarness::Setup(o));
+    StageHarness* h = StageHarness::Current();
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(StageHarness::Level(), 5);
+    EXPECT_EQ(StageHarness::Stage(), 2);
+    ASSERT_EQ(h->enemies().size(), 2u);
+    ASSERT_NE(h->target(), nullptr);
+    ASSERT_NE(h->target()->Head(), nullptr);
+    EXPECT_NE(Camera::main(), nullptr) << "a camera when the scene has none";
+    ASSERT_NE(h->background()->bg(), nullptr);
+    EXPECT_EQ(h->background()->bg()->name, "Background_Triangle");
+
+    int shots = 0;
+    for (EnemyController* enemy : h->enemies()) shots += int(enemy->data()->shoots.size());
+    int maxInFlight = 0;
+    for (int f = 0; f < 20 * 60; ++f) {
+        e.Step(kDt);
+        maxInFlight = std::max(maxInFlight, StageHarness::BulletsInFlight());
+    }
+    EXPECT_EQ(StageHarness::EnemiesAlive(), 2) << "only counted: no one dies";
+    EXPECT_GE(maxInFlight, 1);
+    EXPECT_EQ(StageHarness::BulletsInFlight(), 0) << "every bullet flew its tail and went";
+    EXPECT_EQ(StageHarness::BulletsReached(), shots) << "an upright stand-in lets every bullet pass its plane";
+    EXPECT_GE(StageHarness::BulletsTouched(), 0);
+}
+
+TEST_F(StageHarnessTest, AHardBonusStageDressesEveryEnemyInARandomCatalogueSkin) {
+    StageHarnessOptions o;
+    o.stage = 1;
+    o.bonus = BonusLevelType::Hard;
+    ASSERT_TRUE(StageHarness::Setup(o));
+    for (EnemyController* enemy : StageHarness::Current()->enemies()) {
+        GameObject* model = enemy->skinLoader->current.get();
+        ASSERT_NE(model, nullptr);
+        if (enemy->isGoldman()) continue;
+        EXPECT_NE(model->name.find("EnemySkin/"), std::string::npos);
+        EXPECT_EQ(model->name.find("EnemySkin/Default"), std::string::npos) << model->name;
+        EXPECT_EQ(model->name.find("EnemySkin/Goldman"), std::string::npos) << model->name;
+    }
+}
+
+TEST_F(StageHarnessTest, AStageThatDoesNotExistIsReportedAndNothingIsBuilt) {
+    LogCapture log;
+    StageHarnessOptions o;
+    o.level = 5;
+    o.stage = 99;
+    EXPECT_FALSE(StageHarness::Setup(o));
+    EXPECT_TRUE(log.Contains("Stage [599] not found !!!"));
+    EXPECT_EQ(StageHarness::Current(), nullptr);
+    EXPECT_EQ(StageHarness::EnemiesAlive(), 0);
+    o.level = 0;
+    o.stage = 1;
+    EXPECT_FALSE(StageHarness::Setup(o));
+}
+
+}  // namespace
+}  // namespace qs

@@ -11,6 +11,11 @@
 #include "game/core/StageHarness.h"
 #include "game/enemies/EnemyController.h"
 #include "game/enemies/EnemyWeaponMaster.h"
+#include "game/enemies/EnemyAnimation.h"
+#include "game/enemies/EnemySkinController.h"
+#include "game/enemies/EnemyWeaponController.h"
+#include "game/meta/character/CharacterRig.h"
+#include "game/meta/character/CharacterTemplates.h"
 #include "game/meta/skin/SkinLoader.h"
 
 namespace qs {
@@ -26,6 +31,10 @@ protected:
         Paths::SetPersistentDataPath(dir.string());
         EnemyController::SetSavedSkinSource(nullptr);
         EnemyWeaponMaster::Reset();
+        // The real skin models and clips (other tests of this binary register stand-ins under the same names).
+        CharacterTemplateHooks hooks;
+        hooks.enemy = [](GameObject& model, CharacterRig& rig) { EnemySkinController::Attach(model, rig); };
+        RegisterCharacterTemplates(hooks);
     }
     void TearDown() override { EnemyController::SetSavedSkinSource([] { return SkinType::Default; }); }
     Engine e;
@@ -46,6 +55,15 @@ TEST_F(StageHarnessTest, PlaysAStageAgainstAStandInAndCountsTheBullets) {
     EXPECT_NE(Camera::main(), nullptr) << "a camera when the scene has none";
     ASSERT_NE(h->background()->bg(), nullptr);
     EXPECT_EQ(h->background()->bg()->name, "Background_Triangle");
+
+    // The skin models' own rig and clips: the weapon sits in the right hand, the shot moment comes from the clip.
+    EnemyController* knife = h->enemies()[0];
+    auto* rig = knife->skinLoader->current->GetComponent<CharacterRig>();
+    ASSERT_NE(rig, nullptr);
+    ASSERT_NE(knife->weaponCtrl(), nullptr);
+    EXPECT_EQ(knife->weaponCtrl()->transform().parent(), rig->rightWeaponRoot);
+    EXPECT_GT(EnemyAnimation::GetShootAnimationEventTime(knife->animator(), "Knife"), 0.f);
+    EXPECT_TRUE(EnemyAnimation::HasShootEvent(knife->animator(), "Knife"));
 
     int shots = 0;
     for (EnemyController* enemy : h->enemies()) shots += int(enemy->data()->shoots.size());

@@ -61,26 +61,6 @@ def add(*poses):
     return out
 
 
-def scale(pose, f):
-    return {k: (v[0] * f, v[1] * f, v[2] * f) for k, v in pose.items()}
-
-
-def mirror(pose):
-    """The same pose with left and right swapped."""
-    out = {}
-    for k, v in pose.items():
-        name, pos = (k[:-1], True) if k.endswith("@") else (k, False)
-        if name.endswith("L"):
-            name = name[:-1] + "R"
-        elif name.endswith("R"):
-            name = name[:-1] + "L"
-        if pos:
-            out[name + "@"] = (-v[0], v[1], v[2])
-        else:
-            out[name] = (v[0], -v[1], -v[2])
-    return out
-
-
 def lerp_pose(a, b, t):
     keys = set(a) | set(b)
     z = (0.0, 0.0, 0.0)
@@ -190,10 +170,6 @@ def point_hand(pose, side, forward, up=(0, 1, 0)):
     out = dict(pose)
     out["hand" + side] = q_to_euler(local)
     return out
-
-
-RELAXED_ARMS = {"upperArmL": (4, 0, -7), "upperArmR": (4, 0, 7), "forearmL": (-12, 0, 0), "forearmR": (-12, 0, 0),
-                "handL": (0, 0, 3), "handR": (0, 0, -3)}
 
 
 # ---- sampling -------------------------------------------------------------------------------------------------
@@ -399,8 +375,7 @@ def player_clips():
         swing = {"upperArmL": (-70, 0, -45 + 40 * sway), "upperArmR": (-70, 0, 45 + 40 * sway),
                  "forearmL": (-45, 0, 0), "forearmR": (-45, 0, 0), "handL": (0, 0, 25 * sway), "handR": (0, 0, 25 * sway)}
         return add(p, lerp_pose(pump, swing, mix))
-    dance_blended = dance
-    clips.append(clip("Dance", 2.0, dance_blended, loop=True, fps=30))
+    clips.append(clip("Dance", 2.0, dance, loop=True, fps=30))
 
     # Room idles. RoomAnim0 is the calm base loop; 1..6 start and end on its pose.
     base = lambda t: idle_pose((t / 3.2) % 1.0, amount=0.8, breathe=1.2)

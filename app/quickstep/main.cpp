@@ -2,6 +2,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -13,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/gl/GlBackend.h"
+#include "game/core/GameScene.h"
 #include "game/enemies/LevelsTool.h"
 #include "game/persistence/SaveData.h"
 #include "game/persistence/SaveTool.h"
@@ -136,11 +139,15 @@ int main(int argc, char** argv) {
 
     Engine engine;
     engine.random().Seed(options.seed);
-    if (!SceneManager::IsRegistered("Game")) SceneManager::Register("Game", [] {});
+    RegisterGameScene();
     engine.scenes().LoadNow(engine, options.scene.empty() ? "Game" : options.scene);
 
     app::Tracer tracer(options.traceKeys);
     tracer.ProvideEngineKeys(engine);
+    tracer.Provide("lean", [] {
+        std::optional<float> lean = GameScene::CurrentLean();
+        return lean ? nlohmann::json(std::round(double(*lean) * 100) / 100) : nlohmann::json();  // null without a player
+    });
 
     // Save data reaches storage whenever the application goes to the background or quits.
     auto flushSaves = [] { SaveData::OnApplicationQuit(); };

@@ -26,6 +26,10 @@ bool SamePose(const Vec3& pa, const Quat& qa, const Vec3& pb, const Quat& qb) {
     return glm::length(pa - pb) < 1e-5f && std::abs(glm::dot(qa, qb)) > 1.f - 1e-6f;
 }
 
+bool NearIdentity(const btTransform& t) {
+    return t.getOrigin().length2() < 1e-12f && std::abs(t.getRotation().getW()) > 1.f - 1e-7f;
+}
+
 // A positive, finite extent; anything else is logged and replaced by the smallest extent.
 float Extent(float v, const GameObject& o, const char* what) {
     if (std::isfinite(v) && v > 0) return std::max(v, MinExtent);
@@ -204,6 +208,7 @@ struct PhysicsWorld::Impl {
         if (o->getUserIndex() == ActorCollider) return static_cast<Collider*>(o->getUserPointer());
         if (o->getUserIndex() == ActorBody) {
             auto& kids = St(*static_cast<Rigidbody*>(o->getUserPointer())).children;
+            if (kids.size() == 1) return kids[0];  // also a body using its one collider's shape directly
             if (child >= 0 && child < int(kids.size())) return kids[size_t(child)];
         }
         return nullptr;
@@ -285,6 +290,7 @@ struct PhysicsWorld::Impl {
     void ClearCompound(Rigidbody& b) {
         auto& s = St(b);
         RemoveBody(b);
+        s.body->setCollisionShape(s.placeholder.get());
         for (int i = s.compound->getNumChildShapes() - 1; i >= 0; --i) s.compound->removeChildShapeByIndex(i);
         for (Collider* c : s.children)
             if (St(*c).compound == &b) St(*c).compound = nullptr;
@@ -497,7 +503,13 @@ struct PhysicsWorld::Impl {
         if (mass != b.mass && s.builtMass != b.mass)
             Debug::LogWarning("Rigidbody on '" + b.gameObject().name + "': mass " + std::to_string(b.mass) +
                               " is not a positive number; using " + std::to_string(mass));
-        body.setCollisionShape(empty ? static_cast<btCollisionShape*>(s.placeholder.get()) : s.compound.get());
+        // One collider at the body's origin is used as it is: Bullet sweeps only convex shapes for continuous
+        // collision, and a compound is not one.
+        const bool direct = s.children.size() == 1 && NearIdentity(s.compound->getChildTransform(0));
+        btCollisionShape* shape = empty ? static_cast<btCollisionShape*>(s.placeholder.get())
+                                        : direct ? St(*s.children[0]).shape.get()
+                                                 : static_cast<btCollisionShape*>(s.compound.get());
+        body.setCollisionShape(shape);
         const btVector3 inertia = empty ? btVector3(0.1f, 0.1f, 0.1f) * mass  // a solid ball of radius 0.5
                                         : CompoundInertia(*s.compound, mass);
         int flags = body.getCollisionFlags() &
@@ -519,7 +531,7 @@ struct PhysicsWorld::Impl {
             body.setRestitution(first.bounciness);
             // Continuous collision for fast small bodies (a coin hitting the floor).
             btVector3 lo, hi;
-            s.compound->getAabb(btTransform::getIdentity(), lo, hi);
+            shape->getAabb(btTransform::getIdentity(), lo, hi);
             const btVector3 ext = hi - lo;
             const float r = 0.5f * std::min({ext.x(), ext.y(), ext.z()});
             body.setCcdMotionThreshold(r);

@@ -42,6 +42,8 @@ struct RestCase {
     void (*build)(GameObject& body);
 };
 
+void PrintTo(const RestCase& c, std::ostream* os) { *os << c.name; }
+
 class RestsOnFloor : public ::testing::TestWithParam<RestCase> {};
 
 // Shape fields are set after AddComponent, as templates do; the next step must see them.
@@ -89,6 +91,19 @@ INSTANTIATE_TEST_SUITE_P(
             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
         return n;
     });
+
+TEST(Body, FastSmallBodyDoesNotPassThroughAThinFloor) {
+    Engine e;
+    StaticBox({0, -0.05f, 0}, {10, 0.1f, 10}, "Thin");
+    GameObject* coin = GameObject::Create("Coin");
+    coin->transform().SetPosition({0, 3, 0});
+    coin->AddComponent<BoxCollider>()->size = {0.2f, 0.04f, 0.2f};
+    auto* rb = coin->AddComponent<Rigidbody>();
+    rb->SetVelocity({0, -80, 0});  // 1.6 per step: forty times its thickness
+    Frames(e, 60);
+    EXPECT_GT(coin->transform().position().y, -0.01f);
+    EXPECT_LT(coin->transform().position().y, 0.3f);
+}
 
 TEST(Body, ChildCollidersMoveWithTheBody) {
     Engine e;
@@ -203,6 +218,14 @@ TEST(Body, AngularVelocityIsCapped) {
     const Vec3 w = rb->angularVelocity();
     EXPECT_NEAR(glm::length(w), 3.f, 1e-3f);
     EXPECT_NEAR(w.x, 2 * w.z, 1e-3f);  // the direction is kept
+
+    // The cap holds within the step too: the body turns by no more than cap x time.
+    rb->SetAngularVelocity({0, 0, 0});
+    rb->angularDrag = 0;
+    rb->transform().SetRotation(Math::Identity);
+    rb->AddTorque({100, 0, 0}, ForceMode::Impulse);
+    Frames(e, 10);
+    EXPECT_NEAR(Math::Angle(rb->rotation(), Math::Identity), 3.f * 10 * Dt * Math::Rad2Deg, 0.1f);
 
     physics.OnFixedStep([rb] { rb->AddTorque({0, 0, 1000}); });
     for (int i = 0; i < 30; ++i) {

@@ -102,7 +102,7 @@ TEST_F(EnemyBulletTest, FliesFullSpeedThenSlowThroughTheZoneReportsAtThePlaneAnd
 
 TEST_F(EnemyBulletTest, DangerRisesFromAFifthToOneOverTheSlowPartThenHolds) {
     const float speed = 20, rate = GameSettings::SlowMotionSpeedRate();
-    EnemyBulletController* b = Launch(EnemyWeaponType::Gun, speed, -30);
+    const int range = Launch(EnemyWeaponType::Gun, speed, -30)->dodgeRange;
     const auto split = TrajectoryUtil::SplitPath(path, target->head->position(), GameSettings::SlowMotionDistance());
     std::vector<Vec3> slowPart(path.begin() + std::ptrdiff_t(split.approachEnd), path.begin() + std::ptrdiff_t(split.slowEnd));
     const float duration = BulletController::GetPathLength(slowPart) / (speed * rate);
@@ -112,7 +112,7 @@ TEST_F(EnemyBulletTest, DangerRisesFromAFifthToOneOverTheSlowPartThenHolds) {
     for (size_t i = 0; i < log.entries.size(); ++i) {
         const auto& d = log.entries[i].data;
         EXPECT_EQ(d.angle, -30);
-        EXPECT_EQ(d.range, b->dodgeRange);
+        EXPECT_EQ(d.range, range);
         const float t = (log.entries[i].time - start) / duration;
         EXPECT_NEAR(d.risk, std::min(t + 0.2f, 1.f), 1.5f * kDt / duration + 1e-4f) << i;
         if (i > 0) {

@@ -179,11 +179,18 @@ struct PhysicsWorld::Impl {
     bool runningCallbacks = false;
     int nextCallbackId = 1;
 
+    struct Event {
+        bool enter;
+        Ref<Collider> a, b;
+    };
+
     // Scratch, kept to avoid allocating every step.
     std::vector<Collider*> colliderScratch;
     std::vector<Rigidbody*> bodyScratch;
     std::vector<ChildSpec> childScratch;
     std::vector<Pair> pairScratch;
+    std::vector<Event> events;
+    std::vector<std::pair<Ref<Component>, ITriggerReceiver*>> receivers;
 
     // ---- object identities ----
 
@@ -672,14 +679,10 @@ struct PhysicsWorld::Impl {
         out.erase(std::unique(out.begin(), out.end()), out.end());
     }
 
-    struct Event {
-        bool enter;
-        Ref<Collider> a, b;
-    };
 
     void DeliverTriggers() {
         CollectPairs(pairScratch);
-        std::vector<Event> events;
+        events.clear();
         for (const Pair& p : pairs)
             if (!std::binary_search(pairScratch.begin(), pairScratch.end(), p))
                 events.push_back({false, RefOf(p.a), RefOf(p.b)});
@@ -704,7 +707,7 @@ struct PhysicsWorld::Impl {
         if (Rigidbody* r = St(self).route; r && &r->gameObject() != targets[0]) targets[1] = &r->gameObject();
         for (GameObject* target : targets) {
             if (!target) continue;
-            std::vector<std::pair<Ref<Component>, ITriggerReceiver*>> receivers;
+            receivers.clear();  // delivery does not nest: receivers cannot run a step
             for (auto& comp : target->components())
                 if (auto* r = dynamic_cast<ITriggerReceiver*>(comp.get())) receivers.emplace_back(comp, r);
             for (auto& [comp, receiver] : receivers) {

@@ -1,6 +1,7 @@
 #include "game/enemies/TrajectoryController.h"
 
 #include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
 #include "game/enemies/TrajectoryUtil.h"
 #include "game/meta/character/CharacterRig.h"
 
@@ -14,7 +15,10 @@ void TrajectoryController::Awake() {
 }
 
 float TrajectoryController::ReadTargetRadius(const Transform& target) {
-    auto* marker = const_cast<GameObject&>(target.gameObject()).GetComponentInChildren<CharacterColliderMarker>(true);
+    GameObject& o = const_cast<GameObject&>(target.gameObject());
+    if (auto* sphere = o.GetComponent<SphereCollider>()) return sphere->radius;
+    // Models whose hit volume is still only marked carry the marker on the aim point or just below it.
+    auto* marker = o.GetComponentInChildren<CharacterColliderMarker>(true);
     return marker ? marker->radius : 0.f;
 }
 

@@ -18,7 +18,7 @@ public:
     // The line's end touches the target's sphere, widened by half the line's start width.
     bool CheckHit() const;
 
-    // The radius of the hit sphere carried by a target transform (its own or a child's); 0 without one.
+    // The radius of the target's sphere collider; else of a hit-sphere marker on it or below it; else 0.
     static float ReadTargetRadius(const Transform& target);
 
     LineRenderer* lineRenderer() const { return lineRenderer_; }

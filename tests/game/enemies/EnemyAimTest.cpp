@@ -1,4 +1,5 @@
 #include "engine/async/Async.h"
+#include "engine/physics/Collider.h"
 #include "game/enemies/EnemyAimController.h"
 #include "game/enemies/TrajectoryUtil.h"
 #include "tests/game/enemies/EnemyTestWorld.h"
@@ -125,6 +126,27 @@ TEST_F(EnemyAimTest, ALineThatEndsOnTheHeadStopsThereAnyOtherRunsOnAsATail) {
         ASSERT_NE(line, nullptr);
         EXPECT_EQ(line->lineRenderer()->positionCount(), c.points) << c.lean << " " << c.shot.Angle;
         EXPECT_EQ(line->CheckHit(), c.points == 42);
+    }
+}
+
+TEST_F(EnemyAimTest, TheHeadsSphereColliderSetsHowCloseALineMustEnd) {
+    // A 20 degree lean moves the head 0.23 units: outside a 0.1 sphere, inside a 0.5 one.
+    struct Case {
+        float radius;
+        int points;
+    };
+    target->Lean(20);
+    for (const Case c : {Case{0.1f, 52}, Case{0.5f, 42}}) {
+        Destroy(target->head->gameObject().GetComponent<CharacterColliderMarker>());
+        if (auto* old = target->head->gameObject().GetComponent<SphereCollider>()) Destroy(old);
+        Frames(1);
+        target->head->gameObject().AddComponent<SphereCollider>()->radius = c.radius;
+        for (auto* line : Lines()) Destroy(&line->gameObject());
+        StartRoutine(aim, Run(Enemy(EnemyWeaponType::Gun, {Shot(1.0f, 0)}), 0.5f));
+        Frames(70);
+        TrajectoryController* line = aim->trajectories[0].get();
+        EXPECT_FLOAT_EQ(line->targetRadius(), c.radius);
+        EXPECT_EQ(line->lineRenderer()->positionCount(), c.points) << c.radius;
     }
 }
 

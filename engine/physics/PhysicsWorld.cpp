@@ -315,21 +315,11 @@ struct PhysicsWorld::Impl {
         st.offset = spec.center * spec.scale;
     }
 
-    static void SetLayerFilter(btCollisionObject& o, int group, int mask) {
-        o.getBroadphaseHandle()->m_collisionFilterGroup = group;
-        o.getBroadphaseHandle()->m_collisionFilterMask = mask;
-    }
-
     void AddToWorld(btRigidBody& body, int layer, bool touchesNothing) {
         const int group = touchesNothing ? 0 : int(1u << layer);
         const int mask = touchesNothing ? 0 : int(masks[layer]);
         world.addRigidBody(&body, group, mask);
         body.forceActivationState(DISABLE_DEACTIVATION);
-    }
-
-    int LayerOf(const GameObject& o) const {
-        const int layer = ValidLayer(o.layer);
-        return layer;
     }
 
     void WarnLayer(const GameObject& o) const {
@@ -393,7 +383,7 @@ struct PhysicsWorld::Impl {
         }
         st.warnedPose = false;
         const ShapeSpec spec = c.Spec();
-        const int layer = LayerOf(c.gameObject());
+        const int layer = ValidLayer(c.gameObject().layer);
         const bool same = st.inWorld && st.hasShape && st.shapeSpec == spec && st.builtLayer == layer &&
                           st.builtTrigger == c.isTrigger && st.builtRoute == st.route &&
                           st.builtFriction == c.friction && st.builtBounciness == c.bounciness;
@@ -450,7 +440,7 @@ struct PhysicsWorld::Impl {
             childScratch.push_back({c, c->Spec(), inv * (ct.position() - bp), inv * ct.rotation()});
         }
         bool same = s.built && s.children == s.nextChildren && s.builtMass == b.mass &&
-                    s.builtKinematic == b.isKinematic && s.builtLayer == LayerOf(b.gameObject());
+                    s.builtKinematic == b.isKinematic && s.builtLayer == ValidLayer(b.gameObject().layer);
         for (size_t i = 0; same && i < childScratch.size(); ++i) {
             const ChildSpec& now = childScratch[i];
             const ChildSpec& was = s.builtChildren[i];
@@ -546,7 +536,7 @@ struct PhysicsWorld::Impl {
         }
         body.updateInertiaTensor();
         WarnLayer(b.gameObject());
-        const int layer = LayerOf(b.gameObject());
+        const int layer = ValidLayer(b.gameObject().layer);
         AddToWorld(body, layer, empty);
         s.inWorld = true;
         s.built = true;
@@ -843,8 +833,14 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
 
 void PhysicsWorld::Step(float dt) {
     if (!(dt > 0) || !std::isfinite(dt)) return;
+    if (stepping_) {
+        Debug::LogError("Physics: a step was asked for from inside a step; ignored");
+        return;
+    }
+    stepping_ = true;
     ++stepCount_;
     impl_->Step(dt);
+    stepping_ = false;
 }
 
 // ---- Physics ---------------------------------------------------------------------------------------------

@@ -56,7 +56,7 @@ public:
     // Fixed steps run so far.
     int64_t stepCount() const { return stepCount_; }
 
-    // One fixed step of dt seconds; the engine calls it from Phase::FixedStep.
+    // One fixed step of dt seconds; the engine calls it from Phase::FixedStep. Not from inside a step.
     void Step(float dt);
 
     struct Impl;
@@ -73,6 +73,7 @@ private:
     int hookId_ = 0;
     Vec3 gravity_{0, -9.81f, 0};
     int64_t stepCount_ = 0;
+    bool stepping_ = false;
     std::unique_ptr<Impl> impl_;
 };
 

@@ -293,6 +293,23 @@ TEST(Body, KinematicBodyFollowsMovePositionAndPushes) {
     EXPECT_GT(ball->transform().position().x, 4.9f);  // pushed ahead of the box's face at x = 4.5
 }
 
+TEST(Body, SwitchingKinematicOffLetsItFall) {
+    Engine e;
+    Floor();
+    GameObject* o = Ball({0, 3, 0});
+    auto* rb = o->GetComponent<Rigidbody>();
+    rb->isKinematic = true;
+    Frames(e, 20);
+    EXPECT_FLOAT_EQ(o->transform().position().y, 3.f);
+    rb->isKinematic = false;
+    Frames(e, 100);
+    EXPECT_NEAR(o->transform().position().y, 0.5f, 0.02f);
+    rb->isKinematic = true;
+    o->transform().SetPosition({0, 5, 0});
+    Frames(e, 20);
+    EXPECT_FLOAT_EQ(o->transform().position().y, 5.f);
+}
+
 TEST(Body, KinematicBodyIgnoresForcesAndGravity) {
     Engine e;
     GameObject* o = Ball({0, 1, 0});

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Log.h"
 #include "tests/engine/physics/PhysicsScene.h"
 
 using namespace qs;
@@ -18,6 +19,11 @@ public:
 class DeactivateSelfOnEnter : public Component, public ITriggerReceiver {
 public:
     void OnTriggerEnter(Collider&) override { gameObject().SetActive(false); }
+};
+
+class StepOnEnter : public Component, public ITriggerReceiver {
+public:
+    void OnTriggerEnter(Collider&) override { Engine::Current().Service<PhysicsWorld>().Step(Dt); }
 };
 
 }  // namespace
@@ -247,4 +253,17 @@ TEST(Trigger, ReceiverDeactivatingItsObjectStopsTheRest) {
     EXPECT_TRUE(log->events.empty());
     EXPECT_TRUE(bulletHeard.empty());
     EXPECT_FALSE(volume->activeSelf());
+}
+
+TEST(Trigger, AStepAskedForFromAReceiverIsRefused) {
+    LogCapture log;
+    Engine e;
+    GameObject* volume = TriggerBox({0, 0, 0}, {2, 2, 2});
+    volume->AddComponent<StepOnEnter>();
+    auto* trace = volume->AddComponent<TriggerLog>();
+    Bullet({0, 0, 0});
+    Frames(e, 3);
+    EXPECT_TRUE(log.Contains("from inside a step"));
+    EXPECT_EQ(e.Service<PhysicsWorld>().stepCount(), 3);
+    EXPECT_EQ(trace->events, (Events{"enter:EnemyBullet"}));
 }

@@ -144,6 +144,13 @@ std::vector<EnemyController*> StageHarness::enemies() const {
 
 StageHarness* StageHarness::Current() { return CurrentHarness().get(); }
 
+std::optional<BonusLevelType> StageHarness::BonusFromName(std::string_view name) {
+    if (name.empty() || name == "none") return BonusLevelType::None;
+    if (name == "normal") return BonusLevelType::Normal;
+    if (name == "hard") return BonusLevelType::Hard;
+    return std::nullopt;
+}
+
 bool StageHarness::Setup(const StageHarnessOptions& options) {
     if (StageHarness* old = Current()) Destroy(&old->gameObject());
     CurrentHarness().reset();

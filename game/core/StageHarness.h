@@ -4,11 +4,13 @@
 // touches its head or body is only counted.
 //
 //   StageHarnessOptions o; o.level = 5; o.stage = 2;
-//   StageHarness::Setup(o);   // after the "Game" scene is built
+//   StageHarness::Setup(o);   // after the "Game" scene is built (or as a GameScene build step)
 //
 // The player is the scene's BulletTarget, else the player model driven by a PlayerPoseController, else a
 // stand-in figure at the origin facing +z that the harness builds itself.
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -31,6 +33,8 @@ struct StageHarnessOptions {
 
 class StageHarness : public Component {
 public:
+    // "" or "none", "normal", "hard" (the --bonus flag); none for anything else.
+    static std::optional<BonusLevelType> BonusFromName(std::string_view name);
     // Builds the stage in the current engine's world; false (logged) when the level or stage does not exist.
     // A second call replaces the first harness.
     static bool Setup(const StageHarnessOptions& options);

@@ -108,5 +108,13 @@ TEST_F(StageHarnessTest, AStageThatDoesNotExistIsReportedAndNothingIsBuilt) {
     EXPECT_FALSE(StageHarness::Setup(o));
 }
 
+TEST(StageHarnessFlags, BonusNames) {
+    EXPECT_EQ(StageHarness::BonusFromName(""), BonusLevelType::None);
+    EXPECT_EQ(StageHarness::BonusFromName("none"), BonusLevelType::None);
+    EXPECT_EQ(StageHarness::BonusFromName("normal"), BonusLevelType::Normal);
+    EXPECT_EQ(StageHarness::BonusFromName("hard"), BonusLevelType::Hard);
+    EXPECT_EQ(StageHarness::BonusFromName("Hard"), std::nullopt);
+}
+
 }  // namespace
 }  // namespace qs

@@ -27,15 +27,15 @@ void Collider::OnDestroy() {
     if (world_) world_->Unregister(*this);
 }
 
-detail::ShapeSpec SphereCollider::Spec() const {
+detail::ShapeDesc SphereCollider::Describe() const {
     return {detail::ShapeKind::Sphere, Vec3(radius, 0, 0), center, transform().lossyScale()};
 }
 
-detail::ShapeSpec BoxCollider::Spec() const {
+detail::ShapeDesc BoxCollider::Describe() const {
     return {detail::ShapeKind::Box, size, center, transform().lossyScale()};
 }
 
-detail::ShapeSpec CapsuleCollider::Spec() const {
+detail::ShapeDesc CapsuleCollider::Describe() const {
     return {detail::ShapeKind::Capsule, Vec3(radius, height, float(direction)), center, transform().lossyScale()};
 }
 

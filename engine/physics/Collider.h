@@ -15,7 +15,7 @@ class PhysicsWorld;
 class Rigidbody;
 namespace detail {
 struct ColliderState;
-struct ShapeSpec;
+struct ShapeDesc;
 }  // namespace detail
 
 // Trigger events, received by components on either object of an overlapping pair (and on the object of the
@@ -46,7 +46,7 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
-    virtual detail::ShapeSpec Spec() const = 0;
+    virtual detail::ShapeDesc Describe() const = 0;
 
 private:
     friend class PhysicsWorld;
@@ -59,7 +59,7 @@ public:
     float radius = 0.5f;
 
 protected:
-    detail::ShapeSpec Spec() const override;
+    detail::ShapeDesc Describe() const override;
 };
 
 class BoxCollider : public Collider {
@@ -67,7 +67,7 @@ public:
     Vec3 size{1};
 
 protected:
-    detail::ShapeSpec Spec() const override;
+    detail::ShapeDesc Describe() const override;
 };
 
 // A capsule along one local axis; height is the full length, caps included.
@@ -79,7 +79,7 @@ public:
     int direction = Y;
 
 protected:
-    detail::ShapeSpec Spec() const override;
+    detail::ShapeDesc Describe() const override;
 };
 
 }  // namespace qs

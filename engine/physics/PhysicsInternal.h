@@ -22,12 +22,12 @@ inline bool Finite(const Quat& q) { return std::isfinite(q.w) && std::isfinite(q
 enum class ShapeKind : uint8_t { Sphere, Box, Capsule };
 
 // What a collider's Bullet shape is built from; any change rebuilds it.
-struct ShapeSpec {
+struct ShapeDesc {
     ShapeKind kind = ShapeKind::Sphere;
     Vec3 dims{0};  // sphere: radius in x; box: size; capsule: radius, height, direction
     Vec3 center{0};
     Vec3 scale{1};  // the object's lossy scale, baked into the shape
-    bool operator==(const ShapeSpec&) const = default;
+    bool operator==(const ShapeDesc&) const = default;
 };
 
 // btCollisionObject user index: what the user pointer is.
@@ -35,7 +35,7 @@ enum ActorKind : int { ActorNone = 0, ActorCollider = 1, ActorBody = 2 };
 
 struct ColliderState {
     std::unique_ptr<btCollisionShape> shape;
-    ShapeSpec shapeSpec;
+    ShapeDesc shapeDesc;
     bool hasShape = false;
     Vec3 offset{0};  // centre in world units, in the object's rotated frame
 
@@ -54,9 +54,9 @@ struct ColliderState {
 };
 
 // One compound child as built: which collider, its shape and its pose relative to the body.
-struct ChildSpec {
+struct ChildDesc {
     Collider* collider = nullptr;
-    ShapeSpec shape;
+    ShapeDesc shape;
     Vec3 position{0};
     Quat rotation{1, 0, 0, 0};
 };
@@ -66,7 +66,7 @@ struct BodyState {
     std::unique_ptr<btSphereShape> placeholder;  // the shape of a body without colliders, which touches nothing
     std::unique_ptr<btRigidBody> body;
     std::vector<Collider*> children;  // compound children, in child-index order (empty: the placeholder)
-    std::vector<ChildSpec> builtChildren;
+    std::vector<ChildDesc> builtChildren;
     bool built = false;
     float builtMass = -1;
     bool builtKinematic = false;

@@ -38,7 +38,7 @@ float Extent(float v, const GameObject& o, const char* what) {
     return MinExtent;
 }
 
-std::unique_ptr<btCollisionShape> MakeShape(const ShapeSpec& s, const GameObject& o) {
+std::unique_ptr<btCollisionShape> MakeShape(const ShapeDesc& s, const GameObject& o) {
     const Vec3 k = glm::abs(s.scale);
     switch (s.kind) {
         case ShapeKind::Sphere: {
@@ -187,7 +187,7 @@ struct PhysicsWorld::Impl {
     // Scratch, kept to avoid allocating every step.
     std::vector<Collider*> colliderScratch;
     std::vector<Rigidbody*> bodyScratch;
-    std::vector<ChildSpec> childScratch;
+    std::vector<ChildDesc> childScratch;
     std::vector<Pair> pairScratch;
     std::vector<Event> events;
     std::vector<std::pair<Ref<Component>, ITriggerReceiver*>> receivers;
@@ -306,13 +306,13 @@ struct PhysicsWorld::Impl {
         s.built = false;
     }
 
-    void BuildShape(Collider& c, const ShapeSpec& spec) {
+    void BuildShape(Collider& c, const ShapeDesc& desc) {
         auto& st = St(c);
-        if (st.hasShape && st.shapeSpec == spec) return;
-        st.shape = MakeShape(spec, c.gameObject());
-        st.shapeSpec = spec;
+        if (st.hasShape && st.shapeDesc == desc) return;
+        st.shape = MakeShape(desc, c.gameObject());
+        st.shapeDesc = desc;
         st.hasShape = true;
-        st.offset = spec.center * spec.scale;
+        st.offset = desc.center * desc.scale;
     }
 
     void AddToWorld(btRigidBody& body, int layer, bool touchesNothing) {
@@ -382,9 +382,9 @@ struct PhysicsWorld::Impl {
             return;
         }
         st.warnedPose = false;
-        const ShapeSpec spec = c.Spec();
+        const ShapeDesc desc = c.Describe();
         const int layer = ValidLayer(c.gameObject().layer);
-        const bool same = st.inWorld && st.hasShape && st.shapeSpec == spec && st.builtLayer == layer &&
+        const bool same = st.inWorld && st.hasShape && st.shapeDesc == desc && st.builtLayer == layer &&
                           st.builtTrigger == c.isTrigger && st.builtRoute == st.route &&
                           st.builtFriction == c.friction && st.builtBounciness == c.bounciness;
         if (same) {
@@ -392,7 +392,7 @@ struct PhysicsWorld::Impl {
             return;
         }
         RemoveStandalone(c);
-        BuildShape(c, spec);
+        BuildShape(c, desc);
         WarnLayer(c.gameObject());
         if (!st.object) {
             btRigidBody::btRigidBodyConstructionInfo info(0.f, nullptr, st.shape.get());
@@ -437,13 +437,13 @@ struct PhysicsWorld::Impl {
         childScratch.clear();
         for (Collider* c : s.nextChildren) {
             const Transform& ct = c->transform();
-            childScratch.push_back({c, c->Spec(), inv * (ct.position() - bp), inv * ct.rotation()});
+            childScratch.push_back({c, c->Describe(), inv * (ct.position() - bp), inv * ct.rotation()});
         }
         bool same = s.built && s.children == s.nextChildren && s.builtMass == b.mass &&
                     s.builtKinematic == b.isKinematic && s.builtLayer == ValidLayer(b.gameObject().layer);
         for (size_t i = 0; same && i < childScratch.size(); ++i) {
-            const ChildSpec& now = childScratch[i];
-            const ChildSpec& was = s.builtChildren[i];
+            const ChildDesc& now = childScratch[i];
+            const ChildDesc& was = s.builtChildren[i];
             const auto& cs = St(*now.collider);
             same = now.shape == was.shape && SamePose(now.position, now.rotation, was.position, was.rotation) &&
                    cs.builtFriction == now.collider->friction && cs.builtBounciness == now.collider->bounciness;
@@ -481,7 +481,7 @@ struct PhysicsWorld::Impl {
     void RebuildBody(Rigidbody& b) {
         auto& s = St(b);
         ClearCompound(b);
-        for (const ChildSpec& cs : childScratch) {
+        for (const ChildDesc& cs : childScratch) {
             Collider& c = *cs.collider;
             auto& st = St(c);
             BuildShape(c, cs.shape);

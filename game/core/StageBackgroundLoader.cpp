@@ -8,7 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
-#include "game/core/StageBackgroundMeshes.h"
+#include "game/core/data/StageBackgroundMeshes.h"
 
 namespace qs {
 

@@ -16,8 +16,8 @@
 
 #include "engine/async/Async.h"
 #include "game/common/BulletTarget.h"
-#include "game/core/BonusLevelType.h"
-#include "game/core/LevelData.h"
+#include "game/core/data/BonusLevelType.h"
+#include "game/core/data/LevelData.h"
 
 namespace qs {
 

@@ -4,7 +4,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
-#include "game/core/GameSettings.h"
+#include "game/core/data/GameSettings.h"
 #include "game/enemies/TrajectoryUtil.h"
 
 namespace qs {

@@ -11,7 +11,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/resources/Resources.h"
 #include "game/common/TagName.h"
-#include "game/core/StageBackgroundMeshes.h"
+#include "game/core/data/StageBackgroundMeshes.h"
 #include "game/enemies/EnemyAimController.h"
 #include "game/enemies/EnemyBulletController.h"
 #include "game/enemies/EnemyController.h"

@@ -9,7 +9,7 @@
 #include "engine/async/Async.h"
 #include "engine/rx/Subject.h"
 #include "game/common/BulletTarget.h"
-#include "game/core/LevelData.h"
+#include "game/core/data/LevelData.h"
 #include "game/meta/skin/SkinType.h"
 
 namespace qs {

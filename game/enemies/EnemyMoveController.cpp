@@ -6,7 +6,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/tween/Tween.h"
 #include "game/common/AnimatorExtensions.h"
-#include "game/core/GameSettings.h"
+#include "game/core/data/GameSettings.h"
 #include "game/enemies/EnemyAnimation.h"
 
 namespace qs {

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "game/core/EnemyWeaponType.h"
+#include "game/core/data/EnemyWeaponType.h"
 
 namespace qs {
 

@@ -8,7 +8,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/resources/JsonReader.h"
-#include "game/core/BackgroundMaster.h"
+#include "game/core/data/BackgroundMaster.h"
 
 namespace qs {
 

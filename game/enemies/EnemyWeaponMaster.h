@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/Template.h"
-#include "game/core/EnemyWeaponType.h"
+#include "game/core/data/EnemyWeaponType.h"
 
 namespace qs {
 

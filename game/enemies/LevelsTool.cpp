@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "engine/resources/Resources.h"
-#include "game/core/GameSettings.h"
-#include "game/core/LevelData.h"
+#include "game/core/data/GameSettings.h"
+#include "game/core/data/LevelData.h"
 #include "game/enemies/TrajectoryUtil.h"
 
 namespace qs {

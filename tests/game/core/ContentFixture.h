@@ -8,8 +8,8 @@
 #include <string>
 
 #include "engine/resources/Resources.h"
-#include "game/core/BackgroundMaster.h"
-#include "game/core/GameSettings.h"
+#include "game/core/data/BackgroundMaster.h"
+#include "game/core/data/GameSettings.h"
 
 namespace qs {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
-#include "game/core/LevelData.h"
+#include "game/core/data/LevelData.h"
 #include "game/services/ABTestUtil.h"
 #include "tests/game/core/ContentFixture.h"
 

@@ -12,7 +12,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Template.h"
 #include "game/common/BulletTarget.h"
-#include "game/core/GameSettings.h"
+#include "game/core/data/GameSettings.h"
 #include "game/enemies/EnemyContent.h"
 #include "game/enemies/EnemyController.h"
 #include "game/enemies/EnemySkinController.h"

@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
-#include "game/core/LevelData.h"
+#include "game/core/data/LevelData.h"
 #include "game/enemies/LevelsTool.h"
 #include "tests/game/core/ContentFixture.h"
 

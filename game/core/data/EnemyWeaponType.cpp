@@ -1,4 +1,4 @@
-#include "game/core/EnemyWeaponType.h"
+#include "game/core/data/EnemyWeaponType.h"
 
 namespace qs {
 

@@ -1,4 +1,4 @@
-#include "game/core/StageBackgroundMeshes.h"
+#include "game/core/data/StageBackgroundMeshes.h"
 
 #include <array>
 

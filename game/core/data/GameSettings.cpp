@@ -1,4 +1,4 @@
-#include "game/core/GameSettings.h"
+#include "game/core/data/GameSettings.h"
 
 #include <optional>
 

@@ -1,4 +1,4 @@
-#include "game/core/BackgroundMaster.h"
+#include "game/core/data/BackgroundMaster.h"
 
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"

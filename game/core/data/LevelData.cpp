@@ -1,11 +1,11 @@
-#include "game/core/LevelData.h"
+#include "game/core/data/LevelData.h"
 
 #include <cmath>
 #include <cstdlib>
 
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
-#include "game/core/GameSettings.h"
+#include "game/core/data/GameSettings.h"
 #include "game/services/ABTestUtil.h"
 
 namespace qs {

@@ -16,6 +16,7 @@
 #include "engine/core/Paths.h"
 #include "engine/gl/GlBackend.h"
 #include "game/core/GameScene.h"
+#include "game/core/StageHarness.h"
 #include "game/enemies/LevelsTool.h"
 #include "game/persistence/SaveData.h"
 #include "game/persistence/SaveTool.h"
@@ -142,12 +143,31 @@ int main(int argc, char** argv) {
     RegisterGameScene();
     engine.scenes().LoadNow(engine, options.scene.empty() ? "Game" : options.scene);
 
+    // Until the stage flow exists, the Game scene plays one stage: the one asked for, else level 1's first.
+    if (engine.scenes().activeName() == "Game") {
+        StageHarnessOptions stage;
+        stage.level = options.level.value_or(1);
+        stage.stage = options.stage.value_or(1);
+        stage.bonus = StageHarness::BonusFromName(options.bonus).value_or(BonusLevelType::None);
+        if (!StageHarness::Setup(stage) && (options.level || !options.bonus.empty())) {
+            std::cerr << "quickstep: there is no such level or stage\n";
+            return 2;
+        }
+    }
+
     app::Tracer tracer(options.traceKeys);
     tracer.ProvideEngineKeys(engine);
     tracer.Provide("lean", [] {
         std::optional<float> lean = GameScene::CurrentLean();
         return lean ? nlohmann::json(std::round(double(*lean) * 100) / 100) : nlohmann::json();  // null without a player
     });
+    auto harnessValue = [](int (*read)()) {
+        return [read] { return StageHarness::Current() ? nlohmann::json(read()) : nlohmann::json(); };
+    };
+    tracer.Provide("level", harnessValue(&StageHarness::Level));
+    tracer.Provide("stage", harnessValue(&StageHarness::Stage));
+    tracer.Provide("enemies", harnessValue(&StageHarness::EnemiesAlive));
+    tracer.Provide("bullets", harnessValue(&StageHarness::BulletsInFlight));
 
     // Save data reaches storage whenever the application goes to the background or quits.
     auto flushSaves = [] { SaveData::OnApplicationQuit(); };

@@ -30,9 +30,10 @@ public:
     // its weapon's muzzle at muzzleOffset in its own frame. Every lean from -90 to 90 in leanStep steps is tried,
     // since the zone is centred on the head where it is when the shot leaves.
     struct Geometry {
-        Vec3 bodyPivot{0, 1.0f, 0};
-        Vec3 headOffset{0, 0.65f, 0};
-        Vec3 muzzleOffset{0.35f, 1.25f, 0.6f};
+        // Measured on the shipped models: the player's pelvis and head, an enemy's gun muzzle.
+        Vec3 bodyPivot{0, 0.8f, 0};
+        Vec3 headOffset{0, 0.8f, 0};
+        Vec3 muzzleOffset{0.11f, 1.27f, 0.88f};
         int leanStep = 10;
     };
 

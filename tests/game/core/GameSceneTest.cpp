@@ -8,6 +8,7 @@
 #include "engine/render/Light.h"
 #include "game/core/GameScene.h"
 #include "game/enemies/EnemySkinController.h"
+#include "game/enemies/LevelsTool.h"
 #include "game/meta/character/CharacterTemplates.h"
 #include "game/player/PlayerPoseController.h"
 #include "game/services/ABTestUtil.h"
@@ -146,4 +147,20 @@ TEST(GameSceneLean, IsNoneWithoutAPlayer) {
 }
 
 }  // namespace
+}  // namespace qs
+
+namespace qs {
+
+// The level tool checks every shot against the player's body as the game builds it; if the models move, the
+// tool's geometry must move with them.
+TEST_F(GameSceneFixture, TheLevelToolMeasuresTheShippedPlayer) {
+    PlayerPoseController* pose = GameScene::FindPlayerPose();
+    ASSERT_NE(pose, nullptr);
+    const LevelsTool::Geometry g;
+    const Vec3 pelvis = pose->Pelvis()->position();
+    const Vec3 head = pose->Head()->position();
+    EXPECT_NEAR(glm::distance(pelvis, g.bodyPivot), 0.f, 0.02f);
+    EXPECT_NEAR(glm::distance(head - pelvis, g.headOffset), 0.f, 0.02f);
+}
+
 }  // namespace qs

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DemoScene.h"
+#include "FrameCost.h"
 #include "engine/core/Engine.h"
 #include "engine/gl/GlBackend.h"
 #include "engine/render/Light.h"
@@ -18,15 +19,6 @@
 #include "engine/render/RenderSettings.h"
 
 using namespace qs;
-
-namespace {
-double Now() { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()); }
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-}  // namespace
 
 int main(int argc, char** argv) {
     int rounds = 5, frames = 240, meshes = 24, shadowMap = 0;
@@ -43,15 +35,9 @@ int main(int argc, char** argv) {
     }
     Engine engine;
     GlBackend gl;
-    WindowOptions opts;
-    opts.title = "render bench";
-    opts.targetFrameRate = 0;
-    opts.vsync = false;
-    if (!gl.Open(opts)) return 1;
-    gl.window().SetSwapInterval(0);
+    if (!bench::OpenMeasuringWindow(gl, "render bench")) return 1;
     gl.PollEvents(engine.input());
     BuildDemoScene(engine, {meshes, true});
-    SDL_Window* win = gl.window().sdlWindow();
     // Switches to see what each pass costs.
     if (shadowMap > 0) gl.renderer().shadowMapSize = shadowMap;
     if (noOutline) RenderSettings::Current().outline.enabled = false;
@@ -60,41 +46,11 @@ int main(int argc, char** argv) {
     if (noUi)
         if (GameObject* c = GameObject::Find("Canvas")) c->SetActive(false);
 
-    std::vector<double> bare, game, gameRender;
-    for (int r = 0; r < rounds; ++r) {
-        // (a) bare loop: clear and swap.
-        glFinish();
-        double t0 = Now();
-        for (int f = 0; f < frames; ++f) {
-            SDL_Event e;
-            while (SDL_PollEvent(&e)) {}
-            glClearColor(0.2f, 0.3f, 0.4f, 1);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            SDL_GL_SwapWindow(win);
-        }
-        glFinish();
-        bare.push_back((Now() - t0) * 1000.0 / frames);
-        // (b) the engine frame: poll, step, draw, swap.
-        double t1 = Now(), renderTime = 0;
-        for (int f = 0; f < frames; ++f) {
-            gl.PollEvents(engine.input());
-            engine.Step(1.f / 60.f);
-            double a = Now();
-            gl.RenderFrame(engine);
-            renderTime += Now() - a;
-        }
-        glFinish();
-        game.push_back((Now() - t1) * 1000.0 / frames);
-        gameRender.push_back(renderTime * 1000.0 / frames);
-    }
+    bench::FrameCost cost = bench::MeasureFrameCost(engine, gl, rounds, frames);
     const RenderStats& s = gl.renderer().stats();
     int renderers = int(engine.Service<RenderRegistry>().renderers.size());
-    double b = Median(bare), g = Median(game);
     std::printf("window %dx%d, %d renderers, %d draw calls, %d triangles per frame\n", gl.window().pixelWidth(), gl.window().pixelHeight(),
                 renderers, s.drawCalls, s.triangles);
-    std::printf("bare clear+swap : %7.3f ms/frame (median of %d rounds x %d frames)\n", b, rounds, frames);
-    std::printf("game frame      : %7.3f ms/frame (draw+swap %.3f ms)\n", g, Median(gameRender));
-    std::printf("ratio game/bare : %7.2f\n", b > 0 ? g / b : 0.0);
-    std::printf("game fps bound  : %7.1f fps (60 fps needs <= 16.67 ms)\n", g > 0 ? 1000.0 / g : 0.0);
+    bench::PrintFrameCost(cost, rounds, frames);
     return 0;
 }

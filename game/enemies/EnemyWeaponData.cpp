@@ -7,29 +7,10 @@
 namespace qs {
 
 namespace {
-const std::vector<std::pair<const char*, BackgroundPrimitive>>& PrimitiveNames() {
-    static const std::vector<std::pair<const char*, BackgroundPrimitive>> names = {
-        {"Box", BackgroundPrimitive::Box},
-        {"Cylinder", BackgroundPrimitive::Cylinder},
-        {"Sphere", BackgroundPrimitive::Sphere},
-        {"Prism", BackgroundPrimitive::Prism},
-    };
-    return names;
-}
-
 void Positive(JsonReader& r, const char* key, float value) {
     if (!(value > 0)) r.FailAt(r.path() + "." + key, Json(value), "must be positive");
 }
 }  // namespace
-
-bool ReadAsset(JsonReader& r, ModelPartData& out) {
-    r.Enum("Primitive", out.Primitive, PrimitiveNames());
-    r.Optional("Position", out.Position);
-    r.Optional("Rotation", out.Rotation);
-    r.Optional("Scale", out.Scale);
-    r.Optional("Color", out.Color);
-    return r.ok();
-}
 
 bool ReadAsset(JsonReader& r, ParticleBurstData& out) {
     r.Required("Count", out.Count);

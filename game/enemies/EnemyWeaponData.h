@@ -8,19 +8,13 @@
 
 #include "engine/core/Math.h"
 #include "engine/resources/JsonReader.h"
-#include "game/core/data/BackgroundMaster.h"
+#include "game/core/data/PrimitivePart.h"
 
 namespace qs {
 
 // One solid of a model, placed in the model's frame (weapons: origin at the grip, +z along the barrel or blade,
 // +y toward the weapon's top; bullets: +z along the flight).
-struct ModelPartData {
-    BackgroundPrimitive Primitive = BackgroundPrimitive::Box;
-    Vec3 Position{0};
-    Vec3 Rotation{0};  // Euler degrees
-    Vec3 Scale{1};
-    qs::Color Color{1, 1, 1, 1};
-};
+using ModelPartData = PrimitivePartData;
 
 // A one-shot burst of particles (muzzle flashes and hit effects). Count 0 means none.
 struct ParticleBurstData {
@@ -86,7 +80,6 @@ struct TrajectoryLineData {
     static constexpr const char* ResourceName = "EnemyTrajectory";
 };
 
-bool ReadAsset(JsonReader& r, ModelPartData& out);
 bool ReadAsset(JsonReader& r, ParticleBurstData& out);
 bool ReadAsset(JsonReader& r, HitEffectData& out);
 bool ReadAsset(JsonReader& r, EnemyBulletData& out);

@@ -35,19 +35,6 @@ bool ReadAsset(JsonReader& r, BackgroundColorData& out) {
     return r.ok();
 }
 
-bool ReadAsset(JsonReader& r, BackgroundPartData& out) {
-    r.Required("Name", out.Name);
-    r.Enum("Primitive", out.Primitive,
-           {{"Box", BackgroundPrimitive::Box},
-            {"Cylinder", BackgroundPrimitive::Cylinder},
-            {"Sphere", BackgroundPrimitive::Sphere},
-            {"Prism", BackgroundPrimitive::Prism}});
-    r.Optional("Position", out.Position);
-    r.Optional("Rotation", out.Rotation);
-    r.Optional("Scale", out.Scale);
-    return r.ok();
-}
-
 bool ReadAsset(JsonReader& r, BackgroundShapeData& out) {
     r.Required("Template", out.Template);
     r.Required("Parts", out.Parts);

@@ -10,6 +10,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Template.h"
 #include "engine/resources/JsonReader.h"
+#include "game/core/data/PrimitivePart.h"
 
 namespace qs {
 
@@ -30,17 +31,11 @@ struct BackgroundColorData {
 // Primitive solids of the set pieces, each fitted in the unit cube centred on its origin, so that a part's
 // Scale is its size: Box; Cylinder (axis y, diameter 1); Sphere (diameter 1); Prism (a triangular prism standing
 // on y, its cross-section the triangle (-0.5, -0.5), (0.5, -0.5), (0, 0.5) in the xz plane: apex toward +z).
-enum class BackgroundPrimitive : int32_t { Box = 0, Cylinder = 1, Sphere = 2, Prism = 3 };
-
+using BackgroundPrimitive = PrimitiveShape;
 // One renderer of a set piece, placed relative to the set piece's root (the stage's origin: the player stands
-// at the origin facing +z, the enemies stand beyond, roughly 8 to 14 units away).
-struct BackgroundPartData {
-    std::string Name;  // "Floor" takes the floor tint, any other name the wall tint
-    BackgroundPrimitive Primitive = BackgroundPrimitive::Box;
-    Vec3 Position{0};
-    Vec3 Rotation{0};  // Euler degrees
-    Vec3 Scale{1};
-};
+// at the origin facing +z, the enemies stand beyond, roughly 8 to 14 units away). "Floor" takes the floor tint,
+// any other name the wall tint.
+using BackgroundPartData = PrimitivePartData;
 
 // One set piece: the template it is built as (by name from the template catalogue) and its layout.
 struct BackgroundShapeData {
@@ -73,7 +68,6 @@ const BackgroundColorData* GetColorData(BackgroundColor color);
 }  // namespace BackgroundColorExtensions
 
 bool ReadAsset(JsonReader& r, BackgroundColorData& out);
-bool ReadAsset(JsonReader& r, BackgroundPartData& out);
 bool ReadAsset(JsonReader& r, BackgroundShapeData& out);
 bool ReadAsset(JsonReader& r, BackgroundMaster& out);
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/persistence/Outcome.h"
+#include "engine/core/Outcome.h"
 
 namespace qs {
 

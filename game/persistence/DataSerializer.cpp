@@ -8,7 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "game/persistence/CryptoUtil.h"
-#include "game/persistence/DurableFile.h"
+#include "engine/core/DurableFile.h"
 
 namespace qs {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-#include "game/persistence/Outcome.h"
+#include "engine/core/Outcome.h"
 
 namespace qs {
 

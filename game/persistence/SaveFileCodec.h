@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "game/persistence/Outcome.h"
+#include "engine/core/Outcome.h"
 #include "game/persistence/SaveValue.h"
 
 namespace qs {

@@ -13,7 +13,7 @@
 
 #include "engine/core/Paths.h"
 #include "game/persistence/DataSerializer.h"
-#include "game/persistence/DurableFile.h"
+#include "engine/core/DurableFile.h"
 #include "game/persistence/SaveData.h"
 #include "game/persistence/SaveEnum.h"
 #include "game/persistence/SaveFileCodec.h"

@@ -1,5 +1,5 @@
 #pragma once
-// A value or the reason there is none; the store's readers and writers report failures this way.
+// A value or the reason there is none; file readers and writers report failures this way.
 #include <cstdint>
 #include <optional>
 #include <string>

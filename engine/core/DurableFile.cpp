@@ -1,4 +1,4 @@
-#include "game/persistence/DurableFile.h"
+#include "engine/core/DurableFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -65,7 +65,7 @@ Outcome<Bytes> ReadAll(const std::string& path, bool* missing) {
         if (n == 0) break;
         if (data.size() + size_t(n) > MaxFileSize) {
             ::close(fd);
-            return Outcome<Bytes>::Fail("file " + path + " is too large to be a save file");
+            return Outcome<Bytes>::Fail("file " + path + " is too large to read");
         }
         data.insert(data.end(), buffer, buffer + n);
     }

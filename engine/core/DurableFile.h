@@ -1,12 +1,12 @@
 #pragma once
-// File operations of the save store that survive a crash at any instant: a file is written and synced
+// File operations that survive a crash at any instant: a file is written and synced
 // under a temporary name, then renamed over the old one and the directory synced, so a reader finds
 // either the old or the new complete file. Each returns an empty string on success, else the reason.
 #include <cstdint>
 #include <span>
 #include <string>
 
-#include "game/persistence/Outcome.h"
+#include "engine/core/Outcome.h"
 
 namespace qs::DurableFile {
 

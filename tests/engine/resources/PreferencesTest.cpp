@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/resources/Preferences.h"
+
+namespace qs {
+namespace fs = std::filesystem;
+
+class PreferencesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("qs_prefs_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        Paths::SetPersistentDataPath(dir.string());
+        Preferences::Reload();
+    }
+    void TearDown() override {
+        Preferences::Reload();
+        fs::remove_all(dir);
+    }
+    fs::path dir;
+};
+
+TEST_F(PreferencesTest, ValuesSurviveASaveAndARelaunch) {
+    EXPECT_EQ(Preferences::GetInt("volume", 7), 7);
+    Preferences::SetInt("volume", 3);
+    Preferences::SetFloat("sensitivity", 1.5f);
+    Preferences::SetString("name", "Ada");
+    Preferences::SetFloat("bad", NAN);
+    ASSERT_TRUE(Preferences::Save());
+    Preferences::Reload();
+    EXPECT_EQ(Preferences::GetInt("volume"), 3);
+    EXPECT_FLOAT_EQ(Preferences::GetFloat("sensitivity"), 1.5f);
+    EXPECT_EQ(Preferences::GetString("name"), "Ada");
+    EXPECT_FALSE(Preferences::HasKey("bad"));
+    EXPECT_EQ(Preferences::GetInt("name", -1), -1);  // a value of another kind reads as the default
+    Preferences::DeleteKey("volume");
+    EXPECT_FALSE(Preferences::HasKey("volume"));
+}
+
+TEST_F(PreferencesTest, AnUnreadableFileIsKeptAsideAndTheGameGoesOn) {
+    for (const char* text : {"{not json", "[1,2]", ""}) {
+        std::ofstream(dir / "prefs.json") << text;
+        Preferences::Reload();
+        LogCapture log;
+        EXPECT_EQ(Preferences::GetInt("volume", 5), 5) << text;
+        EXPECT_TRUE(log.Contains("kept as")) << text;
+    }
+    int aside = 0;
+    for (auto& entry : fs::directory_iterator(dir))
+        if (entry.path().filename().string().find("prefs.json.unreadable") == 0) ++aside;
+    EXPECT_EQ(aside, 3);  // never overwritten
+    Preferences::SetInt("volume", 2);
+    EXPECT_TRUE(Preferences::Save());
+}
+
+}  // namespace qs

@@ -16,7 +16,7 @@
 
 #include "engine/core/Paths.h"
 #include "game/persistence/DataSerializer.h"
-#include "game/persistence/Outcome.h"
+#include "engine/core/Outcome.h"
 #include "game/persistence/SaveValue.h"
 
 namespace qs::test {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchScratchDir.h"
 #include "engine/core/Paths.h"
 #include "game/persistence/DataSerializer.h"
 #include "game/persistence/Nrbf.h"
@@ -55,24 +56,7 @@ std::vector<std::pair<std::string, SaveValue>> Keys() {
     return keys;
 }
 
-class ScratchDir {
-public:
-    ScratchDir() {
-        const char* base = std::getenv("QS_BENCH_DATA_DIR");
-        std::string pattern =
-            (base ? std::filesystem::path(base) : std::filesystem::temp_directory_path()) / "qs-bench-XXXXXX";
-        path_ = mkdtemp(pattern.data());
-        Paths::SetPersistentDataPath(path_);
-        DataSerializer::ResetInstance();
-    }
-    ~ScratchDir() {
-        DataSerializer::ResetInstance();
-        std::filesystem::remove_all(path_);
-    }
-
-private:
-    std::string path_;
-};
+using bench::ScratchDir;
 
 void Serialize(benchmark::State& state, const SaveValue& value) {
     size_t bytes = 0;

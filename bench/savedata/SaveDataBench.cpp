@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchScratchDir.h"
 #include "engine/core/Paths.h"
 #include "game/persistence/DataSerializer.h"
 #include "game/persistence/SaveData.h"
@@ -19,24 +20,7 @@ using namespace qs;
 
 namespace {
 
-class ScratchDir {
-public:
-    ScratchDir() {
-        const char* base = std::getenv("QS_BENCH_DATA_DIR");
-        std::string pattern =
-            (base ? std::filesystem::path(base) : std::filesystem::temp_directory_path()) / "qs-savedata-XXXXXX";
-        path_ = mkdtemp(pattern.data());
-        Paths::SetPersistentDataPath(path_);
-        DataSerializer::ResetInstance();
-    }
-    ~ScratchDir() {
-        DataSerializer::ResetInstance();
-        std::filesystem::remove_all(path_);
-    }
-
-private:
-    std::string path_;
-};
+using bench::ScratchDir;
 
 // Every property of the facade, read once.
 void ReadEveryKey() {

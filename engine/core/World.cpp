@@ -105,10 +105,15 @@ void World::FlushDestroyed() {
         }
         auto objs = std::move(pendingObjects_);
         pendingObjects_.clear();
+        // Marked before any callback runs, so OnDestroy destroying a component of a dying object does not queue
+        // it again: it is released with its object below.
         for (auto* o : objs)
-            for (auto& c : o->components_) {
+            for (auto& c : o->components_) c->destroyRequested_ = true;
+        for (auto* o : objs)
+            for (size_t i = 0; i < o->components_.size(); ++i) {  // OnDestroy may add components
+                Component* c = o->components_[i].get();
                 c->destroyRequested_ = true;
-                DestroyComponentNow(c.get());
+                DestroyComponentNow(c);
             }
         for (auto* o : objs) {
             Transform& t = o->transform();
@@ -116,8 +121,12 @@ void World::FlushDestroyed() {
             t.parent_ = nullptr;
             t.children_.clear();
         }
-        // Release in one pass; the last owners of the objects (and their components) are here.
-        std::erase_if(objects_, [](auto& p) { return p->destroyRequested_; });
+        // Release in one pass; the last owners of the objects (and their components) are here. Objects whose
+        // destruction was requested by the callbacks above are still queued and wait for the next round.
+        std::erase_if(objects_, [this](auto& p) {
+            return p->destroyRequested_ &&
+                   std::find(pendingObjects_.begin(), pendingObjects_.end(), p.get()) == pendingObjects_.end();
+        });
     }
     if (needsCompaction_) {
         std::erase(components_, nullptr);

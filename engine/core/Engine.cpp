@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cassert>
+#include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/core/Template.h"
@@ -76,10 +77,16 @@ void Engine::RunHooks(Phase phase) {
 }
 
 void Engine::Step(float realDt) {
+    // A nested frame would flush destroyed components and load scenes under the running loops.
+    if (stepping_) {
+        Debug::LogError("Engine.Step: called from inside a frame; ignored");
+        return;
+    }
+    stepping_ = true;
     Engine* saved = g_current;
     g_current = this;
     TimeState& t = time_;
-    realDt = std::clamp(realDt, 0.f, t.maximumDeltaTime);
+    realDt = std::isnan(realDt) ? 0.f : std::clamp(realDt, 0.f, t.maximumDeltaTime);
     t.unscaledDeltaTime = realDt;
     t.deltaTime = realDt * t.timeScale;
     t.unscaledTime += realDt;
@@ -107,6 +114,7 @@ void Engine::Step(float realDt) {
     RunHooks(Phase::EndOfFrame);
     RunHooks(Phase::Render);
     g_current = saved ? saved : this;
+    stepping_ = false;
 }
 
 // ---- Time ------------------------------------------------------------------------------------------------

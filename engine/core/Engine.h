@@ -124,6 +124,7 @@ private:
     std::vector<std::unique_ptr<EngineService>> services_;
     std::vector<size_t> serviceOrder_;
     Engine* previous_ = nullptr;
+    bool stepping_ = false;
 };
 
 // Clocks of the current engine. Game time is scaled by timeScale; real time is not.

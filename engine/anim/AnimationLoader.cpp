@@ -48,7 +48,7 @@ void ReadKeys(JsonReader& track, const char* key, int values, const char* shape,
         float v[5] = {};
         bool numbers = true;
         for (size_t j = 0; j < k.size(); ++j) {
-            if (!k[j].is_number() || !std::isfinite(k[j].get<double>())) {
+            if (!k[j].is_number() || !std::isfinite(k[j].get<float>())) {
                 track.FailAt(Item(at, j), k[j], "expected a finite number");
                 numbers = false;
                 break;

@@ -1,6 +1,7 @@
 #include "engine/resources/JsonReader.h"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace qs {
@@ -17,6 +18,8 @@ bool JsonReader::FailAt(const std::string& path, const Json& value, const std::s
 
 bool JsonReader::Read(JsonReader& r, int& out) {
     const Json& v = r.value_;
+    if (v.is_number_unsigned() && v.get<uint64_t>() > uint64_t(std::numeric_limits<int>::max()))
+        return r.Fail("out of 32-bit range");  // beyond int64 it would wrap through get<int64_t>
     if (v.is_number_integer()) {
         auto i = v.get<int64_t>();
         if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) return r.Fail("out of 32-bit range");
@@ -43,6 +46,7 @@ bool JsonReader::Read(JsonReader& r, double& out) {
 bool JsonReader::Read(JsonReader& r, float& out) {
     double d = 0;
     if (!Read(r, d)) return false;
+    if (std::abs(d) > double(std::numeric_limits<float>::max())) return r.Fail("out of float range");
     out = float(d);
     return true;
 }
@@ -66,7 +70,7 @@ bool ReadFloats(JsonReader& r, float* out, int minCount = N) {
     if (!v.is_array() || int(v.size()) < minCount || int(v.size()) > N)
         return r.Fail("expected a list of " + std::to_string(minCount) + (minCount == N ? "" : " to " + std::to_string(N)) + " numbers");
     for (size_t i = 0; i < v.size(); ++i) {
-        if (!v[i].is_number() || !std::isfinite(v[i].get<double>())) return r.Fail("expected numbers");
+        if (!v[i].is_number() || !std::isfinite(v[i].get<float>())) return r.Fail("expected numbers");
         out[i] = v[i].get<float>();
     }
     return true;

@@ -349,6 +349,11 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"default",
                    R"({"controllers": [{"name": "Bad_default", "layers": [{"default": "Idel", "states": [{"name": "Idle", "clip": "x"}]}]}]})",
                    {"controllers[0].layers[0].default", "\"Idel\""}},
+        BrokenCase{"hugekey",
+                   R"({"clips": [{"name": "Bad_hugekey", "tracks": [{"path": "a", "position": [[1e300, 0, 0, 0]]}]}]})",
+                   {"clips[0].tracks[0].position[0][0]", "1e+300"}},
+        BrokenCase{"hugelength", R"({"clips": [{"name": "Bad_hugelength", "length": 1e300}]})",
+                   {"clips[0].length", "1e+300"}},
         BrokenCase{"syntax", R"({"clips": [{"name": "Bad_syntax",]})", {"not valid JSON"}}),
     [](const auto& info) { return std::string(info.param.name); });
 

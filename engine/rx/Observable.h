@@ -485,6 +485,11 @@ Observable<T> Observable<T>::Delay(float seconds, TimeKind kind) const {
                 out.Next(v);
                 if (!out.Active()) return false;
             }
+            // A steady stream never drains the queue completely: drop the delivered front once it is half of it.
+            if (st->head > 0 && st->head * 2 >= st->queue.size()) {
+                st->queue.erase(st->queue.begin(), st->queue.begin() + std::ptrdiff_t(st->head));
+                st->head = 0;
+            }
             if (st->completed && st->head == st->queue.size() && now + kTimeEpsilon >= st->completeDue) {
                 out.Completed();
                 return false;

@@ -1,5 +1,6 @@
 #include "game/player/PlayerPoseController.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "engine/core/Input.h"
@@ -139,17 +140,25 @@ Task<> PlayerPoseController::Move(float distance) {
     Vec3 previous{0};
     bool tracking = TryGetTouchWorldPos(distance, previous);
     if (!tracking) Debug::LogWarning("PlayerPoseController: no main camera; the drag does not lean the body");
+    bool overflowLogged = false;
     for (bool first = true;; first = false) {
         Transform* p = pelvis.get();
         Vec3 current;
         if (!first && p && tracking && TryGetTouchWorldPos(distance, current)) {
             const float angle = (current.x - previous.x) * DodgeGain * ABTestUtil::SwipeSensitivity();
-            p->SetRotation(p->rotation() * Math::AngleAxis(angle, Math::Forward));
-            // Keep the lean within 90 degrees of upright on either side.
-            Vec3 euler = p->eulerAngles();
-            if (euler.z > 90.f && euler.z < 180.f) euler.z = 90.f;
-            else if (euler.z > 180.f && euler.z < 270.f) euler.z = 270.f;
-            p->SetEulerAngles(euler);
+            // A remote sensitivity near the float limit (or a finger far off screen) overflows the angle; a
+            // non-finite turn would leave the pelvis, and the head the enemies aim at, NaN for good.
+            if (std::isfinite(angle)) {
+                p->SetRotation(p->rotation() * Math::AngleAxis(angle, Math::Forward));
+                // Keep the lean within 90 degrees of upright on either side.
+                Vec3 euler = p->eulerAngles();
+                if (euler.z > 90.f && euler.z < 180.f) euler.z = 90.f;
+                else if (euler.z > 180.f && euler.z < 270.f) euler.z = 270.f;
+                p->SetEulerAngles(euler);
+            } else if (!overflowLogged) {
+                Debug::LogWarning("PlayerPoseController: the drag's lean overflows; that step is skipped");
+                overflowLogged = true;
+            }
             previous = current;
         }
         if (!isDodging || Input::GetMouseButtonUp(0) || !Input::GetMouseButton(0)) {

@@ -21,7 +21,13 @@ Engine::Engine() : world_(std::make_unique<World>()), previous_(g_current) {
 
 Engine::~Engine() {
     world_->Clear();
-    for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_[*it].reset();
+    // Newest first; a destructor may still create a service, which is appended here and goes next.
+    while (!serviceOrder_.empty()) {
+        const size_t index = serviceOrder_.back();
+        serviceOrder_.pop_back();
+        std::unique_ptr<EngineService> service = std::move(services_[index]);
+        service.reset();
+    }
     world_.reset();
     if (g_current == this) g_current = previous_;
 }

@@ -115,3 +115,30 @@ TEST(EngineStep, NaNFrameTimeCountsAsZero) {
     e.Step(0.1f);
     EXPECT_NEAR(e.time().time, 0.1, 1e-6);
 }
+
+namespace {
+int g_lateAlive = 0;
+// First used while the engine shuts down, from another service's destructor.
+struct LateService : EngineService {
+    explicit LateService(Engine&) { ++g_lateAlive; }
+    ~LateService() override { --g_lateAlive; }
+};
+struct PlainService : EngineService {
+    explicit PlainService(Engine&) {}
+};
+struct TouchesLateOnShutdown : EngineService {
+    Engine& engine;
+    explicit TouchesLateOnShutdown(Engine& e) : engine(e) {}
+    ~TouchesLateOnShutdown() override { engine.Service<LateService>(); }
+};
+}  // namespace
+
+// A service created during shutdown must not move the list being walked, and goes with the rest.
+TEST(EngineShutdown, AServiceCreatedWhileServicesAreDestroyedIsDestroyedToo) {
+    {
+        Engine e;
+        e.Service<TouchesLateOnShutdown>();
+        e.Service<PlainService>();
+    }
+    EXPECT_EQ(g_lateAlive, 0);
+}

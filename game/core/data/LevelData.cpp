@@ -1,5 +1,6 @@
 #include "game/core/data/LevelData.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -63,7 +64,16 @@ EnemyData GetRapidShootEnemyData(const EnemyData& original, int rapidShootAngle)
     const ShootData& last = original.shoots.back();
     int count = 0;
     if (rapidShootAngle > 0) {
-        count = int(std::ceil(std::abs(float(first.Angle) - float(last.Angle)) / float(rapidShootAngle)));
+        const float steps = std::ceil(std::abs(float(first.Angle) - float(last.Angle)) / float(rapidShootAngle));
+        // Far-apart angles in a broken level would ask for billions of shots.
+        if (steps > float(MaxRapidShootSteps)) {
+            Debug::LogError("A machine-gun burst from " + std::to_string(first.Angle) + " to " +
+                            std::to_string(last.Angle) + " degrees is cut to " +
+                            std::to_string(MaxRapidShootSteps) + " steps");
+            count = MaxRapidShootSteps;
+        } else {
+            count = int(steps);
+        }
     } else {
         Debug::LogError("EnemyRapidShootAngle must be positive, got " + std::to_string(rapidShootAngle) +
                         ": the burst fires its first shot only");
@@ -74,7 +84,10 @@ EnemyData GetRapidShootEnemyData(const EnemyData& original, int rapidShootAngle)
         float f = count > 0 ? float(i) / float(count) : 0.f;
         ShootData& s = burst.shoots[size_t(i)];
         s.Time = first.Time + (last.Time - first.Time) * f;
-        s.Angle = int32_t(std::trunc(float(first.Angle) + float(last.Angle - first.Angle) * f));
+        // Widened: the difference of two extreme angles does not fit 32 bits, nor does their float sum.
+        const double angle = std::trunc(float(first.Angle) + float(int64_t(last.Angle) - first.Angle) * f);
+        s.Angle = int32_t(std::clamp(angle, double(std::min(first.Angle, last.Angle)),
+                                     double(std::max(first.Angle, last.Angle))));
         s.Pitch = first.Pitch + (last.Pitch - first.Pitch) * f;
         s.Roll = first.Roll + (last.Roll - first.Roll) * f;
         s.AutoAim = false;

@@ -88,6 +88,8 @@ struct BonusLevelMaster {
 // The machine-gun burst built from an authored record: a new record with the constructor defaults, Weapon, From
 // and To copied, and shots sweeping from the first authored shot to the last in steps of at most
 // rapidShootAngle degrees (angles truncated toward zero). The authored record is left untouched.
+// A sweep that would take more than MaxRapidShootSteps steps is logged and takes that many, larger ones.
+inline constexpr int MaxRapidShootSteps = 360;
 EnemyData GetRapidShootEnemyData(const EnemyData& original, int rapidShootAngle);
 // The same with GameSettings::EnemyRapidShootAngle.
 EnemyData GetRapidShootEnemyData(const EnemyData& original);

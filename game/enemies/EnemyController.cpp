@@ -1,5 +1,7 @@
 #include "game/enemies/EnemyController.h"
 
+#include <string>
+
 #include "engine/core/Log.h"
 #include "engine/rx/Rx.h"
 #include "game/common/AnimationEventTrigger.h"
@@ -69,7 +71,15 @@ void EnemyController::ChangeSkin(SkinType skinType) {
         Debug::LogError("EnemyController: no skin loader on " + gameObject().name);
         return;
     }
-    GameObject* model = skinLoader->Load(EnemySkinMaster::Get(skin));
+    const SkinData* row = EnemySkinMaster::Get(skin);
+    if (!row && skin != SkinType::Default) {
+        // A saved skin number the catalogue does not know (a tampered or newer save): without a model the enemy
+        // would never fire nor die, and the stage could not be cleared.
+        Debug::LogError("EnemyController: enemy skin " + std::to_string(int32_t(skin)) +
+                        " is not in the catalogue; the default skin is worn");
+        row = EnemySkinMaster::Get(SkinType::Default);
+    }
+    GameObject* model = skinLoader->Load(row);
     skinCtrl_ = model ? RefOf(EnemySkinController::Of(*model)) : Ref<EnemySkinController>();
     animator_ = model ? RefOf(model->GetComponentInChildren<Animator>(true)) : Ref<Animator>();
     if (!model) {

@@ -78,7 +78,8 @@ void Preferences::DeleteAll() { Values() = nlohmann::json::object(); }
 void Preferences::Reload() { TheStore().values.reset(); }
 
 bool Preferences::Save() {
-    const std::string text = Values().dump(2);
+    // Bytes that are not UTF-8 become U+FFFD: dump would throw on them otherwise.
+    const std::string text = Values().dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
     const std::string path = FilePath();
     const std::string tmp = path + ".tmp";
     std::string error = DurableFile::WriteSynced(tmp, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});

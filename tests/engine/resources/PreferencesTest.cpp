@@ -61,4 +61,15 @@ TEST_F(PreferencesTest, AnUnreadableFileIsKeptAsideAndTheGameGoesOn) {
     EXPECT_TRUE(Preferences::Save());
 }
 
+// A string that is not UTF-8 (a truncated name, bytes from outside) cannot go into JSON as it is; saving must
+// not throw, and the other values still reach the file.
+TEST_F(PreferencesTest, AStringThatIsNotUtf8IsSavedWithoutCrashing) {
+    Preferences::SetInt("volume", 3);
+    Preferences::SetString("name", std::string("Ad\xC3", 3));  // cut inside a two-byte character
+    ASSERT_TRUE(Preferences::Save());
+    Preferences::Reload();
+    EXPECT_EQ(Preferences::GetInt("volume"), 3);
+    EXPECT_EQ(Preferences::GetString("name").substr(0, 2), "Ad");
+}
+
 }  // namespace qs

@@ -123,9 +123,17 @@ Task<> EnemyController::Timeline(bool isHardBonus) {
         Debug::LogError("EnemyController: no move controller on " + gameObject().name);
         co_return;
     }
+    // A player bullet ends the enemy in whatever state it is: a dead one goes no further.
     co_await Delay(EnemyAnimation::Milliseconds(data_->shoots[0].Time));
+    if (!alive()) co_return;
     co_await moveCtrl->Fall(animator_.get(), data_->From);
+    if (!alive()) {
+        // The drop ends with its landing motion, which replaced the death.
+        if (data_->From.y > 0) EnemyAnimation::Play(animator_.get(), "Die");
+        co_return;
+    }
     co_await moveCtrl->Move(animator_.get(), data_->To);
+    if (!alive()) co_return;
     const std::string weapon = WeaponName();
     EnemyAnimation::Play(animator_.get(), weapon + "Idle");
     BulletTarget* target = target_.get();
@@ -139,6 +147,10 @@ Task<> EnemyController::Timeline(bool isHardBonus) {
         else
             Debug::LogWarning("EnemyController: no weapon to aim with on " + gameObject().name);
     }
+    if (!alive()) {
+        if (aimCtrl) aimCtrl->HideTrajectory();
+        co_return;
+    }
     EnemyAnimation::Play(animator_.get(), weapon + "Shoot");
     // Without a shot event in the clip nothing would ever fire: the shot leaves as the animation starts.
     if (!EnemyAnimation::HasShootEvent(animator_.get(), weapon)) {
@@ -149,7 +161,7 @@ Task<> EnemyController::Timeline(bool isHardBonus) {
 }
 
 void EnemyController::Shoot() {
-    if (shooted_ || !data_) return;
+    if (shooted_ || !data_ || !alive()) return;
     shooted_ = true;
     if (aimCtrl) aimCtrl->HideTrajectory();
     EnemyWeaponController* w = weaponCtrl_.get();
@@ -159,7 +171,7 @@ void EnemyController::Shoot() {
         return;
     }
     const float shootTime = EnemyAnimation::GetShootAnimationEventTime(animator_.get(), WeaponName());
-    StartRoutine(this, w->Shoot(animator_.get(), *data_, &transform(), target, target->Head(), shootTime));
+    fireRoutine_ = StartRoutine(this, w->Shoot(animator_.get(), *data_, &transform(), target, target->Head(), shootTime));
 }
 
 void EnemyController::RunAway() {
@@ -174,6 +186,8 @@ Task<> EnemyController::RunAwayRoutine() {
 
 void EnemyController::OnBulletReached(BulletController* bullet) {
     isAlive.SetValue(false);
+    // The rest of its burst dies with it; bullets already in flight fly on.
+    if (fireRoutine_) fireRoutine_.Stop();
     EnemyAnimation::Play(animator_.get(), "Die");
     if (Transform* head = Head(); head && bullet) bullet->ShowHitEffect(head->position(), Math::Euler(0, 180, 0), head);
 }

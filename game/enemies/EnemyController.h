@@ -76,6 +76,7 @@ private:
     Ref<Animator> animator_;
     Ref<EnemySkinController> skinCtrl_;
     Ref<EnemyWeaponController> weaponCtrl_;
+    Routine fireRoutine_;
 };
 
 }  // namespace qs

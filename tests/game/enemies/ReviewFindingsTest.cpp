@@ -33,3 +33,43 @@ TEST_F(EnemyWorld, AnEnemySkinOutsideTheCatalogueFallsBackToTheDefaultModel) {
 
 }  // namespace
 }  // namespace qs::test
+
+namespace qs::test {
+namespace {
+
+// A player bullet ends the enemy in whatever state it is: killed while waiting, falling or between the shots of
+// its burst, it must not go on to run, aim or fire.
+TEST_F(EnemyWorld, AKilledEnemyNeitherGoesOnWithItsTimelineNorFiresItsRemainingShots) {
+    struct Case {
+        const char* name;
+        EnemyData data;
+        size_t shotsBeforeKill;
+        float killAt;  // seconds after Play when no shot is awaited first
+    };
+    const Case cases[] = {
+        {"KilledWhileWaiting", Enemy(EnemyWeaponType::Gun, {Shot(0.5f)}), 0, 0.2f},
+        {"KilledWhileFalling", Enemy(EnemyWeaponType::Gun, {Shot(0.1f)}, Vec3(0, 6, 10), Vec3(2, 0, 10)), 0, 0.3f},
+        {"KilledBetweenShots", Enemy(EnemyWeaponType::Gun, {Shot(0.2f), Shot(1.5f), Shot(2.5f)}), 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EnemyController* enemy = SpawnEnemy(c.data);
+        ASSERT_NE(enemy->weaponCtrl(), nullptr);
+        size_t shots = 0;
+        enemy->weaponCtrl()->OnShotAsObservable().Subscribe([&](EnemyBulletController*) { ++shots; });
+        enemy->Play(false);
+        if (c.shotsBeforeKill > 0)
+            ASSERT_TRUE(RunUntil([&] { return shots >= c.shotsBeforeKill; }, 5.f));
+        else
+            Frames(int(c.killAt / kDt));
+        enemy->OnBulletReached(nullptr);
+        Frames(int(6.f / kDt));
+        EXPECT_EQ(shots, c.shotsBeforeKill);
+        EXPECT_TRUE(enemy->animator()->GetCurrentAnimatorStateInfo(0).IsName("Die"));
+        Destroy(&enemy->gameObject());
+        Frames(1);
+    }
+}
+
+}  // namespace
+}  // namespace qs::test

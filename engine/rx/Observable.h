@@ -320,6 +320,17 @@ inline Observable<Unit> Timer(float seconds, TimeKind kind = TimeKind::Game) {
 }
 
 namespace detail {
+// For operators clocked by the frame loop: subscribes the operator's observer upstream and returns the
+// subscription that ends both the upstream and the operator's ticker (`State` has `up` and `ticker`).
+template <class T, class State>
+Subscription SubscribeTicked(const std::shared_ptr<State>& st, const Observable<T>& src, const Observer<T>& o) {
+    st->up = src.SubscribeRaw(o);
+    return Subscription::Create([st] {
+        st->ticker.Dispose();
+        st->up.Dispose();
+    });
+}
+
 inline Observable<int64_t> EveryStep(FrameClock::Step step, const char* name) {
     return Observable<int64_t>([step, name](const Observer<int64_t>& out) -> Subscription {
         FrameClock* clock = FrameClock::Current(name);
@@ -451,11 +462,7 @@ Observable<std::vector<T>> Observable<T>::Buffer(float seconds, TimeKind kind) c
                           out.Completed();
                       },
                       out.link());
-        st->up = src.SubscribeRaw(o);
-        return Subscription::Create([st] {
-            st->ticker.Dispose();
-            st->up.Dispose();
-        });
+        return detail::SubscribeTicked(st, src, o);
     });
 }
 
@@ -478,10 +485,7 @@ Observable<T> Observable<T>::Delay(float seconds, TimeKind kind) const {
             const double now = clock->Now(kind);
             while (st->head < st->queue.size() && now + kTimeEpsilon >= st->queue[st->head].first) {
                 T v = std::move(st->queue[st->head].second);
-                if (++st->head == st->queue.size()) {
-                    st->queue.clear();
-                    st->head = 0;
-                }
+                ++st->head;
                 out.Next(v);
                 if (!out.Active()) return false;
             }
@@ -513,11 +517,7 @@ Observable<T> Observable<T>::Delay(float seconds, TimeKind kind) const {
                           st->completeDue = now + double(seconds);
                       },
                       out.link());
-        st->up = src.SubscribeRaw(o);
-        return Subscription::Create([st] {
-            st->ticker.Dispose();
-            st->up.Dispose();
-        });
+        return detail::SubscribeTicked(st, src, o);
     });
 }
 

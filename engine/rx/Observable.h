@@ -352,26 +352,38 @@ inline Observable<int64_t> EveryLateUpdate() {
     return detail::EveryStep(FrameClock::Step::LateUpdate, "EveryLateUpdate");
 }
 
+namespace detail {
+// The value watch behind EveryValueChanged: delivers the first value at once, then each change once per frame;
+// completes once `alive` turns false (the getter is not called after that).
+template <class V, class F, class Alive>
+Subscription WatchValue(const Observer<V>& out, F g, Alive alive) {
+    FrameClock* clock = FrameClock::Current("EveryValueChanged");
+    if (!clock) return {};
+    V first = g();
+    Subscription ticker = clock->Add(FrameClock::Step::Update, [out, g, alive, last = first]() mutable {
+        if (!out.Active()) return false;
+        if (!alive()) {
+            out.Completed();
+            return false;
+        }
+        V now = g();
+        if (!(now == last)) {
+            last = std::move(now);
+            out.Next(last);
+        }
+        return true;
+    });
+    out.Next(first);
+    return ticker;
+}
+}  // namespace detail
+
 // Delivers the getter's value at once on subscription, then, once per frame in the Observers step, the value
 // whenever it differs (operator==) from the last delivered one.
 template <class F, class V = std::decay_t<std::invoke_result_t<F&>>>
 Observable<V> EveryValueChanged(F getter) {
     return Observable<V>([getter](const Observer<V>& out) -> Subscription {
-        FrameClock* clock = FrameClock::Current("EveryValueChanged");
-        if (!clock) return {};
-        F g = getter;
-        V first = g();
-        Subscription ticker = clock->Add(FrameClock::Step::Update, [out, g, last = first]() mutable {
-            if (!out.Active()) return false;
-            V now = g();
-            if (!(now == last)) {
-                last = std::move(now);
-                out.Next(last);
-            }
-            return true;
-        });
-        out.Next(first);
-        return ticker;
+        return detail::WatchValue<V>(out, getter, [] { return true; });
     });
 }
 
@@ -389,25 +401,7 @@ Observable<V> EveryValueChanged(Object* owner, F getter) {
             out.Completed();
             return {};
         }
-        FrameClock* clock = FrameClock::Current("EveryValueChanged");
-        if (!clock) return {};
-        F g = getter;
-        V first = g();
-        Subscription ticker = clock->Add(FrameClock::Step::Update, [out, weak, g, last = first]() mutable {
-            if (!out.Active()) return false;
-            if (weak.expired()) {
-                out.Completed();
-                return false;
-            }
-            V now = g();
-            if (!(now == last)) {
-                last = std::move(now);
-                out.Next(last);
-            }
-            return true;
-        });
-        out.Next(first);
-        return ticker;
+        return detail::WatchValue<V>(out, getter, [weak] { return !weak.expired(); });
     });
 }
 

@@ -3,7 +3,7 @@
 #include "engine/anim/AnimationLoader.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
-#include "tests/engine/tween/AllocationCounter.h"  // the binary's one counting allocator
+#include "tests/support/CountingAllocator.h"  // the binary's one counting allocator
 
 using namespace qs;
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
-#include "tests/engine/tween/AllocationCounter.h"  // the binary's one counting allocator
+#include "tests/support/CountingAllocator.h"  // the binary's one counting allocator
 #include "engine/tween/Tween.h"
 
 using namespace qs;

@@ -1,6 +1,7 @@
 #pragma once
-// Replaces the global allocation functions to count heap allocations of the whole test binary; include it in
-// exactly one source file per test binary. Tests read AllocationCount() around the frames they measure.
+// Replaces the global allocation functions to count heap allocations of the whole program (a test binary or a
+// benchmark); include it in exactly one source file per program, which reads AllocationCount() around the frames
+// it measures.
 #include <cstdlib>
 #include <new>
 

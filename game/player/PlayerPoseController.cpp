@@ -16,12 +16,10 @@
 namespace qs {
 
 namespace {
-const int32_t IdleHash = Animator::StringToHash("Idle");
 
-bool IsIkWeapon(PlayerWeaponType weapon) {
-    return weapon == PlayerWeaponType::Gun || weapon == PlayerWeaponType::EnergyBlast;
-}
-int LeftHandIndex(PlayerWeaponType weapon) { return weapon == PlayerWeaponType::Gun ? 0 : 1; }
+const int32_t IdleHash = Animator::StringToHash("Idle");
+bool IsIkWeapon(PlayerWeaponType weapon) { return PlayerWeaponTypeExtensions::EnableIK(weapon); }
+int LeftHandIndex(PlayerWeaponType weapon) { return PlayerWeaponTypeExtensions::GetLeftHandIKIndex(weapon); }
 }  // namespace
 
 PlayerPoseParts PlayerPoseParts::FromRig(const CharacterRig& rig) {
@@ -295,7 +293,7 @@ Task<> PlayerPoseController::Shoot(PlayerWeaponType weapon) {
     }
     waitFireBullet = true;
     const std::string state = ShootStateName(weapon, shootMotionID);
-    if (weapon == PlayerWeaponType::Katana) shootMotionID = shootMotionID == 1 ? 2 : 1;
+    if (PlayerWeaponTypeExtensions::GetShootMotionNum(weapon) > 1) shootMotionID = shootMotionID == 1 ? 2 : 1;
     Animator* a = animator.get();
     const int32_t hash = Animator::StringToHash(state);
     if (!a || !a->HasState(0, hash)) {

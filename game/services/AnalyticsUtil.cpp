@@ -68,10 +68,11 @@ void AnalyticsUtil::LogRetention() {
         SaveData::SetFirstLaunch(now);
         return;
     }
-    // In floating point: a tampered install time must not overflow the difference. A clock set back before the
-    // install counts as the install day rather than as negative days.
+    // In floating point: a tampered install time must not overflow the difference (the whole tick range is some
+    // 21 million days, well inside int32). A clock set back before the install counts as the install day rather
+    // than as negative days.
     const double days = std::floor((double(now) - double(first)) / double(TicksPerDay));
-    SaveData::SetRetainedDays(days <= 0 ? 0 : days >= double(INT32_MAX) ? INT32_MAX : int32_t(days));
+    SaveData::SetRetainedDays(days <= 0 ? 0 : int32_t(days));
 }
 
 void AnalyticsUtil::OnRewardedAdClicked() {

@@ -95,16 +95,18 @@ std::vector<std::string_view> LocalizeUtil::AllTexts() {
     return out;
 }
 
+std::shared_ptr<Font> LocalizeUtil::LoadTextFont(const std::string& path) {
+    std::shared_ptr<Font> font = path.empty() ? nullptr : Font::Load(path, Font::LatinSetWith(AllTexts()));
+    if (font && font->valid()) return font;
+    // Without it the Latin languages still read in the UI font; the others show its replacement glyph.
+    Debug::LogWarning(path.empty() ? std::string("No text font for Korean, Japanese and Chinese is installed")
+                                   : "The text font '" + path + "' could not be used");
+    Debug::LogWarning("Translated texts fall back to the UI font (install fonts-wqy-microhei or set QS_TEXT_FONT)");
+    return Font::Default();
+}
+
 std::shared_ptr<Font> LocalizeUtil::TextFont() {
-    static std::shared_ptr<Font> font = [] {
-        const std::string path = Font::FindTextFontPath();
-        std::shared_ptr<Font> f = path.empty() ? nullptr : Font::Load(path, Font::LatinSetWith(AllTexts()));
-        if (!f) {
-            Debug::LogWarning("No font for the translated texts found (install fonts-wqy-microhei or set QS_TEXT_FONT)");
-            f = std::make_shared<Font>();
-        }
-        return f;
-    }();
+    static const std::shared_ptr<Font> font = LoadTextFont(Font::FindTextFontPath());
     return font;
 }
 

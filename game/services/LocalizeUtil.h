@@ -41,8 +41,10 @@ public:
     static std::string_view LanguageOfLocale(std::string_view locale);
 
     // A font that draws every text of the table: the system's CJK-capable text font, with the Latin set and
-    // only the glyphs the table uses. Built once; an empty font when none is installed (logged).
+    // only the glyphs the table uses. Built once.
     static std::shared_ptr<Font> TextFont();
+    // The same from the font file at path; when there is none or it cannot be read, a warning and the UI font.
+    static std::shared_ptr<Font> LoadTextFont(const std::string& path);
 
     // The table, or nullptr when the resource is missing or unreadable (reported once).
     static const LocalizeTable* Table();

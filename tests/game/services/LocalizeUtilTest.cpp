@@ -165,6 +165,32 @@ void DrawText(const Font& font, std::string_view text, const Rect& box, float fo
 
 }  // namespace
 
+TEST(LocalizeUtil, WithoutAUsableTextFontTheUiFontStandsInAndTheCauseIsLogged) {
+    if (Font::FindDefaultPath().empty()) GTEST_SKIP() << "no UI font installed";
+    const std::string notAFont = (std::filesystem::temp_directory_path() / "qs-not-a-font.ttf").string();
+    std::ofstream(notAFont) << "plain text";
+    struct Case {
+        std::string path;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"", "No text font for Korean, Japanese and Chinese is installed"},
+        {"/nonexistent/wqy-microhei.ttc", "could not be used"},
+        {notAFont, "could not be used"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        LogCapture log;
+        std::shared_ptr<Font> font = LocalizeUtil::LoadTextFont(c.path);
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(font, Font::Default());
+        EXPECT_TRUE(font->valid());
+        EXPECT_TRUE(log.Contains(c.logged));
+        EXPECT_TRUE(log.Contains("install fonts-wqy-microhei"));
+    }
+    std::filesystem::remove(notAFont);
+}
+
 TEST(LocalizeUtil, TheTextFontDrawsEveryGlyphOfEveryLanguageAndBakesNothingElse) {
     if (Font::FindTextFontPath().empty()) GTEST_SKIP() << "no CJK text font installed (fonts-wqy-microhei)";
     Resources::ClearCache();

@@ -33,7 +33,11 @@ TEST(NativeUtils, GoesThroughTheInstalledPluginAndLogsEveryHaptic) {
     }
     EXPECT_EQ(NativeUtils::Plugin(), nullptr);
     EXPECT_EQ(plugin.haptics, std::vector<NativeUtils::FeedbackType>{NativeUtils::FeedbackType::NotificationWarning});
-    EXPECT_TRUE(log.Contains("Haptic NotificationWarning"));
+    ASSERT_EQ(log.Count("Haptic NotificationWarning"), 1);
+    for (auto& e : log.entries())
+        if (e.message == "Haptic NotificationWarning") {
+            EXPECT_EQ(e.level, LogLevel::Debug);
+        }
     ASSERT_EQ(plugin.reviewDialogs.size(), 1u);
     EXPECT_EQ(plugin.reviewDialogs[0].positive, "Rate us");
     EXPECT_EQ(plugin.reviewDialogs[0].negative, "Not now");

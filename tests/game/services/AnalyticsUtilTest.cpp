@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ServicesTestSupport.h"
+#include "tests/support/ScratchSaveDir.h"
 #include "game/persistence/SaveData.h"
 #include "game/services/AnalyticsUtil.h"
 #include "platform/ads/AdMediationEvents.h"

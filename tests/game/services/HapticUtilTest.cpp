@@ -2,7 +2,7 @@
 // no log line) while the player's switch is off.
 #include <gtest/gtest.h>
 
-#include "ServicesTestSupport.h"
+#include "tests/support/ScratchSaveDir.h"
 #include "engine/core/Log.h"
 #include "game/persistence/SaveData.h"
 #include "game/services/HapticUtil.h"

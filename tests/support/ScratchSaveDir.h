@@ -1,5 +1,5 @@
 #pragma once
-// Shared by the services tests: save data in a fresh scratch files directory, and a later launch over it.
+// Save data in a fresh scratch files directory, and a later launch over it, for tests of what reads and writes it.
 #include <stdlib.h>
 
 #include <filesystem>

@@ -153,11 +153,6 @@ int main(int argc, char** argv) {
     ctrl->SetShootPose();
     for (int f = 0; f < 42; ++f) step();
 
-    if (std::getenv("SHOWCASE_DEBUG"))
-        for (Transform* m : mounts) {
-            Vec3 f = m->forward(), u = m->up(), p = m->position();
-            std::printf("mount %s pos %.2f %.2f %.2f fwd %.2f %.2f %.2f up %.2f %.2f %.2f right %.2f %.2f %.2f\n", m->gameObject().name.c_str(), p.x, p.y, p.z, f.x, f.y, f.z, u.x, u.y, u.z, m->right().x, m->right().y, m->right().z);
-        }
     std::vector<BulletTarget*> targets;
     for (EnemyController* e : StageHarness::Current()->enemies())
         if (e->alive() && e->Head()) targets.push_back(e);

@@ -74,7 +74,9 @@ MeshRenderer* AddMesh(Transform& at, const MeshPtr& mesh, bool glow, bool shadow
 ParticleSystem* AddParticles(GameObject& o, const WeaponParticleData& d) {
     auto* ps = o.AddComponent<ParticleSystem>();
     const bool stream = d.Rate > 0;
+    // Adding it to an active object has already started it; a weapon's flash or shell must wait for its shot.
     ps->playOnAwake = false;
+    ps->Stop(false, true);
     ps->looping = stream;
     ps->duration = stream ? 1.f : d.Lifetime;
     ps->startLifetime = MinMax(d.Lifetime * 0.6f, d.Lifetime);

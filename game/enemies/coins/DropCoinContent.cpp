@@ -48,6 +48,9 @@ void RegisterDropCoinTemplate() {
         GameObject* coin = GameObject::Create(EnemyDropCoinManager::CoinTemplateName, parent);
         auto* body = coin->AddComponent<Rigidbody>();
         body->useGravity = false;  // the manager gives each coin its own gravity
+        // Thin boxes on thin boxes never quite come to rest; a coin lying still sleeps instead.
+        body->sleepVelocity = 0.15f;
+        body->sleepAngularVelocity = 1.f;
         auto* box = coin->AddComponent<BoxCollider>();
         box->size = Vec3(CoinRadius * 1.85f, CoinThickness, CoinRadius * 1.85f);
         box->friction = 0.8f;
@@ -69,6 +72,8 @@ EnemyDropCoinManager* BuildCoinDrop() {
     auto* manager = GameObject::Create("EnemyDropCoinManager")->AddComponent<EnemyDropCoinManager>();
     manager->coinTemplate = Template::Find(EnemyDropCoinManager::CoinTemplateName);
     if (RectTransform* icon = counter->icon()) manager->target = RefOf(&icon->gameObject());
+    // Enough for a coin thrower, so the first kills build nothing in play.
+    manager->Prewarm(manager->settings.DropCount * EnemyDropCoinManager::GoldmanDropMultiplier);
     return manager;
 }
 

@@ -43,16 +43,65 @@ void EnemyDropCoinManager::Drop(const Vec3& pos, int coinNum, bool goldman) {
     coinSum_ += coinNum;
 }
 
-void EnemyDropCoinManager::Spill(const Vec3& point) {
-    GameObject* coin = Instantiate(coinTemplate, &transform());
-    if (!coin) return;
-    auto* body = coin->GetComponent<Rigidbody>();
-    if (!body) {
-        Debug::LogError("EnemyDropCoinManager: the coin template '" + coinTemplate.name() + "' has no Rigidbody");
-        Destroy(coin);
-        return;
+void EnemyDropCoinManager::Prewarm(int count) {
+    while (int(pool_.size()) < count) {
+        Rigidbody* coin = Build();
+        if (!coin) return;
+        Release(*coin);
     }
-    Transform& t = coin->transform();
+}
+
+// A coin object from the pool, else a new one.
+Rigidbody* EnemyDropCoinManager::Take() {
+    while (!pool_.empty()) {
+        Ref<Rigidbody> ref = pool_.back();
+        pool_.pop_back();
+        if (Rigidbody* coin = ref.get()) {
+            Transform& t = coin->transform();
+            t.SetLocalScale(templateScale_);
+            t.SetRotation(templateRotation_);
+            coin->gameObject().SetActive(true);
+            coin->SetVelocity(Vec3(0));
+            coin->SetAngularVelocity(Vec3(0));
+            return coin;
+        }
+    }
+    return Build();
+}
+
+// A new coin object from the template, with its own gravity.
+Rigidbody* EnemyDropCoinManager::Build() {
+    GameObject* object = Instantiate(coinTemplate, &transform());
+    if (!object) return nullptr;
+    auto* coin = object->GetComponent<Rigidbody>();
+    if (!coin) {
+        Debug::LogError("EnemyDropCoinManager: the coin template '" + coinTemplate.name() + "' has no Rigidbody");
+        Destroy(object);
+        return nullptr;
+    }
+    templateRotation_ = object->transform().rotation();
+    templateScale_ = object->transform().localScale();
+    // The coin's own gravity, for as long as the coin lives; skipped while it waits in the pool.
+    Physics::world().OnFixedStep(
+        [manager = RefOf(this), ref = RefOf(coin)] {
+            Rigidbody* b = ref.get();
+            EnemyDropCoinManager* m = manager.get();
+            if (b && m) b->AddForce(m->settings.DropGravity, ForceMode::Acceleration);
+        },
+        object);
+    return coin;
+}
+
+void EnemyDropCoinManager::Release(Rigidbody& coin) {
+    Tweens::KillTweensOf(&coin.transform());
+    coin.gameObject().SetActive(false);
+    pool_.push_back(RefOf(&coin));
+}
+
+void EnemyDropCoinManager::Spill(const Vec3& point) {
+    Rigidbody* body = Take();
+    if (!body) return;
+    Transform& t = body->transform();
     t.SetPosition(point);
     const Quat yaw = Math::AngleAxis(Random::RangeFloat(0.f, 180.f), Math::Up);
     t.SetRotation(yaw * t.rotation());
@@ -64,13 +113,6 @@ void EnemyDropCoinManager::Spill(const Vec3& point) {
 
     body->maxAngularVelocity = settings.DropAngularVelocityMax;
     body->AddTorque(yaw * Vec3(Draw(settings.DropTorqueMinMax), 0, 0), ForceMode::Impulse);
-
-    // The coin's own gravity, for as long as the coin lives (the callback ends with its object).
-    Physics::world().OnFixedStep(
-        [ref = RefOf(body), gravity = settings.DropGravity] {
-            if (Rigidbody* b = ref.get()) b->AddForce(gravity, ForceMode::Acceleration);
-        },
-        coin);
     coins_.push_back(RefOf(body));
 }
 
@@ -93,7 +135,7 @@ Task<> EnemyDropCoinManager::FlyAll(float delay) {
             Fly(*coin, *destination, pending);
             ++flying;
         } else {
-            Destroy(&coin->gameObject());
+            Release(*coin);
         }
     }
     coins_.clear();
@@ -110,23 +152,25 @@ void EnemyDropCoinManager::Fly(Rigidbody& coin, const Vec3& destination, const s
     GameObject* object = &coin.gameObject();
     Transform& t = coin.transform();
     t.SetRotation(Quat(1, 0, 0, 0));
-    const Tween spin = Tweens::Rotate(t, Vec3(360.f, 0, 0), Draw(settings.CollectRotateMinMax),
-                                      RotateMode::FastBeyond360)
-                           .SetEase(Ease::Linear)
-                           .SetLoops(-1, LoopType::Restart)
-                           .SetLink(object);
+    Tweens::Rotate(t, Vec3(360.f, 0, 0), Draw(settings.CollectRotateMinMax), RotateMode::FastBeyond360)
+        .SetEase(Ease::Linear)
+        .SetLoops(-1, LoopType::Restart)
+        .SetLink(object);
     const float duration = settings.CollectDuration;
     Tweens::NewSequence()
         .Append(Tweens::Move(t, destination, duration).SetEase(settings.CollectEase))
         .Join(Tweens::Scale(t, settings.CollectScale, duration).SetEase(settings.CollectEase))
         .SetLink(object)
-        .OnComplete([manager = RefOf(this), pending, spin, coinRef = RefOf(object)] {
+        .SetTarget(&t)
+        .OnComplete([manager = RefOf(this), pending, coinRef = RefOf(&coin)] {
+            EnemyDropCoinManager* m = manager.get();
+            if (!m) return;
             if (*pending) {
                 *pending = false;
-                if (EnemyDropCoinManager* m = manager.get()) m->Credit();
+                m->Credit();
             }
-            spin.Kill();
-            if (GameObject* o = coinRef.get()) Destroy(o);
+            // Stops the spin (and this sequence) and puts the coin back in the pool.
+            if (Rigidbody* c = coinRef.get()) m->Release(*c);
         });
 }
 

@@ -42,6 +42,11 @@ public:
     // |camera z| + 20 in front of the camera. None without a main camera or a target.
     std::optional<Vec3> Destination() const;
 
+    // Builds coin objects ahead, so that drops reuse them instead of building new ones in play.
+    void Prewarm(int count);
+    // Coin objects resting in the pool, ready for the next drop.
+    int pooled() const { return int(pool_.size()); }
+
     // The scene's manager, or nullptr.
     static EnemyDropCoinManager* Current();
 
@@ -49,16 +54,23 @@ protected:
     void Awake() override;
 
 private:
+    Rigidbody* Take();
+    Rigidbody* Build();
+    void Release(Rigidbody& coin);
     void Spill(const Vec3& point);
     Task<> FlyAll(float delay);
     void Fly(Rigidbody& coin, const Vec3& destination, const std::shared_ptr<bool>& pending);
     void Credit();
 
     std::vector<Ref<Rigidbody>> coins_;
+    std::vector<Ref<Rigidbody>> pool_;  // collected coin objects, inactive, reused by the next drops
+    Quat templateRotation_{1, 0, 0, 0};
+    Vec3 templateScale_{1};
     int coinSum_ = 0;
 };
 
-// Registers the "DropCoin" template: a flat-shaded gold coin on a rigid body without world gravity.
+// Registers the "DropCoin" template: a flat-shaded gold coin on a rigid body without world gravity that sleeps
+// once it rests.
 void RegisterDropCoinTemplate();
 // Puts up the scene's coin drop: the manager, the arena floor collider and the on-screen coin counter that the
 // coins fly to.

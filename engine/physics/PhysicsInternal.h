@@ -81,6 +81,10 @@ struct BodyState {
     Vec3 deltaV{0}, accel{0};
     Vec3 torqueImpulse{0}, torqueForce{0}, deltaW{0}, angularAccel{0};
     bool hasMovePosition = false, hasMoveRotation = false;
+    bool wake = false;  // asked to wake before the next step
+
+    bool asleep = false;
+    float restTime = 0;  // seconds spent below the sleep thresholds
     Vec3 movePosition{0};
     Quat moveRotation{1, 0, 0, 0};
 

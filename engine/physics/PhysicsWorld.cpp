@@ -467,6 +467,7 @@ struct PhysicsWorld::Impl {
                 teleport = true;
             }
             if (teleport) {
+                s.wake = true;
                 const btTransform placed(ToBt(q), ToBt(p));
                 body.setWorldTransform(placed);
                 body.setInterpolationWorldTransform(placed);
@@ -539,6 +540,8 @@ struct PhysicsWorld::Impl {
         const int layer = ValidLayer(b.gameObject().layer);
         AddToWorld(body, layer, empty);
         s.inWorld = true;
+        s.asleep = false;  // added to the world awake
+        s.restTime = 0;
         s.built = true;
         s.builtMass = b.mass;
         s.builtKinematic = b.isKinematic;
@@ -619,14 +622,55 @@ struct PhysicsWorld::Impl {
         s.poseRotation = t.rotation();
     }
 
+    // ---- sleep ----
+
+    static void Wake(Rigidbody& b) {
+        auto& s = St(b);
+        s.wake = false;
+        s.restTime = 0;
+        if (!s.asleep) return;
+        s.asleep = false;
+        s.body->forceActivationState(DISABLE_DEACTIVATION);
+    }
+
+    // After a step: a body slow for long enough falls asleep (Bullet stops moving it but still solves its
+    // contacts); a sleeping body that its contacts gave speed wakes.
+    static void UpdateSleep(Rigidbody& b, float dt) {
+        auto& s = St(b);
+        btRigidBody& body = *s.body;
+        if (b.sleepVelocity <= 0 && b.sleepAngularVelocity <= 0) {
+            Wake(b);
+            return;
+        }
+        const float v = body.getLinearVelocity().length(), w = body.getAngularVelocity().length();
+        const bool slow = v < b.sleepVelocity && w < b.sleepAngularVelocity;
+        if (s.asleep) {
+            if (slow) {
+                body.setLinearVelocity(btVector3(0, 0, 0));
+                body.setAngularVelocity(btVector3(0, 0, 0));
+            } else {
+                Wake(b);
+            }
+            return;
+        }
+        s.restTime = slow ? s.restTime + dt : 0.f;
+        if (s.restTime < Rigidbody::SleepDelay) return;
+        s.asleep = true;
+        body.setLinearVelocity(btVector3(0, 0, 0));
+        body.setAngularVelocity(btVector3(0, 0, 0));
+        body.forceActivationState(DISABLE_SIMULATION);
+    }
+
     void Step(float dt) {
         RunCallbacks();
         Sync();
         for (Rigidbody* b : bodies) {
-            if (St(*b).inWorld && !b->isKinematic)
+            auto& s = St(*b);
+            if (s.wake) Wake(*b);
+            if (s.inWorld && !b->isKinematic && !s.asleep)
                 ApplyPending(*b, dt);
             else
-                St(*b).ClearPending();
+                s.ClearPending();  // a sleeping body is not pushed by continuous forces, nor do they pile up
         }
         world.stepSimulation(dt, 0, dt);
         for (Rigidbody* b : bodies) {
@@ -635,6 +679,7 @@ struct PhysicsWorld::Impl {
                 if (!b->isKinematic) {
                     ClampAngular(*b);
                     WriteBack(*b);
+                    UpdateSleep(*b, dt);
                 } else if (s.hasMovePosition || s.hasMoveRotation) {
                     WriteBack(*b);
                 }

@@ -56,6 +56,7 @@ Vec3 Rigidbody::velocity() const { return detail::FromBt(state_->body->getLinear
 void Rigidbody::SetVelocity(const Vec3& v) {
     if (!CheckFinite(*this, v, "SetVelocity")) return;
     state_->body->setLinearVelocity(detail::ToBt(v));
+    if (v != Vec3(0)) state_->wake = true;
 }
 
 Vec3 Rigidbody::angularVelocity() const { return detail::FromBt(state_->body->getAngularVelocity()); }
@@ -67,6 +68,7 @@ void Rigidbody::SetAngularVelocity(const Vec3& w) {
     if (std::isfinite(maxAngularVelocity) && len > std::max(0.f, maxAngularVelocity))
         clamped = len > 0 ? w * (std::max(0.f, maxAngularVelocity) / len) : Vec3(0);
     state_->body->setAngularVelocity(detail::ToBt(clamped));
+    if (clamped != Vec3(0)) state_->wake = true;
 }
 
 void Rigidbody::AddForce(const Vec3& f, ForceMode mode) {
@@ -78,6 +80,7 @@ void Rigidbody::AddForce(const Vec3& f, ForceMode mode) {
         case ForceMode::Impulse: state_->deltaV += f / m; break;
         case ForceMode::VelocityChange: state_->deltaV += f; break;
     }
+    if (f != Vec3(0) && (mode == ForceMode::Impulse || mode == ForceMode::VelocityChange)) state_->wake = true;
 }
 
 void Rigidbody::AddTorque(const Vec3& t, ForceMode mode) {
@@ -88,6 +91,7 @@ void Rigidbody::AddTorque(const Vec3& t, ForceMode mode) {
         case ForceMode::Impulse: state_->torqueImpulse += t; break;
         case ForceMode::VelocityChange: state_->deltaW += t; break;
     }
+    if (t != Vec3(0) && (mode == ForceMode::Impulse || mode == ForceMode::VelocityChange)) state_->wake = true;
 }
 
 Vec3 Rigidbody::position() const {
@@ -104,6 +108,7 @@ void Rigidbody::MovePosition(const Vec3& p) {
     if (!CheckFinite(*this, p, "MovePosition")) return;
     state_->hasMovePosition = true;
     state_->movePosition = p;
+    state_->wake = true;
 }
 
 void Rigidbody::MoveRotation(const Quat& q) {
@@ -113,6 +118,11 @@ void Rigidbody::MoveRotation(const Quat& q) {
     }
     state_->hasMoveRotation = true;
     state_->moveRotation = glm::normalize(q);
+    state_->wake = true;
 }
+
+bool Rigidbody::IsSleeping() const { return state_->asleep; }
+
+void Rigidbody::WakeUp() { state_->wake = true; }
 
 }  // namespace qs

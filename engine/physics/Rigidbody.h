@@ -35,6 +35,16 @@ public:
     float drag = 0.f;             // linear damping per second
     float angularDrag = 0.05f;    // angular damping per second
     float maxAngularVelocity = 7.f;  // rad/s, enforced at each step
+    // A body that may rest: once its speed stays below sleepVelocity (m/s) and its spin below
+    // sleepAngularVelocity (rad/s) for SleepDelay seconds it sleeps. A sleeping body keeps its pose and others
+    // still collide with it, but continuous forces no longer act on it (they do not pile up either) until it is
+    // woken: by an impulse or velocity change, a move of its transform, or a push that gives it speed.
+    // 0 (the default) never sleeps. Resting piles of small thin bodies jitter forever without it.
+    float sleepVelocity = 0.f;
+    float sleepAngularVelocity = 0.f;
+    static constexpr float SleepDelay = 0.2f;
+    bool IsSleeping() const;
+    void WakeUp();
 
     Vec3 velocity() const;
     void SetVelocity(const Vec3& v);

@@ -1,0 +1,103 @@
+#include "game/meta/weapon/PlayerWeaponData.h"
+
+namespace qs {
+
+namespace {
+void MustBePositive(JsonReader& r, const char* key, float value) {
+    if (!(value > 0)) r.FailAt(r.path() + "." + key, Json(value), "must be positive");
+}
+}  // namespace
+
+bool ReadAsset(JsonReader& r, WeaponPlacementData& out) {
+    r.Optional("Position", out.Position);
+    r.Optional("Rotation", out.Rotation);
+    return r.ok();
+}
+
+bool ReadAsset(JsonReader& r, WeaponParticleData& out) {
+    r.Optional("Count", out.Count);
+    r.Optional("Rate", out.Rate);
+    r.Optional("Color", out.Color);
+    r.Optional("ColorEnd", out.ColorEnd);
+    r.Optional("Speed", out.Speed);
+    r.Optional("Size", out.Size);
+    r.Optional("EndSize", out.EndSize);
+    r.Optional("Lifetime", out.Lifetime);
+    r.Optional("Gravity", out.Gravity);
+    r.Optional("Drag", out.Drag);
+    r.Optional("Angle", out.Angle);
+    r.Optional("Spin", out.Spin);
+    r.Optional("Bounce", out.Bounce);
+    r.Optional("Additive", out.Additive);
+    r.Optional("Model", out.Model);
+    if (out.Count < 0) r.FailAt(r.path() + ".Count", Json(out.Count), "must not be negative");
+    if (out.Rate < 0) r.FailAt(r.path() + ".Rate", Json(out.Rate), "must not be negative");
+    if (!out.empty()) {
+        MustBePositive(r, "Size", out.Size);
+        MustBePositive(r, "Lifetime", out.Lifetime);
+    }
+    return r.ok();
+}
+
+bool ReadAsset(JsonReader& r, WeaponSlashData& out) {
+    r.Optional("Radius", out.Radius);
+    r.Optional("Width", out.Width);
+    r.Optional("Arc", out.Arc);
+    r.Optional("Tilt", out.Tilt);
+    r.Optional("Duration", out.Duration);
+    r.Optional("Color", out.Color);
+    r.Optional("EdgeColor", out.EdgeColor);
+    r.Optional("Sparks", out.Sparks);
+    MustBePositive(r, "Radius", out.Radius);
+    MustBePositive(r, "Width", out.Width);
+    MustBePositive(r, "Duration", out.Duration);
+    if (!(out.Arc > 0 && out.Arc <= 360)) r.FailAt(r.path() + ".Arc", Json(out.Arc), "must be within 0 ... 360");
+    return r.ok();
+}
+
+bool ReadAsset(JsonReader& r, PlayerBulletLookData& out) {
+    r.Required("Speed", out.Speed);
+    r.Optional("Model", out.Model);
+    r.Optional("Spin", out.Spin);
+    r.Optional("SpinAxis", out.SpinAxis);
+    r.Optional("Trail", out.Trail);
+    r.Optional("HitEffect", out.HitEffect);
+    r.Optional("HitEffectTag", out.HitEffectTag);
+    MustBePositive(r, "Speed", out.Speed);
+    if (out.Spin != 0 && glm::length(out.SpinAxis) < 1e-4f)
+        r.FailAt(r.path() + ".SpinAxis", Json::array({out.SpinAxis.x, out.SpinAxis.y, out.SpinAxis.z}),
+                 "must not be zero when the bullet spins");
+    return r.ok();
+}
+
+bool ReadAsset(JsonReader& r, PlayerWeaponLook& out) {
+    r.Required("Model", out.Model);
+    r.Required("Muzzle", out.Muzzle);
+    r.Optional("Idle", out.Idle);
+    r.Optional("Shoot", out.Shoot);
+    r.Optional("MuzzleFlash", out.MuzzleFlash);
+    r.Optional("Shell", out.Shell);
+    r.Optional("ShellPort", out.ShellPort);
+    r.Optional("Rocket", out.Rocket);
+    r.Optional("Slash", out.Slash);
+    r.Required("Bullet", out.Bullet);
+    r.Optional("BulletSpace", out.BulletSpace);
+    r.Optional("BulletDelay", out.BulletDelay);
+    r.Optional("HideTime", out.HideTime);
+    MustBePositive(r, "BulletSpace", out.BulletSpace);
+    if (out.BulletDelay < 0) r.FailAt(r.path() + ".BulletDelay", Json(out.BulletDelay), "must not be negative");
+    if (out.HideTime < 0) r.FailAt(r.path() + ".HideTime", Json(out.HideTime), "must not be negative");
+    return r.ok();
+}
+
+bool ReadAsset(JsonReader& r, PlayerWeaponData& out) {
+    r.Enum("Type", out.Type, PlayerWeaponTypeExtensions::Names());
+    r.Required("Template", out.Template);
+    r.Required("Thumbnail", out.Thumbnail);
+    r.Required("Name", out.Name);
+    r.Required("CoinPrice", out.CoinPrice);
+    r.Required("Look", out.Look);
+    return r.ok();
+}
+
+}  // namespace qs

@@ -1,0 +1,22 @@
+#pragma once
+// Short vibrations that accompany shots and escapes. Each one first checks the player's haptic switch in save
+// data and does nothing while it is off.
+#include "platform/native/NativeUtils.h"
+
+namespace qs {
+
+class HapticUtil {
+public:
+    static void ImpactLight() { Play(NativeUtils::FeedbackType::ImpactLight); }
+    static void ImpactMedium() { Play(NativeUtils::FeedbackType::ImpactMedium); }
+    static void ImpactHeavy() { Play(NativeUtils::FeedbackType::ImpactHeavy); }
+    static void NotificationSuccess() { Play(NativeUtils::FeedbackType::NotificationSuccess); }
+    static void NotificationWarning() { Play(NativeUtils::FeedbackType::NotificationWarning); }
+    static void NotificationError() { Play(NativeUtils::FeedbackType::NotificationError); }
+    static void Selection() { Play(NativeUtils::FeedbackType::Selection); }
+
+private:
+    static void Play(NativeUtils::FeedbackType type);
+};
+
+}  // namespace qs

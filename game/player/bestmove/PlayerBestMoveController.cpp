@@ -1,7 +1,9 @@
 #include "game/player/bestmove/PlayerBestMoveController.h"
 
+#include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/rx/Rx.h"
@@ -52,7 +54,11 @@ void PlayerBestMoveController::ChangeSkin(SkinType skinType) {
     poseCtrl_.reset();
     SkinLoader* loader = skinLoader_.get();
     if (!loader) return;
-    GameObject* model = loader->Load(PlayerSkinMaster::Get(skinType));
+    const SkinData* skin = PlayerSkinMaster::Get(skinType);
+    if (!skin)
+        Debug::LogWarning("Best move: skin [" + std::string(SkinTypeExtensions::Name(skinType)) +
+                          "] not in the catalogue; no ghost");
+    GameObject* model = loader->Load(skin);
     if (!model) return;
 
     poseCtrl_ = RefOf(PlayerPoseController::AttachTo(*model));

@@ -18,6 +18,7 @@
 #include "game/core/GameScene.h"
 #include "game/core/StageHarness.h"
 #include "game/enemies/LevelsTool.h"
+#include "game/player/PlayerController.h"
 #include "game/persistence/SaveData.h"
 #include "game/persistence/SaveTool.h"
 #include "game/services/ABTestUtil.h"
@@ -168,6 +169,11 @@ int main(int argc, char** argv) {
     tracer.Provide("stage", harnessValue(&StageHarness::Stage));
     tracer.Provide("enemies", harnessValue(&StageHarness::EnemiesAlive));
     tracer.Provide("bullets", harnessValue(&StageHarness::BulletsInFlight));
+    tracer.Provide("alive", [] {
+        PlayerController* player = GameScene::FindPlayerController();
+        return player ? nlohmann::json(player->isAlive()) : nlohmann::json();
+    });
+    tracer.Provide("coins", [] { return nlohmann::json(SaveData::Coin()); });
 
     // Save data reaches storage whenever the application goes to the background or quits.
     auto flushSaves = [] { SaveData::OnApplicationQuit(); };

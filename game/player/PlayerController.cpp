@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "game/common/BulletController.h"
 #include "game/common/ICoinBullet.h"
+#include "game/meta/character/CharacterTemplates.h"
 #include "game/meta/skin/PlayerSkinMaster.h"
 #include "game/meta/skin/SkinLoader.h"
 #include "game/persistence/SaveData.h"
@@ -60,7 +61,20 @@ void PlayerController::Awake() {
 void PlayerController::ChangeSkin(SkinType skinType) {
     const bool hadHelmet = bool(helmet_);
     SkinLoader* loader = skinLoader_.get();
-    GameObject* model = loader ? loader->Load(PlayerSkinMaster::Get(skinType)) : nullptr;
+    const SkinData* skin = PlayerSkinMaster::Get(skinType);
+    SkinData fallback;
+    if (!skin) {
+        // A save from another version, or a broken catalogue: the player still needs a body to dodge with.
+        Debug::LogError("PlayerController: skin [" + std::string(SkinTypeExtensions::Name(skinType)) +
+                        "] is not in the skin table; the player wears the default model");
+        skin = PlayerSkinMaster::Get(SkinType::Default);
+        if (!skin) {
+            fallback.Type = SkinType::Default;
+            fallback.Template = CharacterTemplates::PlayerTemplateName("Default");
+            skin = &fallback;
+        }
+    }
+    GameObject* model = loader ? loader->Load(skin) : nullptr;
     if (!model) return;  // the old model is gone with its parts; the references are kept, and read empty soon
 
     poseCtrl_ = RefOf(model->GetComponent<PlayerPoseController>());

@@ -38,15 +38,6 @@ MaterialPtr ParticleMaterial() {
     return m;
 }
 
-MeshPtr ModelMesh(const std::vector<ModelPartData>& parts) {
-    std::vector<MeshBuilder::Part> list;
-    list.reserve(parts.size());
-    for (const ModelPartData& p : parts)
-        list.push_back({StageBackgroundMeshes::Unit(p.Primitive).get(), Math::TRS(p.Position, Math::Euler(p.Rotation), p.Scale),
-                        p.Color});
-    return MeshBuilder::Merge(list);
-}
-
 GameObject* AddModel(const char* name, Transform* parent, const MeshPtr& mesh, bool shadows) {
     GameObject* o = GameObject::Create(name, parent);
     auto* r = o->AddComponent<MeshRenderer>();
@@ -162,8 +153,8 @@ std::vector<Template> EnemyContent::BuildWeaponTemplates(const EnemyWeaponMaster
     for (const HitEffectData& e : data.HitEffects) RegisterHitEffect(e);
     std::vector<Template> out;
     for (const EnemyWeaponData& w : data.data) {
-        const MeshPtr bulletMesh = ModelMesh(w.Bullet.Model);
-        const MeshPtr weaponMesh = w.Model.empty() ? nullptr : ModelMesh(w.Model);
+        const MeshPtr bulletMesh = StageBackgroundMeshes::Model(w.Bullet.Model);
+        const MeshPtr weaponMesh = w.Model.empty() ? nullptr : StageBackgroundMeshes::Model(w.Model);
         RegisterBullet(w, bulletMesh);
         out.emplace_back(w.Name, [w, bulletMesh, weaponMesh](Transform* parent) {
             GameObject* o = GameObject::Create(w.Name, parent);

@@ -46,4 +46,12 @@ MeshPtr StageBackgroundMeshes::Unit(BackgroundPrimitive primitive) {
     return box;
 }
 
+MeshPtr StageBackgroundMeshes::Model(const std::vector<PrimitivePartData>& parts) {
+    std::vector<MeshBuilder::Part> list;
+    list.reserve(parts.size());
+    for (const PrimitivePartData& p : parts)
+        list.push_back({Unit(p.Primitive).get(), Math::TRS(p.Position, Math::Euler(p.Rotation), p.Scale), p.Color});
+    return MeshBuilder::Merge(list);
+}
+
 }  // namespace qs

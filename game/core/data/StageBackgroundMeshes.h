@@ -9,4 +9,7 @@ namespace qs::StageBackgroundMeshes {
 // Shared per process; never edit the returned mesh.
 MeshPtr Unit(BackgroundPrimitive primitive);
 
+// One mesh of a prop model (weapons, bullets) put together from the unit solids, each part placed and tinted.
+MeshPtr Model(const std::vector<PrimitivePartData>& parts);
+
 }  // namespace qs::StageBackgroundMeshes

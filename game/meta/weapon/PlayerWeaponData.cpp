@@ -30,6 +30,7 @@ bool ReadAsset(JsonReader& r, WeaponParticleData& out) {
     r.Optional("Bounce", out.Bounce);
     r.Optional("Additive", out.Additive);
     r.Optional("Model", out.Model);
+    r.Optional("At", out.At);
     if (out.Count < 0) r.FailAt(r.path() + ".Count", Json(out.Count), "must not be negative");
     if (out.Rate < 0) r.FailAt(r.path() + ".Rate", Json(out.Rate), "must not be negative");
     if (!out.empty()) {
@@ -58,24 +59,22 @@ bool ReadAsset(JsonReader& r, WeaponSlashData& out) {
 bool ReadAsset(JsonReader& r, PlayerBulletLookData& out) {
     r.Required("Speed", out.Speed);
     r.Optional("Model", out.Model);
-    r.Optional("Spin", out.Spin);
-    r.Optional("SpinAxis", out.SpinAxis);
+    r.Optional("Glow", out.Glow);
     r.Optional("Trail", out.Trail);
     r.Optional("HitEffect", out.HitEffect);
     r.Optional("HitEffectTag", out.HitEffectTag);
     MustBePositive(r, "Speed", out.Speed);
-    if (out.Spin != 0 && glm::length(out.SpinAxis) < 1e-4f)
-        r.FailAt(r.path() + ".SpinAxis", Json::array({out.SpinAxis.x, out.SpinAxis.y, out.SpinAxis.z}),
-                 "must not be zero when the bullet spins");
     return r.ok();
 }
 
 bool ReadAsset(JsonReader& r, PlayerWeaponLook& out) {
     r.Required("Model", out.Model);
+    r.Optional("Glow", out.Glow);
     r.Required("Muzzle", out.Muzzle);
     r.Optional("Idle", out.Idle);
     r.Optional("Shoot", out.Shoot);
     r.Optional("MuzzleFlash", out.MuzzleFlash);
+    r.Optional("Aura", out.Aura);
     r.Optional("Shell", out.Shell);
     r.Optional("ShellPort", out.ShellPort);
     r.Optional("Rocket", out.Rocket);
@@ -84,6 +83,7 @@ bool ReadAsset(JsonReader& r, PlayerWeaponLook& out) {
     r.Optional("BulletSpace", out.BulletSpace);
     r.Optional("BulletDelay", out.BulletDelay);
     r.Optional("HideTime", out.HideTime);
+    r.Optional("ThumbnailRoll", out.ThumbnailRoll);
     MustBePositive(r, "BulletSpace", out.BulletSpace);
     if (out.BulletDelay < 0) r.FailAt(r.path() + ".BulletDelay", Json(out.BulletDelay), "must not be negative");
     if (out.HideTime < 0) r.FailAt(r.path() + ".HideTime", Json(out.HideTime), "must not be negative");

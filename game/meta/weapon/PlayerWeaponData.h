@@ -38,9 +38,13 @@ struct WeaponParticleData {
     float Bounce = 0.5f;             // kept fraction of the speed into a collision plane
     bool Additive = false;           // glows: colours add up instead of covering
     std::vector<PrimitivePartData> Model;
+    WeaponPlacementData At;          // where the layer sits in its effect (a launcher's back-blast)
 
     bool empty() const { return Count <= 0 && Rate <= 0; }
 };
+
+// An effect of one or more particle layers that play together (a fireball, its smoke and its sparks).
+using WeaponEffectData = std::vector<WeaponParticleData>;
 
 // The crescent of a blade's cut: an arc that sweeps open and fades.
 struct WeaponSlashData {
@@ -56,20 +60,21 @@ struct WeaponSlashData {
 
 struct PlayerBulletLookData {
     float Speed = 20.f;  // world units per second
-    std::vector<PrimitivePartData> Model;
-    float Spin = 0.f;  // degrees per second about the flight axis (a thrown kunai turns end over end about x)
-    Vec3 SpinAxis{0, 0, 1};
-    WeaponParticleData Trail;      // streams behind the bullet while it flies (rocket smoke, energy sparks)
-    WeaponParticleData HitEffect;  // where it strikes (the rocket's explosion)
-    std::string HitEffectTag;      // "BloodEffect" makes the effect stick to the hit body part
+    std::vector<PrimitivePartData> Model;  // +z along the flight
+    bool Glow = false;                     // drawn unlit, in its own colours only
+    WeaponParticleData Trail;              // streams behind the bullet while it flies (rocket smoke, sparks)
+    WeaponEffectData HitEffect;            // where it strikes (blood, the rocket's explosion)
+    std::string HitEffectTag;              // "BloodEffect" makes the effect stick to the hit body part
 };
 
 struct PlayerWeaponLook {
     std::vector<PrimitivePartData> Model;  // origin at the grip, +z along the barrel or blade, +y the weapon's top
+    bool Glow = false;                     // drawn unlit (a charge of energy)
     Vec3 Muzzle{0, 0, 0.3f};
     WeaponPlacementData Idle;   // the model while idle or running, relative to the hand mount
     WeaponPlacementData Shoot;  // the model in the shooting pose
-    WeaponParticleData MuzzleFlash;
+    WeaponEffectData MuzzleFlash;
+    WeaponParticleData Aura;    // streams from the model while it is shown
     WeaponParticleData Shell;        // the ejected cartridge
     Vec3 ShellPort{0, 0.05f, 0.1f};  // where shells leave, on the model; they fly out to the weapon's right (+x)
     std::vector<PrimitivePartData> Rocket;  // the loaded rocket shown on a launcher until it is fired
@@ -78,6 +83,7 @@ struct PlayerWeaponLook {
     float BulletSpace = 6.f;    // machine gun: degrees between filler bullets
     int32_t BulletDelay = 40;   // machine gun: milliseconds between successive shots
     float HideTime = 0.2f;      // energy blast: seconds of real time the model is hidden after a shot
+    float ThumbnailRoll = 0.f;  // degrees the picture turns the model in its plane (long blades lie diagonally)
 };
 
 // One row of the weapon table.

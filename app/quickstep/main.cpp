@@ -23,6 +23,10 @@
 #include "game/persistence/SaveData.h"
 #include "game/persistence/SaveTool.h"
 #include "game/services/ABTestUtil.h"
+#include "game/services/AnalyticsUtil.h"
+#include "platform/analytics/JsonLinesAnalytics.h"
+#include "platform/native/DesktopNativePlugin.h"
+#include "platform/native/StoreSettings.h"
 #include "platform/remoteconfig/RemoteConfigSource.h"
 
 using namespace qs;
@@ -142,6 +146,20 @@ int main(int argc, char** argv) {
     Paths::SetPersistentDataPath(filesDir);
     Debug::SetLogFile((std::filesystem::path(filesDir) / "quickstep.log").string());
     ApplyRemoteValues(options, filesDir);
+
+    // The desktop stand-ins of the outside services, for the whole run.
+    JsonLinesAnalytics analytics(filesDir);
+    AnalyticsUtil::SetService(&analytics);
+    DesktopNativePlugin nativePlugin(StoreSettings::Load().storeUrl);
+    NativeUtils::SetPlugin(&nativePlugin);
+    struct Uninstall {
+        ~Uninstall() {
+            NativeUtils::SetPlugin(nullptr);
+            AnalyticsUtil::SetService(nullptr);
+        }
+    } uninstall;
+    AnalyticsUtil::SubscribeToAdEvents();
+    AnalyticsUtil::LogRetention();  // once per launch; the loading screen takes this over when it exists
 
     Engine engine;
     engine.random().Seed(options.seed);

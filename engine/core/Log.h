@@ -7,9 +7,11 @@
 
 namespace qs {
 
-enum class LogLevel { Info, Warning, Error };
+// Debug messages go to the log file and the sinks but not to stderr: frequent traces that would drown the console.
+enum class LogLevel { Debug, Info, Warning, Error };
 
 namespace Debug {
+void LogDebug(std::string_view message);
 void Log(std::string_view message);
 void LogWarning(std::string_view message);
 void LogError(std::string_view message);

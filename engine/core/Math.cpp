@@ -105,6 +105,9 @@ float Clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
 float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
 float InverseLerp(float a, float b, float v) { return a == b ? 0.f : Clamp01((v - a) / (b - a)); }
 bool Approximately(float a, float b, float eps) { return std::abs(a - b) <= eps; }
+bool NearlyEqual(float a, float b) {
+    return std::abs(b - a) < std::max(1e-6f * std::max(std::abs(a), std::abs(b)), Epsilon * 8.f);
+}
 
 Mat4 TRS(const Vec3& p, const Quat& r, const Vec3& s) {
     Mat4 m = glm::mat4_cast(r);

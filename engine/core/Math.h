@@ -56,6 +56,11 @@ float Clamp01(float v);
 float Lerp(float a, float b, float t);
 float InverseLerp(float a, float b, float v);
 bool Approximately(float a, float b, float eps = 1e-5f);
+// The smallest positive float (a denormal): the floor under NearlyEqual's tolerance.
+inline constexpr float Epsilon = 1.401298464e-45f;
+// Equal up to float rounding at any magnitude: closer than a millionth of the larger magnitude, or than
+// eight Epsilons. Saved fractions compared with values computed from whole percents use this.
+bool NearlyEqual(float a, float b);
 Mat4 TRS(const Vec3& position, const Quat& rotation, const Vec3& scale);
 }  // namespace Math
 

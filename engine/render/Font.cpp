@@ -17,14 +17,6 @@ namespace qs {
 
 namespace {
 
-std::vector<uint32_t> GlyphSet() {
-    std::vector<uint32_t> cps;
-    for (uint32_t c = 32; c < 127; ++c) cps.push_back(c);
-    for (uint32_t c = 160; c < 256; ++c) cps.push_back(c);
-    for (uint32_t c : {0x2026u, 0x20ACu, 0x2013u, 0x2014u, 0x2018u, 0x2019u, 0x201Cu, 0x201Du, 0x2022u, 0xFFFDu}) cps.push_back(c);
-    return cps;
-}
-
 struct Bitmap {
     uint32_t codepoint;
     int w = 0, h = 0, xoff = 0, yoff = 0;
@@ -32,9 +24,36 @@ struct Bitmap {
     float advance = 0;
 };
 
+std::string FirstExisting(const char* envVar, std::span<const char* const> candidates) {
+    if (const char* env = std::getenv(envVar); env && *env && std::filesystem::exists(env)) return env;
+    for (const char* c : candidates)
+        if (std::filesystem::exists(c)) return c;
+    return {};
+}
+
 }  // namespace
 
-std::shared_ptr<Font> Font::Load(const std::string& path) {
+std::vector<uint32_t> Font::LatinSet() {
+    std::vector<uint32_t> cps;
+    for (uint32_t c = 32; c < 127; ++c) cps.push_back(c);
+    for (uint32_t c = 160; c < 256; ++c) cps.push_back(c);
+    for (uint32_t c : {0x2026u, 0x20ACu, 0x2013u, 0x2014u, 0x2018u, 0x2019u, 0x201Cu, 0x201Du, 0x2022u, 0xFFFDu}) cps.push_back(c);
+    return cps;
+}
+
+std::vector<uint32_t> Font::LatinSetWith(std::span<const std::string_view> texts) {
+    std::vector<uint32_t> cps = LatinSet();
+    for (std::string_view text : texts)
+        for (uint32_t cp : DecodeUtf8(text))
+            if (cp >= 32) cps.push_back(cp);
+    std::sort(cps.begin(), cps.end());
+    cps.erase(std::unique(cps.begin(), cps.end()), cps.end());
+    return cps;
+}
+
+std::shared_ptr<Font> Font::Load(const std::string& path) { return Load(path, LatinSet()); }
+
+std::shared_ptr<Font> Font::Load(const std::string& path, std::span<const uint32_t> codepoints) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         Debug::LogError("Font '" + path + "' could not be opened");
@@ -58,7 +77,7 @@ std::shared_ptr<Font> Font::Load(const std::string& path) {
 
     constexpr int Padding = 6;
     std::vector<Bitmap> bitmaps;
-    for (uint32_t cp : GlyphSet()) {
+    for (uint32_t cp : codepoints) {
         int glyph = stbtt_FindGlyphIndex(&info, int(cp));
         if (glyph == 0 && cp != 32) continue;
         Bitmap b;
@@ -115,8 +134,7 @@ std::shared_ptr<Font> Font::Load(const std::string& path) {
 }
 
 std::string Font::FindDefaultPath() {
-    if (const char* env = std::getenv("QS_FONT"); env && *env && std::filesystem::exists(env)) return env;
-    const char* candidates[] = {
+    static constexpr const char* candidates[] = {
         "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
         "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf",
         "/usr/share/fonts/dejavu/DejaVuSans-Bold.ttf",
@@ -126,9 +144,18 @@ std::string Font::FindDefaultPath() {
         "/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf",
         "/usr/share/fonts/truetype/freefont/FreeSansBold.ttf",
     };
-    for (const char* c : candidates)
-        if (std::filesystem::exists(c)) return c;
-    return {};
+    return FirstExisting("QS_FONT", candidates);
+}
+
+std::string Font::FindTextFontPath() {
+    static constexpr const char* candidates[] = {
+        "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+        "/usr/share/fonts/wenquanyi/wqy-microhei/wqy-microhei.ttc",
+        "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+        "/usr/share/fonts/noto-cjk/NotoSansCJK-Regular.ttc",
+        "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
+    };
+    return FirstExisting("QS_TEXT_FONT", candidates);
 }
 
 std::shared_ptr<Font> Font::Default() {

@@ -3,6 +3,7 @@
 // layout of UTF-8 strings into quads. The font file is found at run time among the system's font folders.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -27,12 +28,22 @@ public:
     // Atlas value change per pixel of distance at the base size.
     static constexpr float DistancePerPixel = 30.f / 255.f;
 
-    // Bakes the atlas of the font file at path; logs and returns nullptr when it cannot be read.
+    // Bakes the atlas of the font file at path (the Latin set); logs and returns nullptr when it cannot be read.
     static std::shared_ptr<Font> Load(const std::string& path);
+    // The same with exactly these code points (those the font lacks are left out): a large font, such as a CJK
+    // one, bakes only the glyphs a game's texts use.
+    static std::shared_ptr<Font> Load(const std::string& path, std::span<const uint32_t> codepoints);
+    // Printable ASCII, Latin-1 and a few punctuation marks.
+    static std::vector<uint32_t> LatinSet();
+    // The Latin set and every code point of texts, sorted, each once.
+    static std::vector<uint32_t> LatinSetWith(std::span<const std::string_view> texts);
     // The process's UI font: $QS_FONT, else the first of the usual DejaVu / Liberation / Noto paths. When none is
     // found, a warning is logged once and an empty font (no glyphs) is returned.
     static std::shared_ptr<Font> Default();
     static std::string FindDefaultPath();
+    // A text font that also covers Korean, Japanese and Chinese: $QS_TEXT_FONT, else the first of the usual
+    // WenQuanYi / Noto CJK / Droid fallback paths; empty when none is installed.
+    static std::string FindTextFontPath();
 
     bool valid() const { return !glyphs_.empty(); }
     float baseSize() const { return baseSize_; }

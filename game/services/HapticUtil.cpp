@@ -9,4 +9,11 @@ void HapticUtil::Play(NativeUtils::FeedbackType type) {
     NativeUtils::HapticFeedback(type);
 }
 
+bool HapticUtil::ToggleEnabled() {
+    const bool enabled = !SaveData::EnableHaptic();
+    SaveData::SetEnableHaptic(enabled);
+    if (enabled) ImpactLight();
+    return enabled;
+}
+
 }  // namespace qs

@@ -15,6 +15,10 @@ public:
     static void NotificationError() { Play(NativeUtils::FeedbackType::NotificationError); }
     static void Selection() { Play(NativeUtils::FeedbackType::Selection); }
 
+    // The settings panel's switch: flips the stored switch (written with the next save) and confirms with a
+    // light pulse only when it turns on. Returns the new state.
+    static bool ToggleEnabled();
+
 private:
     static void Play(NativeUtils::FeedbackType type);
 };

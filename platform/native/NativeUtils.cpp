@@ -1,5 +1,6 @@
 #include "platform/native/NativeUtils.h"
 
+#include <array>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -23,8 +24,22 @@ std::string_view NativeUtils::Name(FeedbackType type) {
     return "Unknown";
 }
 
+namespace {
+// "Haptic <name>", made once per kind so a burst of shots builds no strings.
+std::string_view LogLine(NativeUtils::FeedbackType type) {
+    static const auto lines = [] {
+        std::array<std::string, 7> out;
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] = "Haptic " + std::string(NativeUtils::Name(NativeUtils::FeedbackType(i)));
+        return out;
+    }();
+    const auto i = size_t(type);
+    return i < lines.size() ? std::string_view(lines[i]) : std::string_view("Haptic Unknown");
+}
+}  // namespace
+
 void NativeUtils::HapticFeedback(FeedbackType type) {
-    Debug::Log(std::string("Haptic ") + std::string(Name(type)));
+    Debug::LogDebug(LogLine(type));
     if (gPlugin) gPlugin->HapticFeedback(type);
 }
 

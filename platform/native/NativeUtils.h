@@ -26,8 +26,8 @@ public:
     };
     static std::string_view Name(FeedbackType type);
 
-    // Plays one short vibration of that kind. Every call is written to the log ("Haptic <name>") whether or
-    // not the device can vibrate, so a run's haptics can be followed without a controller in hand.
+    // Plays one short vibration of that kind. Every call is written to the log at debug level ("Haptic <name>")
+    // whether or not the device can vibrate, so a run's haptics can be followed without a controller in hand.
     static void HapticFeedback(FeedbackType type);
     static bool IsHapticFeedbackSupported();
     // A two-button dialog; callback receives true when the positive button was chosen. Called back once.

@@ -52,6 +52,30 @@ TEST(Math, LookAndFromToRotations) {
     EXPECT_NEAR(Math::DeltaAngle(10, 350), -20.f, 1e-4f);
 }
 
+TEST(Math, NearlyEqualScalesItsToleranceWithTheValues) {
+    struct Case {
+        float a, b;
+        bool equal;
+    };
+    const Case cases[] = {
+        {0.5f, 50 * 0.01f, true},               // a whole percent as a fraction
+        {0.1f + 0.2f, 0.3f, true},              // rounding of a sum
+        {0.5f, 0.5f + 1e-7f, true},
+        {0.5f, 0.5f + 1e-5f, false},
+        {0.f, 0.f, true},
+        {0.f, 1e-30f, false},                   // near zero only the tiny floor is left
+        {0.f, Math::Epsilon * 4, true},
+        {-0.f, 0.f, true},
+        {1e20f, 1e20f * (1 + 5e-7f), true},     // relative at large magnitudes
+        {1e20f, 1e20f * (1 + 5e-6f), false},
+        {1.f, -1.f, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Math::NearlyEqual(c.a, c.b), c.equal) << c.a << " vs " << c.b;
+        EXPECT_EQ(Math::NearlyEqual(c.b, c.a), c.equal) << "symmetric: " << c.a << " vs " << c.b;
+    }
+}
+
 TEST(Transform, WorldAndLocalPosesThroughParents) {
     Engine e;
     auto* parent = GameObject::Create("p");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/render/Font.h"
 
@@ -65,4 +67,30 @@ TEST(Font, MissingFileIsLoggedAndGivesNoFont) {
     LogCapture log;
     EXPECT_EQ(Font::Load("/nonexistent/font.ttf"), nullptr);
     EXPECT_TRUE(log.Contains("could not be opened"));
+}
+
+TEST(Font, ASubsetBakesExactlyTheCodePointsAskedForThatTheFontHas) {
+    const std::string path = Font::FindDefaultPath();
+    if (path.empty()) GTEST_SKIP() << "no TrueType font installed";
+    const uint32_t wanted[] = {'Q', 'a', 0xE9u, 0x4E2Du};  // DejaVu has no glyph for U+4E2D: left out
+    auto f = Font::Load(path, wanted);
+    ASSERT_TRUE(f && f->valid());
+    for (uint32_t cp : {uint32_t('Q'), uint32_t('a'), 0xE9u}) {
+        const Font::Glyph* g = f->Find(cp);
+        ASSERT_NE(g, nullptr) << cp;
+        EXPECT_GT(g->uv.width, 0.f) << cp;
+    }
+    // Neither the rest of the Latin set nor a fallback glyph was baked.
+    EXPECT_EQ(f->Find('b'), nullptr);
+    EXPECT_EQ(f->Find(0x4E2Du), nullptr);
+    EXPECT_EQ(f->atlas()->height(), 64);
+}
+
+TEST(Font, TheLatinSetWithTextsAddsEachOfTheirCodePointsOnce) {
+    const std::string_view texts[] = {"ab", "\xE5\x9C\xA8\xE5\x9C\xA8", "\n"};  // 在在
+    std::vector<uint32_t> set = Font::LatinSetWith(texts);
+    std::vector<uint32_t> latin = Font::LatinSet();
+    EXPECT_EQ(set.size(), latin.size() + 1);  // only U+5728 is new; the line break is not a glyph
+    EXPECT_TRUE(std::is_sorted(set.begin(), set.end()));
+    EXPECT_TRUE(std::binary_search(set.begin(), set.end(), 0x5728u));
 }

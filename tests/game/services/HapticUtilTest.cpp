@@ -2,12 +2,8 @@
 // no log line) while the player's switch is off.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <stdlib.h>
-
+#include "tests/support/ScratchSaveDir.h"
 #include "engine/core/Log.h"
-#include "engine/core/Paths.h"
-#include "game/persistence/DataSerializer.h"
 #include "game/persistence/SaveData.h"
 #include "game/services/HapticUtil.h"
 #include "platform/native/ScriptedNativePlugin.h"
@@ -19,18 +15,7 @@ using FT = NativeUtils::FeedbackType;
 
 class HapticUtilTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string base = (std::filesystem::temp_directory_path() / "qs-haptic-XXXXXX").string();
-        dir_ = mkdtemp(base.data());
-        Paths::SetPersistentDataPath(dir_);
-        DataSerializer::ResetInstance();
-    }
-    void TearDown() override {
-        DataSerializer::ResetInstance();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-
+    test::ScratchSaveDir dir;
     ScriptedNativePlugin plugin;
     ScopedNativePlugin installed{plugin};
     LogCapture log;
@@ -44,9 +29,6 @@ protected:
         HapticUtil::NotificationError();
         HapticUtil::Selection();
     }
-
-private:
-    std::string dir_;
 };
 
 }  // namespace
@@ -72,6 +54,25 @@ TEST_F(HapticUtilTest, SilentWhileSwitchedOffAndBackWhenSwitchedOn) {
     SaveData::SetEnableHaptic(true);
     HapticUtil::ImpactHeavy();
     EXPECT_EQ(plugin.haptics, std::vector<FT>{FT::ImpactHeavy});
+}
+
+TEST_F(HapticUtilTest, TheSwitchConfirmsOnlyWhenTurnedOnAndIsKeptWithTheNextSave) {
+    EXPECT_FALSE(HapticUtil::ToggleEnabled());
+    EXPECT_TRUE(plugin.haptics.empty());  // no pulse for switching off
+    EXPECT_FALSE(SaveData::EnableHaptic());
+
+    EXPECT_TRUE(HapticUtil::ToggleEnabled());
+    EXPECT_EQ(plugin.haptics, std::vector<FT>{FT::ImpactLight});
+
+    EXPECT_FALSE(HapticUtil::ToggleEnabled());
+    test::ScratchSaveDir::Relaunch();  // not flushed: the next launch still has the default
+    EXPECT_TRUE(SaveData::EnableHaptic());
+    SaveData::SetEnableHaptic(false);
+    ASSERT_TRUE(SaveData::Apply());
+    test::ScratchSaveDir::Relaunch();
+    EXPECT_FALSE(SaveData::EnableHaptic());
+    HapticUtil::ImpactMedium();
+    EXPECT_EQ(plugin.haptics, std::vector<FT>{FT::ImpactLight});  // still silent after a relaunch
 }
 
 TEST_F(HapticUtilTest, WithoutAPluginCallsAreHarmless) {

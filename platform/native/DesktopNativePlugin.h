@@ -1,0 +1,45 @@
+#pragma once
+// The native plugin on desktop, through SDL: haptics are the rumble of a connected game controller (none
+// connected: no vibration), the review dialog is a two-button message box, the rating flow opens the store
+// address of StoreSettings in the browser, and the languages are the system's preferred locales.
+#include <string>
+
+#include "platform/native/NativeUtils.h"
+
+struct _SDL_GameController;
+
+namespace qs {
+
+class DesktopNativePlugin : public NativePlugin {
+public:
+    explicit DesktopNativePlugin(std::string storeUrl);
+    ~DesktopNativePlugin() override;
+    DesktopNativePlugin(const DesktopNativePlugin&) = delete;
+    DesktopNativePlugin& operator=(const DesktopNativePlugin&) = delete;
+
+    void HapticFeedback(NativeUtils::FeedbackType type) override;
+    bool IsHapticFeedbackSupported() override;
+    void OpenReviewDialog(const std::string& appId, const std::string& title, const std::string& message,
+                          const std::string& positive, const std::string& negative,
+                          std::function<void(bool)> callback) override;
+    // The store identifies the game by the fixed address; appId is not used on desktop.
+    void OpenReview(const std::string& appId) override;
+    std::vector<std::string> PreferredLocales() override;
+
+    // The rumble of each feedback kind: low- and high-frequency motor strengths and a duration.
+    struct Rumble {
+        uint16_t low, high;
+        uint32_t milliseconds;
+    };
+    static Rumble RumbleOf(NativeUtils::FeedbackType type);
+
+private:
+    // The connected controller that can rumble, opening the first one found; nullptr when there is none.
+    _SDL_GameController* Controller();
+
+    std::string storeUrl_;
+    _SDL_GameController* controller_ = nullptr;
+    bool controllerSubsystem_ = false;
+};
+
+}  // namespace qs

@@ -1,0 +1,108 @@
+// The desktop analytics service: one JSON object per event and line, appended to analytics.jsonl, with the
+// event's name, its parameters and the UTC time; a file that cannot be written costs one warning, not the game.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "platform/analytics/JsonLinesAnalytics.h"
+#include "platform/analytics/RecordingAnalytics.h"
+
+namespace qs {
+namespace {
+
+using namespace std::chrono;
+
+class JsonLinesAnalyticsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string base = (std::filesystem::temp_directory_path() / "qs-analytics-XXXXXX").string();
+        dir = mkdtemp(base.data());
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    std::vector<nlohmann::json> Lines() const {
+        std::vector<nlohmann::json> out;
+        std::ifstream in(std::filesystem::path(dir) / JsonLinesAnalytics::FileName);
+        for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line));
+        return out;
+    }
+    // 2024-02-29 23:59:58.250 UTC
+    static system_clock::time_point Moment() {
+        return sys_days{year{2024} / February / 29} + hours{23} + minutes{59} + seconds{58} + milliseconds{250};
+    }
+
+    std::string dir;
+};
+
+}  // namespace
+
+TEST_F(JsonLinesAnalyticsTest, EachEventIsOneLineWithNameParametersAndUtcTime) {
+    system_clock::time_point now = Moment();
+    JsonLinesAnalytics analytics(dir, [&] { return now; });
+    analytics.LevelStart(302, 1);
+    now += seconds{2};
+    analytics.LevelComplete(302, 1);
+    analytics.NamedEvent("level_achieved_10", true);
+
+    auto lines = Lines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], nlohmann::json::parse(
+                            R"({"event":"level_start","params":{"level":302,"attempt":1},"utc":"2024-02-29T23:59:58.250Z"})"));
+    EXPECT_EQ(lines[1]["event"], "level_complete");
+    EXPECT_EQ(lines[1]["utc"], "2024-03-01T00:00:00.250Z");  // across the leap day into March
+    EXPECT_FALSE(lines[1].contains("user_acquisition"));
+    EXPECT_EQ(lines[2], nlohmann::json::parse(
+                            R"({"event":"level_achieved_10","params":{},"user_acquisition":true,"utc":"2024-03-01T00:00:00.250Z"})"));
+}
+
+TEST_F(JsonLinesAnalyticsTest, ALaterSessionAppendsToTheSameFile) {
+    {
+        JsonLinesAnalytics first(dir);
+        first.LevelFail(101, 1);
+    }
+    JsonLinesAnalytics second(dir);
+    second.LevelRestart(101, 1, 7);
+    auto lines = Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]["event"], "level_fail");
+    EXPECT_EQ(lines[1]["event"], "level_restart");
+    EXPECT_EQ(lines[1]["params"]["score"], 7);
+}
+
+TEST_F(JsonLinesAnalyticsTest, AnUnwritableFileIsReportedOnceAndEventsAreDropped) {
+    LogCapture log;
+    JsonLinesAnalytics analytics(dir + "/no/such/dir");
+    analytics.LevelStart(101, 1);
+    analytics.LevelStart(102, 1);
+    EXPECT_EQ(log.Count("Analytics: cannot open"), 1);
+    EXPECT_FALSE(std::filesystem::exists(dir + "/no/such/dir/" + JsonLinesAnalytics::FileName));
+}
+
+TEST_F(JsonLinesAnalyticsTest, TextThatIsNotUtf8IsWrittenReplacedRatherThanThrowing) {
+    JsonLinesAnalytics analytics(dir);
+    analytics.NamedEvent("bad\xff" "name", true);
+    auto lines = Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["event"], "bad\xEF\xBF\xBDname");
+}
+
+TEST(RecordingAnalytics, KeepsTheRoleOperationsAsEvents) {
+    RecordingAnalytics analytics;
+    analytics.LevelStart(101, 1);
+    analytics.NamedEvent("click_reward_5", true);
+    ASSERT_EQ(analytics.Names(), (std::vector<std::string>{"level_start", "click_reward_5"}));
+    EXPECT_EQ(analytics.events[0].params, nlohmann::json::parse(R"({"level":101,"attempt":1})"));
+    EXPECT_TRUE(analytics.events[1].params.empty());
+    EXPECT_TRUE(analytics.events[1].userAcquisition);
+    EXPECT_FALSE(analytics.events[0].userAcquisition);
+}
+
+}  // namespace qs

@@ -47,6 +47,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             o.fullscreen = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--autoplay-still") {
+            o.autoplay = true;
+            o.autoplayLean = false;
         } else if (a == "--frames") {
             int n = 0;
             if (!positive(n, 0)) return false;
@@ -123,7 +126,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
 }
 
 std::string UsageText() {
-    return "usage: quickstep [--headless] [--frames N] [--input FILE] [--autoplay] [--trace KEYS] [--data-dir DIR]\n"
+    return "usage: quickstep [--headless] [--frames N] [--input FILE] [--autoplay|--autoplay-still] [--trace KEYS] [--data-dir DIR]\n"
            "                 [--ab key=value]... [--seed N] [--screenshot FILE] [--fullscreen] [--width W --height H]\n"
            "                 [--level L [--stage S]] [--bonus normal|hard]\n"
            "       quickstep save dump|set KEY=VALUE [--data-dir DIR]\n"

@@ -13,6 +13,7 @@ struct Options {
     std::optional<int> frames;
     std::string inputFile;
     bool autoplay = false;
+    bool autoplayLean = true;  // --autoplay-still: the bot never leans (it only taps to shoot)
     std::vector<std::string> traceKeys;
     std::string dataDir;
     std::vector<std::pair<std::string, std::string>> abValues;  // in the order given

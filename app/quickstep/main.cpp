@@ -11,6 +11,7 @@
 #include "app/quickstep/Options.h"
 #include "app/quickstep/ScriptedInput.h"
 #include "app/quickstep/Trace.h"
+#include "app/quickstep/bot/AutoplayBot.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -18,6 +19,7 @@
 #include "game/core/GameScene.h"
 #include "game/core/StageHarness.h"
 #include "game/enemies/LevelsTool.h"
+#include "game/player/PlayerController.h"
 #include "game/persistence/SaveData.h"
 #include "game/persistence/SaveTool.h"
 #include "game/services/ABTestUtil.h"
@@ -50,11 +52,13 @@ void ApplyRemoteValues(const app::Options& o, const std::string& filesDir) {
     for (auto& [key, text] : entries) ApplyRemoteText(key, text);
 }
 
-int RunHeadless(const app::Options& o, Engine& engine, app::ScriptedInput& script, app::Tracer& tracer) {
+int RunHeadless(const app::Options& o, Engine& engine, app::ScriptedInput& script, app::Tracer& tracer,
+                app::AutoplayBot* bot) {
     engine.input().SetScreenSize(int(ReferenceWidth), int(ReferenceHeight));
     const int frames = o.frames.value_or(600);
     for (int f = 1; f <= frames; ++f) {
         script.QueueDue(f, engine.input());
+        if (bot) bot->Tick(engine.input());
         engine.Step(kHeadlessDt);
         tracer.Emit(std::cout);
     }
@@ -63,7 +67,7 @@ int RunHeadless(const app::Options& o, Engine& engine, app::ScriptedInput& scrip
 
 // The window: real time capped at 60 fps, the mouse or first touch as the finger.
 int RunWindow(const app::Options& o, Engine& engine, app::ScriptedInput& script, app::Tracer& tracer,
-              const std::function<void()>& flushSaves) {
+              app::AutoplayBot* bot, const std::function<void()>& flushSaves) {
     GlBackend gl;
     if (!gl.Open({o.width, o.height, o.fullscreen})) {
         std::cerr << "quickstep: cannot open the window (is a display available? try --headless)\n";
@@ -76,6 +80,7 @@ int RunWindow(const app::Options& o, Engine& engine, app::ScriptedInput& script,
         if (ev.enteredBackground || ev.quit || ev.terminating) flushSaves();
         if (ev.quit || ev.terminating) break;
         script.QueueDue(frame, engine.input());
+        if (bot) bot->Tick(engine.input());
         Uint64 now = SDL_GetPerformanceCounter();
         float dt = float(double(now - last) / ticksPerSecond);
         last = now;
@@ -186,15 +191,23 @@ int main(int argc, char** argv) {
     tracer.Provide("stage", harnessValue(&StageHarness::Stage));
     tracer.Provide("enemies", harnessValue(&StageHarness::EnemiesAlive));
     tracer.Provide("bullets", harnessValue(&StageHarness::BulletsInFlight));
+    tracer.Provide("alive", [] {
+        PlayerController* player = GameScene::FindPlayerController();
+        return player ? nlohmann::json(player->isAlive()) : nlohmann::json();
+    });
+    tracer.Provide("coins", [] { return nlohmann::json(SaveData::Coin()); });
 
     // Save data reaches storage whenever the application goes to the background or quits.
     auto flushSaves = [] { SaveData::OnApplicationQuit(); };
+    std::optional<app::AutoplayBot> bot;
+    if (options.autoplay) bot.emplace(app::AutoplayOptions{.lean = options.autoplayLean});
+    app::AutoplayBot* botPtr = bot ? &*bot : nullptr;
     if (options.headless) {
-        int code = RunHeadless(options, engine, script, tracer);
+        int code = RunHeadless(options, engine, script, tracer, botPtr);
         flushSaves();
         return code;
     }
     // A screenshot without --frames is taken after a short warm-up, so the scene has settled.
     if (!options.screenshot.empty() && !options.frames) options.frames = 30;
-    return RunWindow(options, engine, script, tracer, flushSaves);
+    return RunWindow(options, engine, script, tracer, botPtr, flushSaves);
 }

@@ -13,9 +13,17 @@
 #include "game/common/TagName.h"
 #include "game/enemies/EnemySkinController.h"
 #include "game/meta/character/CharacterTemplates.h"
-#include "game/meta/skin/PlayerSkinMaster.h"
 #include "game/meta/skin/SkinLoader.h"
+#include "game/enemies/coins/EnemyDropCoinManager.h"
+#include "game/player/PlayerController.h"
+#include "game/player/PlayerHelmetController.h"
+#include "game/player/PlayerHitChecker.h"
+#include "game/player/PlayerPhewChecker.h"
 #include "game/player/PlayerPoseController.h"
+#include "game/player/bestmove/PlayerBestMoveController.h"
+#include "game/player/bestmove/PlayerBestMoveTemplates.h"
+#include "game/player/weapons/PlayerWeaponLoader.h"
+#include "game/player/weapons/PlayerWeaponTemplates.h"
 
 namespace qs {
 
@@ -89,22 +97,6 @@ void BuildArena() {
           {0, wallHeight * 0.8f, centreZ + length * 0.5f}, root, false);
 }
 
-void BuildPlayer() {
-    GameObject* player = GameObject::Create(GameScene::PlayerObjectName);
-    player->tag = TagName::Player;
-    auto* loader = player->AddComponent<SkinLoader>();
-    SkinData fallback;
-    fallback.Type = SkinType::Default;
-    fallback.Template = CharacterTemplates::PlayerTemplateName("Default");
-    const SkinData* skin = PlayerSkinMaster::Get(SkinType::Default);
-    GameObject* model = loader->Load(skin ? skin : &fallback);
-    if (!model) {
-        Debug::LogError("Game scene: no player model; the dodge has nothing to lean");
-        return;
-    }
-    if (PlayerPoseController* pose = PlayerPoseController::AttachTo(*model)) pose->BeginDodge();
-}
-
 }  // namespace
 
 namespace GameScene {
@@ -114,7 +106,7 @@ void Build() {
     BuildCamera();
     BuildSun();
     BuildArena();
-    BuildPlayer();
+    GameScene::BuildPlayer();
     for (auto& step : BuildSteps())
         if (step.run) step.run();
 }
@@ -128,9 +120,31 @@ void AddBuildStep(std::string name, std::function<void()> step) {
     BuildSteps().push_back({std::move(name), std::move(step)});
 }
 
+PlayerController* BuildPlayer() {
+    GameObject* player = GameObject::Create(PlayerObjectName);
+    player->tag = TagName::Player;
+    PlayerControllerParts parts;
+    parts.skinLoader = player->AddComponent<SkinLoader>();
+    parts.weaponLoader = player->AddComponent<PlayerWeaponLoader>();
+    parts.helmetTemplate = Template::Find(PlayerHelmetController::TemplateName);
+    // The ghost stands with the player; its own loader puts its model under it.
+    parts.bestMoveCtrl =
+        Instantiate<PlayerBestMoveController>(Template::Find(PlayerBestMoveTemplates::PlayerBestMove), &player->transform());
+    if (!parts.bestMoveCtrl) Debug::LogError("Game scene: no best-move ghost (template \"PlayerBestMove\")");
+    auto* ctrl = player->AddComponent<PlayerController>(std::move(parts));
+    if (!ctrl->poseCtrl()) Debug::LogError("Game scene: the player has no model; the dodge has nothing to lean");
+    return ctrl;
+}
+
 GameObject* FindPlayer() { return GameObject::Find(PlayerObjectName); }
 
+PlayerController* FindPlayerController() {
+    GameObject* player = FindPlayer();
+    return player ? player->GetComponent<PlayerController>() : nullptr;
+}
+
 PlayerPoseController* FindPlayerPose() {
+    if (PlayerController* ctrl = FindPlayerController()) return ctrl->poseCtrl();
     GameObject* player = FindPlayer();
     return player ? player->GetComponentInChildren<PlayerPoseController>() : nullptr;
 }
@@ -145,13 +159,25 @@ std::optional<float> CurrentLean() {
 
 void RegisterCharacterModelTemplates() {
     CharacterTemplateHooks hooks;
-    hooks.player = [](GameObject& model, CharacterRig&) { PlayerPoseController::AttachTo(model); };
+    hooks.player = [](GameObject& model, CharacterRig&) {
+        PlayerPoseController::AttachTo(model);
+        PlayerHitChecker::AttachTo(model);
+        PlayerPhewChecker::AttachTo(model);
+    };
     hooks.enemy = [](GameObject& model, CharacterRig& rig) { EnemySkinController::Attach(model, rig); };
     RegisterCharacterTemplates(hooks);
 }
 
-void RegisterGameScene() {
+void RegisterPlayerTemplates() {
     RegisterCharacterModelTemplates();
+    RegisterPlayerWeaponTemplates();
+    RegisterPlayerBestMoveTemplates();
+    RegisterPlayerHelmetTemplate();
+}
+
+void RegisterGameScene() {
+    RegisterPlayerTemplates();
+    RegisterCoinDrop();
     SceneManager::Register(GameScene::SceneName, [] { GameScene::Build(); });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The game scene "Game": the arena, the main camera behind and above the player, the sun, and the player at the
-// origin facing +z with its skin model and pose controller, the dodge on from the start.
+// origin facing +z: its PlayerController with the skin model, the weapon and the best-move ghost. The dodge comes
+// on when a stage starts.
 //
 // Layout the rest of the game relies on: the player stands at the origin facing +z (the enemies' side); the lean
 // pivot (the pelvis) is hipHeight above the ground and the head's aim point HeadHeight() above the ground; the
@@ -15,6 +16,7 @@
 namespace qs {
 
 class Camera;
+class PlayerController;
 class PlayerPoseController;
 
 namespace GameScene {
@@ -37,8 +39,12 @@ void Build();
 // the same name replaces the earlier one.
 void AddBuildStep(std::string name, std::function<void()> step);
 
+// Makes the player object ("Player") at the origin: its skin and weapon loaders, the best-move ghost and the
+// PlayerController, which loads the saved skin and weapon at once. The templates must be registered.
+PlayerController* BuildPlayer();
 // The player object of the open scene ("Player"), or null.
 GameObject* FindPlayer();
+PlayerController* FindPlayerController();
 // The pose controller of the player's model in the open scene, or null.
 PlayerPoseController* FindPlayerPose();
 // The player's lean in degrees (0 upright, positive when the finger moved toward +x); none without a player.
@@ -50,7 +56,11 @@ std::optional<float> CurrentLean();
 // puts on them: the pose controller on player models, the skin controller on enemy models.
 void RegisterCharacterModelTemplates();
 
-// Registers the "Game" scene builder, and the character model templates it needs.
+// Registers the templates the player is made of: the character models, the weapons, the best-move ghost and the
+// helmet.
+void RegisterPlayerTemplates();
+
+// Registers the "Game" scene builder, the templates it needs and its build steps (the coin drop).
 void RegisterGameScene();
 
 }  // namespace qs

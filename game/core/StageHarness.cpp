@@ -15,12 +15,15 @@
 #include "game/core/StageBackgroundLoader.h"
 #include "game/enemies/EnemyContent.h"
 #include "game/enemies/EnemyController.h"
-#include "game/enemies/EnemySkinController.h"
-#include "game/meta/character/CharacterRig.h"
 #include "game/meta/character/CharacterTemplates.h"
 #include "game/meta/skin/EnemySkinMaster.h"
 #include "game/persistence/SaveData.h"
-#include "game/player/PlayerPoseController.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Widgets.h"
+#include "game/enemies/coins/EnemyDropCoinManager.h"
+#include "game/player/PlayerController.h"
+#include "game/player/PlayerHelmetController.h"
 
 namespace qs {
 
@@ -29,8 +32,6 @@ Ref<StageHarness>& CurrentHarness() {
     static Ref<StageHarness> current;
     return current;
 }
-
-constexpr float kBodyRadius = 0.3f;  // the stand-in's body capsule, around the line from the hips to the head
 
 const LevelData* FindLevel(const StageHarnessOptions& o) {
     switch (o.bonus) {
@@ -69,58 +70,18 @@ void EnsureCameraAndLight() {
     }
 }
 
-void EnsureCharacterTemplates() {
-    if (Template::Find(CharacterTemplates::EnemyTemplateName("Default"))) return;
-    CharacterTemplateHooks hooks;
-    hooks.enemy = [](GameObject& model, CharacterRig& rig) { EnemySkinController::Attach(model, rig); };
-    RegisterCharacterTemplates(hooks);
+// The templates the player and the enemies are made of, when the Game scene has not registered them.
+void EnsureTemplates() {
+    if (!Template::Find(CharacterTemplates::EnemyTemplateName("Default")) ||
+        !Template::Find(CharacterTemplates::PlayerTemplateName("Default")) ||
+        !Template::Find(PlayerHelmetController::TemplateName))
+        RegisterPlayerTemplates();
 }
 
-// The head sphere the aim lines stop at, as a marker on the aim point itself.
-void EnsureHeadSphere(GameObject& head) {
-    if (head.GetComponent<CharacterColliderMarker>()) return;
-    head.AddComponent<CharacterColliderMarker>()->radius = CharacterRigData::Get().headColliderRadius;
-}
-
-HarnessTarget* TargetOnRig(GameObject& owner, Transform* head, Transform* body) {
-    if (!head || !body) return nullptr;
-    auto* t = owner.AddComponent<HarnessTarget>();
-    t->head = RefOf(&head->gameObject());
-    t->body = RefOf(&body->gameObject());
-    EnsureHeadSphere(head->gameObject());
-    return t;
-}
-
-// A player figure at the origin facing +z: the default player model when its template exists, else a capsule
-// and a ball.
-HarnessTarget* BuildStandIn(Transform* parent) {
-    GameObject* root = GameObject::Create("HarnessPlayer", parent);
-    root->tag = TagName::Player;
-    if (Template t = Template::Find(CharacterTemplates::PlayerTemplateName("Default"))) {
-        if (GameObject* model = Instantiate(t, &root->transform()))
-            if (auto* rig = model->GetComponent<CharacterRig>()) return TargetOnRig(*root, rig->head, rig->pelvis);
-    }
-    GameObject* body = GameObject::Create("Body", &root->transform());
-    body->transform().SetLocalPosition(Vec3(0, 1.0f, 0));
-    auto* bodyMesh = GameObject::Create("BodyMesh", &body->transform())->AddComponent<MeshRenderer>();
-    bodyMesh->mesh = MeshBuilder::Capsule(0.28f, 1.3f, 12, Color(0.25f, 0.55f, 0.95f, 1));
-    bodyMesh->material = Material::Create(Color(1, 1, 1, 1), "StandIn");
-    bodyMesh->transform().SetLocalPosition(Vec3(0, -0.25f, 0));
-    GameObject* head = GameObject::Create("Head", &body->transform());
-    head->transform().SetLocalPosition(Vec3(0, 0.65f, 0));
-    auto* headMesh = head->AddComponent<MeshRenderer>();
-    headMesh->mesh = MeshBuilder::Sphere(0.25f, 12, 8, Color(0.98f, 0.8f, 0.65f, 1));
-    headMesh->material = bodyMesh->material;
-    return TargetOnRig(*root, &head->transform(), &body->transform());
-}
-
-BulletTarget* FindOrBuildTarget(Transform* parent) {
-    World& world = Engine::Current().world();
-    for (BulletTarget* t : world.FindObjectsOfType<BulletTarget>())
-        if (!dynamic_cast<EnemyController*>(t)) return t;
-    if (auto* pose = world.FindObjectOfType<PlayerPoseController>())
-        if (auto* t = TargetOnRig(pose->gameObject(), pose->Head(), pose->Pelvis())) return t;
-    return BuildStandIn(parent);
+PlayerController* FindOrBuildPlayer() {
+    if (PlayerController* player = GameScene::FindPlayerController()) return player;
+    if (auto* player = Engine::Current().world().FindObjectOfType<PlayerController>()) return player;
+    return GameScene::BuildPlayer();
 }
 
 SkinType RandomEnemySkin() {
@@ -130,10 +91,6 @@ SkinType RandomEnemySkin() {
     return skins.empty() ? SkinType::Default : LinqExtensions::RandomAt(skins);
 }
 }  // namespace
-
-void HarnessTarget::OnBulletReached(BulletController*) {
-    if (StageHarness* h = StageHarness::Current()) ++h->reached_;
-}
 
 std::vector<EnemyController*> StageHarness::enemies() const {
     std::vector<EnemyController*> out;
@@ -173,8 +130,9 @@ bool StageHarness::Build(const StageHarnessOptions& options) {
         return false;
     }
     EnemyContent::Register();
-    EnsureCharacterTemplates();
+    EnsureTemplates();
     EnsureCameraAndLight();
+    for (GameObject* bullet : GameObject::FindGameObjectsWithTag(TagName::EnemyBullet)) Destroy(bullet);
 
     // The scene's plain arena makes way for the level's set piece; the stage moves with the arena's root.
     Transform* arenaRoot = &transform();
@@ -187,8 +145,8 @@ bool StageHarness::Build(const StageHarnessOptions& options) {
     background_ = arena->AddComponent<StageBackgroundLoader>();
     background_->Load(level->BackgroundShape, level->BackgroundColor);
 
-    BulletTarget* target = FindOrBuildTarget(&transform());
-    target_ = RefOf(target);
+    PlayerController* player = FindOrBuildPlayer();
+    player_ = RefOf(player);
 
     GameObject* loader = GameObject::Create("EnemyLoader", &arena->transform());
     const Template enemyTemplate = Template::Find(EnemyContent::EnemyTemplate);
@@ -196,44 +154,99 @@ bool StageHarness::Build(const StageHarnessOptions& options) {
         auto* enemy = Instantiate<EnemyController>(enemyTemplate, &loader->transform());
         if (!enemy) continue;
         const SkinType skin = options.bonus == BonusLevelType::Hard ? RandomEnemySkin() : SaveData::EnemySkin();
-        enemy->Init(data, skin, target);
+        enemy->Init(data, skin, player);
         enemies_.push_back(RefOf(enemy));
     }
+    BuildShootTap();
+    WatchStage();
+    const bool firstStage = options.bonus != BonusLevelType::None || options.stage == 1;
+    player->Init(int32_t(enemies_.size()), firstStage);
     StartRoutine(this, StartAfter(options.startDelay));
     return true;
+}
+
+void StageHarness::WatchStage() {
+    Ref<StageHarness> self = RefOf(this);
+    for (EnemyController* enemy : enemies()) {
+        Ref<EnemyController> ref = RefOf(enemy);
+        enemy->OnDeadAsObservable()
+            .Subscribe(
+                [ref] {
+                    EnemyController* e = ref.get();
+                    if (!e || e->isRunAway() || e->Coin() <= 0) return;
+                    if (EnemyDropCoinManager* coins = EnemyDropCoinManager::Current())
+                        coins->Drop(e->transform().position(), e->Coin(), e->isGoldman());
+                },
+                [self] {
+                    StageHarness* h = self.get();
+                    if (!h || ++h->enemiesDone_ < int(h->enemies_.size())) return;
+                    // A player killed by a bullet still in flight gets no clear.
+                    if (PlayerController* p = h->player_.get(); p && p->isAlive()) StartRoutine(h, h->ClearStage());
+                })
+            .AddTo(this);
+    }
+    PlayerController* player = player_.get();
+    player->OnBreakShieldAsObservable().Subscribe([] { SaveData::SetShield(false); }).AddTo(this);
+    player->OnAvoidAllAsObservable()
+        .Delay(ShootTapDelayMs / 1000.f)
+        .Subscribe([self] {
+            if (StageHarness* h = self.get(); h && !h->cleared_) h->ShowShootTap(true);
+        })
+        .AddTo(this);
+    player->OnDeadAsObservable()
+        .Subscribe([self] {
+            Debug::Log("Stage harness: the player died");
+            if (StageHarness* h = self.get()) h->ShowShootTap(false);
+        })
+        .AddTo(this);
+}
+
+void StageHarness::BuildShootTap() {
+    // A canvas of its own over the whole screen: a tap anywhere is a shot while it is up.
+    GameObject* root = GameObject::Create(ShootTapName);
+    root->AddComponent<Canvas>()->sortingOrder = -1;  // under every other screen
+    GameObject* area = GameObject::Create("TapArea", &root->transform());
+    area->AddComponent<ClickableGraphic>()->rectTransform().StretchToParent();
+    Ref<StageHarness> self = RefOf(this);
+    area->AddComponent<Button>()->onClick.Add([self] {
+        StageHarness* h = self.get();
+        PlayerController* p = h ? h->player_.get() : nullptr;
+        if (!p) return;
+        ++h->shots_;
+        p->Shoot();
+    });
+    root->SetActive(false);
+    shootTap_ = RefOf(root);
+}
+
+void StageHarness::ShowShootTap(bool shown) {
+    if (GameObject* tap = shootTap_.get()) tap->SetActive(shown);
+}
+
+bool StageHarness::shootTapShown() const {
+    GameObject* tap = shootTap_.get();
+    return tap && tap->activeSelf();
 }
 
 Task<> StageHarness::StartAfter(float seconds) {
     co_await Delay(int(seconds * 1000));
     started_ = true;
+    if (PlayerController* p = player_.get()) p->GameStart();
     const bool hard = options_.bonus == BonusLevelType::Hard;
     for (EnemyController* e : enemies()) e->Play(hard);
 }
 
-void StageHarness::LateUpdate() {
-    BulletTarget* t = target_.get();
-    Transform* head = t ? t->Head() : nullptr;
-    Transform* body = t ? t->Body() : nullptr;
-    if (!head || !body) return;
-    const Vec3 h = head->position();
-    const Vec3 b = body->position();
-    const float headRadius = CharacterRigData::Get().headColliderRadius;
-    for (GameObject* bullet : GameObject::FindGameObjectsWithTag(TagName::EnemyBullet)) {
-        if (touchedIds_.count(bullet->instanceId())) continue;
-        const Vec3 p = bullet->transform().position();
-        // Distance to the segment from the body centre to the head.
-        const Vec3 seg = h - b;
-        const float k = Math::Clamp01(glm::dot(p - b, seg) / std::max(glm::dot(seg, seg), 1e-6f));
-        const bool onBody = glm::distance(p, b + seg * k) <= kBodyRadius;
-        if (glm::distance(p, h) <= headRadius || onBody) {
-            touchedIds_.insert(bullet->instanceId());
-            ++touched_;
-        }
-    }
+Task<> StageHarness::ClearStage() {
+    co_await NextFrame();
+    if (EnemyDropCoinManager* coins = EnemyDropCoinManager::Current()) co_await coins->Collect();
+    cleared_ = true;
+    ShowShootTap(false);
+    Debug::Log("Stage harness: stage " + std::to_string(options_.level * 100 + options_.stage) + " clear");
 }
 
 void StageHarness::OnDestroy() {
     if (GameObject* stage = stage_.get()) Destroy(stage);
+    if (GameObject* tap = shootTap_.get()) Destroy(tap);
     if (CurrentHarness().get() == this) CurrentHarness().reset();
 }
 
@@ -249,7 +262,5 @@ int StageHarness::EnemiesAlive() {
 int StageHarness::BulletsInFlight() {
     return Current() ? int(GameObject::FindGameObjectsWithTag(TagName::EnemyBullet).size()) : 0;
 }
-int StageHarness::BulletsReached() { return Current() ? Current()->reached_ : 0; }
-int StageHarness::BulletsTouched() { return Current() ? Current()->touched_ : 0; }
 
 }  // namespace qs

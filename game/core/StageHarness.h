@@ -1,38 +1,44 @@
 #pragma once
 // A stand-in for the stage controller in the "Game" scene: puts up one level's background and one stage's
-// enemies against the player and plays them. A bullet that reaches the player (passes its plane untouched) or
-// touches its head or body is only counted.
+// enemies against the real player and plays the stage to its end.
 //
 //   StageHarnessOptions o; o.level = 5; o.stage = 2;
 //   StageHarness::Setup(o);   // after the "Game" scene is built (or as a GameScene build step)
 //
-// The player is the scene's BulletTarget, else the player model driven by a PlayerPoseController, else a
-// stand-in figure at the origin facing +z that the harness builds itself.
+// The player is the scene's PlayerController; without one (a bare world) the harness makes the Game scene's
+// player itself. The stage runs as the stage controller runs it: the player is prepared, then after startDelay
+// the dodge comes on and the enemies enter and fire. A body hit kills the player; a caught coin bullet pays; a
+// bullet stopped by the helmet breaks it (the saved shield is cleared). Once every enemy is done and the player
+// lives, the player takes its shooting pose and, 0.2 s later, the shoot control covers the screen: each tap (a
+// click or a touch anywhere) shoots back. Killed enemies that pay spill coins; when every enemy is dead and the
+// player lives, the coins fly to the counter and are credited, and the stage is clear.
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/async/Async.h"
-#include "game/common/BulletTarget.h"
 #include "game/core/data/BonusLevelType.h"
 #include "game/core/data/LevelData.h"
 
 namespace qs {
 
 class EnemyController;
+class PlayerController;
 class StageBackgroundLoader;
 
 struct StageHarnessOptions {
     int level = 1;  // 1-based; the bonus level itself when bonus is not None
     int stage = 1;  // 1-based
     BonusLevelType bonus = BonusLevelType::None;
-    float startDelay = 0.5f;  // seconds before the enemies' timelines start
+    float startDelay = 0.5f;  // seconds before play starts
 };
 
 class StageHarness : public Component {
 public:
+    static constexpr int ShootTapDelayMs = 200;  // from the all-avoided event to the shoot control
+    static constexpr const char* ShootTapName = "ShootTap";
+
     // "" or "none", "normal", "hard" (the --bonus flag); none for anything else.
     static std::optional<BonusLevelType> BonusFromName(std::string_view name);
     // Builds the stage in the current engine's world; false (logged) when the level or stage does not exist.
@@ -46,43 +52,41 @@ public:
     static int Stage();
     static int EnemiesAlive();     // enemies not yet dead or gone
     static int BulletsInFlight();  // objects tagged "EnemyBullet"
-    static int BulletsReached();   // bullets that passed the player's plane untouched
-    static int BulletsTouched();   // bullets that touched the player's head or body
 
     const StageHarnessOptions& options() const { return options_; }
     // The stage's enemies still present, in spawn order.
     std::vector<EnemyController*> enemies() const;
-    BulletTarget* target() const { return target_.get(); }
+    PlayerController* player() const { return player_.get(); }
     StageBackgroundLoader* background() const { return background_; }
     bool started() const { return started_; }
+    // The shoot control is up: taps shoot back.
+    bool shootTapShown() const;
+    // Every enemy died with the player alive and the coins have been sent to the counter.
+    bool cleared() const { return cleared_; }
+    // Shoots on a tap of the shoot control.
+    int shots() const { return shots_; }
 
 protected:
-    void LateUpdate() override;
     void OnDestroy() override;
 
 private:
-    friend class HarnessTarget;
     bool Build(const StageHarnessOptions& options);
+    void BuildShootTap();
+    void WatchStage();
     Task<> StartAfter(float seconds);
+    Task<> ClearStage();
+    void ShowShootTap(bool shown);
 
     StageHarnessOptions options_;
     std::vector<Ref<EnemyController>> enemies_;
-    Ref<GameObject> stage_;                  // under the scene's arena when there is one, else under the harness
-    Ref<BulletTarget> target_;
+    Ref<GameObject> stage_;     // under the scene's arena when there is one, else under the harness
+    Ref<GameObject> shootTap_;  // the full-screen tap target, on a canvas of its own
+    Ref<PlayerController> player_;
     StageBackgroundLoader* background_ = nullptr;
     bool started_ = false;
-    int reached_ = 0;
-    int touched_ = 0;
-    std::unordered_set<int> touchedIds_;
-};
-
-// The harness's view of the player: a BulletTarget over a head and a body transform that only counts.
-class HarnessTarget : public BulletTarget {
-public:
-    Ref<GameObject> head, body;
-    Transform* Head() const override { return head ? &head->transform() : nullptr; }
-    Transform* Body() const override { return body ? &body->transform() : nullptr; }
-    void OnBulletReached(BulletController* bullet) override;
+    bool cleared_ = false;
+    int enemiesDone_ = 0;
+    int shots_ = 0;
 };
 
 }  // namespace qs

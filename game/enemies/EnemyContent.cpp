@@ -7,6 +7,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/resources/Resources.h"
@@ -128,6 +129,10 @@ void RegisterBullet(const EnemyWeaponData& w, const MeshPtr& mesh) {
                                              : o->AddComponent<EnemyBulletController>();
         bullet->speed = b.Speed;
         bullet->dodgeRange = b.DodgeRange;
+        // What the player's hit and near-miss volumes feel: a small trigger at the bullet's centre.
+        auto* body = o->AddComponent<SphereCollider>();
+        body->isTrigger = true;
+        body->radius = EnemyContent::BulletRadius;
         if (!b.HitEffect.empty()) bullet->hitEffect = Template::Find(EnemyContent::HitEffectTemplateName(b.HitEffect));
         AddModel("model", &o->transform(), mesh, false);
         if (b.Spin != 0) {

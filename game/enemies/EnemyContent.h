@@ -13,6 +13,8 @@ namespace qs::EnemyContent {
 
 inline constexpr const char* EnemyTemplate = "Enemy";
 inline constexpr const char* TrajectoryTemplate = "EnemyTrajectory";
+// Radius of the trigger every enemy bullet carries, which the player's hit and near-miss volumes react to.
+inline constexpr float BulletRadius = 0.06f;
 std::string BulletTemplateName(std::string_view weapon);
 std::string HitEffectTemplateName(std::string_view effect);
 // The bullets' spin: controller "EnemyBullet/<Weapon>" with the looping state "Spin".

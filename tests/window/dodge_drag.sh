@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Window test of the dodge, driven like a finger: start the game under Xvfb, press and drag sideways with xdotool,
+# Window test of the dodge, driven like a finger: start the game under Xvfb on a stage an upright player survives, press and drag sideways with xdotool,
 # hold, release, and read the game's own per-frame trace:
 #   - the lean follows the drag's direction (a drag toward screen right, world +x, leans positive) and stays
 #     within -90..90; it holds still while the finger rests;
@@ -12,8 +12,8 @@
 set -euo pipefail
 
 exe="${1:?usage: dodge_drag.sh path/to/quickstep [work-dir]}"
-frames=480         # the game's last frame: it writes the screenshot there and quits
-start_frames=15    # frames to let the scene settle before the first press
+frames=230         # the last frame, before the stage's shooting pose ends the dodge: screenshot, quit
+start_frames=45    # frames to let the scene settle and play start (the dodge comes on at 0.5 s)
 hold_frames=12
 return_budget=0.3  # seconds of game time for the lean to come back upright after the release
 
@@ -78,7 +78,7 @@ done
 export DISPLAY="$display"
 
 # --- the game ----------------------------------------------------------------------------------------------------
-"$exe" --trace frame,t,lean --data-dir "$work/data" --frames "$frames" --screenshot "$shot" >"$trace" 2>"$log" &
+"$exe" --level 1 --stage 2 --trace frame,t,lean --data-dir "$work/data" --frames "$frames" --screenshot "$shot" >"$trace" 2>"$log" &
 game_pid=$!
 
 # Reads of the trace. Lines look like {"frame":12,"t":0.2,"lean":3.5}; lean is null without a player.
@@ -127,7 +127,7 @@ wait_frame $((hold_from + hold_frames))
 hold_to=$(last_frame)
 xdotool mouseup 1
 release_frame=$(last_frame)  # the release is polled in a later frame than this
-wait_frame $((release_frame + 45))
+wait_frame $((release_frame + 30))
 second_from=$(last_frame)
 
 # A second drag, toward the left this time, held until the game's last frame (the screenshot).

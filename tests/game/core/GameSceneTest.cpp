@@ -1,4 +1,4 @@
-// The "Game" scene: what it puts up, where the camera frames it, and the dodge working from the first frame.
+// The "Game" scene: what it puts up, where the camera frames it, and the dodge once play has started.
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
@@ -10,6 +10,7 @@
 #include "game/enemies/EnemySkinController.h"
 #include "game/enemies/LevelsTool.h"
 #include "game/meta/character/CharacterTemplates.h"
+#include "game/player/PlayerController.h"
 #include "game/player/PlayerPoseController.h"
 #include "game/services/ABTestUtil.h"
 
@@ -53,7 +54,9 @@ TEST_F(GameSceneFixture, PutsUpTheCameraTheSunTheArenaAndThePlayer) {
     EXPECT_LT(Math::Angle(player->transform().rotation(), Math::Identity), 1e-4f) << "faces +z";
     PlayerPoseController* pose = GameScene::FindPlayerPose();
     ASSERT_NE(pose, nullptr);
-    EXPECT_TRUE(pose->IsDodging()) << "the dodge is on from the start";
+    EXPECT_FALSE(pose->IsDodging()) << "the dodge waits for play to start";
+    ASSERT_NE(GameScene::FindPlayerController(), nullptr);
+    EXPECT_EQ(GameScene::FindPlayerController()->poseCtrl(), pose);
     ASSERT_NE(pose->Pelvis(), nullptr);
     ASSERT_NE(pose->Head(), nullptr);
     // The lean pivots above the ground and the head sits above the pivot, on the player's axis.
@@ -96,6 +99,8 @@ TEST_F(GameSceneFixture, ThePlayerStandsLowInThePortraitViewAndTheEnemyZoneFills
 }
 
 TEST_F(GameSceneFixture, DraggingSidewaysLeansThePlayerAndReleasingStandsItUp) {
+    GameScene::FindPlayerController()->GameStart();
+    Step(1);
     const Vec2 start{540, 800};
     Pointer(PointerEvent::Type::Down, start);
     for (int i = 1; i <= 5; ++i) Pointer(PointerEvent::Type::Move, start + Vec2(40.f * i, 0));

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/render/Camera.h"
+#include "game/core/GameScene.h"
 #include "game/core/StageBackgroundLoader.h"
 #include "game/core/StageHarness.h"
 #include "game/enemies/EnemyController.h"
@@ -17,6 +18,7 @@
 #include "game/meta/character/CharacterRig.h"
 #include "game/meta/character/CharacterTemplates.h"
 #include "game/meta/skin/SkinLoader.h"
+#include "game/player/PlayerController.h"
 
 namespace qs {
 namespace {
@@ -32,15 +34,13 @@ protected:
         EnemyController::SetSavedSkinSource(nullptr);
         EnemyWeaponMaster::Reset();
         // The real skin models and clips (other tests of this binary register stand-ins under the same names).
-        CharacterTemplateHooks hooks;
-        hooks.enemy = [](GameObject& model, CharacterRig& rig) { EnemySkinController::Attach(model, rig); };
-        RegisterCharacterTemplates(hooks);
+        RegisterPlayerTemplates();
     }
     void TearDown() override { EnemyController::SetSavedSkinSource([] { return SkinType::Default; }); }
     Engine e;
 };
 
-TEST_F(StageHarnessTest, PlaysAStageAgainstAStandInAndCountsTheBullets) {
+TEST_F(StageHarnessTest, PlaysAStageAgainstThePlayerWhoDiesStandingUpright) {
     StageHarnessOptions o;
     o.level = 5;
     o.stage = 2;
@@ -50,8 +50,8 @@ TEST_F(StageHarnessTest, PlaysAStageAgainstAStandInAndCountsTheBullets) {
     EXPECT_EQ(StageHarness::Level(), 5);
     EXPECT_EQ(StageHarness::Stage(), 2);
     ASSERT_EQ(h->enemies().size(), 2u);
-    ASSERT_NE(h->target(), nullptr);
-    ASSERT_NE(h->target()->Head(), nullptr);
+    ASSERT_NE(h->player(), nullptr);
+    ASSERT_NE(h->player()->Head(), nullptr);
     EXPECT_NE(Camera::main(), nullptr) << "a camera when the scene has none";
     ASSERT_NE(h->background()->bg(), nullptr);
     EXPECT_EQ(h->background()->bg()->name, "Background_Triangle");
@@ -72,11 +72,12 @@ TEST_F(StageHarnessTest, PlaysAStageAgainstAStandInAndCountsTheBullets) {
         e.Step(kDt);
         maxInFlight = std::max(maxInFlight, StageHarness::BulletsInFlight());
     }
-    EXPECT_EQ(StageHarness::EnemiesAlive(), 2) << "only counted: no one dies";
+    EXPECT_FALSE(h->player()->isAlive()) << "upright, an aimed bullet finds the body";
+    EXPECT_EQ(StageHarness::EnemiesAlive(), 2);
+    EXPECT_FALSE(h->shootTapShown());
+    EXPECT_FALSE(h->cleared());
     EXPECT_GE(maxInFlight, 1);
     EXPECT_EQ(StageHarness::BulletsInFlight(), 0) << "every bullet flew its tail and went";
-    EXPECT_EQ(StageHarness::BulletsReached(), shots) << "an upright stand-in lets every bullet pass its plane";
-    EXPECT_GE(StageHarness::BulletsTouched(), 0);
 }
 
 TEST_F(StageHarnessTest, AHardBonusStageDressesEveryEnemyInARandomCatalogueSkin) {

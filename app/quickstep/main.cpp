@@ -21,6 +21,8 @@
 #include "game/persistence/SaveData.h"
 #include "game/persistence/SaveTool.h"
 #include "game/services/ABTestUtil.h"
+#include "game/services/AdStartup.h"
+#include "game/services/NoRewardVideoMessageUtil.h"
 #include "platform/remoteconfig/RemoteConfigSource.h"
 
 using namespace qs;
@@ -141,6 +143,8 @@ int main(int argc, char** argv) {
     Engine engine;
     engine.random().Seed(options.seed);
     RegisterGameScene();
+    AdStartup ads(engine, ParseAdsMode(options.ads).value_or(AdsMode::Settings), options.seed);
+    GameScene::AddBuildStep(NoRewardVideoMessageUtil::HostObjectName, [] { NoRewardVideoMessageUtil::CreateHost(); });
     engine.scenes().LoadNow(engine, options.scene.empty() ? "Game" : options.scene);
 
     // Until the stage flow exists, the Game scene plays one stage: the one asked for, else level 1's first.

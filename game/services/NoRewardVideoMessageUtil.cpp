@@ -147,7 +147,7 @@ NoRewardVideoMessageUtil* NoRewardVideoMessageUtil::CreateHost() {
     Canvas* canvas = host->AddComponent<Canvas>();
     canvas->sortingOrder = HostSortingOrder;
     NoRewardVideoMessageUtil* util = host->AddComponent<NoRewardVideoMessageUtil>();
-    if (util->isDestroyed()) return Instance();
+    if (host->isDestroyed()) return Instance();
     util->messageTemplate = Template::Find(TemplateName);
     return util;
 }

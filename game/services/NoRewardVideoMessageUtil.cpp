@@ -89,9 +89,9 @@ GameObject* BuildMessage(Transform* parent) {
     strike->raycastTarget = false;
     strike->transform().SetLocalEulerAngles({0, 0, 45});
 
-    qs::Text* label = Child<qs::Text>("Label", panel, {640, 180}, {80, 0});
+    qs::Text* label = Child<qs::Text>("Label", panel, {690, 180}, {95, 0});
     label->text = NoRewardVideoMessageUtil::MessageText;
-    label->fontSize = 46;
+    label->fontSize = 40;
     label->alignment = TextAnchor::MiddleLeft;
     label->color = {1, 1, 1, 1};
 

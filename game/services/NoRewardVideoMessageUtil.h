@@ -16,7 +16,7 @@ class NoRewardVideoMessageUtil : public Component {
 public:
     static constexpr const char* TemplateName = "NoRewardVideoMessage";
     static constexpr const char* HostObjectName = "NoRewardVideoMessageHost";
-    static constexpr const char* MessageText = "No video available right now.\nPlease try again in a moment.";
+    static constexpr const char* MessageText = "No video available right now\nPlease try again in a moment";
 
     // The stored instance; while none is stored, the open scenes are searched and what is found is stored.
     static NoRewardVideoMessageUtil* Instance();

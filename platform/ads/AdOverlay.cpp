@@ -291,28 +291,6 @@ void Draw(DrawList2D& list, int width, int height, const AdOverlayState& state) 
     p.Fill({0, 0, f.w, f.h}, {0, 0, 0, 1});
     DrawTrailer(p, f, std::min(state.elapsed, state.videoSeconds));
 
-    // Ad badge and the countdown to the reward.
-    const Vec2 badge = f.FromTopLeft(40, 130);
-    p.RoundRect({badge.x, badge.y, 96 * u, 60 * u}, 12 * u, Gold);
-    p.Text("Ad", {badge.x, badge.y, 96 * u, 60 * u}, 42 * u, TextAnchor::MiddleCenter, Ink);
-    const Vec2 pill = f.FromTopLeft(156, 138);
-    const Rect pillRect{pill.x, pill.y, 470 * u, 76 * u};
-    p.RoundRect(pillRect, 38 * u, {0, 0, 0, 0.5f});
-    const Vec2 ring = pill + Vec2(38, 38) * u;
-    if (!state.ended()) {
-        const float left = std::clamp(1 - state.elapsed / state.videoSeconds, 0.f, 1.f);
-        p.Arc(ring, 24 * u, 31 * u, 0, 2 * Pi, {1, 1, 1, 0.25f});
-        p.Arc(ring, 24 * u, 31 * u, Pi * 0.5f, Pi * 0.5f + 2 * Pi * left, White);
-        const std::string seconds = std::to_string(state.secondsLeft());
-        p.Text(seconds, Around(ring, 30 * u, 30 * u), 34 * u, TextAnchor::MiddleCenter, White);
-        p.Text("Reward in " + seconds + " s", {pill.x + 84 * u, pill.y, 370 * u, 76 * u}, 40 * u, TextAnchor::MiddleLeft,
-               White);
-    } else {
-        p.Circle(ring, 31 * u, Install);
-        DrawCheck(p, ring, 34 * u, White);
-        p.Text("Reward granted", {pill.x + 84 * u, pill.y, 370 * u, 76 * u}, 40 * u, TextAnchor::MiddleLeft, White);
-    }
-
     // Progress of the video.
     const float progress = std::clamp(state.elapsed / state.videoSeconds, 0.f, 1.f);
     const Rect track{40 * u, 272 * u, f.w - 80 * u, 12 * u};
@@ -334,15 +312,37 @@ void Draw(DrawList2D& list, int width, int height, const AdOverlayState& state) 
         p.Fill({0, 0, f.w, f.h}, {0, 0, 0, 0.55f});
         const Vec2 c = f.Center();
         const Rect card = Around(c + Vec2(0, 20) * u, 430 * u, 520 * u);
-        p.RoundRect(card, 60 * u, {1, 1, 1, 0.98f});
+        p.RoundRect(card, 60 * u, White);
         DrawIcon(p, Around(c + Vec2(0, 320) * u, 130 * u, 130 * u));
         p.Text("Jelly Hop", Around(c + Vec2(0, 130) * u, 400 * u, 60 * u), 90 * u, TextAnchor::MiddleCenter, Ink);
         DrawStars(p, c + Vec2(-120, 40) * u, 26 * u, 60 * u);
         p.Text("Hop through 200 levels of jelly fun", Around(c + Vec2(0, -50) * u, 400 * u, 40 * u), 38 * u,
                TextAnchor::MiddleCenter, {0.45f, 0.42f, 0.55f, 1});
         p.Text("Reward granted!", Around(c + Vec2(20, -160) * u, 320 * u, 40 * u), 46 * u, TextAnchor::MiddleCenter, Install);
-        DrawCheck(p, c + Vec2(-215, -160) * u, 40 * u, Install);
+        DrawCheck(p, c + Vec2(-240, -160) * u, 40 * u, Install);
         DrawButton(p, layout.endCardCallToAction, "INSTALL", 64 * u);
+    }
+
+    // Ad badge and the countdown to the reward, over the end card too.
+    const Vec2 badge = f.FromTopLeft(40, 130);
+    p.RoundRect({badge.x, badge.y, 96 * u, 60 * u}, 12 * u, Gold);
+    p.Text("Ad", {badge.x, badge.y, 96 * u, 60 * u}, 42 * u, TextAnchor::MiddleCenter, Ink);
+    const Vec2 pill = f.FromTopLeft(156, 138);
+    const Rect pillRect{pill.x, pill.y, 470 * u, 76 * u};
+    p.RoundRect(pillRect, 38 * u, {0, 0, 0, 0.5f});
+    const Vec2 ring = pill + Vec2(38, 38) * u;
+    if (!state.ended()) {
+        const float left = std::clamp(1 - state.elapsed / state.videoSeconds, 0.f, 1.f);
+        p.Arc(ring, 24 * u, 31 * u, 0, 2 * Pi, {1, 1, 1, 0.25f});
+        p.Arc(ring, 24 * u, 31 * u, Pi * 0.5f, Pi * 0.5f + 2 * Pi * left, White);
+        const std::string seconds = std::to_string(state.secondsLeft());
+        p.Text(seconds, Around(ring, 30 * u, 30 * u), 27 * u, TextAnchor::MiddleCenter, White);
+        p.Text("Reward in " + seconds + " s", {pill.x + 84 * u, pill.y, 370 * u, 76 * u}, 40 * u, TextAnchor::MiddleLeft,
+               White);
+    } else {
+        p.Circle(ring, 31 * u, Install);
+        DrawCheck(p, ring, 34 * u, White);
+        p.Text("Reward granted", {pill.x + 84 * u, pill.y, 370 * u, 76 * u}, 40 * u, TextAnchor::MiddleLeft, White);
     }
 
     if (state.closeVisible()) {

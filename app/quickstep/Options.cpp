@@ -4,6 +4,8 @@
 #include <charconv>
 #include <sstream>
 
+#include "platform/ads/AdSettings.h"
+
 namespace qs::app {
 
 const std::vector<std::string>& KnownTraceKeys() {
@@ -111,6 +113,12 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
                 error = "flag --bonus: \"" + o.bonus + "\" is not normal or hard";
                 return false;
             }
+        } else if (a == "--ads") {
+            if (!value(o.ads)) return false;
+            if (!ParseAdsMode(o.ads)) {
+                error = "flag --ads: \"" + o.ads + "\" is not ready, none, fail, early-close or reward";
+                return false;
+            }
         } else if (a == "--scene") {
             if (!value(o.scene)) return false;
         } else {
@@ -128,7 +136,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
 std::string UsageText() {
     return "usage: quickstep [--headless] [--frames N] [--input FILE] [--autoplay|--autoplay-still] [--trace KEYS] [--data-dir DIR]\n"
            "                 [--ab key=value]... [--seed N] [--screenshot FILE] [--fullscreen] [--width W --height H]\n"
-           "                 [--level L [--stage S]] [--bonus normal|hard]\n"
+           "                 [--level L [--stage S]] [--bonus normal|hard] [--ads ready|none|fail|early-close|reward]\n"
            "       quickstep save dump|set KEY=VALUE [--data-dir DIR]\n"
            "       quickstep levels check|fmt\n";
 }

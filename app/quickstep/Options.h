@@ -28,6 +28,7 @@ struct Options {
     std::optional<int> stage;
     std::string bonus;  // "", "normal" or "hard"
     std::string scene;  // first scene to open; empty = the game's choice
+    std::string ads;    // how the ad SDK behaves: ready|none|fail|early-close|reward; empty = its settings file
 };
 
 // The keys --trace knows.

@@ -23,7 +23,9 @@
 #include "game/persistence/SaveData.h"
 #include "game/persistence/SaveTool.h"
 #include "game/services/ABTestUtil.h"
+#include "game/services/AdStartup.h"
 #include "game/services/AnalyticsUtil.h"
+#include "game/services/NoRewardVideoMessageUtil.h"
 #include "platform/analytics/JsonLinesAnalytics.h"
 #include "platform/native/DesktopNativePlugin.h"
 #include "platform/native/StoreSettings.h"
@@ -158,12 +160,13 @@ int main(int argc, char** argv) {
             AnalyticsUtil::SetService(nullptr);
         }
     } uninstall;
-    AnalyticsUtil::SubscribeToAdEvents();
     AnalyticsUtil::LogRetention();  // once per launch; the loading screen takes this over when it exists
 
     Engine engine;
     engine.random().Seed(options.seed);
     RegisterGameScene();
+    AdStartup ads(engine, ParseAdsMode(options.ads).value_or(AdsMode::Settings), options.seed);
+    GameScene::AddBuildStep(NoRewardVideoMessageUtil::HostObjectName, [] { NoRewardVideoMessageUtil::CreateHost(); });
     engine.scenes().LoadNow(engine, options.scene.empty() ? "Game" : options.scene);
 
     // Until the stage flow exists, the Game scene plays one stage: the one asked for, else level 1's first.

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "game/persistence/SaveData.h"
-#include "platform/ads/AdMediationEvents.h"
 #include "platform/analytics/AnalyticsService.h"
 
 namespace qs {
@@ -85,12 +84,6 @@ void AnalyticsUtil::OnRewardedAdClicked() {
     } else if (count + 1 == 15) {
         SendNamed(ClickReward15);
     }
-}
-
-void AnalyticsUtil::SubscribeToAdEvents() {
-    static const Subscription subscription =
-        AdMediationEvents::RewardedAdClicked().Subscribe([](Unit) { OnRewardedAdClicked(); });
-    (void)subscription;
 }
 
 void AnalyticsUtil::SetService(AnalyticsService* service) { gService = service; }

@@ -30,9 +30,6 @@ public:
     // The rewarded-ad-clicked event of the ad service: counts the click (kept with the next save) and reports
     // the 5th and the 15th.
     static void OnRewardedAdClicked();
-    // The start-up hook: subscribes OnRewardedAdClicked to the ad SDK's click event for the rest of the process.
-    // Later calls do nothing, so a click is never counted twice.
-    static void SubscribeToAdEvents();
 
     // The service events go to (not owned; nullptr: events are dropped). The host installs it at start-up.
     static void SetService(AnalyticsService* service);

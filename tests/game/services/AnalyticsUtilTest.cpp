@@ -9,7 +9,6 @@
 #include "tests/support/ScratchSaveDir.h"
 #include "game/persistence/SaveData.h"
 #include "game/services/AnalyticsUtil.h"
-#include "platform/ads/AdMediationEvents.h"
 #include "platform/analytics/RecordingAnalytics.h"
 
 namespace qs {
@@ -166,14 +165,6 @@ TEST_F(AnalyticsUtilTest, TheFifthAndFifteenthRewardedClicksAreReported) {
     // Kept with the next save only.
     test::ScratchSaveDir::Relaunch();
     EXPECT_EQ(SaveData::ClickRewardVideoCount(), 0);
-}
-
-TEST_F(AnalyticsUtilTest, TheAdSdksClickEventDrivesTheCounterOnceHowEverOftenTheHookRuns) {
-    AnalyticsUtil::SubscribeToAdEvents();
-    AnalyticsUtil::SubscribeToAdEvents();
-    for (int click = 1; click <= 5; ++click) AdMediationEvents::RewardedAdClicked().OnNext();
-    EXPECT_EQ(SaveData::ClickRewardVideoCount(), 5);
-    EXPECT_EQ(analytics.Names(), Names{"click_reward_5"});
 }
 
 TEST_F(AnalyticsUtilTest, ACountAtItsLimitStaysThere) {

@@ -1,0 +1,43 @@
+#pragma once
+// What the ad provider uses of the publisher's data-consent module: its status, whether the flow has completed,
+// whether it can show its dialog, the ad-consent answer, and the dialog-closed and ad-consent-updated events.
+// FixedConsentModule is a module whose answers are set by its owner (the desktop build outside consent regions,
+// and tests).
+#include "engine/ui/Callbacks.h"
+
+namespace qs {
+
+enum class ConsentStatus { NotSet, Applies, DoesNotApply, Unknown };
+
+class ConsentModule {
+public:
+    virtual ~ConsentModule() = default;
+    virtual ConsentStatus Status() const = 0;
+    virtual void Initialize(ConsentStatus status) = 0;
+    virtual bool IsCompleted() const = 0;
+    virtual bool CanShowDialog() const = 0;
+    virtual bool AdConsent() const = 0;
+
+    CallbackList<> onDialogClosed;
+    CallbackList<> onAdConsentUpdated;
+};
+
+class FixedConsentModule : public ConsentModule {
+public:
+    ConsentStatus status = ConsentStatus::NotSet;
+    bool completed = true;
+    bool canShowDialog = false;
+    bool adConsent = true;
+    int initializeCalls = 0;
+
+    ConsentStatus Status() const override { return status; }
+    void Initialize(ConsentStatus s) override {
+        status = s;
+        ++initializeCalls;
+    }
+    bool IsCompleted() const override { return completed; }
+    bool CanShowDialog() const override { return canShowDialog; }
+    bool AdConsent() const override { return adConsent; }
+};
+
+}  // namespace qs

@@ -1,0 +1,477 @@
+// Rewarded videos from the caller's side: every placement against every outcome of the desktop SDK, the no-video
+// paths, the pending callbacks, reloading and retries, consent, privacy links, the user id and the click counter.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "ServicesTestSupport.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/resources/Preferences.h"
+#include "engine/ui/EventDispatcher.h"
+#include "game/common/EventSystemManager.h"
+#include "game/persistence/SaveData.h"
+#include "game/services/AdService.h"
+#include "game/services/AdStartup.h"
+#include "game/services/AdUtil.h"
+#include "game/services/AnalyticsUtil.h"
+#include "game/services/MediationAdProvider.h"
+#include "game/services/NoRewardVideoMessageUtil.h"
+#include "platform/ads/DesktopMediationSdk.h"
+#include "platform/ads/ScriptedMediationSdk.h"
+#include "platform/analytics/RecordingAnalytics.h"
+
+using namespace qs;
+
+namespace {
+
+constexpr const char* Unit = "rv-unit";
+
+MediationAdSettings ProviderSettings(bool disabled = false) { return {"key-1", disabled, Unit}; }
+
+DesktopAdSettings FastDesktop() {
+    DesktopAdSettings s;
+    s.initializeSeconds = 0.1f;
+    s.loadSeconds = 0.2f;
+    s.videoSeconds = 2.f;
+    s.closeButtonSeconds = 0.5f;
+    s.networks = {"Net A"};
+    return s;
+}
+
+const std::vector<std::pair<std::string, std::string>> Links = {
+    {"Blue Finch Media", "https://bluefinch.example/privacy"},
+    {"House Ads", "https://house.example/privacy"},
+    {"Pixel Harbor", "https://pixelharbor.example/privacy"},
+};
+
+class AdsFixture {
+protected:
+    AdsFixture() {
+        Preferences::Reload();
+        AnalyticsUtil::SetService(&analytics);
+        engine.input().SetScreenSize(540, 960);
+        NoRewardVideoMessageUtil::Register();
+        NoRewardVideoMessageUtil::CreateHost();
+        PublisherAds::SetConsent(&consent);
+    }
+    ~AdsFixture() {
+        provider.reset();
+        MediationSdk::SetCurrent(nullptr);
+        desktop.reset();
+        scripted.reset();
+        PublisherAds::SetConsent(nullptr);
+        PublisherAds::SetDebugLevel(PublisherDebugLevel::Info);
+        AnalyticsUtil::SetService(nullptr);
+    }
+    void StartDesktop(AdsMode mode) {
+        desktop = std::make_unique<DesktopMediationSdk>(engine, FastDesktop(), mode, 11);
+        MediationSdk::SetCurrent(desktop.get());
+        StartProvider(ProviderSettings());
+    }
+    ScriptedMediationSdk& StartScripted(MediationAdSettings settings = ProviderSettings()) {
+        scripted = std::make_unique<ScriptedMediationSdk>();
+        MediationSdk::SetCurrent(scripted.get());
+        StartProvider(settings);
+        return *scripted;
+    }
+    void StartProvider(const MediationAdSettings& settings) {
+        provider = std::make_unique<MediationAdProvider>(Links);
+        PublisherAds::Start(*provider, settings);
+    }
+    void Seconds(float s) {
+        for (int i = 0; i < int(s * 60 + 0.5f); ++i) engine.Step(1 / 60.f);
+    }
+    int Messages() { return int(engine.world().FindObjectsOfType<NoRewardVideoMessage>().size()); }
+    const AnalyticsEvent* LastEvent(const std::string& name) const {
+        for (auto it = analytics.events.rbegin(); it != analytics.events.rend(); ++it)
+            if (it->name == name) return &*it;
+        return nullptr;
+    }
+
+    test::ScratchSaveDir dir;
+    Engine engine;
+    RecordingAnalytics analytics;
+    FixedConsentModule consent;
+    std::unique_ptr<DesktopMediationSdk> desktop;
+    std::unique_ptr<ScriptedMediationSdk> scripted;
+    std::unique_ptr<MediationAdProvider> provider;
+};
+
+// What a caller learns, and what it would grant.
+struct Outcome {
+    int calls = 0;
+    bool shown = false, rewarded = false;
+    int granted = 0;
+    AdUtil::Callback Callback() {
+        return [this](bool s, bool r) {
+            ++calls;
+            shown = s;
+            rewarded = r;
+            if (s && r) ++granted;
+        };
+    }
+};
+
+enum class Case { NotReady, DisplayFailed, ClosedEarly, Rewarded };
+
+struct PlacementOutcome : AdsFixture, ::testing::TestWithParam<std::tuple<const char*, Case>> {};
+
+TEST_P(PlacementOutcome, CallerLearnsWhetherTheVideoWasShownAndRewarded) {
+    const auto [placement, c] = GetParam();
+    const AdsMode mode = c == Case::NotReady        ? AdsMode::None
+                         : c == Case::DisplayFailed ? AdsMode::Fail
+                         : c == Case::ClosedEarly   ? AdsMode::EarlyClose
+                                                    : AdsMode::Reward;
+    StartDesktop(mode);
+    Seconds(1.f);
+    ASSERT_EQ(AdUtil::IsRewardBasedVideoLoaded(), c != Case::NotReady);
+
+    Outcome out;
+    AdUtil::ShowRewardBasedVideo(placement, out.Callback());
+    if (c == Case::NotReady) {
+        EXPECT_EQ(out.calls, 1);  // at once
+    } else {
+        EXPECT_FALSE(EventSystemManager::IsEnabled());
+    }
+    bool pausedWhileShown = c != Case::ClosedEarly && c != Case::Rewarded;
+    for (int frame = 0; frame < 600 && out.calls == 0; ++frame) {
+        engine.Step(1 / 60.f);
+        if (desktop->IsShowing()) {
+            EXPECT_FALSE(EventSystemManager::IsEnabled());
+            pausedWhileShown = pausedWhileShown || engine.time().timeScale == 0.f;
+        }
+    }
+    const bool expectShown = c == Case::ClosedEarly || c == Case::Rewarded;
+    EXPECT_EQ(out.calls, 1);
+    EXPECT_EQ(out.shown, expectShown);
+    EXPECT_EQ(out.rewarded, c == Case::Rewarded);
+    EXPECT_EQ(out.granted, c == Case::Rewarded ? 1 : 0);
+    EXPECT_TRUE(pausedWhileShown);
+    EXPECT_TRUE(EventSystemManager::IsEnabled());
+    EXPECT_EQ(engine.time().timeScale, 1.f);
+    EXPECT_EQ(Messages(), expectShown ? 0 : 1);
+
+    // The SDK got the placement, and the publisher's analytics heard of it.
+    if (expectShown) {
+        const AnalyticsEvent* shown = LastEvent("rewarded_video_show");
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->params["placement"], placement);
+        EXPECT_EQ(shown->params["network"], "Net A");
+    } else if (c == Case::DisplayFailed) {
+        const AnalyticsEvent* failed = LastEvent("rewarded_video_show_fail");
+        ASSERT_TRUE(failed);
+        EXPECT_EQ(failed->params["placement"], placement);
+        EXPECT_EQ(failed->params["reason"], AdErrorCode::DisplayFailed);
+    } else {
+        EXPECT_EQ(analytics.Count("rewarded_video_show") + analytics.Count("rewarded_video_show_fail"), 0);
+    }
+    // Nothing more arrives later.
+    Seconds(3.f);
+    EXPECT_EQ(out.calls, 1);
+}
+
+std::string CaseName(const ::testing::TestParamInfo<std::tuple<const char*, Case>>& info) {
+    static const char* names[] = {"NotReady", "DisplayFailed", "ClosedEarly", "Rewarded"};
+    return std::string(std::get<0>(info.param)) + "_" + names[int(std::get<1>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPlacement, PlacementOutcome,
+                         ::testing::Combine(::testing::ValuesIn(AdPlacement::All),
+                                            ::testing::Values(Case::NotReady, Case::DisplayFailed, Case::ClosedEarly,
+                                                              Case::Rewarded)),
+                         CaseName);
+
+struct AdUtilTest : AdsFixture, ::testing::Test {};
+
+TEST_F(AdUtilTest, WithoutAVideoTheMessageShowsEvenWithoutACallbackOrAProvider) {
+    AdUtil::ShowRewardBasedVideo(AdPlacement::GameShield, nullptr);  // no SDK, no provider at all
+    EXPECT_EQ(Messages(), 1);
+    ScriptedMediationSdk& sdk = StartScripted();
+    sdk.FireInitialized();
+    Outcome out;
+    AdUtil::ShowRewardBasedVideo(AdPlacement::GameShield, out.Callback());
+    EXPECT_EQ(out.calls, 1);
+    EXPECT_FALSE(out.shown);
+    EXPECT_EQ(Messages(), 2);
+    EXPECT_TRUE(sdk.shows.empty());
+    EXPECT_TRUE(EventSystemManager::IsEnabled());
+}
+
+TEST_F(AdUtilTest, WithoutAMessageHostTheCallerStillHearsNoVideo) {
+    Destroy(&NoRewardVideoMessageUtil::Instance()->gameObject());
+    engine.Step(1 / 60.f);
+    Outcome out;
+    AdUtil::ShowRewardBasedVideo(AdPlacement::SkipFree, out.Callback());
+    EXPECT_EQ(out.calls, 1);
+    EXPECT_FALSE(out.shown);
+}
+
+TEST_F(AdUtilTest, TwoFailedVideosShowTwoMessagesThatEachGoWithTheirOwnAnimation) {
+    StartDesktop(AdsMode::None);
+    Seconds(0.5f);
+    AdUtil::ShowRewardBasedVideo(AdPlacement::ReviveFree, nullptr);
+    Seconds(1.f);
+    AdUtil::ShowRewardBasedVideo(AdPlacement::ReviveFree, nullptr);
+    EXPECT_EQ(Messages(), 2);
+    Seconds(1.6f);  // the first has played its 2.4 s
+    EXPECT_EQ(Messages(), 1);
+    Seconds(1.f);
+    EXPECT_EQ(Messages(), 0);
+}
+
+TEST_F(AdUtilTest, AMessageDeactivatedBeforeItsEndIsRemovedAtOnce) {
+    AdUtil::ShowRewardBasedVideo(AdPlacement::ReviveFree, nullptr);
+    engine.Step(1 / 60.f);
+    ASSERT_EQ(Messages(), 1);
+    NoRewardVideoMessage* message = engine.world().FindObjectOfType<NoRewardVideoMessage>();
+    message->gameObject().SetActive(false);
+    engine.Step(1 / 60.f);
+    EXPECT_TRUE(engine.world().FindObjectsOfType<NoRewardVideoMessage>(true).empty());
+}
+
+TEST_F(AdUtilTest, MessageHostSurvivesSceneLoadsAndALaterCopyRemovesItself) {
+    NoRewardVideoMessageUtil* first = NoRewardVideoMessageUtil::Instance();
+    ASSERT_TRUE(first);
+    // Each load of this scene brings a host of its own.
+    SceneManager::Register("AdsTestScene", [] { NoRewardVideoMessageUtil::CreateHost(); });
+    ASSERT_TRUE(engine.scenes().LoadNow(engine, "AdsTestScene"));
+    engine.Step(1 / 60.f);
+    EXPECT_EQ(NoRewardVideoMessageUtil::Instance(), first);
+    EXPECT_EQ(engine.world().FindObjectsOfType<NoRewardVideoMessageUtil>(true).size(), 1u);
+    AdUtil::ShowRewardBasedVideo(AdPlacement::ReviveFree, nullptr);
+    EXPECT_EQ(Messages(), 1);
+}
+
+TEST_F(AdUtilTest, WithRewardedAdsDisabledNothingLoadsAndNothingIsEverReady) {
+    ScriptedMediationSdk& sdk = StartScripted(ProviderSettings(true));
+    sdk.FireInitialized();
+    sdk.readyUnits.push_back(Unit);  // even if the SDK had one
+    EXPECT_TRUE(sdk.loads.empty());
+    EXPECT_FALSE(AdUtil::IsRewardBasedVideoLoaded());
+    Outcome out;
+    AdUtil::ShowRewardBasedVideo(AdPlacement::ClearX4Claim, out.Callback());
+    EXPECT_EQ(out.calls, 1);
+    EXPECT_FALSE(out.shown);
+    EXPECT_TRUE(sdk.shows.empty());
+}
+
+TEST_F(AdUtilTest, ARewardAfterTheCloseOrAFailureAfterTheRewardGrantsNothing) {
+    ScriptedMediationSdk& sdk = StartScripted();
+    sdk.FireInitialized();
+    sdk.FireLoaded(Unit);
+    Outcome late;
+    AdUtil::ShowRewardBasedVideo(AdPlacement::RoomItem, late.Callback());
+    ASSERT_EQ(sdk.shows.size(), 1u);
+    EXPECT_EQ(sdk.shows[0].placement, AdPlacement::RoomItem);
+    sdk.FireDisplayed(Unit, AdPlacement::RoomItem);
+    sdk.FireHidden(Unit, AdPlacement::RoomItem);
+    sdk.FireReward(Unit, AdPlacement::RoomItem);
+    EXPECT_EQ(late.calls, 1);
+    EXPECT_TRUE(late.shown);
+    EXPECT_FALSE(late.rewarded);
+
+    sdk.FireLoaded(Unit);
+    Outcome failed;
+    AdUtil::ShowRewardBasedVideo(AdPlacement::RoomItem, failed.Callback());
+    sdk.FireReward(Unit, AdPlacement::RoomItem);
+    sdk.FireDisplayFailed(Unit, AdPlacement::RoomItem);
+    EXPECT_EQ(failed.calls, 1);
+    EXPECT_FALSE(failed.shown);
+    EXPECT_TRUE(failed.rewarded);
+    EXPECT_EQ(failed.granted, 0);
+    EXPECT_EQ(Messages(), 1);
+    EXPECT_EQ(late.calls, 1);
+}
+
+TEST_F(AdUtilTest, ASecondRequestReplacesThePendingCallbacks) {
+    ScriptedMediationSdk& sdk = StartScripted();
+    sdk.FireInitialized();
+    sdk.FireLoaded(Unit);
+    int firstCloses = 0, firstRewards = 0;
+    std::vector<bool> secondCloses;
+    AdService::ShowReward("a", [&](bool) { ++firstCloses; }, [&] { ++firstRewards; });
+    AdService::ShowReward("b", [&](bool s) { secondCloses.push_back(s); }, nullptr);
+    sdk.FireReward(Unit, "b");
+    sdk.FireHidden(Unit, "b");
+    sdk.FireHidden(Unit, "b");  // the slot was cleared: no second call
+    EXPECT_EQ(firstCloses, 0);
+    EXPECT_EQ(firstRewards, 0);
+    EXPECT_EQ(secondCloses, std::vector<bool>{true});
+    // Not ready: closed at once with false.
+    sdk.readyUnits.clear();
+    AdService::ShowReward("c", [&](bool s) { secondCloses.push_back(s); }, nullptr);
+    EXPECT_EQ(secondCloses, (std::vector<bool>{true, false}));
+}
+
+TEST_F(AdUtilTest, AFailedLoadIsTriedAgainAfterOneSecondOfRealTime) {
+    ScriptedMediationSdk& sdk = StartScripted();
+    sdk.FireInitialized();
+    ASSERT_EQ(sdk.loads.size(), 1u);
+    engine.time().timeScale = 0;  // a paused game does not hold it back
+    sdk.FireLoadFailed(Unit, 204);
+    const AnalyticsEvent* fail = LastEvent("rewarded_video_load_fail");
+    ASSERT_TRUE(fail);
+    EXPECT_EQ(fail->params["reason"], 204);
+    EXPECT_EQ(fail->params["placement"], "no_placement");
+    EXPECT_EQ(fail->params["network"], "no_network");
+    EXPECT_FALSE(fail->params.contains("level"));
+    Seconds(0.9f);
+    EXPECT_EQ(sdk.loads.size(), 1u);
+    Seconds(0.2f);
+    EXPECT_EQ(sdk.loads.size(), 2u);
+    sdk.FireLoadFailed(Unit);
+    Seconds(1.1f);
+    EXPECT_EQ(sdk.loads.size(), 3u);  // no limit
+    sdk.FireLoaded(Unit, "Net B");
+    EXPECT_TRUE(AdUtil::IsRewardBasedVideoLoaded());
+    EXPECT_EQ(LastEvent("rewarded_video_load")->params["network"], "Net B");
+}
+
+TEST_F(AdUtilTest, ARetryPendingWhenTheProviderGoesIsDropped) {
+    ScriptedMediationSdk& sdk = StartScripted();
+    sdk.FireInitialized();
+    sdk.FireLoadFailed(Unit);
+    provider.reset();
+    Seconds(1.5f);
+    EXPECT_EQ(sdk.loads.size(), 1u);
+}
+
+TEST_F(AdUtilTest, ProviderReloadsAfterEveryCloseAndFailureAndIgnoresOtherUnits) {
+    ScriptedMediationSdk& sdk = StartScripted();
+    sdk.FireInitialized();
+    sdk.FireHidden(Unit, "p");
+    sdk.FireDisplayFailed(Unit, "p");
+    EXPECT_EQ(sdk.loads.size(), 3u);
+    const size_t events = analytics.events.size();
+    for (const char* other : {"", "another-unit"}) {
+        sdk.FireLoaded(other);
+        sdk.FireLoadFailed(other);
+        sdk.FireDisplayed(other, "p");
+        sdk.FireDisplayFailed(other, "p");
+        sdk.FireHidden(other, "p");
+    }
+    Seconds(1.5f);
+    EXPECT_EQ(sdk.loads.size(), 3u);
+    EXPECT_EQ(analytics.events.size(), events);
+}
+
+TEST_F(AdUtilTest, StartUpConfiguresTheSdkAndKeepsOneUserId) {
+    PublisherAds::SetDebugLevel(PublisherDebugLevel::Verbose);
+    ScriptedMediationSdk& sdk = StartScripted();
+    EXPECT_EQ(sdk.sdkKey, "key-1");
+    EXPECT_EQ(sdk.initializedWith, std::vector<std::string>{Unit});
+    EXPECT_TRUE(sdk.verbose);
+    ASSERT_EQ(sdk.userId.size(), 32u);
+    EXPECT_FALSE(AdService::Initialized());
+    EXPECT_TRUE(sdk.loads.empty());  // not before the SDK is up
+    const std::string id = sdk.userId;
+    Preferences::Reload();  // a later launch reads the saved one
+    StartScripted();
+    EXPECT_EQ(scripted->userId, id);
+}
+
+TEST_F(AdUtilTest, AnSdkThatSaysItIsNotInitializedLoadsNothing) {
+    ScriptedMediationSdk& sdk = StartScripted();
+    sdk.onInitialized.Invoke(SdkConfiguration{});  // the event without the state
+    EXPECT_TRUE(sdk.loads.empty());
+    EXPECT_EQ(consent.initializeCalls, 0);
+}
+
+TEST_F(AdUtilTest, WhenInitializedRunsOnTheEventOnly) {
+    ScriptedMediationSdk& sdk = StartScripted();
+    int runs = 0;
+    AdService::WhenInitialized([&] { ++runs; });
+    EXPECT_EQ(runs, 0);
+    sdk.FireInitialized();
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(AdService::Initialized());
+    AdService::WhenInitialized([&] { ++runs; });
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(AdUtilTest, ConsentGateHoldsTheLoadOnlyWhileTheQuestionIsOpen) {
+    struct Gate {
+        bool completed;
+        ConsentStatus status;
+        bool canShow;
+        ConsentDialogState sdkState;
+        bool loads;
+    };
+    const Gate cases[] = {
+        {false, ConsentStatus::Applies, true, ConsentDialogState::Applies, false},
+        {true, ConsentStatus::Applies, true, ConsentDialogState::Applies, true},
+        {false, ConsentStatus::Unknown, true, ConsentDialogState::Applies, true},
+        {false, ConsentStatus::Applies, false, ConsentDialogState::Applies, true},
+        {false, ConsentStatus::Applies, true, ConsentDialogState::Unknown, true},
+    };
+    for (const Gate& g : cases) {
+        SCOPED_TRACE(int(&g - cases));
+        ScriptedMediationSdk& sdk = StartScripted();
+        sdk.initialized = true;
+        sdk.consentDialogState = g.sdkState;
+        consent.completed = g.completed;
+        consent.status = g.status;
+        consent.canShowDialog = g.canShow;
+        provider->LoadAds();
+        EXPECT_EQ(sdk.loads.size(), g.loads ? 1u : 0u);
+        // Closing the dialog loads.
+        consent.completed = true;
+        consent.onDialogClosed.Invoke();
+        EXPECT_EQ(sdk.loads.size(), g.loads ? 2u : 1u);
+    }
+}
+
+TEST_F(AdUtilTest, ConsentModuleTakesTheSdksStateAndTheSdkFollowsTheAnswers) {
+    const std::pair<ConsentDialogState, ConsentStatus> cases[] = {
+        {ConsentDialogState::Applies, ConsentStatus::Applies},
+        {ConsentDialogState::DoesNotApply, ConsentStatus::DoesNotApply},
+        {ConsentDialogState::Unknown, ConsentStatus::Unknown},
+    };
+    for (auto [state, status] : cases) {
+        ScriptedMediationSdk& sdk = StartScripted();
+        sdk.consentDialogState = state;
+        consent.adConsent = false;
+        sdk.FireInitialized();
+        EXPECT_EQ(consent.status, status);
+        // Only an unknown state sets the SDK's consent at once.
+        EXPECT_EQ(sdk.consentSet, state == ConsentDialogState::Unknown ? std::vector<bool>{false} : std::vector<bool>{});
+        consent.adConsent = true;
+        consent.onAdConsentUpdated.Invoke();
+        EXPECT_EQ(sdk.consentSet.back(), true);
+        provider.reset();  // its subscriptions go with it
+        const size_t sets = sdk.consentSet.size();
+        consent.onAdConsentUpdated.Invoke();
+        EXPECT_EQ(sdk.consentSet.size(), sets);
+    }
+}
+
+TEST_F(AdUtilTest, PrivacyLinksOfTheAvailableNetworksInTheTablesOrder) {
+    ScriptedMediationSdk& sdk = StartScripted();
+    sdk.networks = {{"PIXEL HARBOR"}, {"Not In Table"}, {"blue finch media"}};
+    EXPECT_EQ(provider->GetPrivacyLinks(),
+              (std::vector<std::string>{"https://bluefinch.example/privacy", "https://pixelharbor.example/privacy"}));
+    sdk.networks.clear();
+    EXPECT_TRUE(provider->GetPrivacyLinks().empty());
+}
+
+TEST_F(AdUtilTest, ProviderSettingsDefaultToAFreshRecord) {
+    MediationAdProvider fresh(Links);
+    EXPECT_EQ(fresh.Priority(), 0);
+    EXPECT_EQ(fresh.GetSettings().sdkKey, "");
+    EXPECT_FALSE(fresh.GetSettings().rewardedAdsDisabled);
+    EXPECT_FALSE(fresh.IsAdReady(AdType::Rewarded));
+}
+
+TEST_F(AdUtilTest, EveryRewardedAdClickIsCounted) {
+    ScriptedMediationSdk& sdk = StartScripted();
+    AdStartup::SubscribeClickCounter(sdk);
+    for (int i = 0; i < 5; ++i) sdk.FireClicked(Unit, AdPlacement::ReviveFree);
+    EXPECT_EQ(SaveData::ClickRewardVideoCount(), 5);
+    EXPECT_EQ(analytics.Count(AnalyticsUtil::ClickReward5), 1);
+}
+
+}  // namespace

@@ -58,6 +58,12 @@ inline FrameCost MeasureFrameCost(Engine& engine, GlBackend& gl, int rounds, int
     };
     auto count = [&] { return Counts{counters.news ? counters.news() : 0, counters.mallocs ? counters.mallocs() : 0}; };
     Counts bareAllocs, gameAllocs, renderAllocs;
+    // Warm up first: the driver compiles its shader variants and the containers settle at their first frames.
+    for (int f = 0; f < 30; ++f) {
+        gl.PollEvents(engine.input());
+        engine.Step(1.f / 60.f);
+        gl.RenderFrame(engine);
+    }
     auto add = [](Counts& sum, Counts from, Counts to) {
         sum.news += to.news - from.news;
         sum.mallocs += to.mallocs - from.mallocs;

@@ -7,8 +7,8 @@
 namespace qs {
 
 bool JsonReader::FailAt(const std::string& path, const Json& value, const std::string& why) const {
-    std::string shown = value.is_null() ? std::string() : value.dump();
-    if (shown.size() > 80) shown = shown.substr(0, 77) + "...";
+    // Only what the message shows is formatted: a bad value may be huge or deeply nested.
+    std::string shown = value.is_null() ? std::string() : JsonText::Excerpt(value, 80);
     std::string msg = file_ + ": field \"" + (path.empty() ? "(root)" : path) + "\"";
     if (!shown.empty()) msg += ": bad value " + shown;
     msg += " (" + why + ")";

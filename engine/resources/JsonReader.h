@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Math.h"
 
 namespace qs {
@@ -116,9 +117,10 @@ private:
 // Parses text and reads a T from it; false with the errors (each naming file, field and value) on failure.
 template <class T>
 bool ReadJsonText(const std::string& text, const std::string& file, T& out, std::vector<std::string>& errors) {
-    Json j = Json::parse(text, nullptr, false);
+    std::string why;
+    Json j = JsonText::Parse(text, &why);
     if (j.is_discarded()) {
-        errors.push_back(file + ": not valid JSON");
+        errors.push_back(file + ": " + why);
         return false;
     }
     JsonReader r(j, file, "", &errors);

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -22,10 +23,7 @@ constexpr int LayoutWidth = 110;
 struct PackIndex {
     std::vector<std::string> masters;
 };
-bool ReadAsset(JsonReader& r, PackIndex& out) {
-    r.Required("masters", out.masters);
-    return r.ok();
-}
+bool ReadAsset(JsonReader& r, PackIndex& out) { return ReadTableNames(r, out.masters); }
 
 // A level file: a table of levels, or a bonus level (a single level without a number).
 struct LevelFile {
@@ -58,13 +56,11 @@ std::string List(const std::vector<int>& values) {
     return s;
 }
 
-bool ReadFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
+// The text of a level file, or a line that says why there is none.
+std::optional<std::string> ReadFile(const std::string& path, std::string& problem) {
+    auto text = Resources::ReadTextFile(path);
+    if (!text) problem = path + ": cannot read the file (" + text.error + ")";
+    return std::move(text.value);
 }
 
 std::string Num(float v) {
@@ -142,15 +138,17 @@ private:
     }
 
     void CheckFile(const LevelFile& f) {
-        std::string text;
+        std::string problem;
         std::vector<std::string> errors;
-        if (!ReadFile(Resources::PathOf(f.name), text)) {
-            report_.problems.push_back(Resources::PathOf(f.name) + ": cannot read the file");
+        std::optional<std::string> read = ReadFile(Resources::PathOf(f.name), problem);
+        if (!read) {
+            report_.problems.push_back(problem);
             return;
         }
-        Json raw = Json::parse(text, nullptr, false);
+        const std::string& text = *read;
+        Json raw = JsonText::Parse(text, &problem);
         if (raw.is_discarded()) {
-            report_.problems.push_back(Resources::PathOf(f.name) + ": not valid JSON");
+            report_.problems.push_back(Resources::PathOf(f.name) + ": " + problem);
             return;
         }
         if (f.isBonus) {
@@ -430,15 +428,17 @@ int LevelsTool::Format(std::ostream& out, std::ostream& err) {
     int problems = 0, rewritten = 0, rounded = 0;
     for (auto& f : files) {
         std::string path = Resources::PathOf(f.name);
-        std::string text;
-        if (!ReadFile(path, text)) {
-            err << path << ": cannot read the file\n";
+        std::string problem;
+        std::optional<std::string> read = ReadFile(path, problem);
+        if (!read) {
+            err << problem << "\n";
             ++problems;
             continue;
         }
-        OrderedJson j = OrderedJson::parse(text, nullptr, false);
+        const std::string& text = *read;
+        OrderedJson j = JsonText::Parse<OrderedJson>(text, &problem);
         if (j.is_discarded()) {
-            err << path << ": not valid JSON, left as it is\n";
+            err << path << ": " << problem << ", left as it is\n";
             ++problems;
             continue;
         }

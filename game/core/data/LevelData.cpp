@@ -139,8 +139,18 @@ bool ReadAsset(JsonReader& r, LevelMaster& out) {
     return r.ok();
 }
 
+bool ReadTableNames(JsonReader& r, std::vector<std::string>& names) {
+    if (!r.Required("masters", names)) return false;
+    const std::string path = (r.path().empty() ? "" : r.path() + ".") + "masters";
+    for (size_t i = 0; i < names.size(); ++i)
+        if (!Resources::IsPlainName(names[i]))
+            r.FailAt(path + "[" + std::to_string(i) + "]", Json(names[i]),
+                     "expected the plain name of an asset: letters, digits, '_' and '-'");
+    return r.ok();
+}
+
 bool ReadAsset(JsonReader& r, LevelMasterPack& out) {
-    if (!r.Required("masters", out.masterNames)) return false;
+    if (!ReadTableNames(r, out.masterNames)) return false;
     out.masters.assign(out.masterNames.size(), LevelMaster{});
     for (size_t i = 0; i < out.masterNames.size(); ++i) {
         std::vector<std::string> errors;

@@ -94,6 +94,9 @@ EnemyData GetRapidShootEnemyData(const EnemyData& original, int rapidShootAngle)
 // The same with GameSettings::EnemyRapidShootAngle.
 EnemyData GetRapidShootEnemyData(const EnemyData& original);
 
+// The pack's "masters": the tables' resource names, each a plain asset name (a file of the content directory).
+bool ReadTableNames(JsonReader& r, std::vector<std::string>& names);
+
 bool ReadAsset(JsonReader& r, ShootData& out);
 bool ReadAsset(JsonReader& r, EnemyData& out);
 bool ReadAsset(JsonReader& r, StageData& out);

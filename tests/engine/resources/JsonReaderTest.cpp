@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -7,8 +6,13 @@
 #include <fstream>
 
 #include "engine/resources/Resources.h"
+#include "tests/support/OddFiles.h"
 
 namespace qs {
+using test::MakeOddFile;
+using test::OddFile;
+using test::OddFiles;
+using test::ScratchDir;
 namespace {
 enum class Kind { A, B };
 struct Shot {
@@ -169,18 +173,14 @@ TEST(Resources, LoadCachesAndReportsBrokenAssetsOnce) {
     fs::remove_all(dir);
 }
 
-// Names come from files too (a level pack names its tables): only plain names joined by '/' are assets, and an
-// asset is read like every outside file, a regular file of bounded size.
-TEST(Resources, OnlyAssetNamesAndRegularFilesAreRead) {
-    namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("qs_res_names_" + std::to_string(::getpid()));
-    fs::create_directories(dir / "sub");
-    std::ofstream(dir / "sub" / "Good.json") << R"({"name":"g","kind":"A","shots":[]})";
+// Names come from files too (a level pack names its tables): only plain names joined by '/' are assets.
+TEST(Resources, OnlyAssetNamesAreRead) {
+    ScratchDir dir;
+    std::filesystem::create_directories(dir / "sub");
+    std::ofstream(dir / "sub/Good.json") << R"({"name":"g","kind":"A","shots":[]})";
     std::ofstream(dir / "Outside.json") << R"({"name":"o","kind":"A","shots":[]})";
-    ASSERT_EQ(::mkfifo((dir / "sub" / "Fifo.json").c_str(), 0600), 0);
-    fs::create_symlink("/dev/zero", dir / "sub" / "Zero.json");
     const std::string original = Resources::ContentDir();
-    Resources::SetContentDir((dir / "sub").string());
+    Resources::SetContentDir(dir / "sub");
     struct Case {
         const char* name;
         const char* error;  // empty: it loads
@@ -191,8 +191,6 @@ TEST(Resources, OnlyAssetNamesAndRegularFilesAreRead) {
         {"/etc/passwd", "is not an asset name"},
         {"sub//Good", "is not an asset name"},
         {"", "is not an asset name"},
-        {"Fifo", "is not a regular file"},
-        {"Zero", "is not a regular file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -209,7 +207,24 @@ TEST(Resources, OnlyAssetNamesAndRegularFilesAreRead) {
     EXPECT_FALSE(Resources::IsPlainName("characters/Rig"));
     EXPECT_FALSE(Resources::IsPlainName(".."));
     Resources::SetContentDir(original);
-    fs::remove_all(dir);
+}
+
+// An asset is read like every outside file: a regular file of bounded size, else one error with the reason.
+TEST(Resources, AnAssetThatIsNotABoundedRegularFileIsOneError) {
+    ScratchDir dir;
+    const std::string original = Resources::ContentDir();
+    Resources::SetContentDir(dir.path());
+    for (const OddFile& odd : OddFiles) {
+        SCOPED_TRACE(odd.name);
+        const std::string name = "Odd" + std::to_string(&odd - OddFiles);
+        ASSERT_TRUE(MakeOddFile(odd, Resources::PathOf(name), Resources::MaxTextFileSize));
+        Level l;
+        std::vector<std::string> errors;
+        EXPECT_FALSE(Resources::LoadInto(name, l, errors));
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(odd.error), std::string::npos) << errors[0];
+    }
+    Resources::SetContentDir(original);
 }
 
 }  // namespace qs

@@ -143,11 +143,12 @@ void SaveData::SetEnableHaptic(bool value) { Write(Slot::EnableHaptic, value); }
 int32_t SaveData::ClickRewardVideoCount() { return Read<int32_t>(Slot::ClickRewardVideoCount); }
 void SaveData::SetClickRewardVideoCount(int32_t value) { Write(Slot::ClickRewardVideoCount, value); }
 
-int32_t SaveData::GetLevelStage(int32_t stage) {
-    // Computed wide so that a tampered level cannot overflow; the result saturates.
-    const int64_t n = int64_t(Level()) * 100 + stage;
+int32_t SaveData::LevelStage(int32_t level, int32_t stage) {
+    const int64_t n = int64_t(level) * 100 + stage;
     return int32_t(std::clamp<int64_t>(n, INT32_MIN, INT32_MAX));
 }
+
+int32_t SaveData::GetLevelStage(int32_t stage) { return LevelStage(Level(), stage); }
 
 void SaveData::MakeAvailablePlayerSkin(SkinType skin) {
     SkinStatusData status = PlayerSkinStatusData();

@@ -259,6 +259,25 @@ TEST_F(SaveDataTest, GetLevelStageIsLevelTimesHundredPlusStage) {
     EXPECT_EQ(SaveData::GetLevelStage(1), INT32_MAX);
 }
 
+TEST(SaveDataLevelStage, SaturatesInsteadOfOverflowing) {
+    struct Case {
+        int32_t level, stage, number;
+    };
+    const Case cases[] = {
+        {3, 2, 302},
+        {21474836, 47, INT32_MAX},
+        {21474836, 48, INT32_MAX},
+        {INT32_MAX, INT32_MAX, INT32_MAX},
+        {INT32_MIN, 1, INT32_MIN},
+        {-21474836, -49, INT32_MIN},
+        {INT32_MIN, INT32_MIN, INT32_MIN},
+        {1, INT32_MAX, INT32_MAX},
+        {-1, INT32_MIN, INT32_MIN},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SaveData::LevelStage(c.level, c.stage), c.number) << c.level << " " << c.stage;
+}
+
 namespace {
 
 SkinData Row(SkinType type, int32_t price) { return SkinData{type, "", "", "", price}; }

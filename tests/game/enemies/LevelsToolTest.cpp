@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "engine/core/Log.h"
@@ -37,6 +40,9 @@ protected:
         Write("BackgroundMaster", Json{{"Shapes", shapes}, {"Colors", colors}}.dump());
         Write("LevelMasterPack", R"({"masters": ["T"]})");
         WriteBonus(GoodLevel());
+        ResetTable();
+    }
+    void ResetTable() {
         table = Json::array();
         for (int i = 0; i < 12; ++i) table.push_back(GoodLevel());
     }
@@ -124,6 +130,80 @@ TEST_F(LevelsToolTest, TablesNeedTwelveLevelsAndEveryFileMustLoad) {
     EXPECT_TRUE(Printed("Short: the table has 11 levels; at least 12 are needed")) << out;
 }
 
+// Content the game would choke on: every number and count has a bound, which the check reports and the loader
+// (the same reading) refuses.
+TEST_F(LevelsToolTest, EveryNumberAndCountIsBoundedAlikeInTheCheckAndTheLoader) {
+    struct Case {
+        const char* name;
+        void (*edit)(Json& level);
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"negative coins", [](Json& l) { l["stages"][0]["Enemies"][0]["Coin"] = -5; },
+         "levels[0].stages[0].Enemies[0].Coin\": bad value -5 (expected a value from 0 to 1000)"},
+        {"absurd coins", [](Json& l) { l["stages"][0]["Enemies"][0]["Coin"] = 2000000000; },
+         "Enemies[0].Coin\": bad value 2000000000 (expected a value from 0 to 1000)"},
+        {"negative thrown coins", [](Json& l) { l["stages"][0]["Enemies"][0]["ThrowCoin"] = -1; },
+         "Enemies[0].ThrowCoin\": bad value -1 (expected a value from 0 to 1000)"},
+        {"negative clear bonus", [](Json& l) { l["ClearBonus"] = -300; },
+         "levels[0].ClearBonus\": bad value -300 (expected a value from 0 to 100000)"},
+        {"far entry", [](Json& l) { l["stages"][0]["Enemies"][0]["From"] = {0, 0, 1e38}; },
+         "Enemies[0].From\": bad value [0,0,1e+38] (expected each component from [-50, 0, -50] to [50, 50, 50])"},
+        {"far place", [](Json& l) { l["stages"][0]["Enemies"][0]["To"] = {-1e38, 0, 11}; },
+         "Enemies[0].To\": bad value [-1e+38,0,11]"},
+        {"underground", [](Json& l) { l["stages"][0]["Enemies"][0]["To"] = {0, -3, 11}; }, "Enemies[0].To\""},
+        {"late shot", [](Json& l) { l["stages"][0]["Enemies"][0]["shoots"][1]["Time"] = 1e9; },
+         "shoots[1].Time\": bad value 1000000000.0 (expected a value from 0 to 60)"},
+        {"huge angle", [](Json& l) { l["stages"][0]["Enemies"][0]["shoots"][1]["Angle"] = 100000; },
+         "shoots[1].Angle\": bad value 100000 (expected a value from -180 to 180)"},
+        {"pitch", [](Json& l) { l["stages"][0]["Enemies"][0]["shoots"][0]["Pitch"] = 400; },
+         "shoots[0].Pitch\": bad value 400 (expected a value from -90 to 90)"},
+        {"roll", [](Json& l) { l["stages"][0]["Enemies"][0]["shoots"][0]["Roll"] = -1e30; },
+         "shoots[0].Roll\""},
+        {"thousands of enemies",
+         [](Json& l) { l["stages"][0]["Enemies"] = Json::array(); for (int i = 0; i < 5000; ++i) l["stages"][0]["Enemies"].push_back(Enemy({0, 0, 11}, {Shot(0.5, 0)})); },
+         "levels[0].stages[0].Enemies\": bad value [{\"From\":[0,0,11]"},
+        {"many shots",
+         [](Json& l) { for (int i = 0; i < 40; ++i) l["stages"][0]["Enemies"][0]["shoots"].push_back(Shot(3.0 + i, 0)); },
+         "(expected at most 32 entries, not 42)"},
+        {"many stages", [](Json& l) { for (int i = 0; i < 30; ++i) l["stages"].push_back(l["stages"][0]); },
+         "levels[0].stages\": bad value"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetTable();
+        c.edit(table[0]);
+        WriteTable();
+        EXPECT_EQ(Run("check"), 1);
+        EXPECT_TRUE(Printed(c.problem)) << out.substr(0, 2000);
+        EXPECT_LT(out.size(), 4000u) << "a bad value is shown by its start only";
+        LevelMaster master;
+        std::vector<std::string> errors;
+        EXPECT_FALSE(Resources::LoadInto("T", master, errors));
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(c.problem), std::string::npos) << errors[0];
+    }
+    // A table of absurd length is refused as a whole, before its levels are read.
+    ResetTable();
+    for (int i = 0; i < 1000; ++i) table.push_back(GoodLevel());
+    WriteTable();
+    EXPECT_EQ(Run("check"), 1);
+    EXPECT_TRUE(Printed("(expected at most 1000 entries, not 1012)")) << out.substr(0, 2000);
+}
+
+TEST_F(LevelsToolTest, SettingsBeyondTheirBoundsAreReported) {
+    WriteTable();
+    Write("GameSettings", R"({"slowMotionSpeedRate": 2, "slowMotionDistance": 4.0, "stageChangeDuration": 1.5,
+        "enemyRunSpeed": 1e30, "enemyFallSpeed": 10.0, "enemyRapidShootAngle": 100000,
+        "enemyRapidShootDuration": 0.12, "revivePrice": 2000000000})");
+    EXPECT_EQ(Run("check"), 1);
+    for (const char* line : {"\"slowMotionSpeedRate\": bad value 2 (expected at most 1)",
+                             "\"enemyRunSpeed\": bad value 1e+30 (expected at most 100)",
+                             "\"enemyRapidShootAngle\": bad value 100000 (expected at most 180)",
+                             "\"revivePrice\": bad value 2000000000 (expected at most 1000000)"})
+        EXPECT_TRUE(Printed(line)) << line << "\n" << out;
+}
+
 TEST_F(LevelsToolTest, BrokenSettingsAreReportedAndTheFallbacksUsed) {
     WriteTable();
     Write("GameSettings", R"({"slowMotionSpeedRate": 0.2})");
@@ -171,6 +251,29 @@ TEST_F(LevelsToolTest, FmtLeavesUnreadableFilesAlone) {
     EXPECT_EQ(Run("fmt"), 1);
     EXPECT_NE(err.find("BonusLevelMaster.json: not valid JSON, left as it is"), std::string::npos) << err;
     EXPECT_EQ(Read("BonusLevelMaster"), "{ not json");
+}
+
+// The pack names its tables; a name that is not a plain asset name could make fmt rewrite any file it reaches.
+TEST_F(LevelsToolTest, TableNamesThatAreNotPlainAssetNamesAreRefusedAndNothingIsRewritten) {
+    WriteTable();
+    const std::filesystem::path outside = dir_.parent_path() / "Outside.json";
+    const std::string victim = R"({"levels": [ {"stages": []} ]})";
+    std::ofstream(outside, std::ios::binary) << victim;
+    std::filesystem::create_directories(dir_ / "sub");
+    for (const char* name : {"../Outside", "sub/T", "/tmp/T", "", "T.json", "..", "T\nU"}) {
+        SCOPED_TRACE(name);
+        Write("LevelMasterPack", Json{{"masters", {"T", name}}}.dump());
+        const std::string table = Read("T");
+        EXPECT_EQ(Run("fmt"), 1);
+        EXPECT_NE(err.find("LevelMasterPack.json: field \"masters[1]\""), std::string::npos) << err;
+        EXPECT_NE(err.find("expected the plain name of an asset"), std::string::npos) << err;
+        EXPECT_EQ(Read("T"), table);
+        EXPECT_EQ(Run("check"), 1);
+        EXPECT_TRUE(Printed("expected the plain name of an asset")) << out;
+    }
+    std::ifstream in(outside, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), victim);
+    std::filesystem::remove(outside);
 }
 
 TEST_F(LevelsToolTest, UsageErrors) {

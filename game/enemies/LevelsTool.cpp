@@ -1,7 +1,10 @@
 #include "game/enemies/LevelsTool.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
+#include <limits>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -66,6 +69,13 @@ std::optional<std::string> ReadFile(const std::string& path, std::string& proble
 std::string Num(float v) {
     std::ostringstream ss;
     ss << v;
+    return ss.str();
+}
+
+// A part of the screen, to two places.
+std::string Fraction(float v) {
+    std::ostringstream ss;
+    ss << std::fixed << std::setprecision(2) << v;
     return ss.str();
 }
 
@@ -234,8 +244,34 @@ private:
         }
     }
 
+    // The enemy's body at a place on the ground must be inside the camera's view: a player cannot dodge or shoot
+    // what is off the screen.
+    void CheckInView(const Where& w, const char* what, const Vec3& place) {
+        const Vec3 right = g_.camera.rotation * Vec3(1, 0, 0);
+        float left = std::numeric_limits<float>::max(), bottom = left, rightmost = -left, top = -left;
+        bool behind = false;
+        for (float up : {0.f, g_.enemyHeight})
+            for (float side : {-g_.enemyHalfWidth, g_.enemyHalfWidth}) {
+                const Vec3 v = Projection::WorldToViewport(g_.camera, place + Vec3(0, up, 0) + right * side);
+                behind = behind || v.z <= g_.camera.nearClip;
+                left = std::min(left, v.x);
+                rightmost = std::max(rightmost, v.x);
+                bottom = std::min(bottom, v.y);
+                top = std::max(top, v.y);
+            }
+        if (!behind && left >= 0 && rightmost <= 1 && bottom >= 0 && top <= 1) return;
+        Problem(w, std::string(what) + " [" + Num(place.x) + ", " + Num(place.y) + ", " + Num(place.z) +
+                       "] is not wholly inside the camera's view" +
+                       (behind ? " (behind the camera)"
+                               : " (the body spans " + Fraction(left) + " to " + Fraction(rightmost) + " across and " +
+                                     Fraction(bottom) + " to " + Fraction(top) + " up the screen, of 0 to 1)"));
+    }
+
     void CheckEnemy(const Where& w, const EnemyData& enemy) {
         ++counts_.enemies;
+        // Runners enter from outside the view on purpose; where they stop, and where a dropped enemy lands, counts.
+        CheckInView(w, "the standing place", enemy.To);
+        if (enemy.From.y > 0) CheckInView(w, "the landing place", Vec3(enemy.From.x, 0, enemy.From.z));
         if (enemy.shoots.empty()) {
             Problem(w, "has no shot");
             return;

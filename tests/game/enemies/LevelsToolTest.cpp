@@ -106,7 +106,11 @@ TEST_F(LevelsToolTest, EveryProblemNamesLevelStageEnemyAndShot) {
         "T: level 8, stage 1, enemy 1, shot 1: the path starts inside the slow-motion zone",
         "T: level 9, stage 1, enemy 1, shot 2: Time 0.2 comes before the previous shot's 0.5",
         "BonusLevelMaster: stage 2, enemy 1, shot 1: the path crosses the head's plane before it enters",
-        "levels check: 9 problems",
+        "T: level 4, stage 1, enemy 2: the standing place [8, 0, 4] is not wholly inside the camera's view (the body "
+        "spans 1.93 to 2.21 across and 0.41 to 0.60 up the screen, of 0 to 1)",
+        "BonusLevelMaster: stage 2, enemy 1: the standing place [0, 0, -5] is not wholly inside the camera's view "
+        "(behind the camera)",
+        "levels check: 11 problems",
     };
     for (const char* line : expected) EXPECT_TRUE(Printed(line)) << "missing: " << line << "\n" << out;
     // The machine gun's nine burst shots fly well; nothing else is reported.
@@ -202,6 +206,43 @@ TEST_F(LevelsToolTest, SettingsBeyondTheirBoundsAreReported) {
                              "\"enemyRapidShootAngle\": bad value 100000 (expected at most 180)",
                              "\"revivePrice\": bad value 2000000000 (expected at most 1000000)"})
         EXPECT_TRUE(Printed(line)) << line << "\n" << out;
+}
+
+// A player cannot dodge what is off the screen: every enemy's body must be inside the game camera's portrait view
+// where it stands and where it lands after a drop; a runner may enter from outside it.
+TEST_F(LevelsToolTest, EveryEnemyStandsAndLandsInsideTheCameraView) {
+    struct Case {
+        const char* name;
+        Json enemy;
+        const char* problem;  // empty: none
+    };
+    const Case cases[] = {
+        {"in the middle", Enemy({0, 0, 11}, {Shot(0.5, 0)}), ""},
+        {"at the right edge, still inside", Enemy({4, 0, 11}, {Shot(0.5, 0)}), ""},
+        {"past the right edge", Enemy({5, 0, 11}, {Shot(0.5, 0)}),
+         "the standing place [5, 0, 11] is not wholly inside the camera's view (the body spans 0.97 to 1.09 across"},
+        {"past the left edge, near", Enemy({-4, 0, 9}, {Shot(0.5, 0)}), "the standing place [-4, 0, 9] is not wholly"},
+        {"far back and high", Enemy({0, 30, 40}, {Shot(0.5, 0)}), "the standing place [0, 30, 40]"},
+        {"behind the camera", Enemy({0, 0, -4}, {Shot(0.5, 0)}),
+         "the standing place [0, 0, -4] is not wholly inside the camera's view (behind the camera)"},
+        {"a runner from outside", {{"From", {10, 0, 22}}, {"To", {1, 0, 11}}, {"shoots", {Shot(0.5, 0)}}}, ""},
+        {"dropped outside, runs inside", {{"From", {-7, 6, 10}}, {"To", {0, 0, 11}}, {"shoots", {Shot(0.5, 0)}}},
+         "the landing place [-7, 0, 10] is not wholly inside"},
+        {"dropped inside", {{"From", {1, 6, 10}}, {"To", {1, 0, 10}}, {"shoots", {Shot(0.5, 0)}}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetTable();
+        table[0]["stages"][0]["Enemies"].push_back(c.enemy);
+        WriteTable();
+        const int rc = Run("check");
+        if (!*c.problem) {
+            EXPECT_FALSE(Printed("inside the camera's view")) << out;
+            continue;
+        }
+        EXPECT_EQ(rc, 1);
+        EXPECT_TRUE(Printed(std::string("T: level 1, stage 1, enemy 2: ") + c.problem)) << out;
+    }
 }
 
 TEST_F(LevelsToolTest, BrokenSettingsAreReportedAndTheFallbacksUsed) {

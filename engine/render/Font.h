@@ -27,7 +27,9 @@ public:
     // Atlas value change per pixel of distance at the base size.
     static constexpr float DistancePerPixel = 30.f / 255.f;
 
-    // Bakes the atlas of the font file at path; logs and returns nullptr when it cannot be read.
+    // Bakes the atlas of the font file at path; logs and returns nullptr when it cannot be read. A file larger
+    // than this is not a font we bake.
+    static constexpr size_t MaxFontFileSize = size_t(32) << 20;
     static std::shared_ptr<Font> Load(const std::string& path);
     // The process's UI font: $QS_FONT, else the first of the usual DejaVu / Liberation / Noto paths. When none is
     // found, a warning is logged once and an empty font (no glyphs) is returned.

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Font.h"
+#include "tests/support/OddFiles.h"
 
 using namespace qs;
 
@@ -65,4 +66,17 @@ TEST(Font, MissingFileIsLoggedAndGivesNoFont) {
     LogCapture log;
     EXPECT_EQ(Font::Load("/nonexistent/font.ttf"), nullptr);
     EXPECT_TRUE(log.Contains("could not be opened"));
+}
+
+// $QS_FONT names any path: a pipe there must not hang the start, nor a device fill memory.
+TEST(Font, AFontPathThatIsNotABoundedRegularFileGivesNoFont) {
+    test::ScratchDir dir;
+    for (const test::OddFile& odd : test::OddFiles) {
+        SCOPED_TRACE(odd.name);
+        const std::string path = dir / odd.name;
+        ASSERT_TRUE(test::MakeOddFile(odd, path, Font::MaxFontFileSize));
+        LogCapture log;
+        EXPECT_EQ(Font::Load(path), nullptr);
+        EXPECT_TRUE(log.Contains(odd.error)) << (log.entries().empty() ? "" : log.entries()[0].message);
+    }
 }

@@ -287,11 +287,28 @@ TEST_F(LevelsToolTest, FmtRoundsAnglesAndKeepsTheLayoutStable) {
 }
 
 TEST_F(LevelsToolTest, FmtLeavesUnreadableFilesAlone) {
-    WriteTable();
-    Write("BonusLevelMaster", "{ not json");
-    EXPECT_EQ(Run("fmt"), 1);
-    EXPECT_NE(err.find("BonusLevelMaster.json: not valid JSON, left as it is"), std::string::npos) << err;
-    EXPECT_EQ(Read("BonusLevelMaster"), "{ not json");
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"broken", "{ not json", "BonusLevelMaster.json: not valid JSON, left as it is"},
+        // Nested far past any record: refused before anything walks it (which would overflow the stack).
+        {"deep", "{\"BonusLevel\": " + std::string(100000, '[') + std::string(100000, ']') + "}",
+         "BonusLevelMaster.json: not valid JSON (nested more than 64 deep), left as it is"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteTable();
+        Write("BonusLevelMaster", c.text);
+        EXPECT_EQ(Run("fmt"), 1);
+        EXPECT_NE(err.find(c.error), std::string::npos) << err.substr(0, 400);
+        EXPECT_EQ(Read("BonusLevelMaster"), c.text);
+        EXPECT_EQ(Run("check"), 1);
+        EXPECT_TRUE(Printed("BonusLevelMaster.json: not valid JSON")) << out.substr(0, 400);
+        EXPECT_LT(out.size(), 2000u);
+    }
 }
 
 // The pack names its tables; a name that is not a plain asset name could make fmt rewrite any file it reaches.

@@ -23,12 +23,12 @@ bool ReadAsset(JsonReader& r, ScriptEntry& e) {
 }  // namespace
 
 bool ScriptedInput::LoadFile(const std::string& path, std::string& error) {
-    std::string text;
-    if (!Resources::ReadText(path, text)) {
-        error = "--input: cannot read " + path;
+    auto text = Resources::ReadTextFile(path);
+    if (!text) {
+        error = "--input: " + text.error;
         return false;
     }
-    return LoadText(text, path, error);
+    return LoadText(*text.value, path, error);
 }
 
 bool ScriptedInput::LoadText(const std::string& text, const std::string& name, std::string& error) {

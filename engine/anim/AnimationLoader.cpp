@@ -290,9 +290,10 @@ void ReadRecords(JsonReader& root, const Reading& ctx, const char* key, std::vec
 
 void Parse(std::string_view text, const std::string& file, std::vector<AnimationClip>& clips,
            std::vector<AnimatorController>& controllers, std::vector<std::string>& errors) {
-    Json root = Json::parse(text.begin(), text.end(), nullptr, false);
+    std::string why;
+    Json root = JsonText::Parse(text, &why);
     if (root.is_discarded()) {
-        errors.push_back(file + ": not valid JSON");
+        errors.push_back(file + ": " + why);
         return;
     }
     Reading ctx{file, &errors};

@@ -13,9 +13,6 @@
 namespace qs::DurableFile {
 namespace {
 
-// Save files are a few kilobytes; anything far larger is not one of ours.
-constexpr size_t MaxFileSize = size_t(64) << 20;
-
 std::string Errno(const char* what, const std::string& path) {
     return std::string(what) + " " + path + ": " + std::strerror(errno);
 }
@@ -36,41 +33,60 @@ std::string SyncDirectory(const std::string& dir) {
     return error;
 }
 
-}  // namespace
+std::string TooLarge(const std::string& path, size_t maxSize) {
+    return "file " + path + " is too large to read (more than " + std::to_string(maxSize) + " bytes)";
+}
 
-Outcome<Bytes> ReadAll(const std::string& path, bool* missing) {
+// Reads the file into any container of bytes.
+template <class Container>
+Outcome<Container> ReadInto(const std::string& path, bool* missing, size_t maxSize) {
     if (missing) *missing = false;
     // Non-blocking, so that a pipe or device in the way cannot hang the game; only regular files are read.
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (missing) *missing = errno == ENOENT;
-        return Outcome<Bytes>::Fail(Errno("cannot open", path));
+        return Outcome<Container>::Fail(Errno("cannot open", path));
     }
     struct stat st{};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return Outcome<Bytes>::Fail(path + " is not a regular file");
+        return Outcome<Container>::Fail(path + " is not a regular file");
     }
-    Bytes data;
-    data.reserve(size_t(std::min<off_t>(st.st_size, off_t(MaxFileSize))));
-    std::uint8_t buffer[16384];
+    if (st.st_size > off_t(maxSize)) {
+        ::close(fd);
+        return Outcome<Container>::Fail(TooLarge(path, maxSize));
+    }
+    Container data;
+    data.reserve(size_t(st.st_size));
+    char buffer[16384];
     for (;;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            auto fail = Outcome<Bytes>::Fail(Errno("cannot read", path));
+            auto fail = Outcome<Container>::Fail(Errno("cannot read", path));
             ::close(fd);
             return fail;
         }
         if (n == 0) break;
-        if (data.size() + size_t(n) > MaxFileSize) {
+        // The file may grow while it is read.
+        if (data.size() + size_t(n) > maxSize) {
             ::close(fd);
-            return Outcome<Bytes>::Fail("file " + path + " is too large to read");
+            return Outcome<Container>::Fail(TooLarge(path, maxSize));
         }
         data.insert(data.end(), buffer, buffer + n);
     }
     ::close(fd);
-    return Outcome<Bytes>::Ok(std::move(data));
+    return Outcome<Container>::Ok(std::move(data));
+}
+
+}  // namespace
+
+Outcome<Bytes> ReadAll(const std::string& path, bool* missing, size_t maxSize) {
+    return ReadInto<Bytes>(path, missing, maxSize);
+}
+
+Outcome<std::string> ReadText(const std::string& path, size_t maxSize, bool* missing) {
+    return ReadInto<std::string>(path, missing, maxSize);
 }
 
 bool Exists(const std::string& path) {

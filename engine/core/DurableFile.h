@@ -10,8 +10,15 @@
 
 namespace qs::DurableFile {
 
-// The whole file; fails for a missing file too (`missing` tells which).
-Outcome<Bytes> ReadAll(const std::string& path, bool* missing = nullptr);
+// Save files are a few kilobytes; anything far larger is not one of ours.
+inline constexpr size_t MaxSaveFileSize = size_t(64) << 20;
+
+// The whole file; fails for a missing file too (`missing` tells which). Every file that comes from outside is
+// read this way: only a regular file (a pipe or device in its place fails at once instead of blocking or
+// streaming without end) of at most maxSize bytes.
+Outcome<Bytes> ReadAll(const std::string& path, bool* missing = nullptr, size_t maxSize = MaxSaveFileSize);
+// The same as text.
+Outcome<std::string> ReadText(const std::string& path, size_t maxSize, bool* missing = nullptr);
 
 bool Exists(const std::string& path);
 

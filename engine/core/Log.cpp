@@ -1,5 +1,7 @@
 #include "engine/core/Log.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <mutex>
 
@@ -10,8 +12,28 @@ struct LogState {
     std::vector<std::pair<int, Debug::Sink>> sinks;
     int nextId = 1;
     std::FILE* file = nullptr;
+    std::string path;
+    size_t maxSize = Debug::DefaultMaxLogFileSize;
+    size_t written = 0;  // bytes in the open file
     bool echo = true;
 };
+
+// A single message is cut to this in the file and on stderr, so that one line cannot flood them either.
+constexpr size_t MaxLineSize = 4096;
+
+size_t FileSize(const std::string& path) {
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? size_t(st.st_size) : 0;
+}
+
+// Moves a full log to "<path>.1" and opens a fresh one; with the lock held.
+void OpenLogFile(LogState& s, bool rotate) {
+    if (s.file) std::fclose(s.file);
+    s.file = nullptr;
+    if (rotate) std::rename(s.path.c_str(), (s.path + ".1").c_str());
+    s.file = std::fopen(s.path.c_str(), "a");
+    s.written = s.file ? FileSize(s.path) : 0;
+}
 LogState& State() {
     static LogState state;
     return state;
@@ -32,10 +54,14 @@ void Write(LogLevel level, std::string_view message) {
     std::vector<std::pair<int, Sink>> sinks;
     {
         std::lock_guard lock(s.mutex);
-        if (s.echo && level != LogLevel::Debug) std::fprintf(stderr, "%s%.*s\n", Prefix(level), int(message.size()), message.data());
+        const std::string cut = message.size() > MaxLineSize ? Excerpt(message, MaxLineSize) : std::string();
+        const std::string_view line = cut.empty() ? message : std::string_view(cut);
+        if (s.echo && level != LogLevel::Debug) std::fprintf(stderr, "%s%.*s\n", Prefix(level), int(line.size()), line.data());
         if (s.file) {
-            std::fprintf(s.file, "%s%.*s\n", Prefix(level), int(message.size()), message.data());
+            int n = std::fprintf(s.file, "%s%.*s\n", Prefix(level), int(line.size()), line.data());
             std::fflush(s.file);
+            if (n > 0) s.written += size_t(n);
+            if (s.written > s.maxSize) OpenLogFile(s, true);
         }
         sinks = s.sinks;
     }
@@ -58,12 +84,42 @@ void RemoveSink(int id) {
     std::lock_guard lock(s.mutex);
     std::erase_if(s.sinks, [id](auto& p) { return p.first == id; });
 }
-bool SetLogFile(const std::string& path) {
+bool SetLogFile(const std::string& path, size_t maxSize) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
     if (s.file) std::fclose(s.file);
-    s.file = path.empty() ? nullptr : std::fopen(path.c_str(), "a");
-    return path.empty() || s.file != nullptr;
+    s.file = nullptr;
+    s.path = path;
+    s.maxSize = maxSize;
+    if (path.empty()) return true;
+    OpenLogFile(s, FileSize(path) > maxSize);
+    return s.file != nullptr;
+}
+
+std::string Excerpt(std::string_view value, size_t max) {
+    size_t end = value.size();
+    if (end > max) {
+        end = max;
+        while (end > 0 && (static_cast<unsigned char>(value[end]) & 0xC0) == 0x80) --end;
+    }
+    std::string out;
+    out.reserve(end + 24);
+    for (char c : value.substr(0, end)) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else if (c == '\t') out += "\\t";
+        else if (u < 0x20 || u == 0x7F) {
+            static const char hex[] = "0123456789abcdef";
+            out += "\\x";
+            out += hex[u >> 4];
+            out += hex[u & 15];
+        } else {
+            out += c;
+        }
+    }
+    if (end < value.size()) out += "... (" + std::to_string(value.size()) + " bytes)";
+    return out;
 }
 void SetEchoToStderr(bool echo) {
     auto& s = State();

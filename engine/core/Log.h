@@ -20,8 +20,16 @@ void Write(LogLevel level, std::string_view message);
 using Sink = std::function<void(LogLevel, std::string_view)>;
 int AddSink(Sink sink);
 void RemoveSink(int id);
+// The log file is kept below this size: when it grows past it (found at opening, or while writing), it is
+// renamed to "<path>.1", replacing the one before, and a new file is begun.
+inline constexpr size_t DefaultMaxLogFileSize = size_t(1) << 20;
 // Opens (appending) a log file; an empty path closes it.
-bool SetLogFile(const std::string& path);
+bool SetLogFile(const std::string& path, size_t maxSize = DefaultMaxLogFileSize);
+
+// A value from outside (a remote value, a file's key, a flag) as a log message shows it: at most max bytes,
+// cut at a character boundary and marked with its full length when cut, line breaks and other control
+// characters escaped so that the message stays on one line.
+std::string Excerpt(std::string_view value, size_t max = 64);
 // Silences stderr output (tests and tools that print their own output on stdout keep stderr clean).
 void SetEchoToStderr(bool echo);
 }  // namespace Debug

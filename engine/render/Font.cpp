@@ -4,9 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
+#include "engine/core/DurableFile.h"
 #include "engine/core/Log.h"
 
 #define STBTT_STATIC
@@ -54,12 +53,13 @@ std::vector<uint32_t> Font::LatinSetWith(std::span<const std::string_view> texts
 std::shared_ptr<Font> Font::Load(const std::string& path) { return Load(path, LatinSet()); }
 
 std::shared_ptr<Font> Font::Load(const std::string& path, std::span<const uint32_t> codepoints) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Debug::LogError("Font '" + path + "' could not be opened");
+    // A system file: read as every outside file is, a regular file of bounded size.
+    auto read = DurableFile::ReadAll(path, nullptr, MaxFontFileSize);
+    if (!read) {
+        Debug::LogError("Font '" + path + "' could not be opened: " + read.error);
         return nullptr;
     }
-    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const Bytes& data = *read.value;
     stbtt_fontinfo info;
     int offset = data.empty() ? -1 : stbtt_GetFontOffsetForIndex(data.data(), 0);
     if (offset < 0 || !stbtt_InitFont(&info, data.data(), offset)) {

@@ -28,7 +28,9 @@ public:
     // Atlas value change per pixel of distance at the base size.
     static constexpr float DistancePerPixel = 30.f / 255.f;
 
-    // Bakes the atlas of the font file at path (the Latin set); logs and returns nullptr when it cannot be read.
+    // Bakes the atlas of the font file at path (the Latin set); logs and returns nullptr when it cannot be read. A
+    // file larger than this is not a font we bake.
+    static constexpr size_t MaxFontFileSize = size_t(32) << 20;
     static std::shared_ptr<Font> Load(const std::string& path);
     // The same with exactly these code points (those the font lacks are left out): a large font, such as a CJK
     // one, bakes only the glyphs a game's texts use.

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 
+#include "engine/core/DurableFile.h"
 #include "engine/core/Log.h"
 
 #define STB_IMAGE_STATIC
@@ -66,8 +67,20 @@ void Texture2D::SetPixel(int x, int y, const Color& c) {
 }
 
 std::shared_ptr<Texture2D> Texture2D::Load(const std::string& path) {
+    auto file = DurableFile::ReadAll(path, nullptr, MaxImageFileSize);
+    if (!file) {
+        Debug::LogError("Texture '" + path + "' could not be read: " + file.error);
+        return nullptr;
+    }
+    const Bytes& bytes = *file.value;
     int w = 0, h = 0, n = 0;
-    stbi_uc* data = stbi_load(path.c_str(), &w, &h, &n, 4);
+    // A small file can declare a huge image; its size is checked before any pixel is decoded.
+    if (!stbi_info_from_memory(bytes.data(), int(bytes.size()), &w, &h, &n) || w > MaxImageSide || h > MaxImageSide) {
+        Debug::LogError("Texture '" + path + "' could not be read: not an image of at most " +
+                        std::to_string(MaxImageSide) + " pixels a side");
+        return nullptr;
+    }
+    stbi_uc* data = stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &n, 4);
     if (!data) {
         Debug::LogError("Texture '" + path + "' could not be read: " + (stbi_failure_reason() ? stbi_failure_reason() : "unknown"));
         return nullptr;

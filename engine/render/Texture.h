@@ -44,7 +44,10 @@ public:
     void MarkChanged() { ++version_; }
     uint64_t version() const { return version_; }
 
-    // Reads a PNG (or any format stb_image knows); logs and returns nullptr when the file is missing or broken.
+    // Reads a PNG (or any format stb_image knows); logs and returns nullptr when the file is missing or broken,
+    // not a bounded regular file, or an image larger than MaxImageSide a side.
+    static constexpr size_t MaxImageFileSize = size_t(64) << 20;
+    static constexpr int MaxImageSide = 8192;
     static std::shared_ptr<Texture2D> Load(const std::string& path);
 
 private:

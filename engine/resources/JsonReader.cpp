@@ -3,12 +3,13 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <sstream>
 
 namespace qs {
 
 bool JsonReader::FailAt(const std::string& path, const Json& value, const std::string& why) const {
-    std::string shown = value.is_null() ? std::string() : value.dump();
-    if (shown.size() > 80) shown = shown.substr(0, 77) + "...";
+    // Only what the message shows is formatted: a bad value may be huge or deeply nested.
+    std::string shown = value.is_null() ? std::string() : JsonText::Excerpt(value, 80);
     std::string msg = file_ + ": field \"" + (path.empty() ? "(root)" : path) + "\"";
     if (!shown.empty()) msg += ": bad value " + shown;
     msg += " (" + why + ")";
@@ -79,6 +80,27 @@ bool ReadFloats(JsonReader& r, float* out, int minCount = N) {
 
 bool JsonReader::Read(JsonReader& r, Vec2& out) { return ReadFloats<2>(r, &out.x); }
 bool JsonReader::Read(JsonReader& r, Vec3& out) { return ReadFloats<3>(r, &out.x); }
+
+bool JsonReader::InBounds(const Vec3& v, const Vec3& lo, const Vec3& hi) {
+    for (int i = 0; i < 3; ++i)
+        if (!(lo[i] <= v[i] && v[i] <= hi[i])) return false;
+    return true;
+}
+
+namespace {
+std::string Number(double v) {
+    std::ostringstream ss;
+    ss << v;
+    return ss.str();
+}
+}  // namespace
+
+std::string JsonReader::BoundsText(double lo, double hi) { return "a value from " + Number(lo) + " to " + Number(hi); }
+
+std::string JsonReader::BoundsText(const Vec3& lo, const Vec3& hi) {
+    auto list = [](const Vec3& v) { return "[" + Number(v.x) + ", " + Number(v.y) + ", " + Number(v.z) + "]"; };
+    return "each component from " + list(lo) + " to " + list(hi);
+}
 
 bool JsonReader::Read(JsonReader& r, Color& out) {
     if (r.value_.is_string()) {

@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Math.h"
 
 namespace qs {
@@ -46,6 +47,34 @@ public:
         auto it = value_.find(key);
         if (it == value_.end() || it->is_null()) return true;
         JsonReader child(*it, file_, Join(key), errors_);
+        return Read(child, out);
+    }
+    // Optional, and the value must lie within [lo, hi] (a vector: each component within lo's and hi's); out of
+    // bounds is an error and out keeps what it had. Content from outside is bounded where it is read, so that
+    // nothing further on meets a coin count of -5 or a position of 1e38.
+    template <class T>
+    bool OptionalWithin(const char* key, T& out, const T& lo, const T& hi) {
+        if (!value_.is_object()) return Fail("expected an object");
+        auto it = value_.find(key);
+        if (it == value_.end() || it->is_null()) return true;
+        JsonReader child(*it, file_, Join(key), errors_);
+        T value = out;
+        if (!Read(child, value)) return false;
+        if (!InBounds(value, lo, hi)) return child.Fail("expected " + BoundsText(lo, hi));
+        out = value;
+        return true;
+    }
+    // A list of at most maxCount entries (or missing, when not required); a longer one is refused before any
+    // entry is read.
+    template <class T>
+    bool ListOf(const char* key, std::vector<T>& out, size_t maxCount, bool required) {
+        if (!value_.is_object()) return Fail("expected an object");
+        auto it = value_.find(key);
+        if (it == value_.end() || it->is_null()) return required ? FailAt(Join(key), Json(), "missing") : true;
+        JsonReader child(*it, file_, Join(key), errors_);
+        if (it->is_array() && it->size() > maxCount)
+            return child.Fail("expected at most " + std::to_string(maxCount) + " entries, not " +
+                              std::to_string(it->size()));
         return Read(child, out);
     }
     // An enumeration written by name, from a table of names and values.
@@ -106,6 +135,13 @@ public:
     }
 
 private:
+    template <class T>
+    static bool InBounds(const T& v, const T& lo, const T& hi) {
+        return lo <= v && v <= hi;
+    }
+    static bool InBounds(const Vec3& v, const Vec3& lo, const Vec3& hi);
+    static std::string BoundsText(double lo, double hi);
+    static std::string BoundsText(const Vec3& lo, const Vec3& hi);
     std::string Join(const char* key) const { return path_.empty() ? std::string(key) : path_ + "." + key; }
     const Json& value_;
     std::string file_;
@@ -116,9 +152,10 @@ private:
 // Parses text and reads a T from it; false with the errors (each naming file, field and value) on failure.
 template <class T>
 bool ReadJsonText(const std::string& text, const std::string& file, T& out, std::vector<std::string>& errors) {
-    Json j = Json::parse(text, nullptr, false);
+    std::string why;
+    Json j = JsonText::Parse(text, &why);
     if (j.is_discarded()) {
-        errors.push_back(file + ": not valid JSON");
+        errors.push_back(file + ": " + why);
         return false;
     }
     JsonReader r(j, file, "", &errors);

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "engine/core/DurableFile.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 
@@ -31,7 +32,7 @@ nlohmann::json& Values() {
         if (!missing) Debug::LogError("Preferences: " + bytes.error);
         return *s.values;
     }
-    auto parsed = nlohmann::json::parse(bytes.value->begin(), bytes.value->end(), nullptr, false);
+    auto parsed = JsonText::Parse(std::string_view(reinterpret_cast<const char*>(bytes.value->data()), bytes.value->size()));
     if (parsed.is_discarded() || !parsed.is_object()) {
         auto aside = DurableFile::MoveAside(path, path + ".unreadable");
         Debug::LogError("Preferences: " + path + " is not a JSON object; kept as " + aside.value.value_or("(could not move it)") +

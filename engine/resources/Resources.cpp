@@ -1,8 +1,8 @@
 #include "engine/resources/Resources.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+
+#include "engine/core/DurableFile.h"
 
 namespace qs {
 
@@ -31,19 +31,36 @@ Resources::CacheMap& Resources::Cache() {
     return cache;
 }
 
-bool Resources::ReadTextQuiet(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return bool(in) || in.eof();
+Outcome<std::string> Resources::ReadTextFile(const std::string& path) {
+    return DurableFile::ReadText(path, MaxTextFileSize);
 }
 
 bool Resources::ReadText(const std::string& path, std::string& out) {
-    if (ReadTextQuiet(path, out)) return true;
-    Debug::LogError(path + ": cannot read the file");
-    return false;
+    auto text = ReadTextFile(path);
+    if (!text) {
+        Debug::LogError(path + ": cannot read the file (" + text.error + ")");
+        return false;
+    }
+    out = std::move(*text.value);
+    return true;
+}
+
+bool Resources::IsPlainName(std::string_view name) {
+    if (name.empty() || name.size() > 128) return false;
+    for (char c : name) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+        if (!plain) return false;
+    }
+    return true;
+}
+
+bool Resources::IsAssetName(std::string_view name) {
+    for (;;) {
+        const size_t slash = name.find('/');
+        if (!IsPlainName(name.substr(0, slash))) return false;
+        if (slash == std::string_view::npos) return true;
+        name.remove_prefix(slash + 1);
+    }
 }
 
 }  // namespace qs

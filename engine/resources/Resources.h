@@ -4,10 +4,12 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <unordered_map>
 
 #include "engine/core/Log.h"
+#include "engine/core/Outcome.h"
 #include "engine/resources/JsonReader.h"
 
 namespace qs {
@@ -19,8 +21,19 @@ public:
     static const std::string& ContentDir();
     static std::string PathOf(const std::string& name) { return ContentDir() + "/" + name + ".json"; }
 
-    // Reads a file's text; false (and a logged error) if it cannot be read.
+    // Text files from outside (assets, scripts) are read as save files are: regular files only, and no more
+    // than this.
+    static constexpr size_t MaxTextFileSize = size_t(16) << 20;
+    // Reads a file's text; false (and a logged error with the reason) if it cannot be read.
     static bool ReadText(const std::string& path, std::string& out);
+    // The same without the log: the text, or why there is none.
+    static Outcome<std::string> ReadTextFile(const std::string& path);
+
+    // A name of letters, digits, '_' and '-': what a table of assets may name. A name from a file must be one, or
+    // it could reach outside the content directory ("../../x").
+    static bool IsPlainName(std::string_view name);
+    // Plain names joined by '/' ("characters/Rig"): every asset name.
+    static bool IsAssetName(std::string_view name);
 
     // The record T of asset `name`, loaded on first use; nullptr (errors logged) when missing or invalid.
     template <class T>
@@ -41,13 +54,17 @@ public:
     // Reads asset `name` into out without caching; errors name file, field and value.
     template <class T>
     static bool LoadInto(const std::string& name, T& out, std::vector<std::string>& errors) {
-        std::string text;
-        std::string path = PathOf(name);
-        if (!ReadTextQuiet(path, text)) {
-            errors.push_back(path + ": cannot read the asset \"" + name + "\"");
+        if (!IsAssetName(name)) {
+            errors.push_back(JsonText::Quoted(name.substr(0, 80)) + " is not an asset name");
             return false;
         }
-        return ReadJsonText(text, path, out, errors);
+        std::string path = PathOf(name);
+        auto text = ReadTextFile(path);
+        if (!text) {
+            errors.push_back(path + ": cannot read the asset \"" + name + "\" (" + text.error + ")");
+            return false;
+        }
+        return ReadJsonText(*text.value, path, out, errors);
     }
     // Drops every cached asset (tests, tools that rewrite content).
     static void ClearCache() { Cache().clear(); }
@@ -65,7 +82,6 @@ private:
     };
     using CacheMap = std::unordered_map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>, KeyHash>;
     static CacheMap& Cache();
-    static bool ReadTextQuiet(const std::string& path, std::string& out);
 };
 
 }  // namespace qs

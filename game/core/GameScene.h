@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/core/Object.h"
+#include "game/core/data/ArenaCamera.h"
 
 namespace qs {
 
@@ -26,11 +27,10 @@ inline constexpr const char* PlayerObjectName = "Player";
 inline constexpr const char* ArenaObjectName = "Arena";
 inline constexpr const char* CameraObjectName = "Main Camera";
 
-// Where the main camera stands and what it looks at: behind and above the player, so that the player stands in
-// the lower part of a portrait screen and the enemies fill the upper part.
-inline constexpr Vec3 CameraPosition{0, 3.25f, -3.5f};
-inline constexpr Vec3 CameraLookAt{0, 0.25f, 6.f};
-inline constexpr float CameraFieldOfView = 60.f;  // vertical, degrees
+// Where the main camera stands and what it looks at (see ArenaCamera).
+inline constexpr Vec3 CameraPosition = ArenaCamera::Position;
+inline constexpr Vec3 CameraLookAt = ArenaCamera::LookAt;
+inline constexpr float CameraFieldOfView = ArenaCamera::FieldOfView;
 
 // Builds the whole scene into the current world: what this file puts up, then every added build step.
 void Build();

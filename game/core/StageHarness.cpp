@@ -126,7 +126,7 @@ bool StageHarness::Build(const StageHarnessOptions& options) {
     const LevelData* level = FindLevel(options);
     const StageData* stage = level ? level->GetStage(options.stage) : nullptr;
     if (!stage) {
-        Debug::LogError("Stage [" + std::to_string(options.level * 100 + options.stage) + "] not found !!!");
+        Debug::LogError("Stage [" + std::to_string(SaveData::LevelStage(options.level, options.stage)) + "] not found !!!");
         return false;
     }
     EnemyContent::Register();

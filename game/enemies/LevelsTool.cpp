@@ -1,7 +1,11 @@
 #include "game/enemies/LevelsTool.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
+#include <limits>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -22,10 +26,7 @@ constexpr int LayoutWidth = 110;
 struct PackIndex {
     std::vector<std::string> masters;
 };
-bool ReadAsset(JsonReader& r, PackIndex& out) {
-    r.Required("masters", out.masters);
-    return r.ok();
-}
+bool ReadAsset(JsonReader& r, PackIndex& out) { return ReadTableNames(r, out.masters); }
 
 // A level file: a table of levels, or a bonus level (a single level without a number).
 struct LevelFile {
@@ -58,18 +59,23 @@ std::string List(const std::vector<int>& values) {
     return s;
 }
 
-bool ReadFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
+// The text of a level file, or a line that says why there is none.
+std::optional<std::string> ReadFile(const std::string& path, std::string& problem) {
+    auto text = Resources::ReadTextFile(path);
+    if (!text) problem = path + ": cannot read the file (" + text.error + ")";
+    return std::move(text.value);
 }
 
 std::string Num(float v) {
     std::ostringstream ss;
     ss << v;
+    return ss.str();
+}
+
+// A part of the screen, to two places.
+std::string Fraction(float v) {
+    std::ostringstream ss;
+    ss << std::fixed << std::setprecision(2) << v;
     return ss.str();
 }
 
@@ -142,15 +148,17 @@ private:
     }
 
     void CheckFile(const LevelFile& f) {
-        std::string text;
+        std::string problem;
         std::vector<std::string> errors;
-        if (!ReadFile(Resources::PathOf(f.name), text)) {
-            report_.problems.push_back(Resources::PathOf(f.name) + ": cannot read the file");
+        std::optional<std::string> read = ReadFile(Resources::PathOf(f.name), problem);
+        if (!read) {
+            report_.problems.push_back(problem);
             return;
         }
-        Json raw = Json::parse(text, nullptr, false);
+        const std::string& text = *read;
+        Json raw = JsonText::Parse(text, &problem);
         if (raw.is_discarded()) {
-            report_.problems.push_back(Resources::PathOf(f.name) + ": not valid JSON");
+            report_.problems.push_back(Resources::PathOf(f.name) + ": " + problem);
             return;
         }
         if (f.isBonus) {
@@ -236,8 +244,34 @@ private:
         }
     }
 
+    // The enemy's body at a place on the ground must be inside the camera's view: a player cannot dodge or shoot
+    // what is off the screen.
+    void CheckInView(const Where& w, const char* what, const Vec3& place) {
+        const Vec3 right = g_.camera.rotation * Vec3(1, 0, 0);
+        float left = std::numeric_limits<float>::max(), bottom = left, rightmost = -left, top = -left;
+        bool behind = false;
+        for (float up : {0.f, g_.enemyHeight})
+            for (float side : {-g_.enemyHalfWidth, g_.enemyHalfWidth}) {
+                const Vec3 v = Projection::WorldToViewport(g_.camera, place + Vec3(0, up, 0) + right * side);
+                behind = behind || v.z <= g_.camera.nearClip;
+                left = std::min(left, v.x);
+                rightmost = std::max(rightmost, v.x);
+                bottom = std::min(bottom, v.y);
+                top = std::max(top, v.y);
+            }
+        if (!behind && left >= 0 && rightmost <= 1 && bottom >= 0 && top <= 1) return;
+        Problem(w, std::string(what) + " [" + Num(place.x) + ", " + Num(place.y) + ", " + Num(place.z) +
+                       "] is not wholly inside the camera's view" +
+                       (behind ? " (behind the camera)"
+                               : " (the body spans " + Fraction(left) + " to " + Fraction(rightmost) + " across and " +
+                                     Fraction(bottom) + " to " + Fraction(top) + " up the screen, of 0 to 1)"));
+    }
+
     void CheckEnemy(const Where& w, const EnemyData& enemy) {
         ++counts_.enemies;
+        // Runners enter from outside the view on purpose; where they stop, and where a dropped enemy lands, counts.
+        CheckInView(w, "the standing place", enemy.To);
+        if (enemy.From.y > 0) CheckInView(w, "the landing place", Vec3(enemy.From.x, 0, enemy.From.z));
         if (enemy.shoots.empty()) {
             Problem(w, "has no shot");
             return;
@@ -430,15 +464,17 @@ int LevelsTool::Format(std::ostream& out, std::ostream& err) {
     int problems = 0, rewritten = 0, rounded = 0;
     for (auto& f : files) {
         std::string path = Resources::PathOf(f.name);
-        std::string text;
-        if (!ReadFile(path, text)) {
-            err << path << ": cannot read the file\n";
+        std::string problem;
+        std::optional<std::string> read = ReadFile(path, problem);
+        if (!read) {
+            err << problem << "\n";
             ++problems;
             continue;
         }
-        OrderedJson j = OrderedJson::parse(text, nullptr, false);
+        const std::string& text = *read;
+        OrderedJson j = JsonText::Parse<OrderedJson>(text, &problem);
         if (j.is_discarded()) {
-            err << path << ": not valid JSON, left as it is\n";
+            err << path << ": " << problem << ", left as it is\n";
             ++problems;
             continue;
         }

@@ -2,8 +2,9 @@
 // The designers' level tool, `quickstep levels <command>`:
 //   check  validates every level table of the pack and both bonus levels: structure, angles that are multiples
 //          of 10, known field names, and, by building every shot's path as the game does, that each path enters
-//          the slow-motion zone before it crosses the head's plane. Each problem names file, level, stage, enemy
-//          and shot.
+//          the slow-motion zone before it crosses the head's plane; that every enemy stands (and lands, after a
+//          drop) wholly inside the game camera's portrait view; and the loader's bounds of every number and count.
+//          Each problem names file, level, stage, enemy and shot.
 //   fmt    applies the authoring rule for Angle (ShootData::OnAngleChanged) to those files and rewrites them in
 //          the tool's layout.
 // It reads the content directory of Resources. It lives with the enemies because it builds paths with
@@ -14,6 +15,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/resources/JsonReader.h"
+#include "game/core/data/ArenaCamera.h"
 
 namespace qs {
 
@@ -35,6 +37,12 @@ public:
         Vec3 headOffset{0, 0.8f, 0};
         Vec3 muzzleOffset{0.11f, 1.27f, 0.88f};
         int leanStep = 10;
+        // The camera as the game scene places it, on the portrait reference screen, and the box an enemy's body
+        // fills about its feet (the shipped models with their weapons): it must be inside the view where the
+        // enemy stands.
+        CameraParams camera = ArenaCamera::Params();
+        float enemyHeight = 1.8f;
+        float enemyHalfWidth = 0.45f;
     };
 
     struct Report {

@@ -75,13 +75,27 @@ DataSerializer::CacheData* DataSerializer::GetCacheData(const std::string& key) 
     Outcome<SaveValue> value = bytes ? SaveFileCodec::Decode(*bytes.value, settings)
                                      : Outcome<SaveValue>::Fail(std::move(bytes.error));
     if (!value) {
-        auto aside = DurableFile::MoveAside(path, path + std::string(unreadableSuffix));
-        Debug::LogError("DataSerializer: the file of key \"" + key + "\" cannot be read: " + value.error + "; " +
-                        (aside ? "kept as " + *aside.value : "it could not be moved aside: " + aside.error) +
-                        "; the key is treated as absent");
+        KeepFileAside(key, "cannot be read: " + value.error);
         return nullptr;
     }
     return &cacheDict.emplace(key, CacheData(std::move(*value.value), true)).first->second;
+}
+
+void DataSerializer::KeepFileAside(const std::string& key, const std::string& why) {
+    const std::string path = GetFilePath(key);
+    auto aside = DurableFile::MoveAside(path, path + std::string(unreadableSuffix));
+    Debug::LogError("DataSerializer: the file of key \"" + key + "\" " + why + "; " +
+                    (aside ? "kept as " + *aside.value : "it could not be moved aside: " + aside.error) +
+                    "; the key is treated as absent");
+}
+
+void DataSerializer::SetAside(const std::string& key, const std::string& why) {
+    auto& self = Instance();
+    auto it = self.cacheDict.find(key);
+    if (it == self.cacheDict.end()) return;
+    // Only a value that is what the file holds is the file's fault.
+    if (it->second.Saved && DurableFile::Exists(GetFilePath(key))) KeepFileAside(key, why);
+    self.cacheDict.erase(it);
 }
 
 bool DataSerializer::ExistsData(const std::string& key) { return Instance().GetCacheData(key) != nullptr; }

@@ -82,6 +82,11 @@ public:
     // Marks the key removed; with `withApply`, flushes it at once. False when that flush failed.
     static bool RemoveData(const std::string& key, bool withApply = false);
 
+    // For a stored value the caller cannot use (a type other than its key's): the key's file is kept aside as
+    // an unreadable one is, before anything can write over it, and the key counts as absent. `why` goes into
+    // the log line. A value set in this run and not yet flushed is only dropped.
+    static void SetAside(const std::string& key, const std::string& why);
+
     // Deletes every file in the save directory and empties the cache.
     static void ClearAllData();
 
@@ -113,6 +118,7 @@ private:
 
     bool SetValue(const std::string& key, SaveValue data, bool withApply);
     CacheData* GetCacheData(const std::string& key);
+    static void KeepFileAside(const std::string& key, const std::string& why);
     bool ApplyKey(const std::string& key);
     bool WriteFile(const std::string& key, const SaveValue& value);
 };

@@ -51,16 +51,14 @@ const std::array<SaveData::KeyInfo, size_t(Slot::SlotCount)>& Table() {
 }
 
 // A first read stores the default, so the next flush writes it. A stored value of another type (a damaged or
-// foreign save) is reported once and replaced by the default, so the game goes on as on a fresh key.
+// foreign save) is reported once and its file kept aside before the default takes its place, so the game goes
+// on as on a fresh key and the file is not lost.
 template <class T>
 T Read(Slot slot) {
     const SaveData::KeyInfo& info = Table()[size_t(slot)];
-    if (!DataSerializer::ExistsData(info.key)) {
-        DataSerializer::SetData(info.key, std::get<T>(info.defaultValue));
-    } else if (!DataSerializer::HoldsData<T>(info.key)) {
-        Debug::LogError("Save data \"" + info.key + "\" holds a value of another type; the default is used");
-        DataSerializer::SetData(info.key, std::get<T>(info.defaultValue));
-    }
+    if (DataSerializer::ExistsData(info.key) && !DataSerializer::HoldsData<T>(info.key))
+        DataSerializer::SetAside(info.key, "holds a value of another type than " + std::string(SaveValueTypeName<T>()));
+    if (!DataSerializer::ExistsData(info.key)) DataSerializer::SetData(info.key, std::get<T>(info.defaultValue));
     return DataSerializer::GetData<T>(info.key);
 }
 
@@ -143,11 +141,12 @@ void SaveData::SetEnableHaptic(bool value) { Write(Slot::EnableHaptic, value); }
 int32_t SaveData::ClickRewardVideoCount() { return Read<int32_t>(Slot::ClickRewardVideoCount); }
 void SaveData::SetClickRewardVideoCount(int32_t value) { Write(Slot::ClickRewardVideoCount, value); }
 
-int32_t SaveData::GetLevelStage(int32_t stage) {
-    // Computed wide so that a tampered level cannot overflow; the result saturates.
-    const int64_t n = int64_t(Level()) * 100 + stage;
+int32_t SaveData::LevelStage(int32_t level, int32_t stage) {
+    const int64_t n = int64_t(level) * 100 + stage;
     return int32_t(std::clamp<int64_t>(n, INT32_MIN, INT32_MAX));
 }
+
+int32_t SaveData::GetLevelStage(int32_t stage) { return LevelStage(Level(), stage); }
 
 void SaveData::MakeAvailablePlayerSkin(SkinType skin) {
     SkinStatusData status = PlayerSkinStatusData();

@@ -100,7 +100,10 @@ public:
     static int32_t ClickRewardVideoCount();
     static void SetClickRewardVideoCount(int32_t value);
 
-    // Level x 100 + stage: the global stage number.
+    // Level x 100 + stage: the global stage number. Computed wide, so that a tampered level or a stage from the
+    // command line cannot overflow it; it saturates at the int32 range.
+    static int32_t LevelStage(int32_t level, int32_t stage);
+    // The same for the saved level.
     static int32_t GetLevelStage(int32_t stage);
 
     // Each reads its record, applies the record operation of the same name and writes it back (cache only).

@@ -11,9 +11,10 @@
 #include <string_view>
 #include <system_error>
 
+#include "engine/core/DurableFile.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Paths.h"
 #include "game/persistence/DataSerializer.h"
-#include "engine/core/DurableFile.h"
 #include "game/persistence/SaveData.h"
 #include "game/persistence/SaveEnum.h"
 #include "game/persistence/SaveFileCodec.h"
@@ -58,7 +59,12 @@ bool KindHolds(Kind kind, const SaveValue& value) {
     return false;
 }
 
-std::string Quoted(std::string_view text) { return OrderedJson(std::string(text)).dump(); }
+// Output is JSON: text that is not UTF-8 (a stray file name, a damaged string, a folder's name) shows U+FFFD for
+// the bad bytes rather than stopping the dump. A message shows no more of a value than its start.
+std::string Quoted(std::string_view text) { return JsonText::Quoted(text, 80); }
+std::string Text(const OrderedJson& value, int indent = -1) {
+    return value.dump(indent, ' ', false, OrderedJson::error_handler_t::replace);
+}
 
 std::string JoinNames(const std::vector<std::string>& names) {
     std::string s;
@@ -199,7 +205,7 @@ int Dump(std::ostream& out, std::ostream& err) {
     report["unreadable"] = std::move(unreadable);
     report["unknown_files"] = std::move(unknownFiles);
     report["warnings"] = warnings;
-    out << report.dump(2) << "\n";
+    out << Text(report, 2) << "\n";
     return 0;
 }
 
@@ -226,8 +232,13 @@ std::optional<float> ParseFloat(std::string_view text) {
 // Entries must be non-empty, unique and, when `names` is given, one of them.
 bool ReadLists(std::string_view text, const std::vector<std::pair<const char*, std::vector<std::string>*>>& members,
                const std::vector<std::string>* names, std::string& why) {
-    OrderedJson j = OrderedJson::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    std::string notJson;
+    OrderedJson j = JsonText::Parse<OrderedJson>(text, &notJson);
+    if (j.is_discarded()) {
+        why = "expected a JSON object: " + notJson;
+        return false;
+    }
+    if (!j.is_object()) {
         why = "expected a JSON object";
         return false;
     }
@@ -338,6 +349,10 @@ int Set(const std::string& assignment, std::ostream& out, std::ostream& err) {
         return 2;
     }
     std::string why;
+    if (!JsonText::IsUtf8(text)) {
+        err << "save set: the value for " << key << " is not UTF-8 text\n";
+        return 2;
+    }
     std::optional<SaveValue> value = ParseValue(info->kind, text, why);
     if (!value) {
         err << "save set: malformed value " << Quoted(text) << " for " << key << " (" << KindName(info->kind)
@@ -353,7 +368,7 @@ int Set(const std::string& assignment, std::ostream& out, std::ostream& err) {
         err << "save set: could not write " << key << " under " << DataSerializer::SaveDirectoryPath() << "\n";
         return 1;
     }
-    out << key << " = " << ValueJson(*value).dump() << "\n";
+    out << key << " = " << Text(ValueJson(*value)) << "\n";
     return 0;
 }
 

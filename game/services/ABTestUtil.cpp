@@ -92,7 +92,7 @@ bool ParseFloat(std::string_view text, float& out) {
 bool ApplyRemoteText(std::string_view key, std::string_view text) {
     auto type = ABTestUtil::FieldType(key);
     if (!type) {
-        Debug::LogWarning("Remote value \"" + std::string(key) + "\" is not a known key; ignored");
+        Debug::LogWarning("Remote value \"" + Debug::Excerpt(key) + "\" is not a known key; ignored");
         return false;
     }
     switch (*type) {
@@ -108,7 +108,7 @@ bool ApplyRemoteText(std::string_view key, std::string_view text) {
         }
         case RemoteFieldType::String: return ABTestUtil::SetOverrideVariables(key, std::string(text));
     }
-    Debug::LogError("Remote value \"" + std::string(key) + "\" = \"" + std::string(text) +
+    Debug::LogError("Remote value \"" + std::string(key) + "\" = \"" + Debug::Excerpt(text) +
                     "\" does not convert to the field's type; the current value holds");
     return false;
 }

@@ -1,14 +1,16 @@
 #include "platform/remoteconfig/RemoteConfigSource.h"
 
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+
+#include "engine/core/DurableFile.h"
+#include "engine/core/JsonText.h"
+#include "engine/core/Log.h"
 
 namespace qs {
 
 bool ParseRemoteConfig(const std::string& text, RemoteEntries& out, std::vector<std::string>& problems) {
-    auto j = nlohmann::json::parse(text, nullptr, false);
+    auto j = JsonText::Parse(text);
     if (j.is_discarded() || !j.is_object()) {
         problems.push_back("remote_config.json is not a JSON object of key/value pairs; ignored");
         return false;
@@ -22,23 +24,22 @@ bool ParseRemoteConfig(const std::string& text, RemoteEntries& out, std::vector<
         else if (v.is_number())
             out.emplace_back(it.key(), v.dump());
         else
-            problems.push_back("remote_config.json: \"" + it.key() + "\" has a value that is not text or a number; ignored");
+            problems.push_back("remote_config.json: \"" + Debug::Excerpt(it.key()) +
+                               "\" has a value that is not text or a number; ignored");
     }
     return true;
 }
 
 bool ReadRemoteConfigFile(const std::string& dir, RemoteEntries& out, std::vector<std::string>& problems) {
-    std::filesystem::path path = std::filesystem::path(dir) / "remote_config.json";
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return true;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        problems.push_back("cannot read " + path.string());
+    const std::string path = (std::filesystem::path(dir) / "remote_config.json").string();
+    bool missing = false;
+    auto text = DurableFile::ReadText(path, MaxRemoteConfigSize, &missing);
+    if (missing) return true;
+    if (!text) {
+        problems.push_back("remote_config.json cannot be read (" + text.error + "); ignored");
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ParseRemoteConfig(ss.str(), out, problems);
+    return ParseRemoteConfig(*text.value, out, problems);
 }
 
 }  // namespace qs

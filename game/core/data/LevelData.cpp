@@ -102,45 +102,58 @@ EnemyData GetRapidShootEnemyData(const EnemyData& original) {
 // ---- Reading -----------------------------------------------------------------------------------------------
 
 bool ReadAsset(JsonReader& r, ShootData& out) {
-    r.Optional("Time", out.Time);
-    r.Optional("Angle", out.Angle);
+    using namespace LevelBounds;
+    r.OptionalWithin("Time", out.Time, 0.f, MaxTime);
+    r.OptionalWithin("Angle", out.Angle, -MaxAngle, MaxAngle);
     r.Optional("AutoAim", out.AutoAim);
-    r.Optional("Pitch", out.Pitch);
-    r.Optional("Roll", out.Roll);
+    r.OptionalWithin("Pitch", out.Pitch, -MaxPitch, MaxPitch);
+    r.OptionalWithin("Roll", out.Roll, -MaxRoll, MaxRoll);
     return r.ok();
 }
 
 bool ReadAsset(JsonReader& r, EnemyData& out) {
+    using namespace LevelBounds;
+    const Vec3 lowest(-MaxReach, 0, -MaxReach), highest(MaxReach);
     if (r.Has("Weapon")) r.Enum("Weapon", out.Weapon, EnemyWeaponTypeExtensions::Names());
-    r.Optional("Coin", out.Coin);
-    r.Optional("ThrowCoin", out.ThrowCoin);
-    r.Optional("From", out.From);
-    r.Optional("To", out.To);
+    r.OptionalWithin("Coin", out.Coin, 0, MaxCoin);
+    r.OptionalWithin("ThrowCoin", out.ThrowCoin, 0, MaxCoin);
+    r.OptionalWithin("From", out.From, lowest, highest);
+    r.OptionalWithin("To", out.To, lowest, highest);
     r.Optional("RunAway", out.RunAway);
-    r.Optional("shoots", out.shoots);
+    r.ListOf("shoots", out.shoots, MaxShots, false);
     return r.ok();
 }
 
 bool ReadAsset(JsonReader& r, StageData& out) {
-    r.Optional("Enemies", out.Enemies);
+    r.ListOf("Enemies", out.Enemies, LevelBounds::MaxEnemies, false);
     return r.ok();
 }
 
 bool ReadAsset(JsonReader& r, LevelData& out) {
     if (r.Has("BackgroundShape")) r.Enum("BackgroundShape", out.BackgroundShape, BackgroundShapeNames());
     if (r.Has("BackgroundColor")) r.Enum("BackgroundColor", out.BackgroundColor, BackgroundColorNames());
-    r.Optional("ClearBonus", out.ClearBonus);
-    r.Optional("stages", out.stages);
+    r.OptionalWithin("ClearBonus", out.ClearBonus, 0, LevelBounds::MaxClearBonus);
+    r.ListOf("stages", out.stages, LevelBounds::MaxStages, false);
     return r.ok();
 }
 
 bool ReadAsset(JsonReader& r, LevelMaster& out) {
-    r.Required("levels", out.levels);
+    r.ListOf("levels", out.levels, LevelBounds::MaxLevels, true);
+    return r.ok();
+}
+
+bool ReadTableNames(JsonReader& r, std::vector<std::string>& names) {
+    if (!r.Required("masters", names)) return false;
+    const std::string path = (r.path().empty() ? "" : r.path() + ".") + "masters";
+    for (size_t i = 0; i < names.size(); ++i)
+        if (!Resources::IsPlainName(names[i]))
+            r.FailAt(path + "[" + std::to_string(i) + "]", Json(names[i]),
+                     "expected the plain name of an asset: letters, digits, '_' and '-'");
     return r.ok();
 }
 
 bool ReadAsset(JsonReader& r, LevelMasterPack& out) {
-    if (!r.Required("masters", out.masterNames)) return false;
+    if (!ReadTableNames(r, out.masterNames)) return false;
     out.masters.assign(out.masterNames.size(), LevelMaster{});
     for (size_t i = 0; i < out.masterNames.size(); ++i) {
         std::vector<std::string> errors;

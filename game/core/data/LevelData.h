@@ -14,6 +14,22 @@
 
 namespace qs {
 
+// What the game can play. The loader refuses content outside these bounds (so `levels check`, which reads with
+// the loader, reports it); far beyond anything authored, far below what would overflow or flood a frame.
+namespace LevelBounds {
+inline constexpr size_t MaxLevels = 1000;   // per table
+inline constexpr size_t MaxStages = 20;     // per level
+inline constexpr size_t MaxEnemies = 16;    // per stage
+inline constexpr size_t MaxShots = 32;      // per enemy
+inline constexpr int32_t MaxCoin = 1000;    // per enemy, and per coin bullet
+inline constexpr int32_t MaxClearBonus = 100000;
+inline constexpr float MaxReach = 50;       // |x| and |z| of a position, and its height, from the stage's origin
+inline constexpr float MaxTime = 60;        // seconds on an enemy's timeline
+inline constexpr int32_t MaxAngle = 180;    // |Angle|
+inline constexpr float MaxPitch = 90;       // |Pitch|
+inline constexpr float MaxRoll = 180;       // |Roll|
+}  // namespace LevelBounds
+
 struct ShootData {
     float Time = 0;        // seconds on the enemy's timeline; the first shot's Time is also its entry delay
     int32_t Angle = 0;     // lean, in degrees, at which the shot would strike the head; ignored with AutoAim
@@ -30,7 +46,7 @@ struct ShootData {
 
 struct EnemyData {
     EnemyWeaponType Weapon = EnemyWeaponType::Gun;
-    int32_t Coin = 10;       // coins dropped when killed; 0 or less drops none
+    int32_t Coin = 10;       // coins dropped when killed; 0 drops none
     int32_t ThrowCoin = 10;  // coins carried by each coin bullet of a coin thrower
     Vec3 From{0};            // entry position, local to the stage; y > 0 drops the enemy to the ground first
     Vec3 To{0};              // where it runs to and fires from
@@ -93,6 +109,9 @@ inline constexpr int MaxRapidShootSteps = 360;
 EnemyData GetRapidShootEnemyData(const EnemyData& original, int rapidShootAngle);
 // The same with GameSettings::EnemyRapidShootAngle.
 EnemyData GetRapidShootEnemyData(const EnemyData& original);
+
+// The pack's "masters": the tables' resource names, each a plain asset name (a file of the content directory).
+bool ReadTableNames(JsonReader& r, std::vector<std::string>& names);
 
 bool ReadAsset(JsonReader& r, ShootData& out);
 bool ReadAsset(JsonReader& r, EnemyData& out);

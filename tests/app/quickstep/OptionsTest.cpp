@@ -2,10 +2,16 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
 #include <nlohmann/json.hpp>
 
 #include "app/quickstep/Options.h"
 #include "app/quickstep/ScriptedInput.h"
+#include "engine/resources/Resources.h"
+#include "tests/support/OddFiles.h"
 
 namespace qs::app {
 
@@ -66,6 +72,31 @@ TEST(ScriptedInput, ValidatesAndDeliversInFrameOrder) {
         ScriptedInput t;
         EXPECT_FALSE(t.LoadText(bad, "in.json", error)) << bad;
         EXPECT_NE(error.find("in.json"), std::string::npos) << error;
+    }
+}
+
+// The --input file is read as every outside file is; whatever stands in its place, one line says why.
+TEST(ScriptedInput, AnInputFileIsReadOnlyWhenItIsABoundedRegularFile) {
+    test::ScratchDir dir;
+    std::string error;
+    std::ofstream(dir / "good.json") << R"([{"frame":1,"type":"down","x":0,"y":0}])";
+    EXPECT_TRUE(ScriptedInput().LoadFile(dir / "good.json", error)) << error;
+
+    std::ofstream(dir / "deep.json") << std::string(100000, '[') + std::string(100000, ']');
+    std::vector<test::OddFile> cases(std::begin(test::OddFiles), std::end(test::OddFiles));
+    cases.push_back({"deep.json", "nested more than 64 deep"});
+    cases.push_back({"absent.json", "cannot open"});
+    for (const test::OddFile& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir / c.name;
+        if (!std::filesystem::exists(path) && std::string(c.name) != "absent.json") {
+            ASSERT_TRUE(test::MakeOddFile(c, path, Resources::MaxTextFileSize));
+        }
+        ScriptedInput s;
+        EXPECT_FALSE(s.LoadFile(path, error));
+        EXPECT_EQ(error.rfind("--input: ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     }
 }
 

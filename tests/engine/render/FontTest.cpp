@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Font.h"
+#include "tests/support/OddFiles.h"
 
 using namespace qs;
 
@@ -93,4 +94,17 @@ TEST(Font, TheLatinSetWithTextsAddsEachOfTheirCodePointsOnce) {
     EXPECT_EQ(set.size(), latin.size() + 1);  // only U+5728 is new; the line break is not a glyph
     EXPECT_TRUE(std::is_sorted(set.begin(), set.end()));
     EXPECT_TRUE(std::binary_search(set.begin(), set.end(), 0x5728u));
+}
+
+// $QS_FONT names any path: a pipe there must not hang the start, nor a device fill memory.
+TEST(Font, AFontPathThatIsNotABoundedRegularFileGivesNoFont) {
+    test::ScratchDir dir;
+    for (const test::OddFile& odd : test::OddFiles) {
+        SCOPED_TRACE(odd.name);
+        const std::string path = dir / odd.name;
+        ASSERT_TRUE(test::MakeOddFile(odd, path, Font::MaxFontFileSize));
+        LogCapture log;
+        EXPECT_EQ(Font::Load(path), nullptr);
+        EXPECT_TRUE(log.Contains(odd.error)) << (log.entries().empty() ? "" : log.entries()[0].message);
+    }
 }

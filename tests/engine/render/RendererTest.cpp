@@ -11,6 +11,7 @@
 #include "engine/render/RenderRegistry.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
+#include "tests/support/OddFiles.h"
 
 using namespace qs;
 
@@ -155,6 +156,28 @@ TEST(Texture, PngRoundTripAndBadFilesAreLogged) {
     EXPECT_EQ(log.Count("could not be read"), 2);
     EXPECT_FALSE(WritePng(path, 4, 3, std::vector<uint8_t>(5)));
     std::filesystem::remove_all(dir);
+}
+
+// Whatever stands at the path, or however large an image a small file declares, nothing hangs or fills memory.
+TEST(Texture, AnImageThatIsNotABoundedRegularFileOrTooLargeGivesNoTexture) {
+    test::ScratchDir dir;
+    std::vector<test::OddFile> cases(std::begin(test::OddFiles), std::end(test::OddFiles));
+    cases.push_back({"a huge declared image", "not an image of at most 8192 pixels a side"});
+    for (const test::OddFile& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir / c.name;
+        if (std::string(c.name) == "a huge declared image") {
+            // A PNG header alone, declaring 100000 x 100000 pixels (40 GB decoded).
+            const unsigned char header[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                            0, 1, 0x86, 0xA0, 0, 1, 0x86, 0xA0, 8, 6, 0, 0, 0, 0, 0, 0, 0};
+            std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(header), sizeof header);
+        } else {
+            ASSERT_TRUE(test::MakeOddFile(c, path, Texture2D::MaxImageFileSize));
+        }
+        LogCapture log;
+        EXPECT_EQ(Texture2D::Load(path), nullptr);
+        EXPECT_TRUE(log.Contains(c.error)) << (log.entries().empty() ? "" : log.entries()[0].message);
+    }
 }
 
 TEST(Texture, SpriteUvRectIsTheRectangleInTextureUnits) {

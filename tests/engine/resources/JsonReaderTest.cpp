@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
 #include "engine/resources/Resources.h"
+#include "tests/support/OddFiles.h"
 
 namespace qs {
+using test::MakeOddFile;
+using test::OddFile;
+using test::OddFiles;
+using test::ScratchDir;
 namespace {
 enum class Kind { A, B };
 struct Shot {
@@ -70,6 +77,83 @@ TEST(JsonReader, ErrorsNameFileFieldAndValue) {
     }
 }
 
+// Numbers that JSON holds but our types cannot are errors, not silently wrapped or infinite values.
+TEST(JsonReaderRange, OutOfRangeNumbersAreRejected) {
+    struct Case {
+        const char* text;
+        bool asInt;  // else as float
+    };
+    const Case cases[] = {
+        {"18446744073709551615", true},  // wraps to -1 through int64
+        {"9223372036854775808", true},
+        {"1e300", false},  // finite as a double, infinite as a float
+        {"-1e39", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Json j = Json::parse(c.text);
+        std::vector<std::string> errors;
+        JsonReader r(j, "N.json", "n", &errors);
+        if (c.asInt) {
+            int out = 7;
+            EXPECT_FALSE(JsonReader::Read(r, out));
+            EXPECT_EQ(out, 7);
+        } else {
+            float out = 7;
+            EXPECT_FALSE(JsonReader::Read(r, out));
+            EXPECT_EQ(out, 7.f);
+        }
+        EXPECT_EQ(errors.size(), 1u);
+    }
+}
+
+TEST(JsonReaderRange, VectorsRejectComponentsBeyondFloat) {
+    Json j = Json::parse("[1, 1e300, 0]");
+    std::vector<std::string> errors;
+    JsonReader r(j, "N.json", "v", &errors);
+    Vec3 v{0};
+    EXPECT_FALSE(JsonReader::Read(r, v));
+    EXPECT_EQ(errors.size(), 1u);
+}
+
+// Nesting far deeper than any record is refused with the one-line error before anything walks it, wherever the
+// text comes from: an asset, a script, a value inside a record.
+TEST(JsonReader, DeepNestingIsRefusedWithOneError) {
+    const std::string deep(100000, '[');
+    const std::string texts[] = {
+        deep + std::string(100000, ']'),
+        R"({"name":"x","kind":"A","shots":)" + deep + std::string(100000, ']') + "}",
+        deep,  // unterminated as well
+    };
+    for (const std::string& text : texts) {
+        Level l;
+        std::vector<std::string> errors;
+        EXPECT_FALSE(ReadJsonText(text, "L.json", l, errors));
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0], "L.json: not valid JSON (nested more than 64 deep)");
+    }
+    std::vector<Shot> shots;
+    std::vector<std::string> errors;
+    EXPECT_TRUE(ReadJsonText(R"([{"time": 1, "angle": 2}])", "S.json", shots, errors));
+}
+
+// The message shows the start of a bad value and formats nothing more of it, however large or deep it is.
+TEST(JsonReader, ABadValueIsShownByItsStartOnly) {
+    Json deep = Json::array();
+    for (int i = 0; i < 200000; ++i) deep = Json::array({std::move(deep)});
+    Json wide = Json::object();
+    for (int i = 0; i < 50000; ++i) wide["k" + std::to_string(i)] = std::string(100, 'v');
+    for (const Json* value : {&deep, &wide}) {
+        std::vector<std::string> errors;
+        JsonReader r(*value, "B.json", "v", &errors);
+        r.Fail("expected a number");
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_LT(errors[0].size(), 160u) << errors[0];
+        EXPECT_NE(errors[0].find("...") , std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find("(expected a number)"), std::string::npos) << errors[0];
+    }
+}
+
 TEST(Resources, LoadCachesAndReportsBrokenAssetsOnce) {
     namespace fs = std::filesystem;
     fs::path dir = fs::temp_directory_path() / ("qs_res_" + std::to_string(::getpid()));
@@ -87,6 +171,60 @@ TEST(Resources, LoadCachesAndReportsBrokenAssetsOnce) {
     EXPECT_EQ(Resources::Load<Level>("Missing"), nullptr);
     EXPECT_TRUE(log.Contains("cannot read the asset \"Missing\""));
     fs::remove_all(dir);
+}
+
+// Names come from files too (a level pack names its tables): only plain names joined by '/' are assets.
+TEST(Resources, OnlyAssetNamesAreRead) {
+    ScratchDir dir;
+    std::filesystem::create_directories(dir / "sub");
+    std::ofstream(dir / "sub/Good.json") << R"({"name":"g","kind":"A","shots":[]})";
+    std::ofstream(dir / "Outside.json") << R"({"name":"o","kind":"A","shots":[]})";
+    const std::string original = Resources::ContentDir();
+    Resources::SetContentDir(dir / "sub");
+    struct Case {
+        const char* name;
+        const char* error;  // empty: it loads
+    };
+    const Case cases[] = {
+        {"Good", ""},
+        {"../Outside", "\"../Outside\" is not an asset name"},
+        {"/etc/passwd", "is not an asset name"},
+        {"sub//Good", "is not an asset name"},
+        {"", "is not an asset name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Level l;
+        std::vector<std::string> errors;
+        const bool loaded = Resources::LoadInto(c.name, l, errors);
+        EXPECT_EQ(loaded, !*c.error);
+        if (*c.error) {
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_NE(errors[0].find(c.error), std::string::npos) << errors[0];
+        }
+    }
+    EXPECT_TRUE(Resources::IsAssetName("characters/Rig"));
+    EXPECT_FALSE(Resources::IsPlainName("characters/Rig"));
+    EXPECT_FALSE(Resources::IsPlainName(".."));
+    Resources::SetContentDir(original);
+}
+
+// An asset is read like every outside file: a regular file of bounded size, else one error with the reason.
+TEST(Resources, AnAssetThatIsNotABoundedRegularFileIsOneError) {
+    ScratchDir dir;
+    const std::string original = Resources::ContentDir();
+    Resources::SetContentDir(dir.path());
+    for (const OddFile& odd : OddFiles) {
+        SCOPED_TRACE(odd.name);
+        const std::string name = "Odd" + std::to_string(&odd - OddFiles);
+        ASSERT_TRUE(MakeOddFile(odd, Resources::PathOf(name), Resources::MaxTextFileSize));
+        Level l;
+        std::vector<std::string> errors;
+        EXPECT_FALSE(Resources::LoadInto(name, l, errors));
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(odd.error), std::string::npos) << errors[0];
+    }
+    Resources::SetContentDir(original);
 }
 
 }  // namespace qs

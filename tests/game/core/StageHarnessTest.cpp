@@ -107,6 +107,23 @@ TEST_F(StageHarnessTest, AStageThatDoesNotExistIsReportedAndNothingIsBuilt) {
     o.level = 0;
     o.stage = 1;
     EXPECT_FALSE(StageHarness::Setup(o));
+
+    // Numbers from the command line can be anything; the message's global stage number does not overflow.
+    struct Case {
+        int level, stage;
+        const char* message;
+    };
+    const Case cases[] = {
+        {INT_MAX, INT_MAX, "Stage [2147483647] not found"},
+        {INT_MAX, 1, "Stage [2147483647] not found"},
+        {INT_MIN, -1, "Stage [-2147483648] not found"},
+    };
+    for (const Case& c : cases) {
+        o.level = c.level;
+        o.stage = c.stage;
+        EXPECT_FALSE(StageHarness::Setup(o));
+        EXPECT_TRUE(log.Contains(c.message)) << c.message;
+    }
 }
 
 TEST(StageHarnessFlags, BonusNames) {

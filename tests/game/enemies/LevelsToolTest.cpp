@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "engine/core/Log.h"
@@ -37,6 +40,9 @@ protected:
         Write("BackgroundMaster", Json{{"Shapes", shapes}, {"Colors", colors}}.dump());
         Write("LevelMasterPack", R"({"masters": ["T"]})");
         WriteBonus(GoodLevel());
+        ResetTable();
+    }
+    void ResetTable() {
         table = Json::array();
         for (int i = 0; i < 12; ++i) table.push_back(GoodLevel());
     }
@@ -100,7 +106,11 @@ TEST_F(LevelsToolTest, EveryProblemNamesLevelStageEnemyAndShot) {
         "T: level 8, stage 1, enemy 1, shot 1: the path starts inside the slow-motion zone",
         "T: level 9, stage 1, enemy 1, shot 2: Time 0.2 comes before the previous shot's 0.5",
         "BonusLevelMaster: stage 2, enemy 1, shot 1: the path crosses the head's plane before it enters",
-        "levels check: 9 problems",
+        "T: level 4, stage 1, enemy 2: the standing place [8, 0, 4] is not wholly inside the camera's view (the body "
+        "spans 1.93 to 2.21 across and 0.41 to 0.60 up the screen, of 0 to 1)",
+        "BonusLevelMaster: stage 2, enemy 1: the standing place [0, 0, -5] is not wholly inside the camera's view "
+        "(behind the camera)",
+        "levels check: 11 problems",
     };
     for (const char* line : expected) EXPECT_TRUE(Printed(line)) << "missing: " << line << "\n" << out;
     // The machine gun's nine burst shots fly well; nothing else is reported.
@@ -122,6 +132,117 @@ TEST_F(LevelsToolTest, TablesNeedTwelveLevelsAndEveryFileMustLoad) {
     WriteTable("Short");
     EXPECT_EQ(Run("check"), 1);
     EXPECT_TRUE(Printed("Short: the table has 11 levels; at least 12 are needed")) << out;
+}
+
+// Content the game would choke on: every number and count has a bound, which the check reports and the loader
+// (the same reading) refuses.
+TEST_F(LevelsToolTest, EveryNumberAndCountIsBoundedAlikeInTheCheckAndTheLoader) {
+    struct Case {
+        const char* name;
+        void (*edit)(Json& level);
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"negative coins", [](Json& l) { l["stages"][0]["Enemies"][0]["Coin"] = -5; },
+         "levels[0].stages[0].Enemies[0].Coin\": bad value -5 (expected a value from 0 to 1000)"},
+        {"absurd coins", [](Json& l) { l["stages"][0]["Enemies"][0]["Coin"] = 2000000000; },
+         "Enemies[0].Coin\": bad value 2000000000 (expected a value from 0 to 1000)"},
+        {"negative thrown coins", [](Json& l) { l["stages"][0]["Enemies"][0]["ThrowCoin"] = -1; },
+         "Enemies[0].ThrowCoin\": bad value -1 (expected a value from 0 to 1000)"},
+        {"negative clear bonus", [](Json& l) { l["ClearBonus"] = -300; },
+         "levels[0].ClearBonus\": bad value -300 (expected a value from 0 to 100000)"},
+        {"far entry", [](Json& l) { l["stages"][0]["Enemies"][0]["From"] = {0, 0, 1e38}; },
+         "Enemies[0].From\": bad value [0,0,1e+38] (expected each component from [-50, 0, -50] to [50, 50, 50])"},
+        {"far place", [](Json& l) { l["stages"][0]["Enemies"][0]["To"] = {-1e38, 0, 11}; },
+         "Enemies[0].To\": bad value [-1e+38,0,11]"},
+        {"underground", [](Json& l) { l["stages"][0]["Enemies"][0]["To"] = {0, -3, 11}; }, "Enemies[0].To\""},
+        {"late shot", [](Json& l) { l["stages"][0]["Enemies"][0]["shoots"][1]["Time"] = 1e9; },
+         "shoots[1].Time\": bad value 1000000000.0 (expected a value from 0 to 60)"},
+        {"huge angle", [](Json& l) { l["stages"][0]["Enemies"][0]["shoots"][1]["Angle"] = 100000; },
+         "shoots[1].Angle\": bad value 100000 (expected a value from -180 to 180)"},
+        {"pitch", [](Json& l) { l["stages"][0]["Enemies"][0]["shoots"][0]["Pitch"] = 400; },
+         "shoots[0].Pitch\": bad value 400 (expected a value from -90 to 90)"},
+        {"roll", [](Json& l) { l["stages"][0]["Enemies"][0]["shoots"][0]["Roll"] = -1e30; },
+         "shoots[0].Roll\""},
+        {"thousands of enemies",
+         [](Json& l) { l["stages"][0]["Enemies"] = Json::array(); for (int i = 0; i < 5000; ++i) l["stages"][0]["Enemies"].push_back(Enemy({0, 0, 11}, {Shot(0.5, 0)})); },
+         "levels[0].stages[0].Enemies\": bad value [{\"From\":[0,0,11]"},
+        {"many shots",
+         [](Json& l) { for (int i = 0; i < 40; ++i) l["stages"][0]["Enemies"][0]["shoots"].push_back(Shot(3.0 + i, 0)); },
+         "(expected at most 32 entries, not 42)"},
+        {"many stages", [](Json& l) { for (int i = 0; i < 30; ++i) l["stages"].push_back(l["stages"][0]); },
+         "levels[0].stages\": bad value"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetTable();
+        c.edit(table[0]);
+        WriteTable();
+        EXPECT_EQ(Run("check"), 1);
+        EXPECT_TRUE(Printed(c.problem)) << out.substr(0, 2000);
+        EXPECT_LT(out.size(), 4000u) << "a bad value is shown by its start only";
+        LevelMaster master;
+        std::vector<std::string> errors;
+        EXPECT_FALSE(Resources::LoadInto("T", master, errors));
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(c.problem), std::string::npos) << errors[0];
+    }
+    // A table of absurd length is refused as a whole, before its levels are read.
+    ResetTable();
+    for (int i = 0; i < 1000; ++i) table.push_back(GoodLevel());
+    WriteTable();
+    EXPECT_EQ(Run("check"), 1);
+    EXPECT_TRUE(Printed("(expected at most 1000 entries, not 1012)")) << out.substr(0, 2000);
+}
+
+TEST_F(LevelsToolTest, SettingsBeyondTheirBoundsAreReported) {
+    WriteTable();
+    Write("GameSettings", R"({"slowMotionSpeedRate": 2, "slowMotionDistance": 4.0, "stageChangeDuration": 1.5,
+        "enemyRunSpeed": 1e30, "enemyFallSpeed": 10.0, "enemyRapidShootAngle": 100000,
+        "enemyRapidShootDuration": 0.12, "revivePrice": 2000000000})");
+    EXPECT_EQ(Run("check"), 1);
+    for (const char* line : {"\"slowMotionSpeedRate\": bad value 2 (expected at most 1)",
+                             "\"enemyRunSpeed\": bad value 1e+30 (expected at most 100)",
+                             "\"enemyRapidShootAngle\": bad value 100000 (expected at most 180)",
+                             "\"revivePrice\": bad value 2000000000 (expected at most 1000000)"})
+        EXPECT_TRUE(Printed(line)) << line << "\n" << out;
+}
+
+// A player cannot dodge what is off the screen: every enemy's body must be inside the game camera's portrait view
+// where it stands and where it lands after a drop; a runner may enter from outside it.
+TEST_F(LevelsToolTest, EveryEnemyStandsAndLandsInsideTheCameraView) {
+    struct Case {
+        const char* name;
+        Json enemy;
+        const char* problem;  // empty: none
+    };
+    const Case cases[] = {
+        {"in the middle", Enemy({0, 0, 11}, {Shot(0.5, 0)}), ""},
+        {"at the right edge, still inside", Enemy({4, 0, 11}, {Shot(0.5, 0)}), ""},
+        {"past the right edge", Enemy({5, 0, 11}, {Shot(0.5, 0)}),
+         "the standing place [5, 0, 11] is not wholly inside the camera's view (the body spans 0.97 to 1.09 across"},
+        {"past the left edge, near", Enemy({-4, 0, 9}, {Shot(0.5, 0)}), "the standing place [-4, 0, 9] is not wholly"},
+        {"far back and high", Enemy({0, 30, 40}, {Shot(0.5, 0)}), "the standing place [0, 30, 40]"},
+        {"behind the camera", Enemy({0, 0, -4}, {Shot(0.5, 0)}),
+         "the standing place [0, 0, -4] is not wholly inside the camera's view (behind the camera)"},
+        {"a runner from outside", {{"From", {10, 0, 22}}, {"To", {1, 0, 11}}, {"shoots", {Shot(0.5, 0)}}}, ""},
+        {"dropped outside, runs inside", {{"From", {-7, 6, 10}}, {"To", {0, 0, 11}}, {"shoots", {Shot(0.5, 0)}}},
+         "the landing place [-7, 0, 10] is not wholly inside"},
+        {"dropped inside", {{"From", {1, 6, 10}}, {"To", {1, 0, 10}}, {"shoots", {Shot(0.5, 0)}}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetTable();
+        table[0]["stages"][0]["Enemies"].push_back(c.enemy);
+        WriteTable();
+        const int rc = Run("check");
+        if (!*c.problem) {
+            EXPECT_FALSE(Printed("inside the camera's view")) << out;
+            continue;
+        }
+        EXPECT_EQ(rc, 1);
+        EXPECT_TRUE(Printed(std::string("T: level 1, stage 1, enemy 2: ") + c.problem)) << out;
+    }
 }
 
 TEST_F(LevelsToolTest, BrokenSettingsAreReportedAndTheFallbacksUsed) {
@@ -166,11 +287,51 @@ TEST_F(LevelsToolTest, FmtRoundsAnglesAndKeepsTheLayoutStable) {
 }
 
 TEST_F(LevelsToolTest, FmtLeavesUnreadableFilesAlone) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"broken", "{ not json", "BonusLevelMaster.json: not valid JSON, left as it is"},
+        // Nested far past any record: refused before anything walks it (which would overflow the stack).
+        {"deep", "{\"BonusLevel\": " + std::string(100000, '[') + std::string(100000, ']') + "}",
+         "BonusLevelMaster.json: not valid JSON (nested more than 64 deep), left as it is"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteTable();
+        Write("BonusLevelMaster", c.text);
+        EXPECT_EQ(Run("fmt"), 1);
+        EXPECT_NE(err.find(c.error), std::string::npos) << err.substr(0, 400);
+        EXPECT_EQ(Read("BonusLevelMaster"), c.text);
+        EXPECT_EQ(Run("check"), 1);
+        EXPECT_TRUE(Printed("BonusLevelMaster.json: not valid JSON")) << out.substr(0, 400);
+        EXPECT_LT(out.size(), 2000u);
+    }
+}
+
+// The pack names its tables; a name that is not a plain asset name could make fmt rewrite any file it reaches.
+TEST_F(LevelsToolTest, TableNamesThatAreNotPlainAssetNamesAreRefusedAndNothingIsRewritten) {
     WriteTable();
-    Write("BonusLevelMaster", "{ not json");
-    EXPECT_EQ(Run("fmt"), 1);
-    EXPECT_NE(err.find("BonusLevelMaster.json: not valid JSON, left as it is"), std::string::npos) << err;
-    EXPECT_EQ(Read("BonusLevelMaster"), "{ not json");
+    const std::filesystem::path outside = dir_.parent_path() / "Outside.json";
+    const std::string victim = R"({"levels": [ {"stages": []} ]})";
+    std::ofstream(outside, std::ios::binary) << victim;
+    std::filesystem::create_directories(dir_ / "sub");
+    for (const char* name : {"../Outside", "sub/T", "/tmp/T", "", "T.json", "..", "T\nU"}) {
+        SCOPED_TRACE(name);
+        Write("LevelMasterPack", Json{{"masters", {"T", name}}}.dump());
+        const std::string table = Read("T");
+        EXPECT_EQ(Run("fmt"), 1);
+        EXPECT_NE(err.find("LevelMasterPack.json: field \"masters[1]\""), std::string::npos) << err;
+        EXPECT_NE(err.find("expected the plain name of an asset"), std::string::npos) << err;
+        EXPECT_EQ(Read("T"), table);
+        EXPECT_EQ(Run("check"), 1);
+        EXPECT_TRUE(Printed("expected the plain name of an asset")) << out;
+    }
+    std::ifstream in(outside, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), victim);
+    std::filesystem::remove(outside);
 }
 
 TEST_F(LevelsToolTest, UsageErrors) {

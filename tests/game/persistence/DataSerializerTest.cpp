@@ -276,6 +276,30 @@ TEST_F(DataSerializerTest, UnreadableFilesAreKeptAsideAndTheDefaultIsUsed) {
     }
 }
 
+// Set aside by a caller that cannot use the value: the file goes aside only when it holds that value.
+TEST_F(DataSerializerTest, SetAsideKeepsTheFileOnlyOfAStoredValue) {
+    DataSerializer::SetData("level", std::string("3"));
+    ASSERT_TRUE(DataSerializer::Apply());
+    Relaunch();
+    const std::string path = DataSerializer::GetFilePath("level");
+    const Bytes stored = ReadBytes(path);
+    ASSERT_TRUE(DataSerializer::ExistsData("level"));
+    LogCapture log;
+    DataSerializer::SetAside("level", "holds a value of another type");
+    EXPECT_TRUE(log.Contains("kept as " + path + ".unreadable"));
+    EXPECT_TRUE(ReadBytes(path + ".unreadable") == stored);
+    EXPECT_FALSE(DataSerializer::ExistsData("level"));
+
+    // Set in this run and not flushed: the file on disk is another value, and stays.
+    DataSerializer::SetData("coin", 4);
+    ASSERT_TRUE(DataSerializer::Apply());
+    DataSerializer::SetData("coin", std::string("four"));
+    DataSerializer::SetAside("coin", "holds a value of another type");
+    EXPECT_TRUE(HasFile("coin"));
+    EXPECT_FALSE(std::filesystem::exists(DataSerializer::GetFilePath("coin") + ".unreadable"));
+    EXPECT_EQ(DataSerializer::GetData<std::int32_t>("coin"), 4);
+}
+
 TEST_F(DataSerializerTest, AKeptFileIsNeverOverwritten) {
     std::filesystem::create_directories(DataSerializer::SaveDirectoryPath());
     const std::string path = DataSerializer::GetFilePath("coin");

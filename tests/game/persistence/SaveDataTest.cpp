@@ -259,6 +259,25 @@ TEST_F(SaveDataTest, GetLevelStageIsLevelTimesHundredPlusStage) {
     EXPECT_EQ(SaveData::GetLevelStage(1), INT32_MAX);
 }
 
+TEST(SaveDataLevelStage, SaturatesInsteadOfOverflowing) {
+    struct Case {
+        int32_t level, stage, number;
+    };
+    const Case cases[] = {
+        {3, 2, 302},
+        {21474836, 47, INT32_MAX},
+        {21474836, 48, INT32_MAX},
+        {INT32_MAX, INT32_MAX, INT32_MAX},
+        {INT32_MIN, 1, INT32_MIN},
+        {-21474836, -49, INT32_MIN},
+        {INT32_MIN, INT32_MIN, INT32_MIN},
+        {1, INT32_MAX, INT32_MAX},
+        {-1, INT32_MIN, INT32_MIN},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SaveData::LevelStage(c.level, c.stage), c.number) << c.level << " " << c.stage;
+}
+
 namespace {
 
 SkinData Row(SkinType type, int32_t price) { return SkinData{type, "", "", "", price}; }
@@ -390,18 +409,41 @@ TEST_F(SaveDataTest, GoingToTheBackgroundOrQuittingStoresWhatWasWritten) {
     }
 }
 
-TEST_F(SaveDataTest, AValueOfAnotherTypeFallsBackToTheDefaultAndIsReportedOnce) {
-    Stored("level", std::string("seven"));
-    Stored("coin", 1.5f);
-    LogCapture log;
-    EXPECT_EQ(SaveData::Level(), 1);
-    EXPECT_EQ(SaveData::Level(), 1);
-    EXPECT_EQ(SaveData::Coin(), 0);
-    EXPECT_EQ(log.Count("\"level\" holds a value of another type"), 1);
-    EXPECT_EQ(log.Count("\"coin\" holds a value of another type"), 1);
+// A file that decodes to another type than its key's is kept aside, as an unreadable one is, before the
+// default is written in its place.
+TEST_F(SaveDataTest, AValueOfAnotherTypeIsKeptAsideReportedOnceAndTheDefaultUsed) {
+    struct Case {
+        const char* key;
+        SaveValue foreign;
+        int32_t (*read)();
+        int32_t fallback;
+    };
+    const Case cases[] = {
+        {"level", std::string("seven"), &SaveData::Level, 1},
+        {"coin", 1.5f, &SaveData::Coin, 0},
+        {"played_stage", SkinStatusData{{"Default"}, {}}, &SaveData::PlayedStage, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        std::visit([&](const auto& v) { Stored(c.key, v); }, c.foreign);
+        const std::string path = DataSerializer::GetFilePath(c.key);
+        const Bytes foreign = ReadBytes(path);
+        LogCapture log;
+        EXPECT_EQ(c.read(), c.fallback);
+        EXPECT_EQ(c.read(), c.fallback);
+        EXPECT_EQ(log.Count("\"" + std::string(c.key) + "\" holds a value of another type"), 1);
+        EXPECT_TRUE(log.Contains("kept as " + path + ".unreadable")) << log.entries()[0].message;
+        EXPECT_TRUE(ReadBytes(path + ".unreadable") == foreign);
+
+        // The flush writes the default; the kept file stays as it was.
+        ASSERT_TRUE(SaveData::Apply());
+        Relaunch();
+        EXPECT_EQ(c.read(), c.fallback);
+        EXPECT_TRUE(ReadBytes(path + ".unreadable") == foreign);
+        EXPECT_TRUE(SameValue(*OnDisk(c.key), SaveValue(c.fallback)));
+    }
     SaveData::SetCoin(10);
     ASSERT_TRUE(SaveData::Apply());
     Relaunch();
-    EXPECT_EQ(SaveData::Level(), 1);  // the flush stored the default in place of the foreign value
     EXPECT_EQ(SaveData::Coin(), 10);
 }

@@ -2,6 +2,7 @@
 // and refusals of unknown keys, malformed values and bad usage.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -131,6 +132,34 @@ TEST_F(SaveToolTest, DumpWarnsOfValuesTheGameReadsDifferently) {
     EXPECT_EQ(j["values"]["level"], "three");
 }
 
+// Text that is not UTF-8 can reach the dump from a stray file name, a damaged saved string or the data folder's
+// own name; the dump stays valid JSON and shows U+FFFD for the bad bytes.
+TEST_F(SaveToolTest, DumpShowsTextThatIsNotUtf8WithReplacementCharacters) {
+    const std::string odd = dir.path() + "/data\xff";
+    std::filesystem::create_directories(odd);
+    Paths::SetPersistentDataPath(odd);
+    DataSerializer::ResetInstance();
+    GameWrites([] {
+        DataSerializer::SetData(SaveData::PlayerSkinKey, std::string("Nin\xffja"));
+        SaveData::UnlockPlayerSkinRV(SkinType::Maid);
+    });
+    WriteBytes(DataSerializer::SaveDirectoryPath() + "/stray\xfe.txt", Bytes{'x'});
+    std::ostringstream o, e;
+    ASSERT_EQ(SaveTool::Run({"dump", "--data-dir", odd}, o, e), 0) << e.str();
+    Json j = Json::parse(o.str(), nullptr, false);
+    ASSERT_FALSE(j.is_discarded()) << o.str();
+    const std::string replacement = "\xEF\xBF\xBD";
+    EXPECT_EQ(j["data_dir"], dir.path() + "/data" + replacement);
+    EXPECT_EQ(j["values"]["skin"], "Nin" + replacement + "ja");
+    EXPECT_EQ(j["unknown_files"], Json::array({"stray" + replacement + ".txt"}));
+    EXPECT_NE(j["warnings"].dump().find("Nin" + replacement + "ja"), std::string::npos) << j["warnings"];
+
+    // A set in such a folder reports the value it wrote.
+    std::ostringstream so, se;
+    ASSERT_EQ(SaveTool::Run({"set", "coin=5", "--data-dir", odd}, so, se), 0) << se.str();
+    EXPECT_EQ(so.str(), "coin = 5\n");
+}
+
 TEST_F(SaveToolTest, SetWritesOneValueWithTheKeysType) {
     struct Case {
         std::string assignment;
@@ -207,6 +236,33 @@ TEST_F(SaveToolTest, SetRefusesUnknownKeysAndMalformedValuesAndWritesNothing) {
         EXPECT_EQ(Run({"set", c.assignment}), 2) << c.assignment;
         EXPECT_NE(err.str().find(c.message), std::string::npos) << c.assignment << " -> " << err.str();
         EXPECT_TRUE(out.str().empty()) << c.assignment;
+    }
+    EXPECT_TRUE(SaveDirectoryFiles().empty());
+}
+
+// However large, deep or undecodable a value is, it is refused with one short line showing only its start.
+TEST_F(SaveToolTest, SetRefusesHugeDeepAndNonUtf8ValuesWithOneShortLine) {
+    struct Case {
+        std::string assignment;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"skin_status=" + std::string(100000, '['), "nested more than 64 deep"},
+        {"skin_status={\"availables\": " + std::string(50000, '[') + std::string(50000, ']') + "}",
+         "nested more than 64 deep"},
+        {"skin=Nin\xffja", "is not UTF-8 text"},
+        {"skin_status={\"availables\": [\"\xff\"], \"unlocks\": []}", "is not UTF-8 text"},
+        {"level=" + std::string(1 << 20, '9'), "expected a decimal integer"},
+        {"skin_status={\"availables\": [\"" + std::string(1 << 20, 'x') + "\"], \"unlocks\": []}", "is not one of"},
+    };
+    for (const Case& c : cases) {
+        const std::string shown = c.assignment.substr(0, 60);
+        EXPECT_EQ(Run({"set", c.assignment}), 2) << shown;
+        const std::string e = err.str();
+        EXPECT_NE(e.find(c.message), std::string::npos) << shown << " -> " << e.substr(0, 400);
+        EXPECT_EQ(std::count(e.begin(), e.end(), '\n'), 1) << shown;
+        EXPECT_LT(e.size(), 1000u) << shown << " -> " << e.substr(0, 400);
+        EXPECT_TRUE(out.str().empty()) << shown;
     }
     EXPECT_TRUE(SaveDirectoryFiles().empty());
 }

@@ -79,4 +79,28 @@ TEST_F(ABTestUtilTest, RemoteTextConvertsToTheFieldType) {
     EXPECT_FLOAT_EQ(ABTestUtil::SwipeSensitivity(), 1.75f);
 }
 
+// A remote value comes from outside and may be anything: the log shows its start on one line, never all of it.
+TEST_F(ABTestUtilTest, ARemoteValueThatDoesNotConvertIsLoggedByItsStartOnly) {
+    struct Case {
+        std::string key, text;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"levels", std::string(20 << 20, '7') + "x", "(20971521 bytes)"},
+        {"swipe_sensitivity", "fast\n[error] forged line", "fast\\n[error] forged line"},
+        {std::string(1 << 20, 'k'), "1", "(1048576 bytes)"},
+        {"levels\r\x1b[2J", "1", "levels\\r\\x1b[2J"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        LogCapture log;
+        EXPECT_FALSE(ApplyRemoteText(c.key, c.text));
+        ASSERT_EQ(log.entries().size(), 1u);
+        const std::string& message = log.entries()[0].message;
+        EXPECT_NE(message.find(c.shown), std::string::npos) << message;
+        EXPECT_LT(message.size(), 200u) << message;
+        EXPECT_EQ(message.find_first_of("\r\n\x1b"), std::string::npos) << message;
+    }
+}
+
 }  // namespace qs

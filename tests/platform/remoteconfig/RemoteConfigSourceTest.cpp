@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+
 #include "platform/remoteconfig/RemoteConfigSource.h"
+#include "tests/support/OddFiles.h"
 
 namespace qs {
 
@@ -22,6 +26,34 @@ TEST(RemoteConfigSource, NotAnObjectIsRejected) {
         EXPECT_TRUE(entries.empty());
         EXPECT_EQ(problems.size(), 1u);
     }
+}
+
+// remote_config.json is read as every outside file is: a pipe or device in its place cannot hang the start, a
+// huge file is not read; one problem says why and no value is taken.
+TEST(RemoteConfigSource, AFileThatIsNotABoundedRegularFileGivesOneProblemAndNoValues) {
+    std::vector<test::OddFile> cases(std::begin(test::OddFiles), std::end(test::OddFiles));
+    cases.push_back({"nested deep", "not a JSON object"});
+    for (const test::OddFile& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ScratchDir dir;
+        const std::string path = dir / "remote_config.json";
+        if (std::string(c.name) == "nested deep") {
+            std::ofstream(path) << "{\"levels\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
+        } else {
+            ASSERT_TRUE(test::MakeOddFile(c, path, MaxRemoteConfigSize));
+        }
+        RemoteEntries entries;
+        std::vector<std::string> problems;
+        EXPECT_FALSE(ReadRemoteConfigFile(dir.path(), entries, problems));
+        EXPECT_TRUE(entries.empty());
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_NE(problems[0].find(c.error), std::string::npos) << problems[0];
+    }
+    test::ScratchDir none;
+    RemoteEntries entries;
+    std::vector<std::string> problems;
+    EXPECT_TRUE(ReadRemoteConfigFile(none.path(), entries, problems));
+    EXPECT_TRUE(problems.empty());
 }
 
 }  // namespace qs

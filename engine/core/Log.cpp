@@ -18,6 +18,7 @@ LogState& State() {
 }
 const char* Prefix(LogLevel level) {
     switch (level) {
+        case LogLevel::Debug: return "debug: ";
         case LogLevel::Warning: return "warning: ";
         case LogLevel::Error: return "error: ";
         default: return "";
@@ -31,7 +32,7 @@ void Write(LogLevel level, std::string_view message) {
     std::vector<std::pair<int, Sink>> sinks;
     {
         std::lock_guard lock(s.mutex);
-        if (s.echo) std::fprintf(stderr, "%s%.*s\n", Prefix(level), int(message.size()), message.data());
+        if (s.echo && level != LogLevel::Debug) std::fprintf(stderr, "%s%.*s\n", Prefix(level), int(message.size()), message.data());
         if (s.file) {
             std::fprintf(s.file, "%s%.*s\n", Prefix(level), int(message.size()), message.data());
             std::fflush(s.file);
@@ -40,6 +41,7 @@ void Write(LogLevel level, std::string_view message) {
     }
     for (auto& [id, sink] : sinks) sink(level, message);
 }
+void LogDebug(std::string_view message) { Write(LogLevel::Debug, message); }
 void Log(std::string_view message) { Write(LogLevel::Info, message); }
 void LogWarning(std::string_view message) { Write(LogLevel::Warning, message); }
 void LogError(std::string_view message) { Write(LogLevel::Error, message); }

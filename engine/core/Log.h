@@ -7,9 +7,11 @@
 
 namespace qs {
 
-enum class LogLevel { Info, Warning, Error };
+// Debug messages go to the log file and the sinks only: details nobody can act on at the terminal.
+enum class LogLevel { Debug, Info, Warning, Error };
 
 namespace Debug {
+void LogDebug(std::string_view message);
 void Log(std::string_view message);
 void LogWarning(std::string_view message);
 void LogError(std::string_view message);

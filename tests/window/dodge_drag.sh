@@ -58,24 +58,8 @@ for tool in Xvfb xdotool identify xdpyinfo; do
 done
 
 # --- a display of our own --------------------------------------------------------------------------------------
-display=""
-for n in $(seq 91 160); do
-    if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then
-        Xvfb ":$n" -screen 0 1080x1920x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-        xvfb_pid=$!
-        for _ in $(seq 1 100); do
-            if xdpyinfo -display ":$n" >/dev/null 2>&1; then display=":$n"; break; fi
-            kill -0 "$xvfb_pid" 2>/dev/null || break
-            sleep 0.05
-        done
-        [[ -n "$display" ]] && break
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-        xvfb_pid=""
-    fi
-done
-[[ -n "$display" ]] || fail "no free X display for Xvfb"
-export DISPLAY="$display"
+source "$(dirname "${BASH_SOURCE[0]}")/display.sh"
+open_display "$work"
 
 # --- the game ----------------------------------------------------------------------------------------------------
 "$exe" --trace frame,t,lean --data-dir "$work/data" --frames "$frames" --screenshot "$shot" >"$trace" 2>"$log" &

@@ -126,4 +126,26 @@ TEST(QuickstepExecutable, HelpPrintsEveryFlagOnStdout) {
     }
 }
 
+// ./play sets up and builds before it starts the game; only the game may write to stdout, so that
+// `./play --trace ...` is JSON lines. The set-up and the game are stand-ins here, in a copy of the launcher's tree.
+TEST(PlayScript, LeavesStdoutToTheGame) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(::testing::TempDir()) / "qs_play_root";
+    fs::remove_all(root);
+    fs::create_directories(root / "scripts");
+    fs::create_directories(root / "build" / "bin");
+    fs::copy_file(fs::path(QS_SOURCE_DIR) / "play", root / "play");
+    auto script = [](const fs::path& path, const std::string& body) {
+        std::ofstream(path) << "#!/usr/bin/env bash\n" << body;
+        fs::permissions(path, fs::perms::owner_all, fs::perm_options::add);
+    };
+    script(root / "scripts" / "setup.sh", "echo '-- Configuring done'\necho '[1/2] Building CXX object'\n");
+    script(root / "build" / "bin" / "quickstep", R"(echo "{\"args\":\"$*\"}")" "\n");
+    Outcome run = Shell("bash " + (root / "play").string() + " --trace frame");
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "{\"args\":\"--trace frame\"}\n");
+    EXPECT_NE(run.err.find("Building CXX object"), std::string::npos) << run.err;
+    fs::remove_all(root);
+}
+
 }  // namespace qs::app

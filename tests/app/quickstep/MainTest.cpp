@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -28,10 +29,15 @@ std::string ReadAll(const std::string& path) {
     return text.str();
 }
 
+// A path of this test process's own: ctest runs the cases as parallel processes.
+std::string OwnTempPath(const std::string& name) {
+    return ::testing::TempDir() + "qs_main_" + std::to_string(getpid()) + "_" + name;
+}
+
 // Runs a shell command line with stdout and stderr kept apart.
 Outcome Shell(const std::string& command) {
     static int runs = 0;
-    const std::string err = ::testing::TempDir() + "qs_main_stderr_" + std::to_string(++runs);
+    const std::string err = OwnTempPath("stderr_" + std::to_string(++runs));
     Outcome run;
     FILE* p = popen((command + " 2>" + err).c_str(), "r");
     std::array<char, 4096> buf;
@@ -44,8 +50,10 @@ Outcome Shell(const std::string& command) {
 }
 
 Outcome Quickstep(const std::string& args) {
-    const std::string dataDir = ::testing::TempDir() + "qs_main_data";
-    return Shell(std::string(QS_BINARY_DIR) + "/bin/quickstep " + args + " --data-dir " + dataDir);
+    const std::string dataDir = OwnTempPath("data");
+    Outcome run = Shell(std::string(QS_BINARY_DIR) + "/bin/quickstep " + args + " --data-dir " + dataDir);
+    std::filesystem::remove_all(dataDir);
+    return run;
 }
 
 int CountLines(const std::string& text) { return int(std::count(text.begin(), text.end(), '\n')); }
@@ -130,7 +138,7 @@ TEST(QuickstepExecutable, HelpPrintsEveryFlagOnStdout) {
 // `./play --trace ...` is JSON lines. The set-up and the game are stand-ins here, in a copy of the launcher's tree.
 TEST(PlayScript, LeavesStdoutToTheGame) {
     namespace fs = std::filesystem;
-    const fs::path root = fs::path(::testing::TempDir()) / "qs_play_root";
+    const fs::path root = OwnTempPath("play_root");
     fs::remove_all(root);
     fs::create_directories(root / "scripts");
     fs::create_directories(root / "build" / "bin");

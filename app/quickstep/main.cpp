@@ -114,10 +114,8 @@ int RunWindow(const app::Options& o, Engine& engine, app::ScriptedInput& script,
 int RunSaveTool(std::vector<std::string> args) {
     bool hasDataDir = std::find(args.begin(), args.end(), "--data-dir") != args.end();
     if (!hasDataDir) Paths::SetPersistentDataPath(DefaultFilesDir());
-    Debug::SetEchoToStderr(false);  // the tool reports problems itself; the log would repeat them
-    int code = SaveTool::Run(args, std::cout, std::cerr);
-    Debug::SetEchoToStderr(true);
-    return code;
+    LogOffStderr quiet;  // the tool reports problems itself; the log would repeat them
+    return SaveTool::Run(args, std::cout, std::cerr);
 }
 
 }  // namespace

@@ -16,39 +16,13 @@ frames=90       # each run's last frame: it writes the screenshot there and quit
 capture_at=80   # the frame after which the screen is read
 max_rmse=0.15   # normalised RMSE of the two at 54x96: the same picture ~0.05, a misplaced one ~0.55
 
-work="${2:-}"
-own_work=0
-if [[ -z "$work" ]]; then
-    work="$(mktemp -d "${TMPDIR:-/tmp}/qs-window-start-XXXXXX")"
-    own_work=1
-fi
-mkdir -p "$work/data"
-
-xvfb_pid=""
-game_pid=""
-cleanup() {
-    local code=$?
-    set +e
-    if [[ -n "$game_pid" ]]; then kill "$game_pid" 2>/dev/null; wait "$game_pid" 2>/dev/null; fi
-    if [[ -n "$xvfb_pid" ]]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi
-    if [[ $code -ne 0 ]]; then
-        echo "--- work directory kept: $work"
-        tail -n 20 "$work"/*.stderr 2>/dev/null || true
-    elif [[ $own_work -eq 1 ]]; then
-        rm -rf "$work"
-    fi
-    exit $code
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+window_test_start "${2:-}"
+show_failure() {
+    echo "--- work directory kept: $work"
+    tail -n 20 "$work"/*.stderr 2>/dev/null || true
 }
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
-
-for tool in Xvfb xdotool xwininfo import compare convert identify xdpyinfo; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/packages.txt)"
-done
+need_tools Xvfb xdotool xwininfo import compare convert identify xdpyinfo
 
 # --- no display ----------------------------------------------------------------------------------------------------
 # --frames bounds the run: a game that opened nothing would play its frames unseen and exit 0.
@@ -64,50 +38,23 @@ last="$(tail -n 1 "$work/nodisplay.stderr")"
     fail "with no display the last line is \"$last\", not one about the display and --headless"
 echo "no display: exit $code, \"$last\""
 
-source "$(dirname "${BASH_SOURCE[0]}")/display.sh"
-open_display "$work"
+open_display
 
 # --- one run of the game -----------------------------------------------------------------------------------------
 # Starts the game with the given flags, tracing the frame; the name keys the files in $work.
 start_game() {
     local name=$1
     shift
-    : >"$work/$name.trace"
+    trace="$work/$name.trace"
+    : >"$trace"
     "$exe" "$@" --trace frame --frames "$frames" --screenshot "$work/$name.png" --data-dir "$work/data" \
-        >"$work/$name.trace" 2>"$work/$name.stderr" &
+        >"$trace" 2>"$work/$name.stderr" &
     game_pid=$!
-}
-last_frame() {
-    local line
-    line="$(tail -n 3 "$work/$1.trace" 2>/dev/null | grep '}$' | tail -n 1)" || true
-    [[ "$line" =~ \"frame\":([0-9]+) ]] && echo "${BASH_REMATCH[1]}" || echo 0
-}
-wait_frame() {
-    local name=$1 target=$2 waited=0
-    while (($(last_frame "$name") < target)); do
-        kill -0 "$game_pid" 2>/dev/null || fail "$name: the game ended (at frame $(last_frame "$name")) before frame $target"
-        sleep 0.01
-        waited=$((waited + 1))
-        ((waited < 6000)) || fail "$name: frame $target never came"
-    done
-}
-finish_game() {
-    local name=$1 code
-    for _ in $(seq 1 6000); do
-        kill -0 "$game_pid" 2>/dev/null || break
-        sleep 0.01
-    done
-    set +e
-    wait "$game_pid"
-    code=$?
-    set -e
-    game_pid=""
-    ((code == 0)) || fail "$name: the game exited with $code"
-    [[ -s "$work/$name.png" ]] || fail "$name: no screenshot written"
 }
 # The screen's capture against the game's screenshot: same size, nearly the same picture.
 same_picture() {
     local name=$1 capture=$2 rmse
+    [[ -s "$work/$name.png" ]] || fail "$name: no screenshot written"
     read -r cw ch < <(identify -format "%w %h\n" "$capture")
     read -r sw sh < <(identify -format "%w %h\n" "$work/$name.png")
     ((cw == sw && ch == sh)) || fail "$name: the screen shows ${cw}x${ch}, the game drew ${sw}x${sh}"
@@ -120,32 +67,26 @@ same_picture() {
     awk -v r="$rmse" -v m="$max_rmse" 'BEGIN { exit !(r <= m) }' ||
         fail "$name: what the screen shows is not the game's picture"
 }
-window_id() {
-    local wid
-    wid="$(timeout 30 xdotool search --sync --onlyvisible --name "Quickstep Arena" | head -n 1)" || true
-    [[ -n "$wid" ]] || fail "the game window did not appear"
-    echo "$wid"
-}
 
 # --- full screen ----------------------------------------------------------------------------------------------------
 read -r disp_w disp_h < <(xdpyinfo | sed -n 's/.*dimensions: *\([0-9]*\)x\([0-9]*\) pixels.*/\1 \2/p')
 start_game fullscreen --fullscreen
-wid="$(window_id)"
-wait_frame fullscreen "$capture_at"
+find_game_window
+wait_frame "$capture_at"
 import -window root "$work/fullscreen-screen.png"
 read -r win_w win_h < <(xwininfo -id "$wid" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }')
-finish_game fullscreen
+finish_game
 ((win_w == disp_w && win_h == disp_h)) || fail "fullscreen: the window is ${win_w}x${win_h}, the display ${disp_w}x${disp_h}"
 same_picture fullscreen "$work/fullscreen-screen.png"
 
 # --- a window, resized -------------------------------------------------------------------------------------------
 start_game resized
-wid="$(window_id)"
-wait_frame resized 10
+find_game_window
+wait_frame 10
 xdotool windowsize "$wid" 720 1280
-wait_frame resized "$capture_at"
+wait_frame "$capture_at"
 import -window "$wid" "$work/resized-screen.png"
-finish_game resized
+finish_game
 same_picture resized "$work/resized-screen.png"
 
 # --- a quiet start -----------------------------------------------------------------------------------------------

@@ -9,12 +9,46 @@
 namespace qs::app {
 
 const std::vector<std::string>& KnownTraceKeys() {
-    static const std::vector<std::string> keys{"frame", "t", "scene", "lean", "level", "stage", "coins",
-                                               "alive", "enemies", "bullets", "screen"};
+    static const std::vector<std::string> keys{"frame", "t", "scene", "lean", "level", "bonus", "stage",
+                                               "coins", "alive", "enemies", "bullets", "screen"};
     return keys;
 }
 
+const std::vector<FlagHelp>& KnownFlags() {
+    static const std::vector<FlagHelp> flags = [] {
+        std::string keys;
+        for (const auto& k : KnownTraceKeys()) keys += (keys.empty() ? "" : ",") + k;
+        return std::vector<FlagHelp>{
+            {"--help", "", "print this text and exit"},
+            {"--headless", "", "no window: a fixed 1/60 s per frame, deterministic for a given seed"},
+            {"--frames", "N", "stop after N frames (in the window too)"},
+            {"--input", "FILE", "scripted pointer events (JSON list of {frame,type,x,y} in 1080x1920 pixels)"},
+            {"--autoplay", "", "a bot plays in place of the finger: it leans away from the danger and taps to shoot"},
+            {"--autoplay-still", "", "the same bot, but it never leans (to see that the dodge matters)"},
+            {"--trace", "KEYS", "one JSON object per frame on stdout with the named values, of: " + keys},
+            {"--data-dir", "DIR", "where save files, preferences and the log go"},
+            {"--ab", "KEY=VALUE", "a remote A/B value (repeatable); --ab wins over remote_config.json"},
+            {"--seed", "N", "the random seed"},
+            {"--screenshot", "FILE", "(window) write a PNG of the last frame and quit (after --frames, or 30)"},
+            {"--fullscreen", "", "(window) fill the display"},
+            {"--width", "W", "(window, with --height) the window's size in pixels; 540x960 if not given"},
+            {"--height", "H", "(window, with --width) see --width"},
+            {"--level", "L", "play level L of the level table (with --stage S, that stage; else the first)"},
+            {"--stage", "S", "the stage to play, with --level or --bonus"},
+            {"--bonus", "normal|hard", "play a bonus level (with --stage S, that stage; else the first)"},
+            {"--scene", "NAME", "the first scene to open (default Game)"},
+            {"--ads", "ready|none|fail|early-close|reward", "how the rewarded-video stand-in behaves (default: its settings file)"},
+        };
+    }();
+    return flags;
+}
+
 namespace {
+bool IsKnownFlag(const std::string& a) {
+    const auto& flags = KnownFlags();
+    return std::any_of(flags.begin(), flags.end(), [&](const FlagHelp& f) { return f.flag == a; });
+}
+
 template <class T>
 bool ParseNumber(const std::string& text, T& out) {
     auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
@@ -23,8 +57,19 @@ bool ParseNumber(const std::string& text, T& out) {
 }  // namespace
 
 bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
+    // --help wins over whatever else is on the line, right or wrong.
+    if (std::find(args.begin(), args.end(), "--help") != args.end() || std::find(args.begin(), args.end(), "-h") != args.end()) {
+        o.help = true;
+        return true;
+    }
+    std::vector<std::string> given;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        if (!IsKnownFlag(a)) {
+            error = "unknown flag \"" + a + "\"";
+            return false;
+        }
+        given.push_back(a);
         auto value = [&](std::string& v) {
             if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
                 error = "flag " + a + " needs a value";
@@ -122,23 +167,46 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         } else if (a == "--scene") {
             if (!value(o.scene)) return false;
         } else {
-            error = "unknown flag \"" + a + "\"";
+            error = "flag " + a + " is listed but not parsed";  // a row of KnownFlags without its branch above
             return false;
         }
     }
+    auto has = [&](const char* flag) { return std::find(given.begin(), given.end(), flag) != given.end(); };
     if (o.stage && !o.level && o.bonus.empty()) {
         error = "flag --stage needs --level or --bonus";
         return false;
     }
+    if (o.level && !o.bonus.empty()) {
+        error = "flags --level and --bonus exclude each other: a bonus level is not a level of the table";
+        return false;
+    }
+    if (has("--width") != has("--height")) {
+        error = has("--width") ? "flag --width needs --height" : "flag --height needs --width";
+        return false;
+    }
+    if (o.headless)
+        for (const char* windowOnly : {"--screenshot", "--fullscreen", "--width", "--height"})
+            if (has(windowOnly)) {
+                error = std::string("flag ") + windowOnly + " needs the window, which --headless does not open";
+                return false;
+            }
     return true;
 }
 
 std::string UsageText() {
-    return "usage: quickstep [--headless] [--frames N] [--input FILE] [--autoplay|--autoplay-still] [--trace KEYS] [--data-dir DIR]\n"
-           "                 [--ab key=value]... [--seed N] [--screenshot FILE] [--fullscreen] [--width W --height H]\n"
-           "                 [--level L [--stage S]] [--bonus normal|hard] [--ads ready|none|fail|early-close|reward]\n"
-           "       quickstep save dump|set KEY=VALUE [--data-dir DIR]\n"
-           "       quickstep levels check|fmt\n";
+    std::ostringstream out;
+    out << "usage: quickstep [FLAGS]                 the game, in a portrait window or --headless\n"
+           "       quickstep levels check|fmt        validate the level tables | apply the shot-angle rule to them\n"
+           "       quickstep save dump [--data-dir DIR]           print every saved key with its value, as JSON\n"
+           "       quickstep save set KEY=VALUE [--data-dir DIR]  write one saved value with the key's type\n"
+           "\n"
+           "flags:\n";
+    for (const FlagHelp& f : KnownFlags()) {
+        std::string left = f.flag + (f.value.empty() ? "" : " " + f.value);
+        out << "  " << left << std::string(left.size() < 24 ? 24 - left.size() : 1, ' ') << f.meaning << "\n";
+    }
+    out << "\nBad flags print one line and exit with code 2. Close the window (or press Ctrl+C) to quit.\n";
+    return out.str();
 }
 
 }  // namespace qs::app

@@ -9,6 +9,7 @@
 namespace qs::app {
 
 struct Options {
+    bool help = false;  // --help: print the usage and run nothing
     bool headless = false;
     std::optional<int> frames;
     std::string inputFile;
@@ -34,9 +35,20 @@ struct Options {
 // The keys --trace knows.
 const std::vector<std::string>& KnownTraceKeys();
 
-// Parses argv[first..]; on error returns false and sets error to a one-line message.
+// One flag as --help shows it. The parser accepts exactly the flags of this table.
+struct FlagHelp {
+    std::string flag;     // "--frames"
+    std::string value;    // "N"; empty for a switch
+    std::string meaning;  // one line
+};
+const std::vector<FlagHelp>& KnownFlags();
+
+// Parses argv[first..]; on error returns false and sets error to a one-line message. Flags that only the window
+// uses are refused with --headless, --width and --height only come together, and --level and --bonus exclude
+// each other, so that no flag is taken and then silently does nothing.
 bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
 
+// What --help prints: the command lines and every flag of KnownFlags with its meaning.
 std::string UsageText();
 
 }  // namespace qs::app

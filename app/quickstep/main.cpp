@@ -37,6 +37,15 @@ namespace {
 
 constexpr float kHeadlessDt = 1.f / 60.f;
 
+// While alive, log messages reach the log file but not stderr: for calls whose failure this program reports
+// itself, in one line.
+struct LogOffStderr {
+    LogOffStderr() { Debug::SetEchoToStderr(false); }
+    ~LogOffStderr() { Debug::SetEchoToStderr(true); }
+    LogOffStderr(const LogOffStderr&) = delete;
+    LogOffStderr& operator=(const LogOffStderr&) = delete;
+};
+
 std::string DefaultFilesDir() {
     char* pref = SDL_GetPrefPath("Quickstep", "QuickstepArena");
     std::string dir = pref ? pref : "./quickstep-data/";
@@ -71,8 +80,16 @@ int RunHeadless(const app::Options& o, Engine& engine, app::ScriptedInput& scrip
 int RunWindow(const app::Options& o, Engine& engine, app::ScriptedInput& script, app::Tracer& tracer,
               app::AutoplayBot* bot, const std::function<void()>& flushSaves) {
     GlBackend gl;
-    if (!gl.Open({o.width, o.height, o.fullscreen})) {
-        std::cerr << "quickstep: cannot open the window (is a display available? try --headless)\n";
+    bool opened = false;
+    {
+        LogOffStderr quiet;
+        opened = gl.Open({o.width, o.height, o.fullscreen});
+    }
+    if (!opened) {
+        if (gl.window().noDisplay())
+            std::cerr << "quickstep: no display is available; run with --headless to play without a window\n";
+        else
+            std::cerr << "quickstep: cannot open the window: " << gl.window().openError() << "\n";
         return 1;
     }
     Uint64 last = SDL_GetPerformanceCounter();
@@ -108,20 +125,14 @@ int RunWindow(const app::Options& o, Engine& engine, app::ScriptedInput& script,
 int RunSaveTool(std::vector<std::string> args) {
     bool hasDataDir = std::find(args.begin(), args.end(), "--data-dir") != args.end();
     if (!hasDataDir) Paths::SetPersistentDataPath(DefaultFilesDir());
-    Debug::SetEchoToStderr(false);  // the tool reports problems itself; the log would repeat them
-    int code = SaveTool::Run(args, std::cout, std::cerr);
-    Debug::SetEchoToStderr(true);
-    return code;
+    LogOffStderr quiet;  // the tool reports problems itself; the log would repeat them
+    return SaveTool::Run(args, std::cout, std::cerr);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
-        std::cout << app::UsageText();
-        return 0;
-    }
     // Tools: the rest of the command line belongs to them.
     if (!args.empty() && args[0] == "levels") return LevelsTool::Run({args.begin() + 1, args.end()}, std::cout, std::cerr);
     if (!args.empty() && args[0] == "save") return RunSaveTool({args.begin() + 1, args.end()});
@@ -132,8 +143,17 @@ int main(int argc, char** argv) {
         std::cerr << "quickstep: " << error << "\n";
         return 2;
     }
+    if (options.help) {
+        std::cout << app::UsageText();
+        return 0;
+    }
     app::ScriptedInput script;
-    if (!options.inputFile.empty() && !script.LoadFile(options.inputFile, error)) {
+    bool scriptRead = true;
+    if (!options.inputFile.empty()) {
+        LogOffStderr quiet;  // the reason comes back in error, for the one line below
+        scriptRead = script.LoadFile(options.inputFile, error);
+    }
+    if (!scriptRead) {
         std::cerr << "quickstep: " << error << "\n";
         return 2;
     }
@@ -165,9 +185,14 @@ int main(int argc, char** argv) {
     Engine engine;
     engine.random().Seed(options.seed);
     RegisterGameScene();
+    const std::string firstScene = options.scene.empty() ? "Game" : options.scene;
+    if (!SceneManager::IsRegistered(firstScene)) {
+        std::cerr << "quickstep: flag --scene: there is no scene \"" << firstScene << "\"\n";
+        return 2;
+    }
     AdStartup ads(engine, ParseAdsMode(options.ads).value_or(AdsMode::Settings), options.seed);
     GameScene::AddBuildStep(NoRewardVideoMessageUtil::HostObjectName, [] { NoRewardVideoMessageUtil::CreateHost(); });
-    engine.scenes().LoadNow(engine, options.scene.empty() ? "Game" : options.scene);
+    engine.scenes().LoadNow(engine, firstScene);
 
     // Until the stage flow exists, the Game scene plays one stage: the one asked for, else level 1's first.
     if (engine.scenes().activeName() == "Game") {
@@ -175,8 +200,15 @@ int main(int argc, char** argv) {
         stage.level = options.level.value_or(1);
         stage.stage = options.stage.value_or(1);
         stage.bonus = StageHarness::BonusFromName(options.bonus).value_or(BonusLevelType::None);
-        if (!StageHarness::Setup(stage) && (options.level || !options.bonus.empty())) {
-            std::cerr << "quickstep: there is no such level or stage\n";
+        bool found = false;
+        {
+            LogOffStderr quiet;  // the game's own "not found" message is for the log file
+            found = StageHarness::Setup(stage);
+        }
+        if (!found && (options.level || !options.bonus.empty())) {
+            std::cerr << "quickstep: there is no such level or stage: "
+                      << (options.bonus.empty() ? "level " + std::to_string(stage.level) : options.bonus + " bonus level")
+                      << " stage " << stage.stage << "\n";
             return 2;
         }
     }
@@ -191,6 +223,17 @@ int main(int argc, char** argv) {
         return [read] { return StageHarness::Current() ? nlohmann::json(read()) : nlohmann::json(); };
     };
     tracer.Provide("level", harnessValue(&StageHarness::Level));
+    // "level" is the bonus level's own number there; "bonus" tells a bonus level from the table's.
+    tracer.Provide("bonus", [] {
+        const StageHarness* harness = StageHarness::Current();
+        if (!harness) return nlohmann::json();
+        switch (harness->options().bonus) {
+            case BonusLevelType::Normal: return nlohmann::json("normal");
+            case BonusLevelType::Hard: return nlohmann::json("hard");
+            case BonusLevelType::None: break;
+        }
+        return nlohmann::json("none");
+    });
     tracer.Provide("stage", harnessValue(&StageHarness::Stage));
     tracer.Provide("enemies", harnessValue(&StageHarness::EnemiesAlive));
     tracer.Provide("bullets", harnessValue(&StageHarness::BulletsInFlight));

@@ -7,7 +7,8 @@
 
 namespace qs {
 
-// Debug messages go to the log file and the sinks but not to stderr: frequent traces that would drown the console.
+// Debug messages go to the log file and the sinks but not to stderr: frequent traces and details nobody can act
+// on at the terminal.
 enum class LogLevel { Debug, Info, Warning, Error };
 
 namespace Debug {

@@ -26,7 +26,11 @@ void GlBackend::Close() {
 void GlBackend::Draw(Engine& engine) {
     if (!renderer_) return;
     last_ = &engine;
-    renderer_->Render(engine, window_.pixelWidth(), window_.pixelHeight());
+    // Read at every frame rather than kept from the last resize event, so the viewport is the drawable's now.
+    window_.RefreshSizes();
+    drawnW_ = window_.pixelWidth();
+    drawnH_ = window_.pixelHeight();
+    renderer_->Render(engine, drawnW_, drawnH_);
 }
 
 void GlBackend::RenderFrame(Engine& engine) {
@@ -39,9 +43,9 @@ bool GlBackend::Screenshot(const std::string& path) {
         Debug::LogError("Screenshot: nothing has been drawn yet");
         return false;
     }
-    renderer_->Render(*last_, window_.pixelWidth(), window_.pixelHeight());
-    auto px = renderer_->ReadPixels(window_.pixelWidth(), window_.pixelHeight());
-    return WritePng(path, window_.pixelWidth(), window_.pixelHeight(), px);
+    renderer_->Render(*last_, drawnW_, drawnH_);
+    auto px = renderer_->ReadPixels(drawnW_, drawnH_);
+    return WritePng(path, drawnW_, drawnH_, px);
 }
 
 }  // namespace qs

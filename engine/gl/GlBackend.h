@@ -29,7 +29,8 @@ public:
     void Close();
     bool isOpen() const { return window_.isOpen(); }
     WindowEvents PollEvents(Input& input) { return window_.PollEvents(input); }
-    // Draws the engine's world and the UI overlay, then swaps (waiting for the frame cap).
+    // Draws the engine's world and the UI overlay at the drawable's current size, then swaps (waiting for the
+    // frame cap).
     void RenderFrame(Engine& engine);
     // Draws without swapping (benchmarks, screenshots).
     void Draw(Engine& engine);
@@ -43,6 +44,7 @@ private:
     Window window_;
     std::unique_ptr<GlRenderer> renderer_;
     Engine* last_ = nullptr;
+    int drawnW_ = 0, drawnH_ = 0;  // the size the last Draw used, which the screenshot repeats
 };
 
 }  // namespace qs

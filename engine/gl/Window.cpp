@@ -1,21 +1,45 @@
 #include "engine/gl/Window.h"
 
+#include <string_view>
+
 #include "engine/core/Log.h"
 
 namespace qs {
 
 Window::~Window() { Close(); }
 
+namespace {
+// SDL's stand-ins for a display: it picks them by itself when no real one answers.
+bool IsStandInDriver(const char* name) {
+    return name && (std::string_view(name) == "offscreen" || std::string_view(name) == "dummy");
+}
+}  // namespace
+
+bool Window::Fail(std::string reason) {
+    Debug::LogError(reason);
+    openError_ = std::move(reason);
+    Close();
+    return false;
+}
+
 bool Window::Open(const WindowOptions& o) {
     if (window_) return true;
+    openError_.clear();
+    noDisplay_ = false;
     // Touch synthesises mouse events, which the translator drops; no synthetic touch from the mouse.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        Debug::LogError(std::string("SDL_Init failed: ") + SDL_GetError());
-        return false;
+        noDisplay_ = true;
+        return Fail(std::string("No display is available: ") + SDL_GetError());
     }
     sdlInited_ = true;
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);  // the hint or the SDL_VIDEODRIVER variable
+    if (IsStandInDriver(SDL_GetCurrentVideoDriver()) && !(asked && *asked)) {
+        noDisplay_ = true;
+        return Fail("No display is available (SDL fell back on its \"" + std::string(SDL_GetCurrentVideoDriver()) +
+                    "\" video driver)");
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -23,30 +47,34 @@ bool Window::Open(const WindowOptions& o) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
-    if (!window_) {
-        Debug::LogError(std::string("SDL_CreateWindow failed: ") + SDL_GetError());
-        Close();
-        return false;
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, w = o.width, h = o.height;
+    if (o.fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        // Made as large as the display from the start: the full-screen request is the window manager's to
+        // carry out, and without one the window would keep its first size while SDL reports the display's.
+        SDL_Rect display;
+        if (SDL_GetDisplayBounds(0, &display) == 0) {
+            x = display.x;
+            y = display.y;
+            w = display.w;
+            h = display.h;
+        }
     }
+    window_ = SDL_CreateWindow(o.title.c_str(), x, y, w, h, flags);
+    if (!window_) return Fail(std::string("SDL_CreateWindow failed: ") + SDL_GetError());
     context_ = SDL_GL_CreateContext(window_);
-    if (!context_) {
-        Debug::LogError(std::string("Could not create an OpenGL ES 3.0 context: ") + SDL_GetError());
-        Close();
-        return false;
-    }
+    if (!context_) return Fail(std::string("Could not create an OpenGL ES 3.0 context: ") + SDL_GetError());
     SDL_GL_MakeCurrent(window_, context_);
     targetFps_ = o.targetFrameRate;
     SetSwapInterval(o.vsync ? 1 : 0);
-    UpdateSizes();
+    RefreshSizes();
     nextFrame_ = SDL_GetPerformanceCounter();
     return true;
 }
 
 void Window::SetSwapInterval(int interval) {
     if (SDL_GL_SetSwapInterval(interval) != 0 && interval != 0)
-        Debug::Log("Swap interval " + std::to_string(interval) + " not available; the frame cap keeps the pace");
+        Debug::LogDebug("Swap interval " + std::to_string(interval) + " not available; the frame cap keeps the pace");
 }
 
 void Window::Close() {
@@ -58,7 +86,8 @@ void Window::Close() {
     sdlInited_ = false;
 }
 
-void Window::UpdateSizes() {
+void Window::RefreshSizes() {
+    if (!window_) return;
     int ww = 1, wh = 1;
     SDL_GetWindowSize(window_, &ww, &wh);
     SDL_GL_GetDrawableSize(window_, &pixW_, &pixH_);
@@ -94,7 +123,7 @@ WindowEvents Window::PollEvents(Input& input) {
             default: break;
         }
     }
-    if (out.resized) UpdateSizes();
+    RefreshSizes();
     input.SetScreenSize(pixW_, pixH_);
     return out;
 }

@@ -35,25 +35,33 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // Creates the window and the GL ES 3.0 context; logs SDL's reason and returns false on failure.
+    // Creates the window and the GL ES 3.0 context; logs the reason, keeps it for openError() and returns false
+    // on failure. When SDL finds no display it falls back on its off-screen driver, which would draw for ever
+    // where nobody sees it: that counts as a failure (noDisplay()) unless SDL_VIDEODRIVER asked for it.
     bool Open(const WindowOptions& options);
     void Close();
     bool isOpen() const { return window_ != nullptr; }
+    const std::string& openError() const { return openError_; }
+    bool noDisplay() const { return noDisplay_; }
 
-    // Drains SDL's queue: pointer events go to input (screen pixels, origin lower-left), a size change updates
-    // input's screen size.
+    // Drains SDL's queue: pointer events go to input (screen pixels, origin lower-left); input's screen size is
+    // the drawable's, read anew at every call.
     WindowEvents PollEvents(Input& input);
     // Shows the frame and waits for the frame-rate cap.
     void Swap();
     void SetTargetFrameRate(int fps) { targetFps_ = fps; }
     void SetSwapInterval(int interval);
 
+    // Reads the drawable's size in pixels (it follows resizes, full screen and high-DPI scaling) and hands the
+    // pointer translator the window's size next to it.
+    void RefreshSizes();
+    // The drawable's size at the last RefreshSizes or PollEvents.
     int pixelWidth() const { return pixW_; }
     int pixelHeight() const { return pixH_; }
     SDL_Window* sdlWindow() const { return window_; }
 
 private:
-    void UpdateSizes();
+    bool Fail(std::string reason);
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     PointerTranslator pointer_;
@@ -61,6 +69,8 @@ private:
     int targetFps_ = 60;
     uint64_t nextFrame_ = 0;
     bool sdlInited_ = false;
+    std::string openError_;
+    bool noDisplay_ = false;
 };
 
 }  // namespace qs

@@ -5,8 +5,6 @@
 #     within -90..90; it holds still while the finger rests;
 #   - after the release it is back to 0 within 0.3 s (plus the input's latency of a couple of frames);
 #   - a second drag is held until the game's last frame, whose screenshot must show a picture, not a blank.
-# Waits follow the game's frame counter from the trace rather than the wall clock, so a slow machine (software GL)
-# only makes the test take longer.
 #
 # usage: dodge_drag.sh path/to/quickstep [work-dir]
 set -euo pipefail
@@ -17,93 +15,31 @@ start_frames=45    # frames to let the scene settle and play start (the dodge co
 hold_frames=12
 return_budget=0.3  # seconds of game time for the lean to come back upright after the release
 
-work="${2:-}"
-own_work=0
-if [[ -z "$work" ]]; then
-    work="$(mktemp -d "${TMPDIR:-/tmp}/qs-window-XXXXXX")"
-    own_work=1
-fi
-mkdir -p "$work/data"
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+window_test_start "${2:-}"
 trace="$work/trace.jsonl"
 shot="$work/shot.png"
 log="$work/quickstep.stderr"
 : >"$trace"
-
-xvfb_pid=""
-game_pid=""
-cleanup() {
-    local code=$?
-    set +e
-    if [[ -n "$game_pid" ]]; then kill "$game_pid" 2>/dev/null; wait "$game_pid" 2>/dev/null; fi
-    if [[ -n "$xvfb_pid" ]]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi
-    if [[ $code -ne 0 ]]; then
-        echo "--- last trace lines ($trace):"
-        tail -n 5 "$trace" 2>/dev/null || true
-        echo "--- game stderr ($log):"
-        tail -n 20 "$log" 2>/dev/null || true
-    elif [[ $own_work -eq 1 ]]; then
-        rm -rf "$work"
-    fi
-    exit $code
+show_failure() {
+    echo "--- last trace lines ($trace):"
+    tail -n 5 "$trace" 2>/dev/null || true
+    echo "--- game stderr ($log):"
+    tail -n 20 "$log" 2>/dev/null || true
 }
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
-
-for tool in Xvfb xdotool identify xdpyinfo; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/packages.txt)"
-done
+need_tools Xvfb xdotool identify xdpyinfo
 
 # --- a display of our own --------------------------------------------------------------------------------------
-display=""
-for n in $(seq 91 160); do
-    if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then
-        Xvfb ":$n" -screen 0 1080x1920x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-        xvfb_pid=$!
-        for _ in $(seq 1 100); do
-            if xdpyinfo -display ":$n" >/dev/null 2>&1; then display=":$n"; break; fi
-            kill -0 "$xvfb_pid" 2>/dev/null || break
-            sleep 0.05
-        done
-        [[ -n "$display" ]] && break
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-        xvfb_pid=""
-    fi
-done
-[[ -n "$display" ]] || fail "no free X display for Xvfb"
-export DISPLAY="$display"
+open_display
 
 # --- the game ----------------------------------------------------------------------------------------------------
 "$exe" --level 1 --stage 2 --trace frame,t,lean --data-dir "$work/data" --frames "$frames" --screenshot "$shot" >"$trace" 2>"$log" &
 game_pid=$!
 
-# Reads of the trace. Lines look like {"frame":12,"t":0.2,"lean":3.5}; lean is null without a player.
-last_frame() {
-    local line
-    # Only whole lines: the game may be writing the next one.
-    line="$(tail -n 3 "$trace" 2>/dev/null | grep '}$' | tail -n 1)" || true
-    [[ "$line" =~ \"frame\":([0-9]+) ]] && echo "${BASH_REMATCH[1]}" || echo 0
-}
-# Waits until the game has run past frame $1; fails if the game ends first.
-wait_frame() {
-    local target=$1 waited=0
-    while (($(last_frame) < target)); do
-        kill -0 "$game_pid" 2>/dev/null || fail "the game ended (at frame $(last_frame)) before frame $target"
-        sleep 0.01
-        waited=$((waited + 1))
-        ((waited < 6000)) || fail "frame $target never came (stuck at $(last_frame))"
-    done
-}
 # frame t lean, one row per frame, for awk.
 table() { sed -n 's/.*"frame":\([0-9]*\),"t":\([-0-9.e]*\),"lean":\([-0-9.enul]*\).*/\1 \2 \3/p' "$trace"; }
 
-wid="$(timeout 30 xdotool search --sync --onlyvisible --name "Quickstep Arena" | head -n 1)" ||
-    fail "the game window did not appear"
-[[ -n "$wid" ]] || fail "the game window did not appear"
+find_game_window
 read -r win_w win_h < <(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
 [[ -n "${win_w:-}" && -n "${win_h:-}" ]] || fail "cannot read the window's size"
 wait_frame "$start_frames"
@@ -141,18 +77,8 @@ for i in $(seq 1 4); do
 done
 
 # The game writes the screenshot at its last frame and quits.
-for _ in $(seq 1 6000); do
-    kill -0 "$game_pid" 2>/dev/null || break
-    sleep 0.01
-done
-kill -0 "$game_pid" 2>/dev/null && fail "the game did not quit at frame $frames"
-set +e
-wait "$game_pid"
-game_code=$?
-set -e
-game_pid=""
+finish_game
 xdotool mouseup 1 2>/dev/null || true
-((game_code == 0)) || fail "the game exited with $game_code"
 
 # --- the lean, from the trace ------------------------------------------------------------------------------------
 table >"$work/lean.txt"

@@ -1,12 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
-#include <nlohmann/json.hpp>
 
 #include "app/quickstep/Options.h"
 #include "app/quickstep/ScriptedInput.h"
@@ -46,6 +43,56 @@ TEST(Options, RejectsBadFlagsWithOneLine) {
         EXPECT_FALSE(error.empty());
         EXPECT_EQ(error.find('\n'), std::string::npos);
     }
+}
+
+// Flags that are each fine alone but would be taken and then do nothing together.
+TEST(Options, RefusesFlagsThatWouldDoNothing) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* names;  // the flag the message must name
+    };
+    const std::vector<Case> cases{
+        {{"--headless", "--screenshot", "x.png"}, "--screenshot"},
+        {{"--headless", "--fullscreen"}, "--fullscreen"},
+        {{"--headless", "--width", "720", "--height", "1280"}, "--width"},
+        {{"--width", "720"}, "--height"},
+        {{"--height", "1280"}, "--width"},
+        {{"--level", "2", "--bonus", "hard"}, "--bonus"},
+    };
+    for (const Case& c : cases) {
+        Options o;
+        std::string error;
+        EXPECT_FALSE(ParseOptions(c.args, o, error)) << c.args[1];
+        EXPECT_NE(error.find(c.names), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
+    Options o;
+    std::string error;
+    ASSERT_TRUE(ParseOptions({"--width", "720", "--height", "1280", "--screenshot", "x.png"}, o, error)) << error;
+    EXPECT_EQ(o.width, 720);
+    EXPECT_EQ(o.height, 1280);
+    ASSERT_TRUE(ParseOptions({"--headless", "--bonus", "hard", "--stage", "2"}, o, error)) << error;
+}
+
+TEST(Options, HelpListsEveryFlagTheParserTakes) {
+    const std::string usage = UsageText();
+    for (const FlagHelp& f : KnownFlags()) {
+        EXPECT_NE(usage.find("  " + f.flag + (f.value.empty() ? "" : " " + f.value)), std::string::npos) << f.flag;
+        EXPECT_FALSE(f.meaning.empty()) << f.flag;
+        // Every listed flag has its branch in the parser: whatever the value, the error is never "unknown".
+        Options o;
+        std::string error;
+        std::vector<std::string> args{f.flag};
+        if (!f.value.empty()) args.push_back("1");
+        ParseOptions(args, o, error);
+        EXPECT_EQ(error.find("unknown flag"), std::string::npos) << error;
+        EXPECT_EQ(error.find("not parsed"), std::string::npos) << error;
+    }
+    // --help wins wherever it stands, even next to a bad flag.
+    Options o;
+    std::string error;
+    ASSERT_TRUE(ParseOptions({"--headless", "--bogus", "--help"}, o, error)) << error;
+    EXPECT_TRUE(o.help);
 }
 
 TEST(ScriptedInput, ValidatesAndDeliversInFrameOrder) {
@@ -97,47 +144,6 @@ TEST(ScriptedInput, AnInputFileIsReadOnlyWhenItIsABoundedRegularFile) {
         EXPECT_EQ(error.rfind("--input: ", 0), 0u) << error;
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << error;
-    }
-}
-
-namespace {
-std::string RunQuickstep(const std::string& args, int& status) {
-    std::string cmd = std::string(QS_BINARY_DIR) + "/bin/quickstep " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buf;
-    while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-    status = pclose(p);
-    return out;
-}
-}  // namespace
-
-TEST(QuickstepExecutable, TraceAdvancesBySixtiethPerFrame) {
-    int status = 0;
-    std::string dir = ::testing::TempDir() + "qs_trace";
-    std::string out = RunQuickstep("--headless --frames 120 --trace frame,t --data-dir " + dir, status);
-    ASSERT_EQ(WEXITSTATUS(status), 0) << out;
-    std::vector<nlohmann::json> lines;
-    size_t start = 0;
-    while (start < out.size()) {
-        size_t end = out.find('\n', start);
-        std::string line = out.substr(start, end - start);
-        if (!line.empty() && line[0] == '{') lines.push_back(nlohmann::json::parse(line));
-        start = end == std::string::npos ? out.size() : end + 1;
-    }
-    ASSERT_EQ(lines.size(), 120u);
-    for (size_t i = 0; i < lines.size(); ++i) {
-        EXPECT_EQ(lines[i]["frame"].get<int>(), int(i) + 1);
-        EXPECT_NEAR(lines[i]["t"].get<double>(), double(i + 1) / 60.0, 1e-5);
-    }
-}
-
-TEST(QuickstepExecutable, BadFlagsExitWithTwo) {
-    for (const char* args : {"--headless --bogus", "--headless --frames ten", "--headless --input /nonexistent.json"}) {
-        int status = 0;
-        std::string out = RunQuickstep(args, status);
-        EXPECT_EQ(WEXITSTATUS(status), 2) << args << ": " << out;
-        EXPECT_NE(out.find("quickstep: "), std::string::npos);
     }
 }
 

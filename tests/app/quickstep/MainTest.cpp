@@ -1,0 +1,159 @@
+// The quickstep executable's command line, run as a user runs it: what reaches stdout, stderr and the exit code.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "app/quickstep/Options.h"
+
+namespace qs::app {
+namespace {
+
+struct Outcome {
+    int code = -1;
+    std::string out, err;
+};
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A path of this test process's own: ctest runs the cases as parallel processes.
+std::string OwnTempPath(const std::string& name) {
+    return ::testing::TempDir() + "qs_main_" + std::to_string(getpid()) + "_" + name;
+}
+
+// Runs a shell command line with stdout and stderr kept apart.
+Outcome Shell(const std::string& command) {
+    static int runs = 0;
+    const std::string err = OwnTempPath("stderr_" + std::to_string(++runs));
+    Outcome run;
+    FILE* p = popen((command + " 2>" + err).c_str(), "r");
+    std::array<char, 4096> buf;
+    while (size_t n = fread(buf.data(), 1, buf.size(), p)) run.out.append(buf.data(), n);
+    const int status = pclose(p);
+    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.err = ReadAll(err);
+    std::filesystem::remove(err);
+    return run;
+}
+
+Outcome Quickstep(const std::string& args) {
+    const std::string dataDir = OwnTempPath("data");
+    Outcome run = Shell(std::string(QS_BINARY_DIR) + "/bin/quickstep " + args + " --data-dir " + dataDir);
+    std::filesystem::remove_all(dataDir);
+    return run;
+}
+
+int CountLines(const std::string& text) { return int(std::count(text.begin(), text.end(), '\n')); }
+
+// Every line of stdout parsed as one JSON object; a line that is not one fails the test.
+std::vector<nlohmann::json> TraceLines(const std::string& out) {
+    std::vector<nlohmann::json> lines;
+    std::istringstream in(out);
+    std::string line;
+    while (std::getline(in, line)) {
+        auto j = nlohmann::json::parse(line, nullptr, false);
+        EXPECT_TRUE(j.is_object()) << "not a JSON object: " << line;
+        lines.push_back(std::move(j));
+    }
+    return lines;
+}
+
+}  // namespace
+
+TEST(QuickstepExecutable, TraceAdvancesBySixtiethPerFrame) {
+    Outcome run = Quickstep("--headless --frames 120 --trace frame,t");
+    ASSERT_EQ(run.code, 0) << run.err;
+    auto lines = TraceLines(run.out);
+    ASSERT_EQ(lines.size(), 120u);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i]["frame"].get<int>(), int(i) + 1);
+        EXPECT_NEAR(lines[i]["t"].get<double>(), double(i + 1) / 60.0, 1e-5);
+    }
+}
+
+TEST(QuickstepExecutable, BadFlagsExitWithTwo) {
+    for (const char* args : {"--headless --bogus", "--headless --frames ten", "--headless --input /nonexistent.json"}) {
+        Outcome run = Quickstep(args);
+        EXPECT_EQ(run.code, 2) << args << ": " << run.err;
+        EXPECT_EQ(run.err.rfind("quickstep: ", 0), 0u) << args << ": " << run.err;
+    }
+}
+
+// Asked for something that does not exist or cannot be done: one line on stderr, nothing run, exit 2.
+TEST(QuickstepExecutable, NothingToPlayIsOneLineAndExitTwo) {
+    for (const char* args : {"--headless --scene Nope", "--headless --level 999", "--headless --level 1 --stage 99",
+                             "--headless --bonus hard --stage 99", "--headless --screenshot shot.png",
+                             "--width 720", "--height 1280"}) {
+        Outcome run = Quickstep(std::string(args) + " --frames 3 --trace frame");
+        EXPECT_EQ(run.code, 2) << args << ": " << run.err;
+        EXPECT_EQ(CountLines(run.err), 1) << args << ": " << run.err;
+        EXPECT_EQ(run.err.rfind("quickstep: ", 0), 0u) << args << ": " << run.err;
+        EXPECT_EQ(run.out, "") << args;
+    }
+}
+
+TEST(QuickstepExecutable, TraceTellsABonusLevelFromATableLevel) {
+    struct Case {
+        const char* args;
+        int level, stage;
+        const char* bonus;
+    };
+    for (const Case& c : {Case{"--bonus normal", 1, 1, "normal"}, Case{"--bonus hard --stage 2", 1, 2, "hard"},
+                          Case{"--level 3", 3, 1, "none"}, Case{"", 1, 1, "none"}}) {
+        Outcome run = Quickstep(std::string("--headless --frames 2 --trace level,stage,bonus ") + c.args);
+        ASSERT_EQ(run.code, 0) << c.args << ": " << run.err;
+        auto lines = TraceLines(run.out);
+        ASSERT_EQ(lines.size(), 2u) << run.out;
+        for (const auto& j : lines) {
+            EXPECT_EQ(j["level"], c.level) << c.args << ": " << j;
+            EXPECT_EQ(j["stage"], c.stage) << c.args << ": " << j;
+            EXPECT_EQ(j["bonus"], c.bonus) << c.args << ": " << j;
+        }
+    }
+}
+
+TEST(QuickstepExecutable, HelpPrintsEveryFlagOnStdout) {
+    for (const char* args : {"--help", "-h", "--headless --help"}) {
+        Outcome run = Quickstep(args);
+        EXPECT_EQ(run.code, 0) << args;
+        EXPECT_EQ(run.err, "") << args;
+        for (const FlagHelp& f : KnownFlags()) EXPECT_NE(run.out.find(f.flag), std::string::npos) << args << " " << f.flag;
+    }
+}
+
+// ./play sets up and builds before it starts the game; only the game may write to stdout, so that
+// `./play --trace ...` is JSON lines. The set-up and the game are stand-ins here, in a copy of the launcher's tree.
+TEST(PlayScript, LeavesStdoutToTheGame) {
+    namespace fs = std::filesystem;
+    const fs::path root = OwnTempPath("play_root");
+    fs::remove_all(root);
+    fs::create_directories(root / "scripts");
+    fs::create_directories(root / "build" / "bin");
+    fs::copy_file(fs::path(QS_SOURCE_DIR) / "play", root / "play");
+    auto script = [](const fs::path& path, const std::string& body) {
+        std::ofstream(path) << "#!/usr/bin/env bash\n" << body;
+        fs::permissions(path, fs::perms::owner_all, fs::perm_options::add);
+    };
+    script(root / "scripts" / "setup.sh", "echo '-- Configuring done'\necho '[1/2] Building CXX object'\n");
+    script(root / "build" / "bin" / "quickstep", R"(echo "{\"args\":\"$*\"}")" "\n");
+    Outcome run = Shell("bash " + (root / "play").string() + " --trace frame");
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "{\"args\":\"--trace frame\"}\n");
+    EXPECT_NE(run.err.find("Building CXX object"), std::string::npos) << run.err;
+    fs::remove_all(root);
+}
+
+}  // namespace qs::app

@@ -11,6 +11,7 @@
 #include "app/quickstep/Options.h"
 #include "app/quickstep/ScriptedInput.h"
 #include "app/quickstep/Trace.h"
+#include "app/quickstep/UiGallery.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -159,6 +160,7 @@ int main(int argc, char** argv) {
     Engine engine;
     engine.random().Seed(options.seed);
     RegisterGameScene();
+    app::RegisterUiGalleryScenes();
     engine.scenes().LoadNow(engine, options.scene.empty() ? "Game" : options.scene);
 
     // Until the stage flow exists, the Game scene plays one stage: the one asked for, else level 1's first.

@@ -11,6 +11,7 @@
 #include "app/quickstep/Options.h"
 #include "app/quickstep/ScriptedInput.h"
 #include "app/quickstep/Trace.h"
+#include "app/quickstep/UiGallery.h"
 #include "app/quickstep/bot/AutoplayBot.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -185,6 +186,7 @@ int main(int argc, char** argv) {
     Engine engine;
     engine.random().Seed(options.seed);
     RegisterGameScene();
+    app::RegisterUiGalleryScenes();
     const std::string firstScene = options.scene.empty() ? "Game" : options.scene;
     if (!SceneManager::IsRegistered(firstScene)) {
         std::cerr << "quickstep: flag --scene: there is no scene \"" << firstScene << "\"\n";

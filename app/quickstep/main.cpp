@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -16,6 +17,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/gl/GlBackend.h"
+#include "game/app/AppStart.h"
 #include "game/core/GameScene.h"
 #include "game/core/StageHarness.h"
 #include "game/enemies/LevelsTool.h"
@@ -160,25 +162,32 @@ int main(int argc, char** argv) {
             AnalyticsUtil::SetService(nullptr);
         }
     } uninstall;
-    AnalyticsUtil::LogRetention();  // once per launch; the loading screen takes this over when it exists
 
     Engine engine;
     engine.random().Seed(options.seed);
     RegisterGameScene();
     AdStartup ads(engine, ParseAdsMode(options.ads).value_or(AdsMode::Settings), options.seed);
     GameScene::AddBuildStep(NoRewardVideoMessageUtil::HostObjectName, [] { NoRewardVideoMessageUtil::CreateHost(); });
-    engine.scenes().LoadNow(engine, options.scene.empty() ? "Game" : options.scene);
-
-    // Until the stage flow exists, the Game scene plays one stage: the one asked for, else level 1's first.
-    if (engine.scenes().activeName() == "Game") {
+    AppStart::Install();
+    // Until the stage flow exists, each Game scene plays one stage: the one asked for, then the saved level's first.
+    const bool stageAsked = options.level || !options.bonus.empty();
+    std::optional<StageHarnessOptions> asked;
+    if (stageAsked) {
+        asked.emplace();
+        asked->level = options.level.value_or(1);
+        asked->stage = options.stage.value_or(1);
+        asked->bonus = StageHarness::BonusFromName(options.bonus).value_or(BonusLevelType::None);
+    }
+    GameScene::AddBuildStep("StageHarness", [&asked] {
         StageHarnessOptions stage;
-        stage.level = options.level.value_or(1);
-        stage.stage = options.stage.value_or(1);
-        stage.bonus = StageHarness::BonusFromName(options.bonus).value_or(BonusLevelType::None);
-        if (!StageHarness::Setup(stage) && (options.level || !options.bonus.empty())) {
-            std::cerr << "quickstep: there is no such level or stage\n";
-            return 2;
-        }
+        stage.level = SaveData::Level();
+        if (asked) stage = *std::exchange(asked, std::nullopt);
+        StageHarness::Setup(stage);
+    });
+    engine.scenes().LoadNow(engine, AppStart::FirstScene(options.scene, stageAsked));
+    if (stageAsked && engine.scenes().activeName() == "Game" && !StageHarness::Current()) {
+        std::cerr << "quickstep: there is no such level or stage\n";
+        return 2;
     }
 
     app::Tracer tracer(options.traceKeys);

@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <climits>
+#include <string>
 
 #include "AllocationCounter.h"
 #include "engine/async/Async.h"
@@ -21,7 +23,8 @@ Task<> EveryFrame(int* ticks) {
         co_await NextFrame();
     }
 }
-Task<> Sleeper() { co_await Delay(1000 * 1000); }
+// The longest delay there is (about 24 days of game time): no run of the benchmark reaches its end.
+Task<> Sleeper() { co_await Delay(INT_MAX); }
 Task<> Pulse(int* ticks) {
     while (true) {
         ++*ticks;
@@ -30,8 +33,8 @@ Task<> Pulse(int* ticks) {
     }
 }
 
-template <class Setup>
-void RunFrames(benchmark::State& state, Setup setup) {
+template <class Setup, class Check = void (*)(benchmark::State&, Engine&)>
+void RunFrames(benchmark::State& state, Setup setup, Check check = [](benchmark::State&, Engine&) {}) {
     Engine engine;
     setup(engine);
     for (int i = 0; i < 30; ++i) engine.Step(kDt);  // warm up: capacities settle
@@ -43,6 +46,7 @@ void RunFrames(benchmark::State& state, Setup setup) {
     }
     state.counters["allocs/frame"] = double(bench::AllocationCount() - before) / double(std::max<size_t>(frames, 1));
     state.SetItemsProcessed(int64_t(frames) * state.range(0));
+    check(state, engine);
 }
 
 // N tasks, each resumed every frame.
@@ -55,11 +59,19 @@ void BM_NextFrameTasks(benchmark::State& state) {
 }
 BENCHMARK(BM_NextFrameTasks)->Arg(100)->Arg(1000)->Arg(10000);
 
-// N tasks waiting on a delay that does not end: the cost of looking at them.
+// N tasks waiting on a delay that does not end: the cost of looking at them. Every one must still be asleep at
+// the end, or the figure would be that of finished tasks.
 void BM_SleepingTasks(benchmark::State& state) {
-    RunFrames(state, [&](Engine&) {
-        for (int i = 0; i < state.range(0); ++i) Sleeper();
-    });
+    RunFrames(
+        state,
+        [&](Engine&) {
+            for (int i = 0; i < state.range(0); ++i) Sleeper();
+        },
+        [](benchmark::State& st, Engine& engine) {
+            size_t waiting = engine.Service<TaskScheduler>().waitingCount();
+            if (waiting != size_t(st.range(0)))
+                st.SkipWithError(("only " + std::to_string(waiting) + " tasks still sleep at the end").c_str());
+        });
 }
 BENCHMARK(BM_SleepingTasks)->Arg(100)->Arg(1000)->Arg(10000);
 

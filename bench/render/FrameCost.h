@@ -17,6 +17,12 @@ struct FrameCost {
     double bareMs = 0;         // median ms per bare clear+swap frame
     double gameMs = 0;         // median ms per engine frame
     double gameRenderMs = 0;   // of which draw and swap
+    // Heap allocations per frame, when counted: operator new (the engine's and game's C++ code) and every
+    // malloc of the process (the GL driver's too).
+    struct Allocations {
+        double bare = 0, game = 0, gameRender = 0;  // gameRender: of the game frame, in draw and swap
+    } news, mallocs;
+    bool allocationsCounted = false;
     double ratio() const { return bareMs > 0 ? gameMs / bareMs : 0.0; }
 };
 
@@ -38,11 +44,33 @@ inline bool OpenMeasuringWindow(GlBackend& gl, const char* title) {
     return true;
 }
 
-inline FrameCost MeasureFrameCost(Engine& engine, GlBackend& gl, int rounds, int frames) {
+// Allocation counters are optional: each reads a process-wide count of operator new or of malloc calls.
+struct AllocationCounters {
+    size_t (*news)() = nullptr;
+    size_t (*mallocs)() = nullptr;
+};
+
+inline FrameCost MeasureFrameCost(Engine& engine, GlBackend& gl, int rounds, int frames, AllocationCounters counters = {}) {
     SDL_Window* win = gl.window().sdlWindow();
     std::vector<double> bare, game, gameRender;
+    struct Counts {
+        size_t news = 0, mallocs = 0;
+    };
+    auto count = [&] { return Counts{counters.news ? counters.news() : 0, counters.mallocs ? counters.mallocs() : 0}; };
+    Counts bareAllocs, gameAllocs, renderAllocs;
+    // Warm up first: the driver compiles its shader variants and the containers settle at their first frames.
+    for (int f = 0; f < 30; ++f) {
+        gl.PollEvents(engine.input());
+        engine.Step(1.f / 60.f);
+        gl.RenderFrame(engine);
+    }
+    auto add = [](Counts& sum, Counts from, Counts to) {
+        sum.news += to.news - from.news;
+        sum.mallocs += to.mallocs - from.mallocs;
+    };
     for (int r = 0; r < rounds; ++r) {
         glFinish();
+        Counts a0 = count();
         double t0 = NowSeconds();
         for (int f = 0; f < frames; ++f) {
             SDL_Event e;
@@ -53,25 +81,42 @@ inline FrameCost MeasureFrameCost(Engine& engine, GlBackend& gl, int rounds, int
         }
         glFinish();
         bare.push_back((NowSeconds() - t0) * 1000.0 / frames);
+        add(bareAllocs, a0, count());
+        Counts a1 = count();
         double t1 = NowSeconds(), renderTime = 0;
         for (int f = 0; f < frames; ++f) {
             gl.PollEvents(engine.input());
             engine.Step(1.f / 60.f);
             double a = NowSeconds();
+            Counts c = count();
             gl.RenderFrame(engine);
+            add(renderAllocs, c, count());
             renderTime += NowSeconds() - a;
         }
         glFinish();
+        add(gameAllocs, a1, count());
         game.push_back((NowSeconds() - t1) * 1000.0 / frames);
         gameRender.push_back(renderTime * 1000.0 / frames);
     }
-    return {Median(bare), Median(game), Median(gameRender)};
+    double n = double(rounds) * double(frames);
+    FrameCost cost{Median(bare), Median(game), Median(gameRender), {}, {}};
+    cost.news = {double(bareAllocs.news) / n, double(gameAllocs.news) / n, double(renderAllocs.news) / n};
+    cost.mallocs = {double(bareAllocs.mallocs) / n, double(gameAllocs.mallocs) / n, double(renderAllocs.mallocs) / n};
+    cost.allocationsCounted = counters.news || counters.mallocs;
+    return cost;
 }
 
 inline void PrintFrameCost(const FrameCost& c, int rounds, int frames) {
     std::printf("bare clear+swap : %7.3f ms/frame (median of %d rounds x %d frames)\n", c.bareMs, rounds, frames);
     std::printf("game frame      : %7.3f ms/frame (draw+swap %.3f ms)\n", c.gameMs, c.gameRenderMs);
     std::printf("ratio game/bare : %7.2f\n", c.ratio());
+    auto allocs = [](const char* what, const FrameCost::Allocations& a) {
+        std::printf("%-16s: %7.2f per bare frame, %.2f per game frame (%.2f in draw+swap)\n", what, a.bare, a.game,
+                    a.gameRender);
+    };
+    if (!c.allocationsCounted) return;
+    allocs("operator new", c.news);
+    allocs("malloc (all)", c.mallocs);
     std::printf("game fps bound  : %7.1f fps (60 fps needs <= 16.67 ms)\n", c.gameMs > 0 ? 1000.0 / c.gameMs : 0.0);
 }
 

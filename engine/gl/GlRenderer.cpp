@@ -20,9 +20,14 @@ namespace qs {
 
 namespace {
 
-GLuint Compile(GLenum type, const char* src, const char* name) {
+// `header` (optional) goes before `src`: the version line and a variant's defines.
+GLuint Compile(GLenum type, const char* src, const char* name, const char* header) {
     GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
+    const char* parts[2] = {header, src};
+    if (header)
+        glShaderSource(s, 2, parts, nullptr);
+    else
+        glShaderSource(s, 1, &src, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -36,9 +41,13 @@ GLuint Compile(GLenum type, const char* src, const char* name) {
     return s;
 }
 
-GLuint Link(const char* vs, const char* fs, const char* name) {
-    GLuint v = Compile(GL_VERTEX_SHADER, vs, name), f = Compile(GL_FRAGMENT_SHADER, fs, name);
-    if (!v || !f) return 0;
+GLuint Link(const char* vs, const char* fs, const char* name, const char* header = nullptr) {
+    GLuint v = Compile(GL_VERTEX_SHADER, vs, name, header), f = Compile(GL_FRAGMENT_SHADER, fs, name, header);
+    if (!v || !f) {
+        glDeleteShader(v);
+        glDeleteShader(f);
+        return 0;
+    }
     GLuint p = glCreateProgram();
     glAttachShader(p, v);
     glAttachShader(p, f);
@@ -80,7 +89,7 @@ Rect ViewportFor(const Camera& cam, int w, int h) {
 }  // namespace
 
 GLint GlRenderer::Program::U(const char* name) {
-    auto it = uniforms.find(name);
+    auto it = uniforms.find(std::string_view(name));
     if (it != uniforms.end()) return it->second;
     GLint loc = glGetUniformLocation(id, name);
     uniforms.emplace(name, loc);
@@ -100,7 +109,8 @@ GlRenderer::~GlRenderer() {
         glDeleteTextures(1, &t.color);
         glDeleteRenderbuffers(1, &t.depth);
     }
-    for (Program* p : {&mesh_, &depth_, &mask_, &color_, &ui_, &outline_}) glDeleteProgram(p->id);
+    for (Program& p : meshPrograms_) glDeleteProgram(p.id);
+    for (Program* p : {&depth_, &mask_, &color_, &ui_, &outline_}) glDeleteProgram(p->id);
     glDeleteFramebuffers(1, &shadowFbo_);
     glDeleteTextures(1, &shadowTex_);
     glDeleteFramebuffers(1, &maskFbo_);
@@ -115,13 +125,24 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::Init() {
-    mesh_.id = Link(shaders::MeshVS, shaders::MeshFS, "mesh");
+    static constexpr const char* kVariantHeaders[] = {
+        "#version 300 es\n",
+        "#version 300 es\n#define SHADOWS 1\n",
+        "#version 300 es\n#define UNLIT 1\n",
+        "#version 300 es\n#define GHOST 1\n",
+        "#version 300 es\n#define GHOST 1\n#define UNLIT 1\n",
+    };
+    static_assert(std::size(kVariantHeaders) == size_t(MeshVariant::Count));
+    for (size_t i = 0; i < std::size(kVariantHeaders); ++i) {
+        meshPrograms_[i].id = Link(shaders::MeshVS, shaders::MeshFS, "mesh", kVariantHeaders[i]);
+        if (!meshPrograms_[i].id) return false;
+    }
     depth_.id = Link(shaders::DepthVS, shaders::MaskFS, "depth");
     mask_.id = Link(shaders::DepthVS, shaders::MaskFS, "mask");
     color_.id = Link(shaders::ColorVS, shaders::ColorFS, "color");
     ui_.id = Link(shaders::UiVS, shaders::UiFS, "ui");
     outline_.id = Link(shaders::FullscreenVS, shaders::OutlineFS, "outline");
-    if (!mesh_.id || !depth_.id || !mask_.id || !color_.id || !ui_.id || !outline_.id) return false;
+    if (!depth_.id || !mask_.id || !color_.id || !ui_.id || !outline_.id) return false;
 
     glGenVertexArrays(1, &streamVao_);
     glGenBuffers(1, &streamVbo_);
@@ -313,7 +334,8 @@ void GlRenderer::Render(Engine& engine, int width, int height) {
         }
     if (reg.lights.empty()) light_.color = Vec3(0);
 
-    std::vector<Camera*> cams;
+    std::vector<Camera*>& cams = cams_;
+    cams.clear();
     for (Camera* c : reg.cameras)
         if (c->isActiveAndEnabled()) cams.push_back(c);
     std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) {
@@ -375,36 +397,42 @@ void GlRenderer::RenderCamera(Engine& engine, Camera& cam, GLuint fbo, const Rec
     Mat4 viewProj = Projection::ProjectionMatrix(cp) * Projection::ViewMatrix(cp.position, cp.rotation);
 
     RenderRegistry& reg = engine.Service<RenderRegistry>();
-    std::vector<Renderer*> opaque, ghosts, translucent, casters;
-    std::vector<ParticleSystem*> meshParticles;
+    opaque_.clear();
+    ghosts_.clear();
+    translucent_.clear();
+    casters_.clear();
+    meshParticles_.clear();
     for (Renderer* r : reg.renderers) {
         if (!r->isActiveAndEnabled() || !cam.DrawsLayer(r->gameObject().layer)) continue;
         switch (r->kind()) {
             case Renderer::Kind::Mesh:
                 if (!static_cast<MeshRenderer*>(r)->mesh) break;
-                (IsGhost(*r) ? ghosts : opaque).push_back(r);
-                if (r->castShadows) casters.push_back(r);
+                (IsGhost(*r) ? ghosts_ : opaque_).push_back(r);
+                if (r->castShadows) casters_.push_back(r);
                 break;
             case Renderer::Kind::Particles: {
                 auto* ps = static_cast<ParticleSystem*>(r);
                 if (ps->particleCount() == 0) break;
                 if (ps->renderMode == ParticleSystem::RenderMode::Mesh && ps->mesh)
-                    meshParticles.push_back(ps);
+                    meshParticles_.push_back(ps);
                 else
-                    translucent.push_back(r);
+                    translucent_.push_back(r);
                 break;
             }
             case Renderer::Kind::Line:
-            case Renderer::Kind::Sprite: translucent.push_back(r); break;
+            case Renderer::Kind::Sprite: translucent_.push_back(r); break;
         }
     }
 
-    bool shadows = light_.shadows && cam.renderShadows && !casters.empty() && !reg.lights.empty();
+    bool shadows = light_.shadows && cam.renderShadows && !casters_.empty() && !reg.lights.empty();
     if (shadows) {
-        ShadowPass(casters, cam, light_);
+        ShadowPass(casters_, cam, light_);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glViewport(vx, vy, vw, vh);
     }
+    camera_ = &cam;
+    viewProj_ = viewProj;
+    variantsReady_ = 0;
 
     // Opaque lit meshes.
     glEnable(GL_DEPTH_TEST);
@@ -413,36 +441,24 @@ void GlRenderer::RenderCamera(Engine& engine, Camera& cam, GLuint fbo, const Rec
     glDisable(GL_BLEND);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    glUseProgram(mesh_.id);
-    SetCameraUniforms(mesh_, cam, viewProj, true);
-    const Color& amb = RenderSettings::Current().ambientLight;
-    glUniform3f(mesh_.U("uAmbient"), amb.r, amb.g, amb.b);
-    glUniform3f(mesh_.U("uLightDir"), light_.direction.x, light_.direction.y, light_.direction.z);
-    glUniform3f(mesh_.U("uLightColor"), light_.color.x, light_.color.y, light_.color.z);
-    glUniformMatrix4fv(mesh_.U("uLightViewProj"), 1, GL_FALSE, &light_.viewProj[0][0]);
-    glUniform1f(mesh_.U("uShadowStrength"), light_.strength);
-    glUniform2f(mesh_.U("uShadowTexel"), 1.f / float(std::max(1, shadowSizeAllocated_)), 1.f / float(std::max(1, shadowSizeAllocated_)));
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows ? shadowTex_ : 0);
-    glUniform1i(mesh_.U("uShadowMap"), 1);
     glActiveTexture(GL_TEXTURE0);
-    glUniform1i(mesh_.U("uGhost"), 0);
-    GLint uShadows = mesh_.U("uShadows");
-    DrawMeshes(opaque, mesh_, shadows);
-    if (!meshParticles.empty()) {
-        glUniform1i(uShadows, 0);
-        glUniform1i(mesh_.U("uUnlit"), 0);
-        for (ParticleSystem* ps : meshParticles) {
+    DrawMeshes(opaque_, false, shadows);
+    if (!meshParticles_.empty()) {
+        Program& p = UseMeshProgram(MeshVariant::Lit);
+        GLint uModel = p.U("uModel"), uNormal = p.U("uNormalMat"), uColor = p.U("uColor");
+        for (ParticleSystem* ps : meshParticles_) {
             GpuMesh* gm = MeshFor(ps->mesh);
             if (!gm) continue;
             glBindVertexArray(gm->vao);
             Quat sysRot = ps->simulationSpace == ParticleSystem::Space::Local ? ps->transform().rotation() : Math::Identity;
-            for (auto& p : ps->particles()) {
-                Mat4 model = Math::TRS(ps->WorldPosition(p), sysRot * p.rotation, Vec3(ps->SizeOf(p)));
+            for (auto& part : ps->particles()) {
+                Mat4 model = Math::TRS(ps->WorldPosition(part), sysRot * part.rotation, Vec3(ps->SizeOf(part)));
                 glm::mat3 nm = NormalMatrix(model);
-                glUniformMatrix4fv(mesh_.U("uModel"), 1, GL_FALSE, &model[0][0]);
-                glUniformMatrix3fv(mesh_.U("uNormalMat"), 1, GL_FALSE, &nm[0][0]);
-                UniformColor(mesh_.U("uColor"), ps->ColorOf(p));
+                glUniformMatrix4fv(uModel, 1, GL_FALSE, &model[0][0]);
+                glUniformMatrix3fv(uNormal, 1, GL_FALSE, &nm[0][0]);
+                UniformColor(uColor, ps->ColorOf(part));
                 glDrawElements(GL_TRIANGLES, gm->count, GL_UNSIGNED_INT, nullptr);
                 ++stats_.drawCalls;
                 stats_.triangles += gm->count / 3;
@@ -451,19 +467,20 @@ void GlRenderer::RenderCamera(Engine& engine, Camera& cam, GLuint fbo, const Rec
     }
 
     // Ghost shells: depth first so a shell shows once, then its colour blended over the scene.
-    if (!ghosts.empty()) {
+    if (!ghosts_.empty()) {
         Vec3 eye = cam.transform().position();
-        std::stable_sort(ghosts.begin(), ghosts.end(), [&](Renderer* a, Renderer* b) {
+        std::stable_sort(ghosts_.begin(), ghosts_.end(), [&](Renderer* a, Renderer* b) {
             return glm::length(a->bounds().center - eye) > glm::length(b->bounds().center - eye);
         });
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
         glUseProgram(depth_.id);
         glUniformMatrix4fv(depth_.U("uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
-        for (Renderer* r : ghosts) {
+        GLint uModel = depth_.U("uModel");
+        for (Renderer* r : ghosts_) {
             GpuMesh* gm = MeshFor(static_cast<MeshRenderer*>(r)->mesh);
             if (!gm) continue;
             const Mat4& model = r->transform().localToWorldMatrix();
-            glUniformMatrix4fv(depth_.U("uModel"), 1, GL_FALSE, &model[0][0]);
+            glUniformMatrix4fv(uModel, 1, GL_FALSE, &model[0][0]);
             glBindVertexArray(gm->vao);
             glDrawElements(GL_TRIANGLES, gm->count, GL_UNSIGNED_INT, nullptr);
             ++stats_.drawCalls;
@@ -472,33 +489,71 @@ void GlRenderer::RenderCamera(Engine& engine, Camera& cam, GLuint fbo, const Rec
         glDepthMask(GL_FALSE);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glUseProgram(mesh_.id);
-        glUniform1i(mesh_.U("uGhost"), 1);
-        DrawMeshes(ghosts, mesh_, false);
-        glUniform1i(mesh_.U("uGhost"), 0);
+        DrawMeshes(ghosts_, true, false);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
 
     if (RenderSettings::Current().outline.enabled && !reg.outlines.empty()) DrawOutline(engine, cam, vp, fbo);
-    DrawTranslucent(engine, cam, translucent);
+    DrawTranslucent(engine, cam, translucent_);
     glBindVertexArray(0);
 }
 
-void GlRenderer::DrawMeshes(const std::vector<Renderer*>& list, Program& p, bool shadows) {
-    GLint uModel = p.U("uModel"), uNormal = p.U("uNormalMat"), uColor = p.U("uColor"), uUnlit = p.U("uUnlit"),
-          uShadows = p.U("uShadows");
+GlRenderer::Program& GlRenderer::UseMeshProgram(MeshVariant v) {
+    Program& p = MeshProgram(v);
+    glUseProgram(p.id);
+    unsigned bit = 1u << unsigned(v);
+    if (variantsReady_ & bit) return p;
+    variantsReady_ |= bit;
+    SetCameraUniforms(p, *camera_, viewProj_, true);
+    const Color& amb = RenderSettings::Current().ambientLight;
+    glUniform3f(p.U("uAmbient"), amb.r, amb.g, amb.b);
+    glUniform3f(p.U("uLightDir"), light_.direction.x, light_.direction.y, light_.direction.z);
+    glUniform3f(p.U("uLightColor"), light_.color.x, light_.color.y, light_.color.z);
+    if (v == MeshVariant::Shadowed) {
+        glUniformMatrix4fv(p.U("uLightViewProj"), 1, GL_FALSE, &light_.viewProj[0][0]);
+        glUniform1f(p.U("uShadowStrength"), light_.strength);
+        glUniform1i(p.U("uShadowMap"), 1);
+    }
+    return p;
+}
+
+// Draws by variant (each program once), nearest first within a variant so hidden fragments are not shaded;
+// ghost shells keep the back-to-front order they come in.
+void GlRenderer::DrawMeshes(const std::vector<Renderer*>& list, bool ghost, bool shadows) {
+    order_.clear();
+    Vec3 eye = camera_->transform().position();
     for (Renderer* r : list) {
+        bool unlit = r->material && r->material->unlit;
+        MeshVariant v = ghost    ? (unlit ? MeshVariant::GhostUnlit : MeshVariant::Ghost)
+                        : unlit  ? MeshVariant::Unlit
+                        : shadows && r->receiveShadows ? MeshVariant::Shadowed
+                                                       : MeshVariant::Lit;
+        Vec3 d = ghost ? Vec3(0) : r->bounds().center - eye;
+        order_.push_back({v, glm::dot(d, d), r});
+    }
+    if (!ghost)
+        std::stable_sort(order_.begin(), order_.end(), [](const DrawItem& a, const DrawItem& b) {
+            return a.variant != b.variant ? a.variant < b.variant : a.distance < b.distance;
+        });
+    MeshVariant current = MeshVariant::Count;
+    GLint uModel = -1, uNormal = -1, uColor = -1;
+    for (const DrawItem& item : order_) {
+        Renderer* r = item.renderer;
         GpuMesh* gm = MeshFor(static_cast<MeshRenderer*>(r)->mesh);
         if (!gm) continue;
+        if (item.variant != current) {
+            current = item.variant;
+            Program& p = UseMeshProgram(current);
+            uModel = p.U("uModel");
+            uNormal = p.U("uNormalMat");
+            uColor = p.U("uColor");
+        }
         const Mat4& model = r->transform().localToWorldMatrix();
         glm::mat3 nm = NormalMatrix(model);
         glUniformMatrix4fv(uModel, 1, GL_FALSE, &model[0][0]);
         glUniformMatrix3fv(uNormal, 1, GL_FALSE, &nm[0][0]);
         UniformColor(uColor, r->color());
-        bool unlit = r->material && r->material->unlit;
-        glUniform1i(uUnlit, unlit ? 1 : 0);
-        glUniform1i(uShadows, shadows && r->receiveShadows && !unlit ? 1 : 0);
         glBindVertexArray(gm->vao);
         glDrawElements(GL_TRIANGLES, gm->count, GL_UNSIGNED_INT, nullptr);
         ++stats_.drawCalls;
@@ -579,8 +634,9 @@ void GlRenderer::ShadowPass(const std::vector<Renderer*>& casters, Camera& cam, 
 void GlRenderer::DrawOutline(Engine& engine, Camera& cam, const Rect& vp, GLuint targetFbo) {
     const OutlineSettings& settings = RenderSettings::Current().outline;
     RenderRegistry& reg = engine.Service<RenderRegistry>();
-    std::vector<std::pair<MeshRenderer*, Color>> items;
-    std::vector<MeshRenderer*> found;
+    auto& items = outlined_;
+    auto& found = found_;
+    items.clear();
     for (Outline* o : reg.outlines) {
         if (!o->isActiveAndEnabled()) continue;
         found.clear();
@@ -684,9 +740,8 @@ void GlRenderer::StreamColorVertices(const std::vector<ColorVertex>& v) {
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(ColorVertex)), v.data(), GL_STREAM_DRAW);
 }
 
-void GlRenderer::DrawTranslucent(Engine&, Camera& cam, const std::vector<Renderer*>& itemsIn) {
-    if (itemsIn.empty()) return;
-    std::vector<Renderer*> items = itemsIn;
+void GlRenderer::DrawTranslucent(Engine&, Camera& cam, std::vector<Renderer*>& items) {
+    if (items.empty()) return;
     Vec3 eye = cam.transform().position();
     std::stable_sort(items.begin(), items.end(), [&](Renderer* a, Renderer* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
@@ -706,7 +761,8 @@ void GlRenderer::DrawTranslucent(Engine&, Camera& cam, const std::vector<Rendere
     GLint uTextured = color_.U("uTextured"), uFog = color_.U("uFog");
     bool fogOn = RenderSettings::Current().fog.enabled;
 
-    std::vector<ColorVertex> verts;
+    std::vector<ColorVertex>& verts = verts_;
+    verts.clear();
     GLuint batchTex = 0;
     bool batchAdditive = false, batchFog = true, open = false;
     auto flush = [&] {

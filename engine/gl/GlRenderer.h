@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -20,6 +21,8 @@ namespace qs {
 
 class Camera;
 class Light;
+class MeshRenderer;
+class ParticleSystem;
 class Renderer;
 
 struct RenderStats {
@@ -41,7 +44,7 @@ public:
     // Reads the default framebuffer (RGBA8, rows bottom-up).
     std::vector<uint8_t> ReadPixels(int width, int height) const;
     const RenderStats& stats() const { return stats_; }
-    int shadowMapSize = 1024;  // soft 4-tap PCF; 2048 costs about 2 ms more per frame on llvmpipe
+    int shadowMapSize = 1024;  // one linear-compare lookup per fragment (2x2 PCF)
 
 private:
     struct GpuMesh {
@@ -60,11 +63,17 @@ private:
         GLuint fbo = 0, color = 0, depth = 0;
         int width = 0, height = 0;
     };
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
     struct Program {
         GLuint id = 0;
-        std::unordered_map<std::string, GLint> uniforms;
+        std::unordered_map<std::string, GLint, NameHash, std::equal_to<>> uniforms;  // looked up without a copy
         GLint U(const char* name);
     };
+    // The mesh program's variants (see Shaders.h).
+    enum class MeshVariant { Lit, Shadowed, Unlit, Ghost, GhostUnlit, Count };
     struct FrameLight {
         Vec3 direction{0, -1, 0};
         Vec3 color{1};
@@ -76,9 +85,12 @@ private:
 
     void RenderCamera(Engine& engine, Camera& cam, GLuint fbo, const Rect& viewport);
     void ShadowPass(const std::vector<Renderer*>& casters, Camera& cam, FrameLight& light);
-    void DrawMeshes(const std::vector<Renderer*>& list, Program& p, bool lit);
+    void DrawMeshes(const std::vector<Renderer*>& list, bool ghost, bool shadows);
+    // Binds the variant's program, setting its camera and light uniforms once per camera.
+    Program& UseMeshProgram(MeshVariant v);
+    Program& MeshProgram(MeshVariant v) { return meshPrograms_[size_t(v)]; }
     void DrawOutline(Engine& engine, Camera& cam, const Rect& viewport, GLuint targetFbo);
-    void DrawTranslucent(Engine& engine, Camera& cam, const std::vector<Renderer*>& items);
+    void DrawTranslucent(Engine& engine, Camera& cam, std::vector<Renderer*>& items);
     void DrawOverlay(Engine& engine, int width, int height);
     void StreamColorVertices(const std::vector<ColorVertex>& v);
     void SetCameraUniforms(Program& p, Camera& cam, const Mat4& viewProj, bool fog);
@@ -88,7 +100,8 @@ private:
     GpuTarget* TargetFor(const std::shared_ptr<Texture>& rt);
     void CollectGarbage();
 
-    Program mesh_, depth_, mask_, color_, ui_, outline_;
+    Program meshPrograms_[size_t(MeshVariant::Count)];
+    Program depth_, mask_, color_, ui_, outline_;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSizeAllocated_ = 0;
     GLuint maskFbo_ = 0, maskTex_ = 0;
@@ -103,6 +116,22 @@ private:
     std::shared_ptr<Mesh> billboardQuad_;
     DrawList2D overlay_;
     FrameLight light_;
+    // Per-frame lists, kept so their capacity is reused: the frame allocates nothing of its own.
+    std::vector<Camera*> cams_;
+    std::vector<Renderer*> opaque_, ghosts_, translucent_, casters_;
+    std::vector<ParticleSystem*> meshParticles_;
+    std::vector<std::pair<MeshRenderer*, Color>> outlined_;
+    std::vector<MeshRenderer*> found_;
+    std::vector<ColorVertex> verts_;
+    struct DrawItem {
+        MeshVariant variant;
+        float distance;  // squared, from the camera to the bounds' centre
+        Renderer* renderer;
+    };
+    std::vector<DrawItem> order_;
+    Camera* camera_ = nullptr;  // the camera being drawn and its view-projection
+    Mat4 viewProj_{1};
+    unsigned variantsReady_ = 0;  // mesh variants whose per-camera uniforms are set
     RenderStats stats_;
     int frame_ = 0;
     bool ready_ = false;

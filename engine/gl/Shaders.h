@@ -3,86 +3,103 @@
 
 namespace qs::shaders {
 
-// Lit, flat-shaded meshes (normals are per face), shadows, fog, the ghost shell.
-inline constexpr const char* MeshVS = R"(#version 300 es
+// Lit, flat-shaded meshes (normals are per face). The renderer compiles one variant per kind of draw, so no
+// fragment pays for a path its draw does not take (the software rasterizer runs every branch):
+//   SHADOWS  lit, receives the directional light's shadow
+//   UNLIT    the vertex colour as it is
+//   GHOST    with a rim toward the camera's edge of view and its own alpha (lit, or with UNLIT unlit)
+// Lighting is per vertex: with per-face normals it is the same value on the whole face. The fog distance is affine
+// in the world position, so it is computed per vertex too and only clamped per fragment.
+inline constexpr const char* MeshVS = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uModel;
 uniform mat3 uNormalMat;
 uniform mat4 uViewProj;
-uniform mat4 uLightViewProj;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec4 vColor;
-out vec4 vShadow;
-void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
-    vWorld = w.xyz;
-    vNormal = uNormalMat * aNormal;
-    vColor = aColor;
-    vShadow = uLightViewProj * w;
-    gl_Position = uViewProj * w;
-}
-)";
-
-inline constexpr const char* MeshFS = R"(#version 300 es
-precision highp float;
-precision highp sampler2DShadow;
-in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vColor;
-in vec4 vShadow;
 uniform vec4 uColor;
 uniform vec3 uLightDir;     // direction the light travels
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-uniform int uUnlit;
-uniform int uShadows;       // this draw receives shadows
-uniform float uShadowStrength;
-uniform sampler2DShadow uShadowMap;
-uniform vec2 uShadowTexel;
 uniform vec3 uCameraPos;
 uniform vec3 uCameraForward;
 uniform int uFog;
-uniform vec3 uFogColor;
 uniform vec2 uFogRange;
-uniform int uGhost;
+out vec4 vColor;            // lit colour (unshadowed part only with SHADOWS), alpha
+out float vFog;             // fog amount before clamping
+#ifdef SHADOWS
+uniform mat4 uLightViewProj;  // orthographic: w stays 1
+out vec3 vLit;              // the part of the colour the shadow takes away
+out vec3 vShadow;           // shadow map coordinates and biased depth
+#endif
+#ifdef GHOST
+out vec3 vWorld;
+out vec3 vNormal;
+#endif
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vec4 base = uColor * aColor;
+#if defined(GHOST) || !defined(UNLIT)
+    vec3 n = normalize(uNormalMat * aNormal);
+#endif
+#ifdef UNLIT
+    vColor = base;
+#else
+    float ndl = max(dot(n, -uLightDir), 0.0);
+#ifdef SHADOWS
+    vColor = vec4(base.rgb * uAmbient, base.a);
+    vLit = base.rgb * uLightColor * ndl;
+    vec4 s = uLightViewProj * w;
+    vShadow = s.xyz * 0.5 + 0.5;
+    vShadow.z -= mix(0.0025, 0.0006, ndl);
+#else
+    vColor = vec4(base.rgb * (uAmbient + uLightColor * ndl), base.a);
+#endif
+#endif
+#ifdef GHOST
+    vWorld = w.xyz;
+    vNormal = n;
+#endif
+    float d = dot(w.xyz - uCameraPos, uCameraForward);
+    vFog = uFog == 1 ? (d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-4) : 0.0;
+    gl_Position = uViewProj * w;
+}
+)";
+
+inline constexpr const char* MeshFS = R"(
+precision highp float;
+precision highp sampler2DShadow;
+in vec4 vColor;
+in float vFog;
+uniform vec3 uFogColor;
+#ifdef SHADOWS
+in vec3 vLit;
+in vec3 vShadow;
+uniform float uShadowStrength;
+uniform sampler2DShadow uShadowMap;  // linear compare: one lookup filters four texels
+#endif
+#ifdef GHOST
+in vec3 vWorld;
+in vec3 vNormal;
+uniform vec3 uCameraPos;
+#endif
 out vec4 fragColor;
 
-float Shadow(float ndl) {
-    vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float bias = mix(0.0025, 0.0006, ndl);
-    float s = 0.0;
-    s += texture(uShadowMap, vec3(p.xy + vec2(-0.6, -0.6) * uShadowTexel, p.z - bias));
-    s += texture(uShadowMap, vec3(p.xy + vec2( 0.6, -0.6) * uShadowTexel, p.z - bias));
-    s += texture(uShadowMap, vec3(p.xy + vec2(-0.6,  0.6) * uShadowTexel, p.z - bias));
-    s += texture(uShadowMap, vec3(p.xy + vec2( 0.6,  0.6) * uShadowTexel, p.z - bias));
-    return s * 0.25;
-}
-
 void main() {
-    vec3 n = normalize(vNormal);
-    vec4 base = uColor * vColor;
-    vec3 col = base.rgb;
-    float alpha = base.a;
-    if (uUnlit == 0) {
-        float ndl = max(dot(n, -uLightDir), 0.0);
-        float lit = ndl;
-        if (uShadows == 1 && ndl > 0.0) lit *= mix(1.0, Shadow(ndl), uShadowStrength);
-        col = base.rgb * (uAmbient + uLightColor * lit);
-    }
-    if (uGhost == 1) {
-        float rim = 1.0 - abs(dot(n, normalize(uCameraPos - vWorld)));
-        col = mix(col, vec3(1.0), rim * 0.35);
-        alpha = base.a * (0.75 + 0.25 * rim);
-    }
-    if (uFog == 1) {
-        float d = dot(vWorld - uCameraPos, uCameraForward);
-        col = mix(col, uFogColor, clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0));
-    }
-    fragColor = vec4(col, alpha);
+    vec3 col = vColor.rgb;
+    float alpha = vColor.a;
+#ifdef SHADOWS
+    // Outside the map (or beyond its far side) nothing is shadowed.
+    vec3 inside = step(vec3(0.0), vShadow) * step(vShadow, vec3(1.0, 1.0, 0.9999));
+    float s = mix(1.0, texture(uShadowMap, vShadow), inside.x * inside.y * inside.z);
+    col += vLit * mix(1.0, s, uShadowStrength);
+#endif
+#ifdef GHOST
+    float rim = 1.0 - abs(dot(normalize(vNormal), normalize(uCameraPos - vWorld)));
+    col = mix(col, vec3(1.0), rim * 0.35);
+    alpha *= 0.75 + 0.25 * rim;
+#endif
+    fragColor = vec4(mix(col, uFogColor, clamp(vFog, 0.0, 1.0)), alpha);
 }
 )";
 

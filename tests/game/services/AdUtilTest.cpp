@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-#include "ServicesTestSupport.h"
+#include "tests/support/ScratchSaveDir.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/resources/Preferences.h"

@@ -1,0 +1,7 @@
+#pragma once
+// Counts every malloc, calloc and realloc of the process, the GL driver's included (the program replaces them).
+#include <cstddef>
+
+namespace qs::bench {
+size_t MallocCount();
+}

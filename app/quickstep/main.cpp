@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -17,6 +18,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/gl/GlBackend.h"
+#include "game/app/AppStart.h"
 #include "game/core/GameScene.h"
 #include "game/core/StageHarness.h"
 #include "game/enemies/LevelsTool.h"
@@ -181,38 +183,46 @@ int main(int argc, char** argv) {
             AnalyticsUtil::SetService(nullptr);
         }
     } uninstall;
-    AnalyticsUtil::LogRetention();  // once per launch; the loading screen takes this over when it exists
 
     Engine engine;
     engine.random().Seed(options.seed);
     RegisterGameScene();
     app::RegisterUiGalleryScenes();
-    const std::string firstScene = options.scene.empty() ? "Game" : options.scene;
+    AppStart::Install();
+    const bool stageAsked = options.level || !options.bonus.empty();
+    const std::string firstScene = AppStart::FirstScene(options.scene, stageAsked);
     if (!SceneManager::IsRegistered(firstScene)) {
         std::cerr << "quickstep: flag --scene: there is no scene \"" << firstScene << "\"\n";
         return 2;
     }
     AdStartup ads(engine, ParseAdsMode(options.ads).value_or(AdsMode::Settings), options.seed);
     GameScene::AddBuildStep(NoRewardVideoMessageUtil::HostObjectName, [] { NoRewardVideoMessageUtil::CreateHost(); });
-    engine.scenes().LoadNow(engine, firstScene);
-
-    // Until the stage flow exists, the Game scene plays one stage: the one asked for, else level 1's first.
-    if (engine.scenes().activeName() == "Game") {
+    // Until the stage flow exists, each Game scene plays one stage: the one asked for, then the saved level's first.
+    std::optional<StageHarnessOptions> asked;
+    if (stageAsked) {
+        asked.emplace();
+        asked->level = options.level.value_or(1);
+        asked->stage = options.stage.value_or(1);
+        asked->bonus = StageHarness::BonusFromName(options.bonus).value_or(BonusLevelType::None);
+    }
+    const std::optional<StageHarnessOptions> askedOnce = asked;
+    GameScene::AddBuildStep("StageHarness", [&asked] {
         StageHarnessOptions stage;
-        stage.level = options.level.value_or(1);
-        stage.stage = options.stage.value_or(1);
-        stage.bonus = StageHarness::BonusFromName(options.bonus).value_or(BonusLevelType::None);
-        bool found = false;
-        {
-            LogOffStderr quiet;  // the game's own "not found" message is for the log file
-            found = StageHarness::Setup(stage);
+        stage.level = SaveData::Level();
+        if (!asked) {
+            StageHarness::Setup(stage);
+            return;
         }
-        if (!found && (options.level || !options.bonus.empty())) {
-            std::cerr << "quickstep: there is no such level or stage: "
-                      << (options.bonus.empty() ? "level " + std::to_string(stage.level) : options.bonus + " bonus level")
-                      << " stage " << stage.stage << "\n";
-            return 2;
-        }
+        stage = *std::exchange(asked, std::nullopt);
+        LogOffStderr quiet;  // the game's own "not found" message is for the log file
+        StageHarness::Setup(stage);
+    });
+    engine.scenes().LoadNow(engine, firstScene);
+    if (askedOnce && engine.scenes().activeName() == "Game" && !StageHarness::Current()) {
+        std::cerr << "quickstep: there is no such level or stage: "
+                  << (options.bonus.empty() ? "level " + std::to_string(askedOnce->level) : options.bonus + " bonus level")
+                  << " stage " << askedOnce->stage << "\n";
+        return 2;
     }
 
     app::Tracer tracer(options.traceKeys);

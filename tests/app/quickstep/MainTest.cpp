@@ -112,7 +112,7 @@ TEST(QuickstepExecutable, TraceTellsABonusLevelFromATableLevel) {
         const char* bonus;
     };
     for (const Case& c : {Case{"--bonus normal", 1, 1, "normal"}, Case{"--bonus hard --stage 2", 1, 2, "hard"},
-                          Case{"--level 3", 3, 1, "none"}, Case{"", 1, 1, "none"}}) {
+                          Case{"--level 3", 3, 1, "none"}, Case{"--scene Game", 1, 1, "none"}}) {
         Outcome run = Quickstep(std::string("--headless --frames 2 --trace level,stage,bonus ") + c.args);
         ASSERT_EQ(run.code, 0) << c.args << ": " << run.err;
         auto lines = TraceLines(run.out);

@@ -10,13 +10,13 @@
 #include "engine/core/Paths.h"
 #include "engine/render/RenderRegistry.h"
 #include "game/core/GameScene.h"
-#include "game/core/StageHarness.h"
+#include "game/core/StageSequenceDriver.h"
 
 using namespace qs;
 
 int main(int argc, char** argv) {
     int rounds = 5, frames = 240;
-    StageHarnessOptions stage;
+    StageSequenceOptions stage;
     stage.level = 5;
     stage.stage = 2;
     for (int i = 1; i < argc; ++i) {
@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     if (!bench::OpenMeasuringWindow(gl, "game frame bench")) return 1;
     gl.PollEvents(engine.input());
     RegisterGameScene();
-    if (!engine.scenes().LoadNow(engine, "Game") || !StageHarness::Setup(stage)) return 1;
+    if (!engine.scenes().LoadNow(engine, "Game") || !StageSequenceDriver::Setup(stage)) return 1;
     // Let the enemies arrive and start aiming, so the measured frames carry lines and bullets.
     for (int i = 0; i < 90; ++i) engine.Step(1.f / 60.f);
 

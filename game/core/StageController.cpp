@@ -41,6 +41,7 @@ void StageController::Load(const LevelData& levelData, const StageData& stageDat
 
     if (StageBackgroundLoader* bg = bgLoader_.get()) bg->Load(levelData.BackgroundShape, levelData.BackgroundColor);
 
+    playing_ = false;
     levelData_ = &levelData;
     stageData_ = &stageData;
     bonusType_ = bonusType;
@@ -109,6 +110,7 @@ Task<> StageController::ReportClear() {
 }
 
 void StageController::GameStart(bool isHardBonus) {
+    playing_ = true;
     if (PlayerController* p = player.get()) p->GameStart();
     for (EnemyController* enemy : enemies()) enemy->Play(isHardBonus);
     if (emptyStageArmed_) {

@@ -71,6 +71,8 @@ public:
     std::vector<EnemyController*> enemies() const;
     int EnemiesAlive() const;
     bool moving() const { return moving_; }
+    // GameStart has been called since the last load.
+    bool playing() const { return playing_; }
     StageBackgroundLoader* bgLoader() const { return bgLoader_.get(); }
 
     // The open scene's stage controller, or null.
@@ -96,6 +98,7 @@ private:
     BonusLevelType bonusType_ = BonusLevelType::None;
     bool emptyStageArmed_ = false;  // a stage without enemies is done once play starts
     bool moving_ = false;
+    bool playing_ = false;
 };
 
 }  // namespace qs

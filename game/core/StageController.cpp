@@ -1,11 +1,13 @@
 #include "game/core/StageController.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/Renderer.h"
 #include "engine/tween/Tween.h"
 #include "game/common/TagName.h"
 #include "game/common/TweenExtensions.h"
 #include "game/core/EnemyLoader.h"
 #include "game/core/StageBackgroundLoader.h"
+#include "game/core/data/BackgroundMaster.h"
 #include "game/core/data/GameSettings.h"
 #include "game/enemies/EnemyController.h"
 #include "game/enemies/coins/EnemyDropCoinManager.h"
@@ -40,6 +42,8 @@ void StageController::Load(const LevelData& levelData, const StageData& stageDat
     for (GameObject* bullet : GameObject::FindGameObjectsWithTag(TagName::EnemyBullet)) Destroy(bullet);
 
     if (StageBackgroundLoader* bg = bgLoader_.get()) bg->Load(levelData.BackgroundShape, levelData.BackgroundColor);
+    const BackgroundColorData* colors = BackgroundColorExtensions::GetColorData(levelData.BackgroundColor);
+    if (MeshRenderer* road = runway.get(); road && colors) road->SetColorOverride(colors->Floor);
 
     playing_ = false;
     levelData_ = &levelData;

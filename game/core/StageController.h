@@ -25,6 +25,7 @@ namespace qs {
 class EnemyController;
 class EnemyDropCoinManager;
 class EnemyLoader;
+class MeshRenderer;
 class PlayerController;
 class StageBackgroundLoader;
 
@@ -37,6 +38,9 @@ public:
     Ref<PlayerController> player;  // also the bullet target of every enemy
     Ref<EnemyLoader> enemyLoader;
     Ref<EnemyDropCoinManager> dropMgr;
+    // The ground leading up to the arena, a child of it: under the running player while the arena slides in,
+    // hidden under the set piece's floor once it is home. Tinted in the level's floor colour at every load.
+    Ref<MeshRenderer> runway;
 
     // Replaces the previous stage (its enemies and stray enemy bullets go), puts up the level's background,
     // spawns the stage's enemies at their entry places, arms the clear watch and prepares the player. The records

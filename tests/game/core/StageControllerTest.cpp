@@ -12,12 +12,14 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Renderer.h"
 #include "game/common/TagName.h"
 #include "game/core/EnemyLoader.h"
 #include "game/core/GameScene.h"
 #include "game/core/StageBackgroundLoader.h"
 #include "game/core/StageController.h"
 #include "game/core/StageSequenceDriver.h"
+#include "game/core/data/BackgroundMaster.h"
 #include "game/core/data/GameSettings.h"
 #include "game/enemies/EnemyController.h"
 #include "game/enemies/EnemyWeaponMaster.h"
@@ -105,6 +107,8 @@ TEST_F(StageWorld, TheArenaIsTheControllersObjectWithTheBackgroundAndTheEnemyLoa
     EXPECT_EQ(stage->enemyLoader->transform().parent(), &stage->transform()) << "the enemies move with the arena";
     EXPECT_NE(player->transform().parent(), &stage->transform()) << "the player stays while the arena moves";
     EXPECT_EQ(stage->dropMgr.get(), EnemyDropCoinManager::Current());
+    ASSERT_NE(stage->runway.get(), nullptr);
+    EXPECT_EQ(stage->runway->transform().parent(), &stage->transform()) << "the road slides in with the arena";
     EXPECT_TRUE(stage->enemies().empty());
     EXPECT_EQ(stage->stageNumber(), 0);
 }
@@ -141,6 +145,9 @@ TEST_F(StageWorld, EachLoadPlacesThatStagesEnemiesAndClearsThePreviousStage) {
         }
         EXPECT_EQ(stage->EnemiesAlive(), int(enemies.size()));
         ASSERT_NE(stage->bgLoader()->bg(), nullptr);
+        ASSERT_NE(stage->runway.get(), nullptr);
+        EXPECT_EQ(stage->runway->colorOverride(), BackgroundColorExtensions::GetColorData(c.level->BackgroundColor)->Floor)
+            << "the road to the arena is the level's floor colour";
         Step();
         for (auto& old : previous) EXPECT_FALSE(old) << "the previous stage's enemies are gone";
         EXPECT_TRUE(GameObject::FindGameObjectsWithTag(TagName::EnemyBullet).empty());

@@ -160,29 +160,28 @@ bool StageController::isPlayerAlive() const {
     return p && p->isAlive();
 }
 
+namespace {
+// A stream of the player's, or one that never emits when the scene has no player.
+template <class T>
+Observable<T> PlayerStream(PlayerController* p, Observable<T> (PlayerController::*stream)()) {
+    return p ? (p->*stream)() : Observable<T>();
+}
+}  // namespace
+
 Observable<Unit> StageController::OnPlayerHitCoinAsObservable() {
-    PlayerController* p = player.get();
-    return p ? p->OnHitCoinAsObservable() : Observable<Unit>();
+    return PlayerStream(player.get(), &PlayerController::OnHitCoinAsObservable);
 }
-
 Observable<Unit> StageController::OnPlayerBreakShieldAsObservable() {
-    PlayerController* p = player.get();
-    return p ? p->OnBreakShieldAsObservable() : Observable<Unit>();
+    return PlayerStream(player.get(), &PlayerController::OnBreakShieldAsObservable);
 }
-
 Observable<bool> StageController::OnPlayerAvoidAsObservable() {
-    PlayerController* p = player.get();
-    return p ? p->OnAvoidAsObservable() : Observable<bool>();
+    return PlayerStream(player.get(), &PlayerController::OnAvoidAsObservable);
 }
-
 Observable<Unit> StageController::OnPlayerAvoidAllAsObservable() {
-    PlayerController* p = player.get();
-    return p ? p->OnAvoidAllAsObservable() : Observable<Unit>();
+    return PlayerStream(player.get(), &PlayerController::OnAvoidAllAsObservable);
 }
-
 Observable<Unit> StageController::OnGameOverAsObservable() {
-    PlayerController* p = player.get();
-    return p ? p->OnDeadAsObservable() : Observable<Unit>();
+    return PlayerStream(player.get(), &PlayerController::OnDeadAsObservable);
 }
 
 std::vector<EnemyController*> StageController::enemies() const {

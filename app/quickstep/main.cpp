@@ -20,7 +20,9 @@
 #include "engine/gl/GlBackend.h"
 #include "game/app/AppStart.h"
 #include "game/core/GameScene.h"
-#include "game/core/StageHarness.h"
+#include "game/core/StageController.h"
+#include "game/core/StageSequenceDriver.h"
+#include "game/common/TagName.h"
 #include "game/enemies/LevelsTool.h"
 #include "game/player/PlayerController.h"
 #include "game/persistence/SaveData.h"
@@ -197,28 +199,29 @@ int main(int argc, char** argv) {
     }
     AdStartup ads(engine, ParseAdsMode(options.ads).value_or(AdsMode::Settings), options.seed);
     GameScene::AddBuildStep(NoRewardVideoMessageUtil::HostObjectName, [] { NoRewardVideoMessageUtil::CreateHost(); });
-    // Until the stage flow exists, each Game scene plays one stage: the one asked for, then the saved level's first.
-    std::optional<StageHarnessOptions> asked;
+    // Until the game controller exists, each Game scene plays the stages of one level straight into play: from the
+    // one asked for, then from the saved level's first.
+    std::optional<StageSequenceOptions> asked;
     if (stageAsked) {
         asked.emplace();
         asked->level = options.level.value_or(1);
         asked->stage = options.stage.value_or(1);
-        asked->bonus = StageHarness::BonusFromName(options.bonus).value_or(BonusLevelType::None);
+        asked->bonus = StageSequenceDriver::BonusFromName(options.bonus).value_or(BonusLevelType::None);
     }
-    const std::optional<StageHarnessOptions> askedOnce = asked;
-    GameScene::AddBuildStep("StageHarness", [&asked] {
-        StageHarnessOptions stage;
+    const std::optional<StageSequenceOptions> askedOnce = asked;
+    GameScene::AddBuildStep("StageSequence", [&asked] {
+        StageSequenceOptions stage;
         stage.level = SaveData::Level();
         if (!asked) {
-            StageHarness::Setup(stage);
+            StageSequenceDriver::Setup(stage);
             return;
         }
         stage = *std::exchange(asked, std::nullopt);
         LogOffStderr quiet;  // the game's own "not found" message is for the log file
-        StageHarness::Setup(stage);
+        StageSequenceDriver::Setup(stage);
     });
     engine.scenes().LoadNow(engine, firstScene);
-    if (askedOnce && engine.scenes().activeName() == "Game" && !StageHarness::Current()) {
+    if (askedOnce && engine.scenes().activeName() == "Game" && !StageSequenceDriver::Current()) {
         std::cerr << "quickstep: there is no such level or stage: "
                   << (options.bonus.empty() ? "level " + std::to_string(askedOnce->level) : options.bonus + " bonus level")
                   << " stage " << askedOnce->stage << "\n";
@@ -231,24 +234,33 @@ int main(int argc, char** argv) {
         std::optional<float> lean = GameScene::CurrentLean();
         return lean ? nlohmann::json(std::round(double(*lean) * 100) / 100) : nlohmann::json();  // null without a player
     });
-    auto harnessValue = [](int (*read)()) {
-        return [read] { return StageHarness::Current() ? nlohmann::json(read()) : nlohmann::json(); };
+    auto driverValue = [](int (StageSequenceDriver::*read)() const) {
+        return [read] {
+            StageSequenceDriver* d = StageSequenceDriver::Current();
+            return d ? nlohmann::json((d->*read)()) : nlohmann::json();
+        };
     };
-    tracer.Provide("level", harnessValue(&StageHarness::Level));
+    tracer.Provide("level", driverValue(&StageSequenceDriver::level));
     // "level" is the bonus level's own number there; "bonus" tells a bonus level from the table's.
     tracer.Provide("bonus", [] {
-        const StageHarness* harness = StageHarness::Current();
-        if (!harness) return nlohmann::json();
-        switch (harness->options().bonus) {
+        const StageSequenceDriver* driver = StageSequenceDriver::Current();
+        if (!driver) return nlohmann::json();
+        switch (driver->bonus()) {
             case BonusLevelType::Normal: return nlohmann::json("normal");
             case BonusLevelType::Hard: return nlohmann::json("hard");
             case BonusLevelType::None: break;
         }
         return nlohmann::json("none");
     });
-    tracer.Provide("stage", harnessValue(&StageHarness::Stage));
-    tracer.Provide("enemies", harnessValue(&StageHarness::EnemiesAlive));
-    tracer.Provide("bullets", harnessValue(&StageHarness::BulletsInFlight));
+    tracer.Provide("stage", driverValue(&StageSequenceDriver::stage));
+    tracer.Provide("enemies", [] {
+        StageController* s = StageController::Current();
+        return s && s->stageData() ? nlohmann::json(s->EnemiesAlive()) : nlohmann::json();
+    });
+    tracer.Provide("bullets", [] {
+        if (!StageController::Current()) return nlohmann::json();
+        return nlohmann::json(GameObject::FindGameObjectsWithTag(TagName::EnemyBullet).size());
+    });
     tracer.Provide("alive", [] {
         PlayerController* player = GameScene::FindPlayerController();
         return player ? nlohmann::json(player->isAlive()) : nlohmann::json();

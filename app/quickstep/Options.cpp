@@ -20,6 +20,21 @@ bool ParseNumber(const std::string& text, T& out) {
     auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && p == text.data() + text.size() && !text.empty();
 }
+// The first flag given that a replay takes from its file (or that would add input to it), else "".
+std::string ReplayConflict(const Options& o) {
+    if (!o.recordFile.empty()) return "--record";
+    if (!o.inputFile.empty()) return "--input";
+    if (o.autoplay) return "--autoplay";
+    if (o.seedGiven) return "--seed";
+    if (!o.abValues.empty()) return "--ab";
+    if (o.level) return "--level";
+    if (o.stage) return "--stage";
+    if (!o.bonus.empty()) return "--bonus";
+    if (!o.scene.empty()) return "--scene";
+    if (!o.screenshot.empty()) return "--screenshot";
+    if (o.fullscreen) return "--fullscreen";
+    return "";
+}
 }  // namespace
 
 bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
@@ -121,10 +136,19 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             }
         } else if (a == "--scene") {
             if (!value(o.scene)) return false;
+        } else if (a == "--record") {
+            if (!value(o.recordFile)) return false;
+        } else if (a == "--replay") {
+            if (!value(o.replayFile)) return false;
+            o.headless = true;
         } else {
             error = "unknown flag \"" + a + "\"";
             return false;
         }
+    }
+    if (!o.replayFile.empty() && !ReplayConflict(o).empty()) {
+        error = "flag --replay cannot be given with " + ReplayConflict(o) + ": the recording decides the run";
+        return false;
     }
     if (o.stage && !o.level && o.bonus.empty()) {
         error = "flag --stage needs --level or --bonus";
@@ -136,7 +160,12 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
 std::string UsageText() {
     return "usage: quickstep [--headless] [--frames N] [--input FILE] [--autoplay|--autoplay-still] [--trace KEYS] [--data-dir DIR]\n"
            "                 [--ab key=value]... [--seed N] [--screenshot FILE] [--fullscreen] [--width W --height H]\n"
-           "                 [--level L [--stage S]] [--bonus normal|hard] [--ads ready|none|fail|early-close|reward]\n"
+           "                 [--level L [--stage S]] [--bonus normal|hard] [--ads ready|none|fail|early-close|reward]
+"
+           "                 [--record FILE]
+"
+           "       quickstep --replay FILE [--frames N] [--trace KEYS] [--data-dir DIR]
+"
            "       quickstep save dump|set KEY=VALUE [--data-dir DIR]\n"
            "       quickstep levels check|fmt\n";
 }

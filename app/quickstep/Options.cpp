@@ -31,6 +31,7 @@ std::string ReplayConflict(const Options& o) {
     if (o.stage) return "--stage";
     if (!o.bonus.empty()) return "--bonus";
     if (!o.scene.empty()) return "--scene";
+    if (!o.ads.empty()) return "--ads";
     if (!o.screenshot.empty()) return "--screenshot";
     if (o.fullscreen) return "--fullscreen";
     return "";
@@ -160,12 +161,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
 std::string UsageText() {
     return "usage: quickstep [--headless] [--frames N] [--input FILE] [--autoplay|--autoplay-still] [--trace KEYS] [--data-dir DIR]\n"
            "                 [--ab key=value]... [--seed N] [--screenshot FILE] [--fullscreen] [--width W --height H]\n"
-           "                 [--level L [--stage S]] [--bonus normal|hard] [--ads ready|none|fail|early-close|reward]
-"
-           "                 [--record FILE]
-"
-           "       quickstep --replay FILE [--frames N] [--trace KEYS] [--data-dir DIR]
-"
+           "                 [--level L [--stage S]] [--bonus normal|hard] [--ads ready|none|fail|early-close|reward]\n"
+           "                 [--record FILE]\n"
+           "       quickstep --replay FILE [--frames N] [--trace KEYS] [--data-dir DIR]\n"
            "       quickstep save dump|set KEY=VALUE [--data-dir DIR]\n"
            "       quickstep levels check|fmt\n";
 }

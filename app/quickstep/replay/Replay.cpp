@@ -7,6 +7,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/ads/AdSettings.h"
+
 namespace qs::app {
 
 namespace {
@@ -81,7 +83,7 @@ private:
 };
 
 bool ReadStart(const Json& j, LineReader& r, ReplayStart& s) {
-    if (!r.OnlyKeys(j, {"version", "seed", "level", "stage", "bonus", "scene", "remote"})) return false;
+    if (!r.OnlyKeys(j, {"version", "seed", "level", "stage", "bonus", "scene", "ads", "remote"})) return false;
     auto version = j.find("version");
     if (version == j.end()) return r.Fail("not a replay: the first line has no \"version\"");
     if (*version != Json(ReplayVersion))
@@ -102,6 +104,10 @@ bool ReadStart(const Json& j, LineReader& r, ReplayStart& s) {
             return r.Fail("\"bonus\" is \"" + s.bonus + "\", not \"\", \"normal\" or \"hard\"");
     }
     if (auto it = j.find("scene"); it != j.end() && !r.Text(*it, "\"scene\"", MaxSceneName, s.scene)) return false;
+    if (auto it = j.find("ads"); it != j.end()) {
+        if (!r.Text(*it, "\"ads\"", 16, s.ads)) return false;
+        if (!s.ads.empty() && !ParseAdsMode(s.ads)) return r.Fail("\"ads\" is \"" + s.ads + "\", not an --ads mode");
+    }
     if (auto it = j.find("remote"); it != j.end()) {
         if (!it->is_array()) return r.Fail("\"remote\" is not a list");
         if (it->size() > MaxRemoteEntries) return r.Fail("\"remote\" has more than " + std::to_string(MaxRemoteEntries) + " values");
@@ -254,6 +260,7 @@ bool ReplayRecorder::Open(const std::string& path, const ReplayStart& start, std
     head["stage"] = start.stage ? Json(*start.stage) : Json();
     head["bonus"] = start.bonus;
     head["scene"] = start.scene;
+    head["ads"] = start.ads;
     head["remote"] = Json::array();
     for (auto& [key, text] : start.remote) head["remote"].push_back({key, text});
     // Remote texts come from outside: replace bytes that are not UTF-8 rather than fail the recording.

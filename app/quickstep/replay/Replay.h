@@ -1,11 +1,11 @@
 #pragma once
 // Recorded sessions for bug reports. `--record FILE` writes what decides a run: the start (seed, the stage
-// asked for, the remote values as applied), then for every frame the time step the frame loop used, the
+// asked for, the ad SDK's mode, the remote values as applied), then for every frame the time step the frame loop used, the
 // screen size when it changed, and the pointer events the frame polled, in reference-screen pixels as
 // --input takes them. `--replay FILE` plays that back headless and reaches the same state.
 //
 // The file is JSON lines:
-//   {"version":1,"seed":7,"level":1,"stage":2,"bonus":"","scene":"","remote":[["levels","1"]]}
+//   {"version":1,"seed":7,"level":1,"stage":2,"bonus":"","scene":"","ads":"","remote":[["levels","1"]]}
 //   {"f":1,"dt":0.0166666675,"screen":[540,960]}
 //   {"f":2,"dt":0.0170023,"e":[["down",540,1056],["move",561.5,1056]]}
 //   {"end":2}
@@ -30,6 +30,7 @@ struct ReplayStart {
     std::optional<int> stage;
     std::string bonus;  // "", "normal" or "hard"
     std::string scene;  // "" = the game's choice
+    std::string ads;    // the ad SDK's --ads mode; "" = its settings file
     RemoteEntries remote;
 };
 

@@ -22,6 +22,7 @@ bool ReplayRun::Load(Options& o, std::string& error) {
     o.stage = s.stage;
     o.bonus = s.bonus;
     o.scene = s.scene;
+    o.ads = s.ads;
     framesAsked_ = o.frames.has_value();
     player_.emplace(replay_);
     return true;
@@ -46,7 +47,7 @@ std::string ReplayRun::ScratchDataDir() {
 
 bool ReplayRun::StartRecording(const Options& o, const RemoteEntries& remoteApplied, std::string& error) {
     if (o.recordFile.empty()) return true;
-    ReplayStart start{o.seed, o.level, o.stage, o.bonus, o.scene, remoteApplied};
+    ReplayStart start{o.seed, o.level, o.stage, o.bonus, o.scene, o.ads, remoteApplied};
     recorder_.emplace();
     return recorder_->Open(o.recordFile, start, error);
 }

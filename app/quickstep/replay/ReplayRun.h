@@ -16,7 +16,7 @@ public:
     ReplayRun(const ReplayRun&) = delete;
     ReplayRun& operator=(const ReplayRun&) = delete;
 
-    // With --replay: reads the recording and puts its start (seed, level, stage, bonus, scene) into options.
+    // With --replay: reads the recording and puts its start (seed, level, stage, bonus, scene, ads) into options.
     bool Load(Options& options, std::string& error);
     bool playing() const { return player_.has_value(); }
     const Replay& replay() const { return replay_; }

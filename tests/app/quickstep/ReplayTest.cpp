@@ -71,7 +71,7 @@ TEST(Replay, RecordingReadsBackToTheSameStepsSizesAndEvents) {
         {0.f, 600, 1000, {{PointerEvent::Type::Up, Vec2(599.f, 999.f)}}},
         {0.25f, 1080, 1920, {}},
     };
-    ReplayStart start{.seed = 18446744073709551615ull, .level = 3, .stage = 2, .bonus = "", .scene = "Game",
+    ReplayStart start{.seed = 18446744073709551615ull, .level = 3, .stage = 2, .bonus = "", .scene = "Game", .ads = "early-close",
                       .remote = {{"levels", "1"}, {"swipe_sensitivity", "1.5"}, {"odd", "quote \" and \\ and \n"}}};
     const std::string path = OwnTempPath("roundtrip.jsonl");
     RecordFrames(path, start, frames);
@@ -83,6 +83,7 @@ TEST(Replay, RecordingReadsBackToTheSameStepsSizesAndEvents) {
     EXPECT_EQ(replay.start.level, 3);
     EXPECT_EQ(replay.start.stage, 2);
     EXPECT_EQ(replay.start.scene, "Game");
+    EXPECT_EQ(replay.start.ads, "early-close");
     EXPECT_EQ(replay.start.remote, start.remote);
     ReplayPlayer player(replay);
     ASSERT_EQ(player.frames(), int(frames.size()));
@@ -154,6 +155,7 @@ TEST(Replay, BadFilesAreRefusedInOneLineNamingTheProblem) {
         {R"({"version":1,"seed":1,"remote":[["a"]]})" "\n", "[key, text]"},
         {R"({"version":1,"seed":1,"remote":[["a",1]]})" "\n", "remote value is not a string"},
         {R"({"version":1,"seed":1,"cheat":true})" "\n", "unknown field \"cheat\""},
+        {R"({"version":1,"seed":1,"ads":"always"})" "\n", "\"ads\" is \"always\""},
         {head + frame1, "truncated: no end line after frame 1"},
         {head + R"({"f":1,"dt":0.016,"scr)", "line 2: the line is cut off"},
         {head + R"({"f":1,"dt":0.016})" "\n" R"({"end":1})", "the first frame has no \"screen\""},
@@ -213,11 +215,12 @@ TEST(Replay, OnlyBoundedRegularFilesAreRead) {
 }
 
 TEST(Replay, FlagsTheRecordingDecidesAreRefusedWithReplay) {
-    for (const char* flag : {"--record", "--input", "--seed", "--ab", "--level", "--bonus", "--scene", "--screenshot"}) {
+    for (const char* flag : {"--record", "--input", "--seed", "--ab", "--level", "--bonus", "--scene", "--ads", "--screenshot"}) {
         std::vector<std::string> args{"--replay", "r.jsonl", flag};
         if (std::string(flag) == "--ab") args.push_back("levels=1");
         else if (std::string(flag) == "--seed" || std::string(flag) == "--level") args.push_back("2");
         else if (std::string(flag) == "--bonus") args.push_back("hard");
+        else if (std::string(flag) == "--ads") args.push_back("fail");
         else args.push_back("x");
         Options o;
         std::string error;
@@ -271,7 +274,7 @@ TEST(QuickstepReplay, ARecordedRunReplaysToTheSameTrace) {
         // The remote values as the game applied them: the file's (in its reading order), then --ab over them.
         {"remote", "--autoplay --seed 3 --level 1 --stage 2 --frames 600 --ab swipe_sensitivity=0.6",
          R"({"swipe_sensitivity":"2.5","levels":"1"})"},
-        {"still", "--autoplay-still --seed 11 --level 1 --stage 2 --frames 900", ""},
+        {"still", "--autoplay-still --seed 11 --level 1 --stage 2 --frames 900 --ads fail", ""},
     };
     for (const auto& run : runs) {
         SCOPED_TRACE(run.name);

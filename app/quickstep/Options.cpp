@@ -37,6 +37,8 @@ const std::vector<FlagHelp>& KnownFlags() {
             {"--stage", "S", "the stage to play, with --level or --bonus"},
             {"--bonus", "normal|hard", "play a bonus level (with --stage S, that stage; else the first)"},
             {"--scene", "NAME", "the first scene to open (default Game)"},
+            {"--record", "FILE", "write the session (seed, remote values, steps, pointer events) for a bug report"},
+            {"--replay", "FILE", "play a recording back headless, to the same state; only with --frames, --trace, --data-dir"},
             {"--ads", "ready|none|fail|early-close|reward", "how the rewarded-video stand-in behaves (default: its settings file)"},
         };
     }();
@@ -53,6 +55,22 @@ template <class T>
 bool ParseNumber(const std::string& text, T& out) {
     auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && p == text.data() + text.size() && !text.empty();
+}
+// The first flag given that a replay takes from its file (or that would add input to it), else "".
+std::string ReplayConflict(const Options& o) {
+    if (!o.recordFile.empty()) return "--record";
+    if (!o.inputFile.empty()) return "--input";
+    if (o.autoplay) return "--autoplay";
+    if (o.seedGiven) return "--seed";
+    if (!o.abValues.empty()) return "--ab";
+    if (o.level) return "--level";
+    if (o.stage) return "--stage";
+    if (!o.bonus.empty()) return "--bonus";
+    if (!o.scene.empty()) return "--scene";
+    if (!o.ads.empty()) return "--ads";
+    if (!o.screenshot.empty()) return "--screenshot";
+    if (o.fullscreen) return "--fullscreen";
+    return "";
 }
 }  // namespace
 
@@ -166,12 +184,21 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             }
         } else if (a == "--scene") {
             if (!value(o.scene)) return false;
+        } else if (a == "--record") {
+            if (!value(o.recordFile)) return false;
+        } else if (a == "--replay") {
+            if (!value(o.replayFile)) return false;
+            o.headless = true;
         } else {
             error = "flag " + a + " is listed but not parsed";  // a row of KnownFlags without its branch above
             return false;
         }
     }
     auto has = [&](const char* flag) { return std::find(given.begin(), given.end(), flag) != given.end(); };
+    if (!o.replayFile.empty() && !ReplayConflict(o).empty()) {
+        error = "flag --replay cannot be given with " + ReplayConflict(o) + ": the recording decides the run";
+        return false;
+    }
     if (o.stage && !o.level && o.bonus.empty()) {
         error = "flag --stage needs --level or --bonus";
         return false;

@@ -14,6 +14,8 @@
 #include "app/quickstep/Trace.h"
 #include "app/quickstep/UiGallery.h"
 #include "app/quickstep/bot/AutoplayBot.h"
+#include "app/quickstep/replay/Replay.h"
+#include "app/quickstep/replay/ReplayRun.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -58,24 +60,36 @@ std::string DefaultFilesDir() {
     return dir;
 }
 
-// Remote values: the files directory's remote_config.json first, then --ab flags (which win).
-void ApplyRemoteValues(const app::Options& o, const std::string& filesDir) {
+// Remote values: the files directory's remote_config.json first, then --ab flags (which win); a replay's own
+// instead. Returns them in the order applied, for a recording.
+RemoteEntries ApplyRemoteValues(const app::Options& o, const std::string& filesDir, const app::Replay& replay) {
     RemoteEntries entries;
-    std::vector<std::string> problems;
-    ReadRemoteConfigFile(filesDir, entries, problems);
-    for (auto& p : problems) Debug::LogWarning(p);
-    for (auto& kv : o.abValues) entries.push_back(kv);
+    if (o.replayFile.empty()) {
+        std::vector<std::string> problems;
+        ReadRemoteConfigFile(filesDir, entries, problems);
+        for (auto& p : problems) Debug::LogWarning(p);
+        for (auto& kv : o.abValues) entries.push_back(kv);
+    } else {
+        entries = replay.start.remote;
+    }
     for (auto& [key, text] : entries) ApplyRemoteText(key, text);
+    return entries;
 }
 
 int RunHeadless(const app::Options& o, Engine& engine, app::ScriptedInput& script, app::Tracer& tracer,
-                app::AutoplayBot* bot) {
+                app::AutoplayBot* bot, app::ReplayRun& replay) {
     engine.input().SetScreenSize(int(ReferenceWidth), int(ReferenceHeight));
-    const int frames = o.frames.value_or(600);
+    const int frames = replay.FrameLimit(o.frames.value_or(600));
     for (int f = 1; f <= frames; ++f) {
-        script.QueueDue(f, engine.input());
-        if (bot) bot->Tick(engine.input());
-        engine.Step(kHeadlessDt);
+        float dt = kHeadlessDt;
+        if (replay.playing()) {
+            dt = replay.Feed(f, engine.input());
+        } else {
+            script.QueueDue(f, engine.input());
+            if (bot) bot->Tick(engine.input());
+        }
+        engine.Step(dt);
+        replay.Record(dt, engine.input());
         tracer.Emit(std::cout);
     }
     return 0;
@@ -83,7 +97,7 @@ int RunHeadless(const app::Options& o, Engine& engine, app::ScriptedInput& scrip
 
 // The window: real time capped at 60 fps, the mouse or first touch as the finger.
 int RunWindow(const app::Options& o, Engine& engine, app::ScriptedInput& script, app::Tracer& tracer,
-              app::AutoplayBot* bot, const std::function<void()>& flushSaves) {
+              app::AutoplayBot* bot, app::ReplayRun& replay, const std::function<void()>& flushSaves) {
     GlBackend gl;
     bool opened = false;
     {
@@ -108,7 +122,9 @@ int RunWindow(const app::Options& o, Engine& engine, app::ScriptedInput& script,
         Uint64 now = SDL_GetPerformanceCounter();
         float dt = float(double(now - last) / ticksPerSecond);
         last = now;
-        engine.Step(frame == 1 ? 1.f / 60.f : dt);
+        const float step = frame == 1 ? 1.f / 60.f : dt;
+        engine.Step(step);
+        replay.Record(step, engine.input());
         tracer.Emit(std::cout);
         const bool lastFrame = o.frames && frame >= *o.frames;
         if (lastFrame && !o.screenshot.empty()) {
@@ -152,6 +168,11 @@ int main(int argc, char** argv) {
         std::cout << app::UsageText();
         return 0;
     }
+    app::ReplayRun replay;
+    if (!replay.Load(options, error)) {
+        std::cerr << "quickstep: " << error << "\n";
+        return 2;
+    }
     app::ScriptedInput script;
     bool scriptRead = true;
     if (!options.inputFile.empty()) {
@@ -163,7 +184,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    std::string filesDir = options.dataDir.empty() ? DefaultFilesDir() : options.dataDir;
+    std::string filesDir = !options.dataDir.empty() ? options.dataDir : replay.playing() ? replay.ScratchDataDir() : DefaultFilesDir();
     std::error_code ec;
     std::filesystem::create_directories(filesDir, ec);
     if (ec) {
@@ -172,7 +193,11 @@ int main(int argc, char** argv) {
     }
     Paths::SetPersistentDataPath(filesDir);
     Debug::SetLogFile((std::filesystem::path(filesDir) / "quickstep.log").string());
-    ApplyRemoteValues(options, filesDir);
+    RemoteEntries remoteApplied = ApplyRemoteValues(options, filesDir, replay.replay());
+    if (!replay.StartRecording(options, remoteApplied, error)) {
+        std::cerr << "quickstep: " << error << "\n";
+        return 2;
+    }
 
     // The desktop stand-ins of the outside services, for the whole run.
     JsonLinesAnalytics analytics(filesDir);
@@ -272,12 +297,18 @@ int main(int argc, char** argv) {
     std::optional<app::AutoplayBot> bot;
     if (options.autoplay) bot.emplace(app::AutoplayOptions{.lean = options.autoplayLean});
     app::AutoplayBot* botPtr = bot ? &*bot : nullptr;
+    int code = 0;
     if (options.headless) {
-        int code = RunHeadless(options, engine, script, tracer, botPtr);
+        code = RunHeadless(options, engine, script, tracer, botPtr, replay);
         flushSaves();
-        return code;
+    } else {
+        // A screenshot without --frames is taken after a short warm-up, so the scene has settled.
+        if (!options.screenshot.empty() && !options.frames) options.frames = 30;
+        code = RunWindow(options, engine, script, tracer, botPtr, replay, flushSaves);
     }
-    // A screenshot without --frames is taken after a short warm-up, so the scene has settled.
-    if (!options.screenshot.empty() && !options.frames) options.frames = 30;
-    return RunWindow(options, engine, script, tracer, botPtr, flushSaves);
+    if (!replay.FinishRecording(error)) {
+        std::cerr << "quickstep: " << error << "\n";
+        return code ? code : 1;
+    }
+    return code;
 }

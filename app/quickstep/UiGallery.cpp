@@ -3,7 +3,9 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Paths.h"
 #include "engine/core/Scene.h"
@@ -18,6 +20,10 @@
 #include "game/ui/GameOverBanner.h"
 #include "game/ui/PraiseMessageManager.h"
 #include "game/ui/ProgressGauge.h"
+#include "game/ui/SettingUI.h"
+#include "platform/ads/ConsentModule.h"
+#include "platform/ads/PublisherAds.h"
+#include "platform/native/NativeUtils.h"
 
 namespace qs::app {
 
@@ -88,6 +94,49 @@ void GameOver() {
         .SetLoops(-1)
         .SetLink(&banner->gameObject().transform().parent()->gameObject());
 }
+// The installed plugin, except that the device can vibrate.
+class VibratingDevice : public NativePlugin {
+public:
+    explicit VibratingDevice(NativePlugin* real) : real_(real) {}
+    void HapticFeedback(NativeUtils::FeedbackType type) override {
+        if (real_) real_->HapticFeedback(type);
+    }
+    bool IsHapticFeedbackSupported() override { return true; }
+    void OpenReviewDialog(const std::string& appId, const std::string& title, const std::string& message,
+                          const std::string& positive, const std::string& negative,
+                          std::function<void(bool)> callback) override {
+        if (real_) real_->OpenReviewDialog(appId, title, message, positive, negative, std::move(callback));
+    }
+    void OpenReview(const std::string& appId) override {
+        if (real_) real_->OpenReview(appId);
+    }
+    void OpenUrl(const std::string& url) override {
+        if (real_) real_->OpenUrl(url);
+    }
+    std::vector<std::string> PreferredLocales() override { return real_ ? real_->PreferredLocales() : std::vector<std::string>{}; }
+
+private:
+    NativePlugin* real_;
+};
+
+void Settings() {
+    UseScratchSaves();
+    static VibratingDevice device(NativeUtils::Plugin());  // the gallery's for the rest of the process
+    NativeUtils::SetPlugin(&device);
+    SaveData::SetCoin(240);
+    Transform& canvas = HudCanvas();
+    CoinUI::Create(&canvas);
+    SettingUI* ui = SettingUI::CreateOnOwnCanvas();
+    ui->OpenWindow();
+}
+
+void Consent() {
+    UseScratchSaves();
+    Transform& canvas = HudCanvas();
+    CoinUI::Create(&canvas);
+    SettingUI::CreateOnOwnCanvas();
+    if (ConsentModule* consent = PublisherAds::Consent()) consent->ShowDialog();
+}
 }  // namespace
 
 void RegisterUiGalleryScenes() {
@@ -95,6 +144,8 @@ void RegisterUiGalleryScenes() {
     SceneManager::Register("UiGallery.Continue", [] { Continue(0); });
     SceneManager::Register("UiGallery.Skip", [] { Continue(1); });
     SceneManager::Register("UiGallery.GameOver", GameOver);
+    SceneManager::Register("UiGallery.Settings", Settings);
+    SceneManager::Register("UiGallery.Consent", Consent);
 }
 
 }  // namespace qs::app

@@ -33,6 +33,8 @@
 #include "game/services/AdStartup.h"
 #include "game/services/AnalyticsUtil.h"
 #include "game/services/NoRewardVideoMessageUtil.h"
+#include "game/ui/ConsentDialogUI.h"
+#include "game/ui/SettingUI.h"
 #include "platform/analytics/JsonLinesAnalytics.h"
 #include "platform/native/DesktopNativePlugin.h"
 #include "platform/native/StoreSettings.h"
@@ -222,7 +224,12 @@ int main(int argc, char** argv) {
         std::cerr << "quickstep: flag --scene: there is no scene \"" << firstScene << "\"\n";
         return 2;
     }
-    AdStartup ads(engine, ParseAdsMode(options.ads).value_or(AdsMode::Settings), options.seed);
+    ConsentDialogUI::Presenter consentDialog;
+    AdStartup ads(engine, ParseAdsMode(options.ads).value_or(AdsMode::Settings), options.seed,
+                  options.consent.empty() ? std::nullopt : ParseConsentRegion(options.consent));
+    ads.consent().SetPresenter(&consentDialog);
+    // Until the start screen carries it, the settings gear sits in the game scene's top-left corner.
+    GameScene::AddBuildStep("Settings", [] { SettingUI::CreateOnOwnCanvas(); });
     GameScene::AddBuildStep(NoRewardVideoMessageUtil::HostObjectName, [] { NoRewardVideoMessageUtil::CreateHost(); });
     // Until the game controller exists, each Game scene plays the stages of one level straight into play: from the
     // one asked for, then from the saved level's first.

@@ -83,27 +83,27 @@ ConsentDialogUI* ConsentDialogUI::Create(const ConsentChoice& current, std::func
     Image* icon = Theme::Panel("Icon", &c, Vec2(150), Theme::Teal);
     icon->sprite = Icons::Privacy();
     icon->type = Image::Type::Simple;
-    icon->rectTransform().SetAnchoredPosition(Vec2(0, CardSize.y * 0.5f - 130));
+    icon->rectTransform().SetAnchoredPosition(Vec2(0, CardSize.y * 0.5f - 120));
     Theme::Label("Title", &c, Vec2(CardSize.x, 130), "Your privacy", Theme::HeadingSize)
-        ->rectTransform().SetAnchoredPosition(Vec2(0, CardSize.y * 0.5f - 280));
+        ->rectTransform().SetAnchoredPosition(Vec2(0, CardSize.y * 0.5f - 265));
     Text* body = Theme::Label("Body", &c, Vec2(CardSize.x - 130, 300), BodyText, Theme::CaptionSize, Theme::TextMuted);
     body->font = Theme::TextFont();
     body->wrap = true;
     body->lineSpacing = 1.15f;
     body->outlineWidth = 0.f;
-    body->rectTransform().SetAnchoredPosition(Vec2(0, 170));
+    body->rectTransform().SetAnchoredPosition(Vec2(0, 175));
 
-    ui->adSwitch = RefOf(Switch(c, "AdSwitch", "Personalised ads", -40));
-    ui->analyticsSwitch = RefOf(Switch(c, "AnalyticsSwitch", "Analytics", -190));
+    ui->adSwitch = RefOf(Switch(c, "AdSwitch", "Personalised ads", -90));
+    ui->analyticsSwitch = RefOf(Switch(c, "AnalyticsSwitch", "Analytics", -235));
 
     Theme::ButtonParts accept = Theme::MakeButton("AcceptAllButton", &c, ActionSize, Theme::Go, Theme::GoShade);
-    accept.button->GetComponent<RectTransform>()->SetAnchoredPosition(Vec2(0, -380));
+    accept.button->GetComponent<RectTransform>()->SetAnchoredPosition(Vec2(0, -420));
     Theme::Label("Label", &accept.face->transform(), ActionSize, "Accept all", Theme::ButtonTextSize);
     ui->acceptAllButton = RefOf(accept.button);
 
     Theme::ButtonParts save = Theme::MakeButton("SaveButton", &c, Vec2(ActionSize.x, 130), Theme::InkPanel,
                                                 Color(0, 0, 0, 0.3f));
-    save.button->GetComponent<RectTransform>()->SetAnchoredPosition(Vec2(0, -550));
+    save.button->GetComponent<RectTransform>()->SetAnchoredPosition(Vec2(0, -580));
     Theme::Label("Label", &save.face->transform(), Vec2(ActionSize.x, 130), "Save choices", Theme::BodySize);
     ui->saveButton = RefOf(save.button);
 

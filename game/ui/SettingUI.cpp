@@ -25,7 +25,7 @@ constexpr float PageGap = 24;
 
 const Color SwitchOff{0.55f, 0.52f, 0.62f, 1.f};
 const Color SwitchOffShade{0.36f, 0.33f, 0.44f, 1.f};
-const Color PanelFace{0.22f, 0.16f, 0.34f, 0.96f};
+const Color PanelFace{0.22f, 0.16f, 0.34f, 1.f};
 
 Image* IconOn(Transform& face, const SpritePtr& sprite, float size, const char* name = "Icon") {
     RectTransform* rt = Theme::Element(name, &face, Vec2(size));

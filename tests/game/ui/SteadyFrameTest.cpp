@@ -3,6 +3,7 @@
 #include "game/ui/CoinUI.h"
 #include "game/ui/ContinueUI.h"
 #include "game/ui/ProgressGauge.h"
+#include "game/ui/SettingUI.h"
 #include "tests/game/ui/HudFixture.h"
 #include "tests/support/CountingAllocator.h"  // the binary's one counting allocator
 
@@ -41,6 +42,25 @@ TEST_F(HudTest, MovingHudAllocatesNothingPerFrame) {
     const long counted = AllocationCount();
     GameObject::Create("probe");
     EXPECT_GT(AllocationCount(), counted);
+}
+
+// The settings window open over the screen (its pop-in done), drawn frame after frame, with the back key's watch.
+TEST_F(HudTest, OpenSettingsWindowAllocatesNothingPerFrame) {
+    SettingUI* ui = SettingUI::Create(&canvas->transform());
+    ui->Show();
+    Frame();
+    ui->OpenWindow();
+    DrawList2D list;
+    ScreenOverlay& overlay = engine.Service<ScreenOverlay>();
+    auto frame = [&] {
+        Frame();
+        overlay.Build(list, 540, 960);
+    };
+    for (int i = 0; i < 30; ++i) frame();  // the pop-in ends; first layouts
+    ASSERT_TRUE(ui->windowOpen());
+    const long start = AllocationCount();
+    for (int i = 0; i < 20; ++i) frame();
+    EXPECT_EQ(AllocationCount() - start, 0);
 }
 
 }  // namespace

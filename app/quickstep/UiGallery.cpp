@@ -128,6 +128,13 @@ void Settings() {
     CoinUI::Create(&canvas);
     SettingUI* ui = SettingUI::CreateOnOwnCanvas();
     ui->OpenWindow();
+    // The consent region is known once the ad SDK has initialized; laid out again then, as the start screen would.
+    Ref<SettingUI> ref = RefOf(ui);
+    Tweens::DelayedCall(2.f, [ref] {
+        if (!ref) return;
+        ref->Show();
+        ref->OpenWindow();
+    }).SetRealTime();
 }
 
 void Consent() {

@@ -15,8 +15,6 @@ constexpr Vec2 CardSize{920, 1320};
 constexpr Vec2 SwitchSize{200, 104};
 constexpr float KnobSize = 80;
 constexpr Vec2 ActionSize{620, 160};
-const Color SwitchOff{0.55f, 0.52f, 0.62f, 1.f};
-const Color SwitchOffShade{0.36f, 0.33f, 0.44f, 1.f};
 const Color CardFace{0.22f, 0.16f, 0.34f, 0.98f};
 
 constexpr const char* BodyText =
@@ -38,7 +36,7 @@ Button* Switch(Transform& card, const char* name, const char* caption, float y) 
 void SetSwitch(Button* b, bool on, bool animate) {
     if (!b) return;
     if (Graphic* face = b->targetGraphic.get()) {
-        face->color = on ? Theme::Go : SwitchOff;
+        face->color = on ? Theme::Go : Theme::SwitchOff;
         if (Transform* knob = face->transform().Find("Knob")) {
             const float x = (on ? 1.f : -1.f) * (SwitchSize.x - SwitchSize.y) * 0.5f;
             RectTransform* rt = knob->gameObject().GetComponent<RectTransform>();
@@ -51,7 +49,7 @@ void SetSwitch(Button* b, bool on, bool animate) {
         }
     }
     if (Transform* shade = b->transform().Find("Shade"))
-        if (Image* s = shade->gameObject().GetComponent<Image>()) s->color = on ? Theme::GoShade : SwitchOffShade;
+        if (Image* s = shade->gameObject().GetComponent<Image>()) s->color = on ? Theme::GoShade : Theme::SwitchOffShade;
 }
 }  // namespace
 

@@ -23,8 +23,6 @@ constexpr Vec2 RowButtonSize{300, 150};
 constexpr float PageButtonSize = 132;
 constexpr float PageGap = 24;
 
-const Color SwitchOff{0.55f, 0.52f, 0.62f, 1.f};
-const Color SwitchOffShade{0.36f, 0.33f, 0.44f, 1.f};
 const Color PanelFace{0.22f, 0.16f, 0.34f, 1.f};
 
 Image* IconOn(Transform& face, const SpritePtr& sprite, float size, const char* name = "Icon") {
@@ -214,10 +212,10 @@ void SettingUI::UpdateHapticIcons() {
     if (Image* i = hapticOffIcon.get()) i->gameObject().SetActive(!on);
     // The switch's face says it too: green when on, grey when off.
     if (Button* b = hapticButton.get())
-        if (Graphic* face = b->targetGraphic.get()) face->color = on ? Theme::Go : SwitchOff;
+        if (Graphic* face = b->targetGraphic.get()) face->color = on ? Theme::Go : Theme::SwitchOff;
     if (Button* b = hapticButton.get())
         if (Transform* shade = b->transform().Find("Shade"))
-            if (Image* s = shade->gameObject().GetComponent<Image>()) s->color = on ? Theme::GoShade : SwitchOffShade;
+            if (Image* s = shade->gameObject().GetComponent<Image>()) s->color = on ? Theme::GoShade : Theme::SwitchOffShade;
 }
 
 }  // namespace qs

@@ -1,8 +1,8 @@
 #pragma once
 // The back key of a phone (Escape on desktop) closes what the player opened last: a window or dialog puts a
 // BackKeyClosable on its object, which joins the top of the stack while active and leaves it when deactivated or
-// destroyed (its handler is expected to close it). A press closes only the top one; with nothing open it does nothing, and while UI input is switched
-// off (a video on screen) it is ignored, like a touch.
+// destroyed. A press acts on the top one only: its handler closes it (no handler: it is deactivated). With nothing
+// open a press does nothing, and while UI input is switched off (a video on screen) it is ignored, like a touch.
 #include <functional>
 #include <vector>
 

@@ -68,9 +68,9 @@ GameObject* Badge(const char* name, Transform* cell, const Color& fill, const Co
     root->SetAnchoredPosition(Vec2(0, -ShopArt::CellSize.y * 0.5f + 56));
     Theme::Panel("Shade", &root->transform(), Vec2(250, 78), shade, 39)->rectTransform().SetAnchoredPosition(Vec2(0, -5));
     Theme::Panel("Face", &root->transform(), Vec2(250, 78), fill, 39)->rectTransform().SetAnchoredPosition(Vec2(0, 2));
-    Picture("Icon", &root->transform(), Vec2(60, 60), std::move(icon))->rectTransform().SetAnchoredPosition(Vec2(-82, 2));
-    Text* t = Theme::Label("Label", &root->transform(), Vec2(170, 70), text, Theme::CaptionSize + 4);
-    t->rectTransform().SetAnchoredPosition(Vec2(28, 2));
+    if (icon) Picture("Icon", &root->transform(), Vec2(60, 60), std::move(icon))->rectTransform().SetAnchoredPosition(Vec2(-82, 2));
+    Text* t = Theme::Label("Label", &root->transform(), Vec2(icon ? 170 : 240, 70), text, Theme::CaptionSize + 4);
+    t->rectTransform().SetAnchoredPosition(Vec2(icon ? 28 : 0, 2));
     if (label) *label = t;
     return &root->gameObject();
 }
@@ -140,7 +140,7 @@ View* BuildList(const char* name, Transform* parent, int tab) {
         .SetAnchoredPosition(Vec2(TabX(tab), top - TabStripHeight * 0.5f));
 
     RectTransform* viewport = Theme::Element("Viewport", &root->transform(), ViewSize);
-    viewport->SetAnchoredPosition(Vec2(0, top - TabStripHeight - 20 - ViewSize.y * 0.5f));
+    viewport->SetAnchoredPosition(Vec2(0, top - TabStripHeight - 6 - ViewSize.y * 0.5f));
     viewport->gameObject().AddComponent<RectMask>();
     viewport->gameObject().AddComponent<Image>()->color = Color(0, 0, 0, 0);  // drags start between cells too
     RectTransform* content = Theme::Element("Content", &viewport->transform(), ViewSize);

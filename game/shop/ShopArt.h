@@ -13,12 +13,12 @@ namespace ShopArt {
 
 inline constexpr Vec2 CellSize{296, 330};
 inline constexpr Vec2 CellGap{36, 30};
-inline constexpr Vec2 ViewSize{960, 690};  // the page: three columns, two rows
-inline constexpr Vec2 ListSize{1020, 1000};
+inline constexpr Vec2 ViewSize{1000, 730};  // the page: three columns, two rows, room for the frame
+inline constexpr Vec2 ListSize{1020, 1040};
 inline constexpr float TabStripHeight = 150.f;
 inline constexpr float TabWidth = 333.f;
 // Where each list sits in the shop sheet and where its tab is (x of the tab's centre).
-inline constexpr Vec2 ListPosition{0, -280};
+inline constexpr Vec2 ListPosition{0, -330};
 inline float TabX(int tab) { return (float(tab) - 1.f) * TabWidth; }
 inline constexpr float TabY = ListPosition.y + ListSize.y * 0.5f - TabStripHeight * 0.5f;
 

@@ -25,7 +25,7 @@ public:
     static constexpr std::array<Vec3, 3> EnemyOffsets{Vec3(0, 0, 0), Vec3(-1.5f, 0, -1), Vec3(1.5f, 0, -1)};
     static constexpr int PreviewLayer = 8;  // only the preview camera films it
     static constexpr int TextureWidth = 750;
-    static constexpr int TextureHeight = 480;
+    static constexpr int TextureHeight = 436;
     static constexpr const char* ShadowTemplateName = "ShopModelShadow";
 
     Ref<PlayerWeaponLoader> playerWeaponLoader;

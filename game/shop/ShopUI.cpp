@@ -51,11 +51,11 @@ ShopUI* ShopUI::Create(Transform* parent, Transform* defaultModel) {
     CoinCounter::Create(&panel->transform());
 
     // The preview of the equipped look.
-    Theme::Panel("PreviewFrame", s, Vec2(1010, 650), PreviewFrameColor, Theme::RadiusLarge)
+    Theme::Panel("PreviewFrame", s, Vec2(1010, 600), PreviewFrameColor, Theme::RadiusLarge)
         ->rectTransform()
-        .SetAnchoredPosition(Vec2(0, 470));
-    RectTransform* previewRt = Theme::Element("Preview", s, Vec2(980, 620));
-    previewRt->SetAnchoredPosition(Vec2(0, 470));
+        .SetAnchoredPosition(Vec2(0, 500));
+    RectTransform* previewRt = Theme::Element("Preview", s, Vec2(980, 570));
+    previewRt->SetAnchoredPosition(Vec2(0, 500));
     auto* raw = previewRt->gameObject().AddComponent<RawImage>();
     raw->raycastTarget = false;
     raw->color = Color(1, 1, 1, 0);

@@ -94,7 +94,7 @@ void GameOver() {
 // The shop over a plain backdrop, with coins to spend and two skins already offered for video.
 void Shop() {
     UseScratchSaves();
-    SaveData::SetCoin(2600);
+    SaveData::SetCoin(6000);
     SaveData::UnlockPlayerSkinRV(SkinType::BasketBlue);
     SaveData::UnlockEnemySkinRV(SkinType::Astronaut);
     GameObject* cam = GameObject::Create("Main Camera");

@@ -33,6 +33,8 @@ struct Framing {
     float distance, height, lookHeight, fieldOfView;
 };
 constexpr Framing PlayerFraming{4.6f, 1.5f, 0.95f, 30.f};
+// The camera stands a little to the model's right, so weapons held forward show their length.
+constexpr float ViewYaw = 32.f;
 constexpr Framing EnemyFraming{7.2f, 2.2f, 0.9f, 30.f};
 
 GameObject* BuildShadow(Transform* parent) {
@@ -205,7 +207,8 @@ void ShopModelController::OpenCamera() {
         camera_ = RefOf(camera);
     }
     const Framing& f = currentTab == ShopTab::EnemySkin ? EnemyFraming : PlayerFraming;
-    const Vec3 forward = transform().forward(), up = transform().up();
+    const Vec3 up = transform().up();
+    const Vec3 forward = glm::angleAxis(glm::radians(ViewYaw), up) * transform().forward();
     camera->fieldOfView = f.fieldOfView;
     camera->transform().SetPosition(defaultPos + forward * f.distance + up * f.height);
     camera->transform().LookAt(defaultPos + up * f.lookHeight, up);

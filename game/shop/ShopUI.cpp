@@ -28,7 +28,7 @@ ClickableGraphic* Tab(const char* name, Transform* parent, int tab, const char* 
     rt->SetAnchoredPosition(Vec2(ShopArt::TabX(tab), ShopArt::TabY));
     auto* area = rt->gameObject().AddComponent<ClickableGraphic>();
     rt->gameObject().AddComponent<PressFeedback>();
-    Theme::Label("Label", &rt->transform(), rt->sizeDelta(), word, Theme::BodySize + 4);
+    Theme::Label("Label", &rt->transform(), rt->sizeDelta(), word, Theme::BodySize);
     return area;
 }
 

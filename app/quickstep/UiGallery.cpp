@@ -9,12 +9,15 @@
 
 #include "engine/core/Paths.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
 #include "game/core/GameScene.h"
 #include "game/persistence/DataSerializer.h"
 #include "game/persistence/SaveData.h"
 #include "game/services/ABTestUtil.h"
+#include "game/shop/ShopUI.h"
 #include "game/ui/CoinUI.h"
 #include "game/ui/ContinueUI.h"
 #include "game/ui/GameOverBanner.h"
@@ -144,6 +147,21 @@ void Consent() {
     SettingUI::CreateOnOwnCanvas();
     if (ConsentModule* consent = PublisherAds::Consent()) consent->ShowDialog();
 }
+
+// The shop over a plain backdrop, with coins to spend and two skins already offered for video.
+void Shop() {
+    UseScratchSaves();
+    SaveData::SetCoin(6000);
+    SaveData::UnlockPlayerSkinRV(SkinType::BasketBlue);
+    SaveData::UnlockEnemySkinRV(SkinType::Astronaut);
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->tag = "MainCamera";
+    cam->AddComponent<Camera>()->backgroundColor = Color(0.55f, 0.47f, 0.78f, 1);
+    GameObject* sun = GameObject::Create("Directional Light");
+    sun->transform().SetRotation(Math::Euler(40.f, -30.f, 0.f));
+    sun->AddComponent<Light>();
+    ShopUI::Open(0);
+}
 }  // namespace
 
 void RegisterUiGalleryScenes() {
@@ -153,6 +171,7 @@ void RegisterUiGalleryScenes() {
     SceneManager::Register("UiGallery.GameOver", GameOver);
     SceneManager::Register("UiGallery.Settings", Settings);
     SceneManager::Register("UiGallery.Consent", Consent);
+    SceneManager::Register("UiGallery.Shop", Shop);
 }
 
 }  // namespace qs::app

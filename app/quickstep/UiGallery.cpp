@@ -18,6 +18,9 @@
 #include "game/ui/GameOverBanner.h"
 #include "game/ui/PraiseMessageManager.h"
 #include "game/ui/ProgressGauge.h"
+#include "game/ui/dialogs/NewSkinDialog.h"
+#include "game/ui/dialogs/NewWeaponDialog.h"
+#include "game/ui/dialogs/SkinGauge.h"
 
 namespace qs::app {
 
@@ -88,6 +91,51 @@ void GameOver() {
         .SetLoops(-1)
         .SetLink(&banner->gameObject().transform().parent()->gameObject());
 }
+// Only the gun, the energy blast and the kunai owned: the machine gun is offered large (coins enough for it), the
+// two video weapons in the row.
+void NewWeapon() {
+    UseScratchSaves();
+    SaveData::SetCoin(2000);
+    SaveData::MakeAvailableWeapon(PlayerWeaponType::EnergyBlast);
+    SaveData::MakeAvailableWeapon(PlayerWeaponType::Kunai);
+    Transform& canvas = HudCanvas();
+    CoinUI::Create(&canvas);
+    NewWeaponDialog::Create(&canvas)->Show();
+}
+
+void NewSkin(bool enemy) {
+    UseScratchSaves();
+    Transform& canvas = HudCanvas();
+    CoinUI::Create(&canvas);
+    NewSkinDialog* dialog = enemy ? static_cast<NewSkinDialog*>(NewEnemySkinDialog::Create(&canvas))
+                                  : NewPlayerSkinDialog::Create(&canvas);
+    dialog->Show(enemy ? SkinType::Ninja : SkinType::Astronaut);
+}
+
+// The clear screen's gauge filling by half toward the next skin, again and again.
+void Gauge() {
+    UseScratchSaves();
+    SaveData::SetPlayerNextSkin(SkinType::Cheerleader);
+    SaveData::SetPlayerSkinGauge(0.5f);
+    Transform& canvas = HudCanvas();
+    CoinUI::Create(&canvas);
+    SkinGauge* gauge = SkinGauge::Create(&canvas);
+    gauge->Init();
+    Ref<SkinGauge> g = RefOf(gauge);
+    Tweens::NewSequence()
+        .AppendInterval(0.5f)
+        .AppendCallback([g] { if (g) g->Play(0.5f); })
+        .AppendInterval(2.f)
+        .AppendCallback([g] {
+            SaveData::SetPlayerSkinGauge(0.f);
+            if (g) g->Init();
+        })
+        .AppendInterval(0.5f)
+        .AppendCallback([g] { if (g) g->Play(0.5f); })
+        .AppendInterval(2.f)
+        .SetLoops(-1)
+        .SetLink(&gauge->gameObject());
+}
 }  // namespace
 
 void RegisterUiGalleryScenes() {
@@ -95,6 +143,10 @@ void RegisterUiGalleryScenes() {
     SceneManager::Register("UiGallery.Continue", [] { Continue(0); });
     SceneManager::Register("UiGallery.Skip", [] { Continue(1); });
     SceneManager::Register("UiGallery.GameOver", GameOver);
+    SceneManager::Register("UiGallery.NewWeapon", NewWeapon);
+    SceneManager::Register("UiGallery.NewSkin", [] { NewSkin(false); });
+    SceneManager::Register("UiGallery.NewEnemySkin", [] { NewSkin(true); });
+    SceneManager::Register("UiGallery.SkinGauge", Gauge);
 }
 
 }  // namespace qs::app

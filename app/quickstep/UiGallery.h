@@ -1,6 +1,8 @@
 #pragma once
-// Development scenes that put the HUD and the continue screen over the arena, to look at them in the window:
+// Development scenes that put the HUD, the continue screen and the unlock dialogs over the arena, to look at them
+// in the window:
 //   quickstep --scene UiGallery.Hud | UiGallery.Continue | UiGallery.Skip | UiGallery.GameOver
+//   quickstep --scene UiGallery.NewWeapon | UiGallery.NewSkin | UiGallery.NewEnemySkin | UiGallery.SkinGauge
 // They keep their save data in a scratch directory, so the player's own coins are never touched.
 namespace qs::app {
 void RegisterUiGalleryScenes();

@@ -18,6 +18,7 @@
 #include "game/ui/GameOverBanner.h"
 #include "game/ui/PraiseMessageManager.h"
 #include "game/ui/ProgressGauge.h"
+#include "game/ui/Theme.h"
 #include "game/ui/dialogs/NewSkinDialog.h"
 #include "game/ui/dialogs/NewWeaponDialog.h"
 #include "game/ui/dialogs/SkinGauge.h"
@@ -119,18 +120,22 @@ void Gauge() {
     SaveData::SetPlayerSkinGauge(0.5f);
     Transform& canvas = HudCanvas();
     CoinUI::Create(&canvas);
+    RectTransform* scrim = Theme::Element("Scrim", &canvas, Vec2(0));
+    scrim->StretchToParent();
+    scrim->SetSizeDelta(Vec2(0));
+    scrim->gameObject().AddComponent<Image>()->color = Theme::Scrim;
     SkinGauge* gauge = SkinGauge::Create(&canvas);
     gauge->Init();
     Ref<SkinGauge> g = RefOf(gauge);
     Tweens::NewSequence()
-        .AppendInterval(0.5f)
+        .AppendInterval(0.3f)
         .AppendCallback([g] { if (g) g->Play(0.5f); })
         .AppendInterval(2.f)
         .AppendCallback([g] {
             SaveData::SetPlayerSkinGauge(0.f);
             if (g) g->Init();
         })
-        .AppendInterval(0.5f)
+        .AppendInterval(0.3f)
         .AppendCallback([g] { if (g) g->Play(0.5f); })
         .AppendInterval(2.f)
         .SetLoops(-1)

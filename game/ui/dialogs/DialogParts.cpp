@@ -22,6 +22,21 @@ RectTransform* DialogParts::Root(const char* name, Transform* parent) {
     return root;
 }
 
+void DialogParts::Enter(GameObject& root) {
+    root.SetActive(true);
+    if (auto* group = root.GetComponent<CanvasGroup>()) Theme::FadeIn(*group);
+    if (Transform* card = root.transform().Find("Card")) Theme::PopIn(*card);
+}
+
+Transform* DialogParts::Card(Transform* root) {
+    Image* card = Theme::Panel("Card", root, CardSize, Color(0.24f, 0.17f, 0.36f, 0.97f), Theme::RadiusLarge);
+    card->rectTransform().SetAnchoredPosition(Vec2(0, CardY));
+    // A lighter band along the top edge gives the card a face, like the buttons.
+    Image* rim = Theme::Panel("Rim", &card->transform(), CardSize - Vec2(24), Color(1, 1, 1, 0.05f), Theme::RadiusLarge - 8.f);
+    rim->rectTransform().SetAnchoredPosition(Vec2(0, 6));
+    return &card->transform();
+}
+
 Text* DialogParts::Title(Transform* parent, const std::string& text, float y) {
     Text* title = Theme::Label("Title", parent, Vec2(1000, 170), text, Theme::TitleSize, Theme::Gold);
     title->rectTransform().SetAnchoredPosition(Vec2(0, y));

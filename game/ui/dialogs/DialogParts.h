@@ -27,6 +27,13 @@ inline constexpr float LoseItDelaySeconds = 2.f;
 // The dialog's root under parent: inactive, stretched over the whole canvas, a scrim that takes the pointer and
 // a group to fade.
 RectTransform* Root(const char* name, Transform* parent);
+// Activates a dialog's root and brings it in: the scrim fades, the card pops.
+void Enter(GameObject& root);
+
+// The dialog's card: a solid rounded panel over the scrim that holds its content; the pop-in moves it.
+inline constexpr Vec2 CardSize{1000, 1640};
+inline constexpr float CardY = -60.f;  // a little low, clear of the coin counter at the top
+Transform* Card(Transform* root);
 // The title of a dialog, in gold.
 Text* Title(Transform* parent, const std::string& text, float y);
 

@@ -12,11 +12,11 @@
 namespace qs {
 
 namespace {
-constexpr float ImageY = 110.f;
+constexpr float ImageY = 120.f;
 
 // One skin alone, from the knees' height so the whole figure and its raised arms fit.
 constexpr NewSkinDialog::Kind PlayerKind{NewPlayerSkinDialog::ObjectName, "NEW SKIN", "Wear it in the next level",
-                                         1, {860, 1075}, 512, 640, 6.2f, 1.0f, 0.95f};
+                                         1, {736, 920}, 512, 640, 6.2f, 1.0f, 0.95f};
 }  // namespace
 
 template <class Dialog, class Loader>
@@ -29,11 +29,11 @@ Dialog* NewSkinDialog::Build(Transform* parent, const Kind& kind) {
 }
 
 void NewSkinDialog::Setup(const Kind& kind) {
-    RectTransform* card = Theme::Element("Card", &transform(), Vec2(1000, 1860));
-    Transform* c = &card->transform();
-    DialogParts::Title(c, kind.title, 800);
-    Text* caption = Theme::Label("Caption", c, Vec2(1000, 90), kind.caption, Theme::BodySize, Theme::TextMuted);
-    caption->rectTransform().SetAnchoredPosition(Vec2(0, 690));
+    Transform* c = DialogParts::Card(&transform());
+    DialogParts::Title(c, kind.title, 700);
+    Text* caption = Theme::Label("Caption", c, Vec2(900, 90), kind.caption, Theme::BodySize, Theme::TextMuted);
+    caption->rectTransform().SetAnchoredPosition(Vec2(0, 590));
+    DialogParts::FitWidth(*caption, Theme::BodySize);
 
     Image* glow = Theme::Panel("Spotlight", c, Vec2(kind.imageSize.x * 0.95f, kind.imageSize.x * 0.95f), Color(1, 1, 1, 0.12f));
     glow->sprite = Sprites::Circle();
@@ -47,9 +47,9 @@ void NewSkinDialog::Setup(const Kind& kind) {
 
     DialogParts::IconButton get = DialogParts::MakeIconButton("GetButton", c, Vec2(640, 176), Theme::Go, Theme::GoShade,
                                                               Icons::VideoBadge(), "GET", 104, Theme::ButtonTextSize);
-    get.button->GetComponent<RectTransform>()->SetAnchoredPosition(Vec2(0, -600));
+    get.button->GetComponent<RectTransform>()->SetAnchoredPosition(Vec2(0, -500));
     getButton = RefOf(get.button);
-    loseItButton = RefOf(DialogParts::LoseIt(c, -820));
+    loseItButton = RefOf(DialogParts::LoseIt(c, -720));
 
     DialogStudio::Setup setup;
     setup.name = kind.objectName;
@@ -76,9 +76,7 @@ void NewSkinDialog::Setup(const Kind& kind) {
 
 void NewSkinDialog::Show(SkinType skin) {
     skin_ = skin;
-    gameObject().SetActive(true);
-    Theme::FadeIn(*GetComponent<CanvasGroup>());
-    if (Transform* card = transform().Find("Card")) Theme::PopIn(*card);
+    DialogParts::Enter(gameObject());
     if (GameObject* studio = studio_.get()) studio->SetActive(true);
     if (NewSkinModelLoader* loader = skinLoader.get()) loader->Load(skin);
     loseItDelay_.Kill();
@@ -136,8 +134,8 @@ void NewPlayerSkinDialog::OnGetButtonClick() {
 
 namespace {
 // The three dancers side by side, from a little higher and further back.
-constexpr NewSkinDialog::Kind EnemyKind{NewEnemySkinDialog::ObjectName, "NEW ENEMY", "Every enemy wears it from now on",
-                                        2, {1000, 860}, 640, 550, 8.4f, 1.6f, 0.85f};
+constexpr NewSkinDialog::Kind EnemyKind{NewEnemySkinDialog::ObjectName, "NEW ENEMY", "Your enemies will wear it",
+                                        2, {960, 825}, 640, 550, 8.4f, 1.6f, 0.85f};
 }  // namespace
 
 NewEnemySkinDialog* NewEnemySkinDialog::Create(Transform* parent) {

@@ -27,9 +27,9 @@ Offers TakeRandom(const Offers& from, size_t n) {
     return shuffled;
 }
 
-constexpr float RowY = -560.f;
-constexpr float RowGap = 40.f;
-constexpr float RowItemWidth = 300.f;
+constexpr float RowY = -430.f;
+constexpr float RowGap = 60.f;
+constexpr float RowItemWidth = 360.f;
 }  // namespace
 
 std::vector<const PlayerWeaponData*> NewWeaponDialog::Pickup(std::span<const PlayerWeaponData> catalogue,
@@ -57,16 +57,15 @@ std::vector<const PlayerWeaponData*> NewWeaponDialog::Pickup(std::span<const Pla
 NewWeaponDialog* NewWeaponDialog::Create(Transform* parent) {
     RectTransform* root = DialogParts::Root(ObjectName, parent);
     auto* dialog = root->gameObject().AddComponent<NewWeaponDialog>();
-    RectTransform* card = Theme::Element("Card", &root->transform(), Vec2(1000, 1860));
-    Transform* c = &card->transform();
-    DialogParts::Title(c, TitleText, 790);
+    Transform* c = DialogParts::Card(&root->transform());
+    DialogParts::Title(c, TitleText, 700);
 
     dialog->firstItem = RefOf(NewWeaponDialogItem::Create(c, NewWeaponDialogItem::Size::Large));
-    dialog->firstItem->GetComponent<RectTransform>()->SetAnchoredPosition(Vec2(0, 200));
+    dialog->firstItem->GetComponent<RectTransform>()->SetAnchoredPosition(Vec2(0, 210));
     RectTransform* row = Theme::Element("SecondItems", c, Vec2(1000, 420));
     row->SetAnchoredPosition(Vec2(0, RowY));
     dialog->secondItemRow = RefOf(row);
-    dialog->loseItButton = RefOf(DialogParts::LoseIt(c, -850));
+    dialog->loseItButton = RefOf(DialogParts::LoseIt(c, -730));
 
     DialogStudio::Setup setup;
     setup.name = "NewWeaponStudio";
@@ -109,9 +108,7 @@ void NewWeaponDialog::Show() {
     offers_.clear();
     for (const PlayerWeaponData* w : offers) offers_.push_back(w->Type);
 
-    gameObject().SetActive(true);
-    Theme::FadeIn(*GetComponent<CanvasGroup>());
-    if (Transform* card = transform().Find("Card")) Theme::PopIn(*card);
+    DialogParts::Enter(gameObject());
     SetupNewWeaponModel(offers.front()->Type);
     if (NewWeaponDialogItem* first = firstItem.get())
         first->Init(*offers.front(), newWeaponCamera ? newWeaponCamera->targetTexture : nullptr);

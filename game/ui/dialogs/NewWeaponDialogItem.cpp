@@ -18,8 +18,8 @@ struct Layout {
     Vec2 buttonSize;
     float iconSize, wordSize;
 };
-constexpr Layout LargeLayout{{900, 1040}, 190, 640, -170, 130, Theme::HeadingSize, -350, {620, 176}, 104, Theme::ButtonTextSize};
-constexpr Layout SmallLayout{{300, 420}, 90, 210, -50, 70, 44, -150, {262, 112}, 60, 52};
+constexpr Layout LargeLayout{{900, 980}, 150, 560, -170, 130, Theme::HeadingSize, -350, {620, 176}, 104, Theme::ButtonTextSize};
+constexpr Layout SmallLayout{{360, 420}, 80, 210, -60, 70, 46, -148, {300, 112}, 64, 56};
 
 // The grey veil over a coin button the balance cannot pay; it shows why a press does nothing.
 GameObject* Grayout(Transform& button, Vec2 size) {

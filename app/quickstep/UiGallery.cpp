@@ -110,7 +110,7 @@ void NewSkin(bool enemy) {
     CoinUI::Create(&canvas);
     NewSkinDialog* dialog = enemy ? static_cast<NewSkinDialog*>(NewEnemySkinDialog::Create(&canvas))
                                   : NewPlayerSkinDialog::Create(&canvas);
-    dialog->Show(enemy ? SkinType::Ninja : SkinType::Astronaut);
+    dialog->Show(enemy ? SkinType::Mummy : SkinType::Astronaut);
 }
 
 // The clear screen's gauge filling by half toward the next skin, again and again.

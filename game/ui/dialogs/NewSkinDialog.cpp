@@ -135,7 +135,7 @@ void NewPlayerSkinDialog::OnGetButtonClick() {
 namespace {
 // The three dancers side by side, from a little higher and further back.
 constexpr NewSkinDialog::Kind EnemyKind{NewEnemySkinDialog::ObjectName, "NEW ENEMY", "Your enemies will wear it",
-                                        2, {960, 825}, 640, 550, 8.4f, 1.6f, 0.85f};
+                                        2, {960, 825}, 640, 550, 7.4f, 1.5f, 0.85f};
 }  // namespace
 
 NewEnemySkinDialog* NewEnemySkinDialog::Create(Transform* parent) {

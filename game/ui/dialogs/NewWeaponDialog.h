@@ -26,7 +26,7 @@ public:
     static constexpr const char* ObjectName = "NewWeaponDialog";
     static constexpr const char* TitleText = "NEW WEAPON";
     // How much room the model keeps around it in the picture, as a share of its half length.
-    static constexpr float FramingMargin = 1.15f;
+    static constexpr float FramingMargin = 1.05f;
     static constexpr float SpinSeconds = 3.f;
     static constexpr float TiltDegrees = -30.f;
 

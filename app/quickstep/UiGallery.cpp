@@ -113,11 +113,11 @@ void NewSkin(bool enemy) {
     dialog->Show(enemy ? SkinType::Mummy : SkinType::Astronaut);
 }
 
-// The clear screen's gauge filling by half toward the next skin, again and again.
+// The clear screen's gauge filling by halves toward the next skin, again and again.
 void Gauge() {
     UseScratchSaves();
     SaveData::SetPlayerNextSkin(SkinType::Cheerleader);
-    SaveData::SetPlayerSkinGauge(0.5f);
+    SaveData::SetPlayerSkinGauge(0.f);
     Transform& canvas = HudCanvas();
     CoinUI::Create(&canvas);
     RectTransform* scrim = Theme::Element("Scrim", &canvas, Vec2(0));

@@ -27,6 +27,10 @@
 #include "platform/ads/ConsentModule.h"
 #include "platform/ads/PublisherAds.h"
 #include "platform/native/NativeUtils.h"
+#include "game/ui/Theme.h"
+#include "game/ui/dialogs/NewSkinDialog.h"
+#include "game/ui/dialogs/NewWeaponDialog.h"
+#include "game/ui/dialogs/SkinGauge.h"
 
 namespace qs::app {
 
@@ -162,6 +166,56 @@ void Shop() {
     sun->AddComponent<Light>();
     ShopUI::Open(0);
 }
+
+// Only the gun, the energy blast and the kunai owned: the machine gun is offered large (coins enough for it), the
+// two video weapons in the row.
+void NewWeapon() {
+    UseScratchSaves();
+    SaveData::SetCoin(2000);
+    SaveData::MakeAvailableWeapon(PlayerWeaponType::EnergyBlast);
+    SaveData::MakeAvailableWeapon(PlayerWeaponType::Kunai);
+    Transform& canvas = HudCanvas();
+    CoinUI::Create(&canvas);
+    NewWeaponDialog::Create(&canvas)->Show();
+}
+
+void NewSkin(bool enemy) {
+    UseScratchSaves();
+    Transform& canvas = HudCanvas();
+    CoinUI::Create(&canvas);
+    NewSkinDialog* dialog = enemy ? static_cast<NewSkinDialog*>(NewEnemySkinDialog::Create(&canvas))
+                                  : NewPlayerSkinDialog::Create(&canvas);
+    dialog->Show(enemy ? SkinType::Mummy : SkinType::Astronaut);
+}
+
+// The clear screen's gauge filling by halves toward the next skin, again and again.
+void Gauge() {
+    UseScratchSaves();
+    SaveData::SetPlayerNextSkin(SkinType::Cheerleader);
+    SaveData::SetPlayerSkinGauge(0.f);
+    Transform& canvas = HudCanvas();
+    CoinUI::Create(&canvas);
+    RectTransform* scrim = Theme::Element("Scrim", &canvas, Vec2(0));
+    scrim->StretchToParent();
+    scrim->SetSizeDelta(Vec2(0));
+    scrim->gameObject().AddComponent<Image>()->color = Theme::Scrim;
+    SkinGauge* gauge = SkinGauge::Create(&canvas);
+    gauge->Init();
+    Ref<SkinGauge> g = RefOf(gauge);
+    Tweens::NewSequence()
+        .AppendInterval(0.3f)
+        .AppendCallback([g] { if (g) g->Play(0.5f); })
+        .AppendInterval(2.f)
+        .AppendCallback([g] {
+            SaveData::SetPlayerSkinGauge(0.f);
+            if (g) g->Init();
+        })
+        .AppendInterval(0.3f)
+        .AppendCallback([g] { if (g) g->Play(0.5f); })
+        .AppendInterval(2.f)
+        .SetLoops(-1)
+        .SetLink(&gauge->gameObject());
+}
 }  // namespace
 
 void RegisterUiGalleryScenes() {
@@ -172,6 +226,10 @@ void RegisterUiGalleryScenes() {
     SceneManager::Register("UiGallery.Settings", Settings);
     SceneManager::Register("UiGallery.Consent", Consent);
     SceneManager::Register("UiGallery.Shop", Shop);
+    SceneManager::Register("UiGallery.NewWeapon", NewWeapon);
+    SceneManager::Register("UiGallery.NewSkin", [] { NewSkin(false); });
+    SceneManager::Register("UiGallery.NewEnemySkin", [] { NewSkin(true); });
+    SceneManager::Register("UiGallery.SkinGauge", Gauge);
 }
 
 }  // namespace qs::app

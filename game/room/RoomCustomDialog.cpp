@@ -41,9 +41,6 @@ RoomCustomDialog* RoomCustomDialog::Create(Transform* parent) {
     sheet->rectTransform().SetSizeDelta({0, 80});
     sheet->rectTransform().SetAnchoredPosition({0, 40});
     sheet->raycastTarget = true;
-    Image* lip = Theme::Panel("Lip", t, {1080, 16}, RoomArt::CellShade, 8);
-    lip->rectTransform().SetAnchors({0, 1}, {1, 1});
-    lip->rectTransform().SetSizeDelta({0, 16});
 
     Text* title = Theme::Label("Title", t, {600, 100}, "DECORATE", Theme::HeadingSize * 0.8f, Theme::TextLight,
                                TextAnchor::MiddleLeft);

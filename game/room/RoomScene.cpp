@@ -48,7 +48,7 @@ constexpr float Depth = 2.2f;
 constexpr float WallThickness = 0.35f;
 constexpr float Foundation = 0.55f;
 // Where the view's centre lies: the room sits in the upper half, clear of the decoration dialog.
-constexpr float ViewCentreY = 0.1f;
+constexpr float ViewCentreY = 0.3f;
 constexpr float CameraDistance = 20.f;
 
 const Color CutColor{0.84f, 0.45f, 0.38f, 1.f};
@@ -219,17 +219,16 @@ RoomUiController* BuildUI(RoomCamera* camera, RoomItemManager* items) {
     RectTransform* top = Theme::Element("TopUI", &uiObject->transform());
     top->StretchToParent();
     Transform* tt = &top->transform();
-    CoinCounter::Create(tt);
 
     const RoomItemData* sofa = RoomItemMaster::Get("Room_01_01");
     const PlayerWeaponData* weapon = PlayerWeaponMaster::Get(SaveData::Weapon());
-    TopButton decorate = MakeTopButton("RoomCustomButton", tt, {-360, -330}, "DECORATE", Theme::Teal,
+    TopButton decorate = MakeTopButton("RoomCustomButton", tt, {-360, -280}, "DECORATE", Theme::Teal,
                                        Color(0.10f, 0.48f, 0.43f, 1), sofa ? sofa->Icon() : nullptr);
-    TopButton skins = MakeTopButton("PlayerSkinButton", tt, {-120, -330}, "SKINS", Theme::Coral,
+    TopButton skins = MakeTopButton("PlayerSkinButton", tt, {-120, -280}, "SKINS", Theme::Coral,
                                     Color(0.78f, 0.34f, 0.22f, 1), SkinPicture(PlayerSkinMaster::Get(SaveData::PlayerSkin())));
-    TopButton weapons = MakeTopButton("PlayerWeaponButton", tt, {120, -330}, "WEAPONS", Theme::Coral,
+    TopButton weapons = MakeTopButton("PlayerWeaponButton", tt, {120, -280}, "WEAPONS", Theme::Coral,
                                       Color(0.78f, 0.34f, 0.22f, 1), weapon ? WeaponThumbnails::Get(weapon->Type) : nullptr);
-    TopButton enemies = MakeTopButton("EnemySkinButton", tt, {360, -330}, "ENEMIES", Theme::Coral,
+    TopButton enemies = MakeTopButton("EnemySkinButton", tt, {360, -280}, "ENEMIES", Theme::Coral,
                                       Color(0.78f, 0.34f, 0.22f, 1), SkinPicture(EnemySkinMaster::Get(SaveData::EnemySkin())));
 
     // The power-ups by video, over the lawn, and the play button under them.
@@ -240,12 +239,12 @@ RoomUiController* BuildUI(RoomCamera* camera, RoomItemManager* items) {
     };
     TopButton shield = MakeTopButton("ShieldButton", tt, {0, 0}, "SHIELD", Theme::Ink, Color(0.05f, 0.03f, 0.1f, 1),
                                      HelmetPicture());
-    bottom(shield.button, {-160, 600});
+    bottom(shield.button, {-330, 560});
     AddVideoBadge(*shield.button);
     TopButton bestMove = MakeTopButton("BestMoveButton", tt, {0, 0}, "BEST MOVE", Theme::Ink, Color(0.05f, 0.03f, 0.1f, 1),
                                        CharacterThumbnails::Get(SkinTypeExtensions::Name(SaveData::PlayerSkin()),
                                                                 ThumbnailKind::FullBody));
-    bottom(bestMove.button, {160, 600});
+    bottom(bestMove.button, {330, 560});
     AddVideoBadge(*bestMove.button);
     Button* play = AppScreen::PlayButton(tt, {0, 0}, "PLAY");
     bottom(play, {0, 250});
@@ -256,6 +255,8 @@ RoomUiController* BuildUI(RoomCamera* camera, RoomItemManager* items) {
     settings->SetAnchoredPosition({110, -110});
 
     RoomCustomDialog* dialog = RoomCustomDialog::Create(&uiObject->transform());
+    // The coins stay in sight with every view: they pay for furniture.
+    CoinCounter::Create(&uiObject->transform());
 
     auto* ui = uiObject->AddComponent<RoomUiController>();
     ui->topUI = RefOf(&top->gameObject());

@@ -18,7 +18,7 @@ inline constexpr const char* ItemParentName = "Items";
 inline constexpr const char* DragAreaName = "RoomDragArea";
 
 // The camera's view: world units across the screen's width and where it looks.
-inline constexpr float ViewWidth = 5.6f;
+inline constexpr float ViewWidth = 6.4f;
 inline constexpr float CameraPitch = 10.f;  // degrees it looks down on the room
 
 // Builds the whole scene into the current world, then runs every added build step with the room's UI.

@@ -29,6 +29,7 @@
 #include "game/player/PlayerController.h"
 #include "game/persistence/SaveData.h"
 #include "game/persistence/SaveTool.h"
+#include "game/room/RoomScene.h"
 #include "game/services/ABTestUtil.h"
 #include "game/services/AdStartup.h"
 #include "game/services/AnalyticsUtil.h"
@@ -216,6 +217,7 @@ int main(int argc, char** argv) {
     Engine engine;
     engine.random().Seed(options.seed);
     RegisterGameScene();
+    RegisterRoomScene();
     app::RegisterUiGalleryScenes();
     AppStart::Install();
     const bool stageAsked = options.level || !options.bonus.empty();

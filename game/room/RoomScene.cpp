@@ -32,6 +32,7 @@
 #include "game/room/RoomItemData.h"
 #include "game/room/RoomItemManager.h"
 #include "game/room/RoomModelController.h"
+#include "game/room/RoomSceneParts.h"
 #include "game/room/RoomUiController.h"
 #include "game/ui/CoinCounter.h"
 #include "game/ui/Icons.h"
@@ -316,6 +317,9 @@ void ClearBuildSteps() { Steps().clear(); }
 
 }  // namespace RoomScene
 
-void RegisterRoomScene() { SceneManager::Register(QSASceneManager::RoomSceneName, [] { RoomScene::Build(); }); }
+void RegisterRoomScene() {
+    SceneManager::Register(QSASceneManager::RoomSceneName, [] { RoomScene::Build(); });
+    RegisterRoomSceneParts();
+}
 
 }  // namespace qs

@@ -31,6 +31,7 @@
 #include "game/room/RoomModelController.h"
 #include "game/room/RoomScene.h"
 #include "game/room/RoomUiController.h"
+#include "game/shop/ShopUI.h"
 #include "game/services/ABTestUtil.h"
 #include "game/services/MediationAdProvider.h"
 #include "game/services/NoRewardVideoMessageUtil.h"
@@ -397,10 +398,30 @@ TEST_F(RoomSceneTest, CategoriesGlideTheCameraAndClosingTheDialogBringsItBackWit
     EXPECT_EQ(Cam().state(), RoomCamera::State::MoveToCenter);
     Frames(300);
     EXPECT_NEAR(Cam().m_Camera->transform().position().x, 0.f, RoomCamera::ArrivalTolerance);
-    // Without a shop connected its buttons leave the top panel up.
-    Tap(*Ui().playerWeaponButton);
-    EXPECT_EQ(Ui().view(), RoomUiController::View::Top);
-    EXPECT_TRUE(Ui().topUI->activeSelf());
+}
+
+TEST_F(RoomSceneTest, TheShopButtonsOpenTheShopOnTheirTabAndItsCloseBringsBackTheTopPanel) {
+    Open();
+    const struct {
+        Button* button;
+        int32_t tab;
+    } cases[] = {{Ui().playerSkinButton.get(), 0}, {Ui().playerWeaponButton.get(), 1}, {Ui().enemySkinButton.get(), 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tab);
+        Tap(*c.button);
+        Frames(2);
+        ShopUI* shop = ShopUI::Instance();
+        ASSERT_NE(shop, nullptr);
+        EXPECT_TRUE(shop->isOpen());
+        EXPECT_EQ(shop->frontTab(), c.tab);
+        EXPECT_EQ(Ui().view(), RoomUiController::View::Shop);
+        EXPECT_FALSE(Ui().topUI->activeSelf());
+        Tap(*shop->closeButton);
+        Frames(2);
+        EXPECT_FALSE(shop->isOpen());
+        EXPECT_EQ(Ui().view(), RoomUiController::View::Top);
+        EXPECT_TRUE(Ui().topUI->activeSelf());
+    }
 }
 
 // A frame of the room with the dialog open and the character idling allocates nothing: the coin watches, the

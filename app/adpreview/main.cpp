@@ -14,7 +14,7 @@
 #include "engine/core/Paths.h"
 #include "engine/gl/GlBackend.h"
 #include "game/core/GameScene.h"
-#include "game/core/StageHarness.h"
+#include "game/core/StageSequenceDriver.h"
 #include "game/services/AdStartup.h"
 #include "game/services/AdUtil.h"
 #include "game/services/NoRewardVideoMessageUtil.h"
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
     AdStartup ads(engine, *adsMode, 1);
     GameScene::AddBuildStep(NoRewardVideoMessageUtil::HostObjectName, [] { NoRewardVideoMessageUtil::CreateHost(); });
     engine.scenes().LoadNow(engine, GameScene::SceneName);
-    StageHarness::Setup({});
+    StageSequenceDriver::Setup({});
 
     GlBackend gl;
     if (!gl.Open({540, 960, false})) {

@@ -23,7 +23,7 @@ struct Options {
     bool fullscreen = false;
     int width = 540;
     int height = 960;
-    // Stage harness: play one level's stage (or a bonus level) directly.
+    // Play straight from one level's stage (or a bonus level), then on through the level's stages.
     std::optional<int> level;
     std::optional<int> stage;
     std::string bonus;  // "", "normal" or "hard"

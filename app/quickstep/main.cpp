@@ -17,7 +17,9 @@
 #include "engine/core/Paths.h"
 #include "engine/gl/GlBackend.h"
 #include "game/core/GameScene.h"
-#include "game/core/StageHarness.h"
+#include "game/core/StageController.h"
+#include "game/core/StageSequenceDriver.h"
+#include "game/common/TagName.h"
 #include "game/enemies/LevelsTool.h"
 #include "game/player/PlayerController.h"
 #include "game/persistence/SaveData.h"
@@ -169,13 +171,14 @@ int main(int argc, char** argv) {
     GameScene::AddBuildStep(NoRewardVideoMessageUtil::HostObjectName, [] { NoRewardVideoMessageUtil::CreateHost(); });
     engine.scenes().LoadNow(engine, options.scene.empty() ? "Game" : options.scene);
 
-    // Until the stage flow exists, the Game scene plays one stage: the one asked for, else level 1's first.
+    // Until the game controller exists, the Game scene plays the stages of one level from the one asked for (else
+    // level 1's first), straight into play.
     if (engine.scenes().activeName() == "Game") {
-        StageHarnessOptions stage;
+        StageSequenceOptions stage;
         stage.level = options.level.value_or(1);
         stage.stage = options.stage.value_or(1);
-        stage.bonus = StageHarness::BonusFromName(options.bonus).value_or(BonusLevelType::None);
-        if (!StageHarness::Setup(stage) && (options.level || !options.bonus.empty())) {
+        stage.bonus = StageSequenceDriver::BonusFromName(options.bonus).value_or(BonusLevelType::None);
+        if (!StageSequenceDriver::Setup(stage) && (options.level || !options.bonus.empty())) {
             std::cerr << "quickstep: there is no such level or stage\n";
             return 2;
         }
@@ -187,13 +190,22 @@ int main(int argc, char** argv) {
         std::optional<float> lean = GameScene::CurrentLean();
         return lean ? nlohmann::json(std::round(double(*lean) * 100) / 100) : nlohmann::json();  // null without a player
     });
-    auto harnessValue = [](int (*read)()) {
-        return [read] { return StageHarness::Current() ? nlohmann::json(read()) : nlohmann::json(); };
+    auto driverValue = [](int (StageSequenceDriver::*read)() const) {
+        return [read] {
+            StageSequenceDriver* d = StageSequenceDriver::Current();
+            return d ? nlohmann::json((d->*read)()) : nlohmann::json();
+        };
     };
-    tracer.Provide("level", harnessValue(&StageHarness::Level));
-    tracer.Provide("stage", harnessValue(&StageHarness::Stage));
-    tracer.Provide("enemies", harnessValue(&StageHarness::EnemiesAlive));
-    tracer.Provide("bullets", harnessValue(&StageHarness::BulletsInFlight));
+    tracer.Provide("level", driverValue(&StageSequenceDriver::level));
+    tracer.Provide("stage", driverValue(&StageSequenceDriver::stage));
+    tracer.Provide("enemies", [] {
+        StageController* s = StageController::Current();
+        return s && s->stageData() ? nlohmann::json(s->EnemiesAlive()) : nlohmann::json();
+    });
+    tracer.Provide("bullets", [] {
+        if (!StageController::Current()) return nlohmann::json();
+        return nlohmann::json(GameObject::FindGameObjectsWithTag(TagName::EnemyBullet).size());
+    });
     tracer.Provide("alive", [] {
         PlayerController* player = GameScene::FindPlayerController();
         return player ? nlohmann::json(player->isAlive()) : nlohmann::json();

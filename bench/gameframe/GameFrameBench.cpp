@@ -22,7 +22,7 @@
 #include "engine/render/RenderRegistry.h"
 #include "engine/resources/Resources.h"
 #include "game/core/GameScene.h"
-#include "game/core/StageHarness.h"
+#include "game/core/StageSequenceDriver.h"
 #include "game/core/data/LevelData.h"
 
 using namespace qs;
@@ -43,10 +43,10 @@ struct StageId {
 };
 
 bool LoadStage(Engine& engine, StageId id) {
-    StageHarnessOptions o;
+    StageSequenceOptions o;
     o.level = id.level;
     o.stage = id.stage;
-    if (!StageHarness::Setup(o)) return false;
+    if (!StageSequenceDriver::Setup(o)) return false;
     for (int i = 0; i < kWarmupFrames; ++i) engine.Step(1.f / 60.f);
     return true;
 }

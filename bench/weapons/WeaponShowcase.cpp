@@ -17,7 +17,9 @@
 #include "engine/core/Paths.h"
 #include "engine/gl/GlBackend.h"
 #include "game/core/GameScene.h"
-#include "game/core/StageHarness.h"
+#include "game/common/TagName.h"
+#include "game/core/StageController.h"
+#include "game/core/StageSequenceDriver.h"
 #include "game/enemies/EnemyController.h"
 #include "game/player/PlayerPoseController.h"
 #include "game/player/weapons/PlayerWeaponLoader.h"
@@ -112,10 +114,10 @@ int main(int argc, char** argv) {
 
     RegisterGameScene();
     engine.scenes().LoadNow(engine, GameScene::SceneName);
-    StageHarnessOptions stageOptions;
+    StageSequenceOptions stageOptions;
     stageOptions.level = level;
     stageOptions.stage = stage;
-    if (!StageHarness::Setup(stageOptions)) return 2;
+    if (!StageSequenceDriver::Setup(stageOptions)) return 2;
     RegisterPlayerWeaponTemplates();
 
     GameObject* player = GameScene::FindPlayer();
@@ -140,11 +142,11 @@ int main(int argc, char** argv) {
     };
     // The stage plays until every enemy has fired and its bullets are gone.
     auto enemiesDone = [] {
-        StageHarness* h = StageHarness::Current();
-        if (!h || !h->started()) return false;
-        for (EnemyController* e : h->enemies())
+        StageSequenceDriver* d = StageSequenceDriver::Current();
+        if (!d || !d->started()) return false;
+        for (EnemyController* e : d->stageCtrl()->enemies())
             if (e->alive() && !e->shooted()) return false;
-        return StageHarness::BulletsInFlight() == 0;
+        return GameObject::FindGameObjectsWithTag(TagName::EnemyBullet).empty();
     };
     for (int f = 0; f < 60 * 30 && !enemiesDone(); ++f) step();
     for (int f = 0; f < 30; ++f) step();  // the last shots' aftermath settles
@@ -154,7 +156,7 @@ int main(int argc, char** argv) {
     for (int f = 0; f < 42; ++f) step();
 
     std::vector<BulletTarget*> targets;
-    for (EnemyController* e : StageHarness::Current()->enemies())
+    for (EnemyController* e : StageController::Current()->enemies())
         if (e->alive() && e->Head()) targets.push_back(e);
     if (targets.empty()) {
         std::fprintf(stderr, "weapon_showcase: no enemy left to shoot at\n");

@@ -30,9 +30,6 @@ namespace qs {
 namespace {
 
 const Color SkyColor{0.99f, 0.86f, 0.74f};
-const Color FloorColor{0.98f, 0.74f, 0.56f};
-const Color WallColor{0.94f, 0.5f, 0.44f};
-const Color LaneColor{1.f, 0.9f, 0.78f};
 
 struct BuildStep {
     std::string name;
@@ -41,17 +38,6 @@ struct BuildStep {
 std::vector<BuildStep>& BuildSteps() {
     static std::vector<BuildStep> steps;
     return steps;
-}
-
-GameObject* Solid(const char* name, MeshPtr mesh, const Color& color, const Vec3& position, Transform* parent,
-                  bool castShadows = true) {
-    GameObject* o = GameObject::Create(name, parent);
-    o->transform().SetLocalPosition(position);
-    auto* r = o->AddComponent<MeshRenderer>();
-    r->mesh = std::move(mesh);
-    r->material = Material::Create(color, name);
-    r->castShadows = castShadows;
-    return o;
 }
 
 void BuildLook() {
@@ -81,22 +67,6 @@ void BuildSun() {
     light->shadowDistance = 40.f;
 }
 
-// A plain arena until the stage background puts up the level's own set piece.
-void BuildArena() {
-    GameObject* arena = GameObject::Create(GameScene::ArenaObjectName);
-    Transform* root = &arena->transform();
-    const float width = 10.f, length = 34.f, centreZ = 11.f;
-    Solid("Floor", MeshBuilder::Plane(width, length), FloorColor, {0, 0, centreZ}, root, false);
-    // A light lane under the player and the firing line, so the lean reads against the floor.
-    Solid("Lane", MeshBuilder::Plane(2.2f, length), LaneColor, {0, 0.005f, centreZ}, root, false);
-    const float wallHeight = 2.6f, wallThickness = 0.5f;
-    for (float side : {-1.f, 1.f})
-        Solid("Wall", MeshBuilder::Box({wallThickness, wallHeight, length}), WallColor,
-              {side * (width + wallThickness) * 0.5f, wallHeight * 0.5f, centreZ}, root, false);
-    Solid("BackWall", MeshBuilder::Box({width + 2 * wallThickness, wallHeight * 1.6f, wallThickness}), WallColor,
-          {0, wallHeight * 0.8f, centreZ + length * 0.5f}, root, false);
-}
-
 }  // namespace
 
 namespace GameScene {
@@ -105,7 +75,6 @@ void Build() {
     BuildLook();
     BuildCamera();
     BuildSun();
-    BuildArena();
     GameScene::BuildPlayer();
     for (auto& step : BuildSteps())
         if (step.run) step.run();
@@ -178,6 +147,7 @@ void RegisterPlayerTemplates() {
 void RegisterGameScene() {
     RegisterPlayerTemplates();
     RegisterCoinDrop();
+    RegisterStage();
     SceneManager::Register(GameScene::SceneName, [] { GameScene::Build(); });
 }
 

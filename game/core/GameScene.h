@@ -1,12 +1,13 @@
 #pragma once
-// The game scene "Game": the arena, the main camera behind and above the player, the sun, and the player at the
-// origin facing +z: its PlayerController with the skin model, the weapon and the best-move ghost. The dodge comes
-// on when a stage starts.
+// The game scene "Game": the main camera behind and above the player, the sun, the player at the origin facing +z
+// (its PlayerController with the skin model, the weapon and the best-move ghost), the coin drop and the arena: the
+// StageController's object ("Arena"), which carries the level's background and the enemy loader and slides in at
+// every stage move while the player and the camera stay. The dodge comes on when a stage starts.
 //
 // Layout the rest of the game relies on: the player stands at the origin facing +z (the enemies' side); the lean
 // pivot (the pelvis) is hipHeight above the ground and the head's aim point HeadHeight() above the ground; the
 // enemies stand at z of 9 to 13, x within -4..4.
-// Later parts of the scene (background, enemies, UI) join through AddBuildStep, in the order added.
+// Later parts of the scene (coins, the arena, UI) join through AddBuildStep, in the order added.
 #include <functional>
 #include <optional>
 #include <string>
@@ -18,12 +19,14 @@ namespace qs {
 class Camera;
 class PlayerController;
 class PlayerPoseController;
+class StageController;
 
 namespace GameScene {
 
 inline constexpr const char* SceneName = "Game";
 inline constexpr const char* PlayerObjectName = "Player";
-inline constexpr const char* ArenaObjectName = "Arena";
+inline constexpr const char* ArenaObjectName = "Arena";  // the stage controller's object
+inline constexpr const char* EnemyLoaderObjectName = "EnemyLoader";
 inline constexpr const char* CameraObjectName = "Main Camera";
 
 // Where the main camera stands and what it looks at: behind and above the player, so that the player stands in
@@ -60,7 +63,13 @@ void RegisterCharacterModelTemplates();
 // helmet.
 void RegisterPlayerTemplates();
 
-// Registers the "Game" scene builder, the templates it needs and its build steps (the coin drop).
+// Puts up the arena: the stage controller with its background loader (showing the first shape and colour until a
+// stage loads) and its enemy loader, wired to the scene's player and coin drop.
+StageController* BuildStage();
+// Adds BuildStage to the Game scene's build steps, after the coin drop.
+void RegisterStage();
+
+// Registers the "Game" scene builder, the templates it needs and its build steps (the coin drop, the arena).
 void RegisterGameScene();
 
 }  // namespace qs

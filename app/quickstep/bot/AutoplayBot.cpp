@@ -4,7 +4,7 @@
 
 #include "engine/render/Camera.h"
 #include "game/core/GameScene.h"
-#include "game/core/StageHarness.h"
+#include "game/core/StageSequenceDriver.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerPoseController.h"
 #include "game/player/bestmove/PlayerAutoDodgeController.h"
@@ -44,7 +44,7 @@ void AutoplayBot::Tick(Input& input) {
         Drag(input);
         return;
     }
-    StageHarness* stage = StageHarness::Current();
+    StageSequenceDriver* stage = StageSequenceDriver::Current();
     if (alive && stage && stage->shootTapShown()) {
         Tap(input);
     } else if (tapDown_) {

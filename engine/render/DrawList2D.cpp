@@ -41,7 +41,7 @@ void DrawList2D::AddRect(const Rect& r, const Rect& uv, const Color& color) {
     AddQuad(p, t, color);
 }
 
-void DrawList2D::AddFan(const std::vector<Vertex2D>& poly) {
+void DrawList2D::AddFan(std::span<const Vertex2D> poly) {
     if (poly.size() < 3) return;
     auto base = uint32_t(vertices.size());
     vertices.insert(vertices.end(), poly.begin(), poly.end());

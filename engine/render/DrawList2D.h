@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -46,7 +47,7 @@ public:
     void AddQuad(const Vec2 p[4], const Vec2 uv[4], const Color& color);
     void AddRect(const Rect& r, const Rect& uv, const Color& color);
     // A convex polygon as a fan from its first vertex.
-    void AddFan(const std::vector<Vertex2D>& polygon);
+    void AddFan(std::span<const Vertex2D> polygon);
 
 private:
     DrawCommand2D& Current();

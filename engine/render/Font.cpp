@@ -182,6 +182,12 @@ const Font::Glyph* Font::Find(uint32_t cp) const {
 
 std::vector<uint32_t> DecodeUtf8(std::string_view s) {
     std::vector<uint32_t> out;
+    DecodeUtf8(s, out);
+    return out;
+}
+
+void DecodeUtf8(std::string_view s, std::vector<uint32_t>& out) {
+    out.clear();
     out.reserve(s.size());
     for (size_t i = 0; i < s.size();) {
         auto c = uint8_t(s[i]);
@@ -201,7 +207,6 @@ std::vector<uint32_t> DecodeUtf8(std::string_view s) {
         out.push_back(ok ? cp : 0xFFFD);
         i += ok ? size_t(len) : 1;
     }
-    return out;
 }
 
 namespace {
@@ -211,8 +216,8 @@ struct Line {
 };
 
 // Splits into lines at '\n' and, when wrapWidth > 0, at the last space that keeps a line within it.
-std::vector<Line> BreakLines(const Font& font, const std::vector<uint32_t>& cps, float k, float wrapWidth) {
-    std::vector<Line> lines;
+void BreakLines(const Font& font, const std::vector<uint32_t>& cps, float k, float wrapWidth, std::vector<Line>& lines) {
+    lines.clear();
     auto adv = [&](uint32_t cp) {
         const Font::Glyph* g = font.Find(cp);
         return g ? g->advance * k : 0.f;
@@ -247,15 +252,28 @@ std::vector<Line> BreakLines(const Font& font, const std::vector<uint32_t>& cps,
         if (i >= cps.size()) break;
         start = i + 1;
     }
-    return lines;
+}
+
+// Per-thread scratch of the layout, so that laying out a label again (a counter ticking) allocates nothing once
+// the buffers have grown to its length.
+struct LayoutScratch {
+    std::vector<uint32_t> cps;
+    std::vector<Line> lines;
+};
+LayoutScratch& Scratch() {
+    thread_local LayoutScratch scratch;
+    return scratch;
 }
 }  // namespace
 
 void LayoutText(const Font& font, std::string_view utf8, const Rect& box, const TextLayout& layout, std::vector<TextQuad>& out) {
     if (!font.valid() || utf8.empty()) return;
     const float k = layout.fontSize / font.baseSize();
-    auto cps = DecodeUtf8(utf8);
-    auto lines = BreakLines(font, cps, k, layout.wrap ? box.width : 0.f);
+    LayoutScratch& scratch = Scratch();
+    auto& cps = scratch.cps;
+    auto& lines = scratch.lines;
+    DecodeUtf8(utf8, cps);
+    BreakLines(font, cps, k, layout.wrap ? box.width : 0.f, lines);
     const float lineHeight = (font.ascent() - font.descent() + font.lineGap()) * k * layout.lineSpacing;
     const float blockHeight = float(lines.size() - 1) * lineHeight + (font.ascent() - font.descent()) * k;
     int a = int(layout.alignment);
@@ -278,8 +296,11 @@ void LayoutText(const Font& font, std::string_view utf8, const Rect& box, const 
 Vec2 MeasureText(const Font& font, std::string_view utf8, float fontSize, float wrapWidth, float lineSpacing) {
     if (!font.valid() || utf8.empty()) return {0, 0};
     const float k = fontSize / font.baseSize();
-    auto cps = DecodeUtf8(utf8);
-    auto lines = BreakLines(font, cps, k, wrapWidth);
+    LayoutScratch& scratch = Scratch();
+    auto& cps = scratch.cps;
+    auto& lines = scratch.lines;
+    DecodeUtf8(utf8, cps);
+    BreakLines(font, cps, k, wrapWidth, lines);
     float w = 0;
     for (auto& l : lines) w = std::max(w, l.width);
     const float lineHeight = (font.ascent() - font.descent() + font.lineGap()) * k * lineSpacing;

@@ -80,5 +80,7 @@ void LayoutText(const Font& font, std::string_view utf8, const Rect& box, const 
 Vec2 MeasureText(const Font& font, std::string_view utf8, float fontSize, float wrapWidth = 0, float lineSpacing = 1.f);
 // Decodes UTF-8; invalid bytes become U+FFFD.
 std::vector<uint32_t> DecodeUtf8(std::string_view s);
+// The same into out (cleared first), reusing its storage.
+void DecodeUtf8(std::string_view s, std::vector<uint32_t>& out);
 
 }  // namespace qs

@@ -109,19 +109,27 @@ CanvasSystem::~CanvasSystem() {
 
 std::vector<Canvas*> CanvasSystem::SortedCanvases() const {
     std::vector<Canvas*> out;
-    for (Canvas* c : canvases_)
-        if (c->isRootCanvas() && c->gameObject().activeInHierarchy()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    SortCanvases(out);
     return out;
 }
 
+void CanvasSystem::SortCanvases(std::vector<Canvas*>& out) const {
+    out.clear();
+    for (Canvas* c : canvases_)
+        if (c->isRootCanvas() && c->gameObject().activeInHierarchy()) out.push_back(c);
+    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+}
+
 void CanvasSystem::UpdateLayout() {
-    for (Canvas* c : SortedCanvases()) c->UpdateLayout();
+    SortCanvases(sorted_);
+    for (Canvas* c : sorted_) c->UpdateLayout();
 }
 
 void CanvasSystem::Draw(DrawList2D& list) {
-    std::vector<Graphic*> graphics;
-    for (Canvas* c : SortedCanvases()) {
+    // Member scratch lists: drawing the same screens frame after frame allocates nothing.
+    std::vector<Graphic*>& graphics = graphics_;
+    SortCanvases(sorted_);
+    for (Canvas* c : sorted_) {
         Visit root{Mat4(1.f), 1.f, std::nullopt};
         Walk(c->transform(), root, true, *c, false, [&](GameObject& go, const Mat4& toScreen, const Visit& v) {
             graphics.clear();

@@ -69,7 +69,10 @@ public:
 
 private:
     friend class Canvas;
+    void SortCanvases(std::vector<Canvas*>& out) const;
     std::vector<Canvas*> canvases_;
+    std::vector<Canvas*> sorted_;
+    std::vector<Graphic*> graphics_;
     Engine* engine_;
     int overlayId_ = 0;
 };

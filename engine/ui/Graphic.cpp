@@ -109,20 +109,24 @@ void Image::Draw(DrawList2D& list, const Mat4& m, const std::optional<Rect>& cli
         float ty = std::abs(d.y) > 1e-6f ? half.y / std::abs(d.y) : 1e30f;
         return ctr + d * std::min(tx, ty);
     };
-    std::vector<float> offsets{0.f};
+    // At most: the start, four corners and the end (fixed storage: a ring drawn every frame allocates nothing).
+    float offsets[6] = {0.f};
+    int count = 1;
     for (Vec2 corner : {Vec2(half.x, half.y), Vec2(-half.x, half.y), Vec2(-half.x, -half.y), Vec2(half.x, -half.y)}) {
         float s = std::fmod(dir * (std::atan2(corner.y, corner.x) - start), twoPi);
         if (s < 0) s += twoPi;
-        if (s > 0 && s < sweep) offsets.push_back(s);
+        if (s > 0 && s < sweep) offsets[count++] = s;
     }
-    std::sort(offsets.begin(), offsets.end());
-    offsets.push_back(sweep);
-    std::vector<Vertex2D> fan{{Apply(m, ctr.x, ctr.y), UvAt(r, uv, ctr), c}};
-    for (float s : offsets) {
-        Vec2 p = border(start + dir * s);
-        fan.push_back({Apply(m, p.x, p.y), UvAt(r, uv, p), c});
+    for (int i = 1; i < count; ++i)  // insertion sort of at most five values
+        for (int j = i; j > 0 && offsets[j - 1] > offsets[j]; --j) std::swap(offsets[j - 1], offsets[j]);
+    offsets[count++] = sweep;
+    Vertex2D fan[7];
+    fan[0] = {Apply(m, ctr.x, ctr.y), UvAt(r, uv, ctr), c};
+    for (int i = 0; i < count; ++i) {
+        Vec2 p = border(start + dir * offsets[i]);
+        fan[i + 1] = {Apply(m, p.x, p.y), UvAt(r, uv, p), c};
     }
-    list.AddFan(fan);
+    list.AddFan(std::span<const Vertex2D>(fan, size_t(count + 1)));
 }
 
 void RawImage::Draw(DrawList2D& list, const Mat4& m, const std::optional<Rect>& clip, float alpha) const {
@@ -143,8 +147,22 @@ void Text::Draw(DrawList2D& list, const Mat4& m, const std::optional<Rect>& clip
     if (c.a <= 0.f || text.empty()) return;
     const Font& f = ResolvedFont();
     if (!f.valid()) return;
-    std::vector<TextQuad> quads;
-    LayoutText(f, text, rectTransform().rect(), {fontSize, alignment, wrap, lineSpacing}, quads);
+    const Rect box = rectTransform().rect();
+    LayoutCache& cache = layout_;
+    if (!cache.valid || cache.font != &f || cache.text != text || cache.box != box || cache.fontSize != fontSize ||
+        cache.alignment != alignment || cache.wrap != wrap || cache.lineSpacing != lineSpacing) {
+        cache.text = text;
+        cache.font = &f;
+        cache.box = box;
+        cache.fontSize = fontSize;
+        cache.alignment = alignment;
+        cache.wrap = wrap;
+        cache.lineSpacing = lineSpacing;
+        cache.valid = true;
+        cache.quads.clear();
+        LayoutText(f, text, box, {fontSize, alignment, wrap, lineSpacing}, cache.quads);
+    }
+    const std::vector<TextQuad>& quads = cache.quads;
     Color oc = outlineColor;
     oc.a *= alpha * tint().a;
     // Outline width in atlas pixels; the atlas keeps six pixels of distance around each glyph.

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/render/DrawList2D.h"
 #include "engine/render/Font.h"
@@ -77,6 +78,19 @@ public:
 
 private:
     const Font& ResolvedFont() const;
+    // The glyph quads of the last layout, redone only when the text, its box or its look change, so a label
+    // that stays the same costs no layout and one that changes reuses the storage.
+    struct LayoutCache {
+        std::string text;
+        const Font* font = nullptr;
+        Rect box{};
+        float fontSize = 0, lineSpacing = 0;
+        TextAnchor alignment = TextAnchor::MiddleCenter;
+        bool wrap = false;
+        bool valid = false;
+        std::vector<TextQuad> quads;
+    };
+    mutable LayoutCache layout_;
 };
 
 class ClickableGraphic : public Graphic {

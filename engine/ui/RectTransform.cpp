@@ -46,9 +46,22 @@ void RectTransform::SetAnchoredPosition(const Vec2& v) {
 }
 
 void RectTransform::KeepingPositions(const std::function<void()>& change) {
-    // Top-down list of this element and its descendants with their anchored positions.
-    std::vector<std::pair<RectTransform*, Vec2>> keep;
-    std::vector<Transform*> stack{&transform()};
+    // Top-down list of this element and its descendants with their anchored positions. The lists are per-thread
+    // scratch, so a bar resized every frame (a slider's fill) allocates nothing; a nested call gets lists of its own.
+    struct Scratch {
+        std::vector<std::pair<RectTransform*, Vec2>> keep;
+        std::vector<Transform*> stack;
+        bool busy = false;
+    };
+    thread_local Scratch shared;
+    Scratch own;
+    Scratch& scratch = shared.busy ? own : shared;
+    scratch.busy = true;
+    auto& keep = scratch.keep;
+    auto& stack = scratch.stack;
+    keep.clear();
+    stack.clear();
+    stack.push_back(&transform());
     while (!stack.empty()) {
         Transform* t = stack.back();
         stack.pop_back();
@@ -57,6 +70,7 @@ void RectTransform::KeepingPositions(const std::function<void()>& change) {
     }
     change();
     for (auto& [rt, pos] : keep) rt->SetAnchoredPosition(pos);
+    scratch.busy = false;
 }
 
 void RectTransform::SetAnchorMin(const Vec2& v) { KeepingPositions([&] { anchorMin_ = v; }); }

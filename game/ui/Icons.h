@@ -1,0 +1,29 @@
+#pragma once
+// The game's drawn pictures, painted on the CPU once per process: the coin, the video badge, the new-weapon badge,
+// and words set in the display font with a gradient face and a thick outline (the praise pop-ups, the game-over
+// banner). White parts take an Image's colour as a tint.
+#include <string>
+
+#include "engine/core/Math.h"
+#include "engine/render/Texture.h"
+
+namespace qs::Icons {
+
+SpritePtr Coin();         // a gold coin with a star, 128 px
+SpritePtr VideoBadge();   // a white camera body with a play mark, 128 px
+SpritePtr NewWeapon();    // a white pistol with a dark edge, for tinting, 128 px
+SpritePtr StageDot();     // a white disc, 64 px
+
+struct WordStyle {
+    Color top{1, 1, 1, 1};      // face colour at the top of the letters
+    Color bottom{1, 1, 1, 1};   // and at the baseline
+    Color outline{0, 0, 0, 1};
+    float pixelHeight = 112.f;  // letter size in texture pixels
+    float outlinePixels = 10.f;
+    float shadowPixels = 8.f;   // the outline repeated this far below, darker
+};
+// A word picture; the same text and style give the same sprite. Without a font it is an empty 4 x 4 picture
+// (the missing font is logged by the font loader).
+SpritePtr Word(const std::string& text, const WordStyle& style);
+
+}  // namespace qs::Icons

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -16,6 +17,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/gl/GlBackend.h"
+#include "game/app/AppStart.h"
 #include "game/core/GameScene.h"
 #include "game/core/StageController.h"
 #include "game/core/StageSequenceDriver.h"
@@ -162,26 +164,33 @@ int main(int argc, char** argv) {
             AnalyticsUtil::SetService(nullptr);
         }
     } uninstall;
-    AnalyticsUtil::LogRetention();  // once per launch; the loading screen takes this over when it exists
 
     Engine engine;
     engine.random().Seed(options.seed);
     RegisterGameScene();
     AdStartup ads(engine, ParseAdsMode(options.ads).value_or(AdsMode::Settings), options.seed);
     GameScene::AddBuildStep(NoRewardVideoMessageUtil::HostObjectName, [] { NoRewardVideoMessageUtil::CreateHost(); });
-    engine.scenes().LoadNow(engine, options.scene.empty() ? "Game" : options.scene);
-
-    // Until the game controller exists, the Game scene plays the stages of one level from the one asked for (else
-    // level 1's first), straight into play.
-    if (engine.scenes().activeName() == "Game") {
+    AppStart::Install();
+    // Until the game controller exists, each Game scene plays the stages of one level: the one asked for, then
+    // the saved level from its first stage.
+    const bool stageAsked = options.level || !options.bonus.empty();
+    std::optional<StageSequenceOptions> asked;
+    if (stageAsked) {
+        asked.emplace();
+        asked->level = options.level.value_or(1);
+        asked->stage = options.stage.value_or(1);
+        asked->bonus = StageSequenceDriver::BonusFromName(options.bonus).value_or(BonusLevelType::None);
+    }
+    GameScene::AddBuildStep("StageSequence", [&asked] {
         StageSequenceOptions stage;
-        stage.level = options.level.value_or(1);
-        stage.stage = options.stage.value_or(1);
-        stage.bonus = StageSequenceDriver::BonusFromName(options.bonus).value_or(BonusLevelType::None);
-        if (!StageSequenceDriver::Setup(stage) && (options.level || !options.bonus.empty())) {
-            std::cerr << "quickstep: there is no such level or stage\n";
-            return 2;
-        }
+        stage.level = SaveData::Level();
+        if (asked) stage = *std::exchange(asked, std::nullopt);
+        StageSequenceDriver::Setup(stage);
+    });
+    engine.scenes().LoadNow(engine, AppStart::FirstScene(options.scene, stageAsked));
+    if (stageAsked && engine.scenes().activeName() == "Game" && !StageSequenceDriver::Current()) {
+        std::cerr << "quickstep: there is no such level or stage\n";
+        return 2;
     }
 
     app::Tracer tracer(options.traceKeys);

@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cmath>
 
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Template.h"
 
@@ -210,6 +211,7 @@ bool SceneManager::LoadNow(Engine& engine, const std::string& name) {
         Debug::LogError("Scene '" + name + "' is not registered");
         return false;
     }
+    Application::RunStartupHooks();
     engine.world().DestroyAllExceptPersistent();
     engine.world().FlushDestroyed();
     active_ = name;

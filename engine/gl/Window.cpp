@@ -1,5 +1,6 @@
 #include "engine/gl/Window.h"
 
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 
 namespace qs {
@@ -102,9 +103,10 @@ WindowEvents Window::PollEvents(Input& input) {
 void Window::Swap() {
     if (!window_) return;
     SDL_GL_SwapWindow(window_);
-    if (targetFps_ <= 0) return;
+    const int fps = Application::targetFrameRate() >= 0 ? Application::targetFrameRate() : targetFps_;
+    if (fps <= 0) return;
     const uint64_t freq = SDL_GetPerformanceFrequency();
-    const uint64_t period = freq / uint64_t(targetFps_);
+    const uint64_t period = freq / uint64_t(fps);
     nextFrame_ += period;
     uint64_t now = SDL_GetPerformanceCounter();
     if (now > nextFrame_ + period) {

@@ -10,7 +10,7 @@ namespace qs::app {
 
 const std::vector<std::string>& KnownTraceKeys() {
     static const std::vector<std::string> keys{"frame", "t", "scene", "lean", "level", "stage", "coins",
-                                               "alive", "enemies", "bullets", "screen"};
+                                               "alive", "enemies", "bullets", "screen", "bonus"};
     return keys;
 }
 

@@ -21,6 +21,9 @@
 #include "game/core/GameScene.h"
 #include "game/core/StageController.h"
 #include "game/core/StageSequenceDriver.h"
+#include "game/flow/GameController.h"
+#include "game/flow/GameFlowScene.h"
+#include "game/ui/UiController.h"
 #include "game/common/TagName.h"
 #include "game/enemies/LevelsTool.h"
 #include "game/player/PlayerController.h"
@@ -171,26 +174,18 @@ int main(int argc, char** argv) {
     AdStartup ads(engine, ParseAdsMode(options.ads).value_or(AdsMode::Settings), options.seed);
     GameScene::AddBuildStep(NoRewardVideoMessageUtil::HostObjectName, [] { NoRewardVideoMessageUtil::CreateHost(); });
     AppStart::Install();
-    // Until the game controller exists, each Game scene plays the stages of one level: the one asked for, then
-    // the saved level from its first stage.
+    RegisterGameFlow();
+    // --level, --stage and --bonus go straight into play of that stage, without the start screen; afterwards the
+    // flow goes on as in any level.
     const bool stageAsked = options.level || !options.bonus.empty();
-    std::optional<StageSequenceOptions> asked;
-    if (stageAsked) {
-        asked.emplace();
-        asked->level = options.level.value_or(1);
-        asked->stage = options.stage.value_or(1);
-        asked->bonus = StageSequenceDriver::BonusFromName(options.bonus).value_or(BonusLevelType::None);
-    }
-    GameScene::AddBuildStep("StageSequence", [&asked] {
-        StageSequenceOptions stage;
-        stage.level = SaveData::Level();
-        if (asked) stage = *std::exchange(asked, std::nullopt);
-        StageSequenceDriver::Setup(stage);
-    });
     engine.scenes().LoadNow(engine, AppStart::FirstScene(options.scene, stageAsked));
-    if (stageAsked && engine.scenes().activeName() == "Game" && !StageSequenceDriver::Current()) {
-        std::cerr << "quickstep: there is no such level or stage\n";
-        return 2;
+    if (stageAsked && engine.scenes().activeName() == "Game") {
+        GameController* game = GameController::Current();
+        const BonusLevelType bonus = StageSequenceDriver::BonusFromName(options.bonus).value_or(BonusLevelType::None);
+        if (!game || !game->StartAt(options.level.value_or(1), options.stage.value_or(1), bonus)) {
+            std::cerr << "quickstep: there is no such level or stage\n";
+            return 2;
+        }
     }
 
     app::Tracer tracer(options.traceKeys);
@@ -199,14 +194,26 @@ int main(int argc, char** argv) {
         std::optional<float> lean = GameScene::CurrentLean();
         return lean ? nlohmann::json(std::round(double(*lean) * 100) / 100) : nlohmann::json();  // null without a player
     });
-    auto driverValue = [](int (StageSequenceDriver::*read)() const) {
-        return [read] {
-            StageSequenceDriver* d = StageSequenceDriver::Current();
-            return d ? nlohmann::json((d->*read)()) : nlohmann::json();
-        };
-    };
-    tracer.Provide("level", driverValue(&StageSequenceDriver::level));
-    tracer.Provide("stage", driverValue(&StageSequenceDriver::stage));
+    tracer.Provide("level", [] {
+        return GameController::Current() ? nlohmann::json(SaveData::Level()) : nlohmann::json();
+    });
+    tracer.Provide("stage", [] {
+        GameController* game = GameController::Current();
+        return game ? nlohmann::json(game->curStage()) : nlohmann::json();
+    });
+    tracer.Provide("bonus", [] {
+        if (!GameController::Current()) return nlohmann::json();
+        switch (GameController::bonusType) {
+            case BonusLevelType::Normal: return nlohmann::json("normal");
+            case BonusLevelType::Hard: return nlohmann::json("hard");
+            case BonusLevelType::None: break;
+        }
+        return nlohmann::json("none");
+    });
+    tracer.Provide("screen", [] {
+        UiController* ui = UiController::Current();
+        return ui ? nlohmann::json(std::string(ui->ScreenName())) : nlohmann::json();
+    });
     tracer.Provide("enemies", [] {
         StageController* s = StageController::Current();
         return s && s->stageData() ? nlohmann::json(s->EnemiesAlive()) : nlohmann::json();

@@ -44,8 +44,9 @@ void GameController::OnDestroy() {
     if (CurrentController().get() == this) CurrentController() = {};
 }
 
+void GameController::Awake() { CurrentController() = RefOf(this); }
+
 void GameController::Start() {
-    CurrentController() = RefOf(this);
     if (!stageCtrl || !uiCtrl) {
         Debug::LogError("GameController: the scene has no stage controller or UI hub; nothing is played");
         return;
@@ -128,21 +129,27 @@ void GameController::Subscribe() {
         .AddTo(this);
 }
 
-bool GameController::StartAt(int32_t stage, BonusLevelType bonus) {
+bool GameController::StartAt(int32_t level, int32_t stage, BonusLevelType bonus) {
+    const LevelData* levelData = nullptr;
+    switch (bonus) {
+        case BonusLevelType::Normal: levelData = bonusLevelMaster ? &bonusLevelMaster->BonusLevel : nullptr; break;
+        case BonusLevelType::Hard: levelData = hardBonusMaster ? &hardBonusMaster->BonusLevel : nullptr; break;
+        case BonusLevelType::None:
+            levelData = GetLevelMaster() ? GetLevelMaster()->GetLevel(level) : nullptr;
+            break;
+    }
+    const StageData* stageData = levelData ? levelData->GetStage(stage) : nullptr;
+    if (!stageData || !stageCtrl || !uiCtrl) {
+        Debug::LogError("Stage [" + std::to_string(level * 100 + stage) + "] not found !!!");
+        return false;
+    }
+    if (bonus == BonusLevelType::None) SaveData::SetLevel(level);
     bonusType = bonus;
     isBonusLevelRewarded = bonus != BonusLevelType::None;
     curStage_ = bonus == BonusLevelType::None ? stage : 1;
-    const LevelData* level = GetCurrentLevelData();
-    if (!level || !level->GetStage(stage)) {
-        Debug::LogError("Stage [" + std::to_string(SaveData::GetLevelStage(stage)) + "] not found !!!");
-        ResetStatic();
-        curStage_ = 1;
-        return false;
-    }
     jumped_ = true;
-    if (!stageCtrl || !uiCtrl) return false;
-    // A bonus level's stage is drawn at random; the one asked for is played.
-    stageCtrl->Load(*level, *level->GetStage(stage), bonusType);
+    // A bonus level's stage is normally drawn at random; the one asked for is played.
+    stageCtrl->Load(*levelData, *stageData, bonusType);
     InitUI();
     stagePhewBonus_ = 0;
     totalPhewBonus_ = 0;

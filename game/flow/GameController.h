@@ -62,11 +62,13 @@ public:
     const LevelData* GetCurrentLevelData() const;
     const LevelMaster* GetLevelMaster() const;
 
-    // Designers and tests jump straight into play of a stage: it is loaded and started without the start
-    // screen; afterwards the flow goes on as in any level. False (logged) when the stage does not exist.
-    bool StartAt(int32_t stage, BonusLevelType bonus);
+    // Designers and tests jump straight into play of a stage (of that level, which becomes the saved level, or of
+    // a bonus level): it is loaded and started without the start screen; afterwards the flow goes on as in any
+    // level. Call before the component starts. False (logged) when the stage does not exist.
+    bool StartAt(int32_t level, int32_t stage, BonusLevelType bonus);
 
 protected:
+    void Awake() override;
     void Start() override;
     void OnDestroy() override;
 

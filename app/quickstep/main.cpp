@@ -160,6 +160,7 @@ int main(int argc, char** argv) {
     JsonLinesAnalytics analytics(filesDir);
     AnalyticsUtil::SetService(&analytics);
     DesktopNativePlugin nativePlugin(StoreSettings::Load().storeUrl);
+    nativePlugin.SetUnattended(options.headless || options.autoplay);
     NativeUtils::SetPlugin(&nativePlugin);
     struct Uninstall {
         ~Uninstall() {
@@ -231,7 +232,12 @@ int main(int argc, char** argv) {
     // Save data reaches storage whenever the application goes to the background or quits.
     auto flushSaves = [] { SaveData::OnApplicationQuit(); };
     std::optional<app::AutoplayBot> bot;
-    if (options.autoplay) bot.emplace(app::AutoplayOptions{.lean = options.autoplayLean});
+    if (options.autoplay) {
+        const AdsMode mode = ParseAdsMode(options.ads).value_or(AdsMode::Settings);
+        bot.emplace(app::AutoplayOptions{.lean = options.autoplayLean,
+                                         .videos = mode == AdsMode::Reward || mode == AdsMode::Ready,
+                                         .closeFinishedVideo = mode == AdsMode::Ready});
+    }
     app::AutoplayBot* botPtr = bot ? &*bot : nullptr;
     if (options.headless) {
         int code = RunHeadless(options, engine, script, tracer, botPtr);

@@ -319,11 +319,16 @@ void GameController::Claim() {
 void GameController::Revive(bool free) {
     AnalyticsUtil::LogContinue(curStage_);
     if (free) {
-        if (AdUtil::IsRewardBasedVideoLoaded()) uiCtrl->StopContinueCountDown();
+        const bool stopped = AdUtil::IsRewardBasedVideoLoaded();
+        if (stopped) uiCtrl->StopContinueCountDown();
         Ref<GameController> self = RefOf(this);
-        AdUtil::ShowRewardBasedVideo(AdPlacement::ReviveFree, [self](bool shown, bool rewarded) {
+        AdUtil::ShowRewardBasedVideo(AdPlacement::ReviveFree, [self, stopped](bool shown, bool rewarded) {
             GameController* c = self.get();
-            if (!c || !shown) return;
+            if (!c) return;
+            // A video that failed to play would leave the countdown frozen and the decline hidden for good: it
+            // starts again.
+            if (!shown && stopped) c->uiCtrl->ShowContinue();
+            if (!shown) return;
             c->uiCtrl->HideContinue();
             if (rewarded) {
                 SaveData::SetShield(ABTestUtil::Shield() == 2);

@@ -8,7 +8,6 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/PointerEvents.h"
 #include "game/common/LinqExtensions.h"
-#include "game/common/TweenExtensions.h"
 #include "game/meta/skin/PlayerSkinMaster.h"
 #include "game/meta/weapon/PlayerWeaponMaster.h"
 #include "game/persistence/SaveData.h"
@@ -319,11 +318,17 @@ void SkinGauge::Draw(float rate) {
 Task<> SkinGauge::Play(float increment) {
     const float from = SaveData::PlayerSkinGauge();
     const float to = std::min(from + increment, 1.f);
-    Ref<SkinGauge> self = RefOf(this);
-    co_await TweenExtensions::ToAsync(Tweens::Value(from, to, PlaySeconds, [self](float v) {
-                                          if (SkinGauge* g = self.get()) g->Draw(v);
-                                      }).SetLink(&gameObject()));
-    SaveData::SetPlayerSkinGauge(to);
+    CompletionSource<> done;
+    // The tween dies with the gauge's object (its link), so it never draws on a gauge that is gone.
+    SkinGauge* gauge = this;
+    Tweens::Value(from, to, PlaySeconds, [gauge](float v) { gauge->Draw(v); })
+        .SetLink(&gameObject())
+        .OnComplete([to, done]() mutable {
+            SaveData::SetPlayerSkinGauge(to);
+            done.TrySetResult();
+        })
+        .OnKill([done]() mutable { done.TrySetResult(); });
+    return done.task();
 }
 
 }  // namespace qs

@@ -5,6 +5,7 @@
 #include "engine/render/Camera.h"
 #include "game/core/GameScene.h"
 #include "game/core/data/GameSettings.h"
+#include "game/flow/GameController.h"
 #include "game/persistence/SaveData.h"
 #include "game/ui/ClearUI.h"
 #include "game/ui/ContinueUI.h"
@@ -173,10 +174,7 @@ bool AutoplayBot::Screens(Input& input) {
         NewWeaponDialog* d = ui->newWeaponDialog.get();
         NewWeaponDialogItem* first = d->firstItem.get();
         if (videos && Click(input, ObjectOf(first->getByRV), true)) return true;
-        if (first->weaponData && SaveData::Coin() >= first->weaponData->CoinPrice &&
-            Click(input, ObjectOf(first->getByCoin)))
-            return true;
-        return Click(input, ObjectOf(d->loseItButton));
+        return Click(input, ObjectOf(d->loseItButton));  // coins are kept for revives
     }
     if (screen == "enemy_skin_dialog" || screen == "skin_dialog") {
         NewSkinDialog* d = screen == "skin_dialog" ? static_cast<NewSkinDialog*>(ui->clearUI->newSkinDialog.get())
@@ -186,10 +184,20 @@ bool AutoplayBot::Screens(Input& input) {
     }
     if (screen == "continue") {
         ContinueUI* c = ui->continueUI.get();
-        // One video per continue screen: a video that brought no reward is not asked for again.
-        if (videos && Time::frameCount() - lastVideoFrame_ > 400 && Click(input, ObjectOf(c->freeButton), true))
-            return true;
-        if (SaveData::Coin() >= 2 * GameSettings::RevivePrice() && Click(input, ObjectOf(c->coinButton))) return true;
+        // A stage that keeps killing it is given up after a few revives: the level starts again.
+        GameController* game = GameController::Current();
+        const int at = game ? SaveData::Level() * 100 + game->curStage() : 0;
+        if (at != reviveStage_) {
+            reviveStage_ = at;
+            revives_ = 0;
+        }
+        if (revives_ < options_.maxRevivesPerStage) {
+            // One video per continue screen: a video that brought no reward is not asked for again.
+            if (videos && Time::frameCount() - lastVideoFrame_ > 400 && Click(input, ObjectOf(c->freeButton), true))
+                return ++revives_, true;
+            if (SaveData::Coin() >= 2 * GameSettings::RevivePrice() && Click(input, ObjectOf(c->coinButton)))
+                return ++revives_, true;
+        }
         return Click(input, ObjectOf(c->noThanksButton));
     }
     if (screen == "clear") {
@@ -203,7 +211,7 @@ bool AutoplayBot::Screens(Input& input) {
         GameStartUI* s = ui->gameStartUI.get();
         if (videos && Click(input, ObjectOf(s->shieldButton), true)) return true;
         if (Shown(ObjectOf(s->tapToPlay))) {
-            if (videos && Time::frameCount() - lastVideoFrame_ > 400) return Click(input, ObjectOf(s->tapToPlay), true);
+            if (videos) return Click(input, ObjectOf(s->tapToPlay), true);
             return Click(input, ObjectOf(s->noThanks));
         }
         if (Shown(ObjectOf(s->swipeToStart))) {

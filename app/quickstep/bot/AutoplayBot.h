@@ -6,8 +6,8 @@
 //
 // Between stages it goes through the screens as a player would: it presses the start area, takes the bonus
 // level, the claim, the revive and the offered items by video when videos are on (`videos`), pays coins for a
-// revive when it can, and otherwise takes the "No thanks" and "Lose it" ways once they show. In --ads ready it
-// closes a finished video itself.
+// revive when it can (a few revives per stage at most), and otherwise takes the "No thanks" and "Lose it" ways
+// once they show. In --ads ready it closes a finished video itself.
 //
 // It reads only what a player could see: the body's lean, the danger the ghost would show, which screen and
 // controls are up. Bullets' paths ahead are never read.
@@ -27,6 +27,7 @@ struct AutoplayOptions {
     bool videos = false;         // rewarded videos end in a reward (--ads reward or ready): take them
     bool closeFinishedVideo = false;  // --ads ready: the viewer closes the video after its end
     int settleFrames = 20;       // frames a screen is left alone after each click, so it can change
+    int maxRevivesPerStage = 2;
 };
 
 class AutoplayBot {
@@ -66,6 +67,8 @@ private:
     int clicks_ = 0;
     int videosAsked_ = 0;
     int lastVideoFrame_ = -100000;
+    int reviveStage_ = 0;  // level * 100 + stage of the revives counted
+    int revives_ = 0;
 };
 
 }  // namespace qs::app

@@ -1,5 +1,6 @@
 // The parts of the Game scene that join it as build steps of their own: the coin drop, then the arena.
 #include "engine/core/Template.h"
+#include "engine/render/Renderer.h"
 #include "game/core/EnemyLoader.h"
 #include "game/core/GameScene.h"
 #include "game/core/StageBackgroundLoader.h"
@@ -10,6 +11,10 @@
 #include "game/player/PlayerController.h"
 
 namespace qs {
+
+namespace {
+constexpr float RunwayWidth = 9.f;
+}  // namespace
 
 void RegisterCoinDrop() {
     GameScene::AddBuildStep("CoinDrop", [] { BuildCoinDrop(); });
@@ -26,6 +31,16 @@ StageController* BuildStage() {
     stageCtrl->enemyLoader = RefOf(loader);
     stageCtrl->player = RefOf(GameScene::FindPlayerController());
     stageCtrl->dropMgr = RefOf(EnemyDropCoinManager::Current());
+    // The road behind the set piece: it ends a little under the floor's near edge and reaches far enough back to be
+    // under the player when the arena starts its slide in.
+    GameObject* road = GameObject::Create("Runway", &arena->transform());
+    const float roadLength = StageController::StageMoveFrom.z + 20.f, roadEnd = -5.f;
+    road->transform().SetLocalPosition({0, -0.02f, roadEnd - roadLength * 0.5f});
+    auto* roadRenderer = road->AddComponent<MeshRenderer>();
+    roadRenderer->mesh = MeshBuilder::Plane(RunwayWidth, roadLength);
+    roadRenderer->material = Material::Create(Color(1, 1, 1, 1), "Runway");
+    roadRenderer->castShadows = false;
+    stageCtrl->runway = RefOf(roadRenderer);
     bg->Load(BackgroundShape::Rectangle, BackgroundColor::A);
     return stageCtrl;
 }

@@ -1,11 +1,13 @@
 #include "game/core/StageController.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/Renderer.h"
 #include "engine/tween/Tween.h"
 #include "game/common/TagName.h"
 #include "game/common/TweenExtensions.h"
 #include "game/core/EnemyLoader.h"
 #include "game/core/StageBackgroundLoader.h"
+#include "game/core/data/BackgroundMaster.h"
 #include "game/core/data/GameSettings.h"
 #include "game/enemies/EnemyController.h"
 #include "game/enemies/coins/EnemyDropCoinManager.h"
@@ -40,7 +42,10 @@ void StageController::Load(const LevelData& levelData, const StageData& stageDat
     for (GameObject* bullet : GameObject::FindGameObjectsWithTag(TagName::EnemyBullet)) Destroy(bullet);
 
     if (StageBackgroundLoader* bg = bgLoader_.get()) bg->Load(levelData.BackgroundShape, levelData.BackgroundColor);
+    const BackgroundColorData* colors = BackgroundColorExtensions::GetColorData(levelData.BackgroundColor);
+    if (MeshRenderer* road = runway.get(); road && colors) road->SetColorOverride(colors->Floor);
 
+    playing_ = false;
     levelData_ = &levelData;
     stageData_ = &stageData;
     bonusType_ = bonusType;
@@ -109,6 +114,7 @@ Task<> StageController::ReportClear() {
 }
 
 void StageController::GameStart(bool isHardBonus) {
+    playing_ = true;
     if (PlayerController* p = player.get()) p->GameStart();
     for (EnemyController* enemy : enemies()) enemy->Play(isHardBonus);
     if (emptyStageArmed_) {
@@ -154,29 +160,28 @@ bool StageController::isPlayerAlive() const {
     return p && p->isAlive();
 }
 
+namespace {
+// A stream of the player's, or one that never emits when the scene has no player.
+template <class T>
+Observable<T> PlayerStream(PlayerController* p, Observable<T> (PlayerController::*stream)()) {
+    return p ? (p->*stream)() : Observable<T>();
+}
+}  // namespace
+
 Observable<Unit> StageController::OnPlayerHitCoinAsObservable() {
-    PlayerController* p = player.get();
-    return p ? p->OnHitCoinAsObservable() : Observable<Unit>();
+    return PlayerStream(player.get(), &PlayerController::OnHitCoinAsObservable);
 }
-
 Observable<Unit> StageController::OnPlayerBreakShieldAsObservable() {
-    PlayerController* p = player.get();
-    return p ? p->OnBreakShieldAsObservable() : Observable<Unit>();
+    return PlayerStream(player.get(), &PlayerController::OnBreakShieldAsObservable);
 }
-
 Observable<bool> StageController::OnPlayerAvoidAsObservable() {
-    PlayerController* p = player.get();
-    return p ? p->OnAvoidAsObservable() : Observable<bool>();
+    return PlayerStream(player.get(), &PlayerController::OnAvoidAsObservable);
 }
-
 Observable<Unit> StageController::OnPlayerAvoidAllAsObservable() {
-    PlayerController* p = player.get();
-    return p ? p->OnAvoidAllAsObservable() : Observable<Unit>();
+    return PlayerStream(player.get(), &PlayerController::OnAvoidAllAsObservable);
 }
-
 Observable<Unit> StageController::OnGameOverAsObservable() {
-    PlayerController* p = player.get();
-    return p ? p->OnDeadAsObservable() : Observable<Unit>();
+    return PlayerStream(player.get(), &PlayerController::OnDeadAsObservable);
 }
 
 std::vector<EnemyController*> StageController::enemies() const {

@@ -26,6 +26,7 @@ namespace qs {
 class EnemyController;
 class EnemyDropCoinManager;
 class EnemyLoader;
+class MeshRenderer;
 class PlayerController;
 class StageBackgroundLoader;
 
@@ -38,6 +39,9 @@ public:
     Ref<PlayerController> player;  // also the bullet target of every enemy
     Ref<EnemyLoader> enemyLoader;
     Ref<EnemyDropCoinManager> dropMgr;
+    // The ground leading up to the arena, a child of it: under the running player while the arena slides in,
+    // hidden under the set piece's floor once it is home. Tinted in the level's floor colour at every load.
+    Ref<MeshRenderer> runway;
 
     // Replaces the previous stage (its enemies and stray enemy bullets go), puts up the level's background,
     // spawns the stage's enemies at their entry places, arms the clear watch and prepares the player. The records
@@ -72,6 +76,8 @@ public:
     std::vector<EnemyController*> enemies() const;
     int EnemiesAlive() const;
     bool moving() const { return moving_; }
+    // GameStart has been called since the last load.
+    bool playing() const { return playing_; }
     StageBackgroundLoader* bgLoader() const { return bgLoader_.get(); }
 
     // The open scene's stage controller, or null.
@@ -97,6 +103,7 @@ private:
     BonusLevelType bonusType_ = BonusLevelType::None;
     bool emptyStageArmed_ = false;  // a stage without enemies is done once play starts
     bool moving_ = false;
+    bool playing_ = false;
 };
 
 }  // namespace qs

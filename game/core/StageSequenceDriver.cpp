@@ -80,7 +80,12 @@ bool StageSequenceDriver::Begin(const StageSequenceOptions& options, StageContro
 }
 
 void StageSequenceDriver::LoadStage() {
-    if (StageController* s = stageCtrl_.get()) s->Load(*levelData_, *levelData_->GetStage(stage_), options_.bonus);
+    const StageData* data = levelData_->GetStage(stage_);
+    if (!data) {
+        Debug::LogError("Stage [" + GlobalStage(options_.level, stage_) + "] not found !!!");
+        return;
+    }
+    if (StageController* s = stageCtrl_.get()) s->Load(*levelData_, *data, options_.bonus);
 }
 
 void StageSequenceDriver::Subscribe() {

@@ -1,0 +1,429 @@
+// The stage controller in the real Game scene: loading a stage's enemies and their skins, the clear watch (coins
+// spilled and collected, runaways, stages without coins or enemies, a death first), the stage move, and the
+// stand-in driver that plays a level's stages one after another to the level's end.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Renderer.h"
+#include "game/common/TagName.h"
+#include "game/core/EnemyLoader.h"
+#include "game/core/GameScene.h"
+#include "game/core/StageBackgroundLoader.h"
+#include "game/core/StageController.h"
+#include "game/core/StageSequenceDriver.h"
+#include "game/core/data/BackgroundMaster.h"
+#include "game/core/data/GameSettings.h"
+#include "game/enemies/EnemyController.h"
+#include "game/enemies/EnemyWeaponMaster.h"
+#include "game/enemies/coins/EnemyDropCoinManager.h"
+#include "game/meta/skin/SkinLoader.h"
+#include "game/persistence/SaveData.h"
+#include "game/player/PlayerController.h"
+#include "game/player/PlayerPoseController.h"
+#include "game/services/ABTestUtil.h"
+#include "tests/game/player/AllocationCounter.h"
+#include "tests/support/ScratchSaveDir.h"
+
+namespace qs {
+namespace {
+
+constexpr float Dt = 1.f / 60;
+
+EnemyData Enemy(float x, int coin, bool runAway = false, EnemyWeaponType weapon = EnemyWeaponType::Gun) {
+    EnemyData e;
+    e.Weapon = weapon;
+    e.Coin = coin;
+    e.RunAway = runAway;
+    e.From = Vec3(x, 0, 11);
+    e.To = Vec3(x, 0, 10);
+    e.shoots[0].Time = 30;  // nobody fires while a test runs its course
+    return e;
+}
+
+LevelData LevelOf(std::vector<std::vector<EnemyData>> stages) {
+    LevelData level;
+    for (auto& enemies : stages) level.stages.push_back(StageData{std::move(enemies)});
+    return level;
+}
+
+std::string SkinOf(EnemyController* enemy) {
+    GameObject* model = enemy->skinLoader ? enemy->skinLoader->current.get() : nullptr;
+    return model ? model->name : "";
+}
+
+class StageWorld : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ABTestUtil::ResetToDefaults();
+        EnemyController::SetSavedSkinSource(nullptr);  // enemies keep the skin the loader gave them
+        EnemyWeaponMaster::Reset();
+        RegisterGameScene();
+        e.input().SetScreenSize(1080, 1920);
+        ASSERT_TRUE(e.scenes().LoadNow(e, GameScene::SceneName));
+        stage = StageController::Current();
+        ASSERT_NE(stage, nullptr);
+        player = stage->player.get();
+        ASSERT_NE(player, nullptr);
+        stage->OnStageClearAsObservable().Subscribe([this] { ++clears; }).AddTo(stage);
+    }
+    void TearDown() override { EnemyController::SetSavedSkinSource([] { return SaveData::EnemySkin(); }); }
+
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) e.Step(Dt);
+    }
+    void StepSeconds(float s) { Step(int(std::lround(s / Dt))); }
+    template <class P>
+    bool RunUntil(P done, float seconds = 10) {
+        for (int i = 0; i < int(seconds / Dt); ++i) {
+            if (done()) return true;
+            Step();
+        }
+        return done();
+    }
+    static void Kill(EnemyController* enemy) { enemy->OnBulletReached(nullptr); }
+
+    test::ScratchSaveDir saves;
+    Engine e;
+    StageController* stage = nullptr;
+    PlayerController* player = nullptr;
+    int clears = 0;
+};
+
+// ---- loading ----------------------------------------------------------------------------------------------
+
+TEST_F(StageWorld, TheArenaIsTheControllersObjectWithTheBackgroundAndTheEnemyLoaderOnIt) {
+    EXPECT_EQ(stage->gameObject().name, GameScene::ArenaObjectName);
+    ASSERT_NE(stage->bgLoader(), nullptr);
+    EXPECT_EQ(stage->bgLoader()->gameObject().GetComponent<StageController>(), stage);
+    ASSERT_NE(stage->enemyLoader.get(), nullptr);
+    EXPECT_EQ(stage->enemyLoader->transform().parent(), &stage->transform()) << "the enemies move with the arena";
+    EXPECT_NE(player->transform().parent(), &stage->transform()) << "the player stays while the arena moves";
+    EXPECT_EQ(stage->dropMgr.get(), EnemyDropCoinManager::Current());
+    ASSERT_NE(stage->runway.get(), nullptr);
+    EXPECT_EQ(stage->runway->transform().parent(), &stage->transform()) << "the road slides in with the arena";
+    EXPECT_TRUE(stage->enemies().empty());
+    EXPECT_EQ(stage->stageNumber(), 0);
+}
+
+// Shipped stages: one enemy per record, in order, standing at its entry place under the loader; the player counts
+// them; a later load replaces the enemies and sweeps the previous stage's bullets away.
+TEST_F(StageWorld, EachLoadPlacesThatStagesEnemiesAndClearsThePreviousStage) {
+    const LevelData* level5 = StageSequenceDriver::FindLevel({.level = 5});
+    const LevelData* level3 = StageSequenceDriver::FindLevel({.level = 3});
+    ASSERT_NE(level5, nullptr);
+    ASSERT_NE(level3, nullptr);
+    struct Case {
+        const LevelData* level;
+        int stage;
+    };
+    std::vector<Ref<EnemyController>> previous;
+    for (const Case& c : {Case{level5, 1}, Case{level5, 2}, Case{level3, 4}, Case{level5, 3}}) {
+        SCOPED_TRACE("stage " + std::to_string(c.stage));
+        const StageData* data = c.level->GetStage(c.stage);
+        ASSERT_NE(data, nullptr);
+        GameObject* stray = GameObject::Create("stray bullet");
+        stray->tag = TagName::EnemyBullet;
+        stage->Load(*c.level, *data, BonusLevelType::None);
+        EXPECT_EQ(stage->stageNumber(), c.stage);
+        EXPECT_EQ(stage->stageData(), data);
+        const std::vector<EnemyController*> enemies = stage->enemies();
+        ASSERT_EQ(enemies.size(), data->Enemies.size());
+        EXPECT_EQ(player->enemyNum(), int32_t(enemies.size()));
+        for (size_t i = 0; i < enemies.size(); ++i) {
+            EXPECT_EQ(enemies[i]->transform().parent(), &stage->enemyLoader->transform());
+            ASSERT_TRUE(enemies[i]->data().has_value());
+            EXPECT_EQ(enemies[i]->data()->Weapon, data->Enemies[i].Weapon) << "enemy " << i;
+            EXPECT_EQ(enemies[i]->transform().localPosition(), data->Enemies[i].From) << "enemy " << i;
+        }
+        EXPECT_EQ(stage->EnemiesAlive(), int(enemies.size()));
+        ASSERT_NE(stage->bgLoader()->bg(), nullptr);
+        ASSERT_NE(stage->runway.get(), nullptr);
+        EXPECT_EQ(stage->runway->colorOverride(), BackgroundColorExtensions::GetColorData(c.level->BackgroundColor)->Floor)
+            << "the road to the arena is the level's floor colour";
+        Step();
+        for (auto& old : previous) EXPECT_FALSE(old) << "the previous stage's enemies are gone";
+        EXPECT_TRUE(GameObject::FindGameObjectsWithTag(TagName::EnemyBullet).empty());
+        previous.clear();
+        for (EnemyController* enemy : enemies) previous.push_back(RefOf(enemy));
+    }
+}
+
+// The first enemy of the new-enemy-skin stage previews the next skin; everyone else wears the equipped one.
+TEST_F(StageWorld, TheFirstEnemyOfTheNewSkinStagePreviewsTheNextEnemySkin) {
+    SaveData::SetLevel(2);
+    SaveData::SetEnemySkin(SkinType::Cop);
+    SaveData::SetEnemyNextSkin(SkinType::Ninja);
+    SaveData::SetPlayerSkinGauge(0);
+    const LevelData level = LevelOf({{Enemy(-2, 10), Enemy(2, 10)}, {Enemy(-2, 10), Enemy(2, 10)},
+                                     {Enemy(-2, 10), Enemy(2, 10)}});
+    struct Case {
+        int stage;
+        float gauge;
+        const char* first;
+    };
+    for (const Case& c : {Case{1, 0, "Cop"}, Case{2, 0, "Ninja"}, Case{3, 0, "Cop"}, Case{2, 0.3f, "Cop"}}) {
+        SCOPED_TRACE("stage " + std::to_string(c.stage) + ", gauge " + std::to_string(c.gauge));
+        SaveData::SetPlayerSkinGauge(c.gauge);
+        stage->Load(level, *level.GetStage(c.stage), BonusLevelType::None);
+        const auto enemies = stage->enemies();
+        ASSERT_EQ(enemies.size(), 2u);
+        EXPECT_EQ(SkinOf(enemies[0]), std::string("EnemySkin/") + c.first);
+        EXPECT_EQ(SkinOf(enemies[1]), "EnemySkin/Cop");
+        Step();
+    }
+}
+
+TEST_F(StageWorld, AHardBonusStageDressesEveryEnemyInARandomCatalogueSkin) {
+    SaveData::SetEnemySkin(SkinType::Cop);
+    std::vector<EnemyData> many;
+    for (int i = 0; i < 8; ++i) many.push_back(Enemy(-4.f + float(i), 10));
+    const LevelData level = LevelOf({many});
+    stage->Load(level, *level.GetStage(1), BonusLevelType::Hard);
+    std::vector<std::string> skins;
+    for (EnemyController* enemy : stage->enemies()) {
+        const std::string skin = SkinOf(enemy);
+        EXPECT_EQ(skin.rfind("EnemySkin/", 0), 0u) << skin;
+        EXPECT_NE(skin, "EnemySkin/Default");
+        EXPECT_NE(skin, "EnemySkin/Goldman");
+        if (std::find(skins.begin(), skins.end(), skin) == skins.end()) skins.push_back(skin);
+    }
+    EXPECT_GT(skins.size(), 1u) << "each enemy draws its own skin";
+    for (int i = 0; i < 50; ++i) {
+        const SkinType s = EnemyLoader::GetRandomSkinType();
+        EXPECT_NE(s, SkinType::Default);
+        EXPECT_NE(s, SkinType::Goldman);
+    }
+}
+
+// ---- the clear watch --------------------------------------------------------------------------------------
+
+// Enemies die in spawn order; only those that neither run away nor are worth nothing spill coins, and the stage
+// clears once the last is dead, after the coins owed have been sent to the counter.
+TEST_F(StageWorld, TheStageClearsWhenEveryEnemyIsDoneAndTheCoinsOwedAreCollected) {
+    struct Case {
+        const char* name;
+        std::vector<EnemyData> enemies;
+        std::vector<int> owedAfterEachDeath;
+    };
+    const std::vector<Case> cases = {
+        {"a runaway with 10 coins, one with 0, one with 10",
+         {Enemy(-2, 10, true, EnemyWeaponType::Coin), Enemy(0, 0), Enemy(2, 10)},
+         {0, 0, 10}},
+        {"no coins at all", {Enemy(-1, 0), Enemy(1, -5)}, {0, 0}},
+        {"a coin thrower that stands its ground", {Enemy(0, 20, false, EnemyWeaponType::Coin), Enemy(2, 10)}, {20, 30}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LevelData level = LevelOf({c.enemies});
+        const int coinsBefore = SaveData::Coin();
+        clears = 0;
+        stage->Load(level, *level.GetStage(1), BonusLevelType::None);
+        Step(2);
+        const auto enemies = stage->enemies();
+        ASSERT_EQ(enemies.size(), c.enemies.size());
+        for (size_t i = 0; i < enemies.size(); ++i) {
+            if (enemies[i]->isRunAway()) {
+                enemies[i]->RunAway();
+                ASSERT_TRUE(RunUntil([&] { return !enemies[i]->alive(); })) << "the runaway leaves";
+            } else {
+                Kill(enemies[i]);
+            }
+            Step();
+            EXPECT_EQ(stage->dropMgr->coinSum(), c.owedAfterEachDeath[i]) << "after death " << i;
+            if (i + 1 < enemies.size()) {
+                StepSeconds(1);
+                EXPECT_EQ(clears, 0) << "enemies are left";
+            }
+        }
+        ASSERT_TRUE(RunUntil([&] { return clears > 0; }, 3));
+        EXPECT_TRUE(stage->dropMgr->coins().empty()) << "every coin is on its way to the counter at the clear";
+        StepSeconds(2);
+        EXPECT_EQ(clears, 1) << "once per stage";
+        EXPECT_EQ(SaveData::Coin() - coinsBefore, c.owedAfterEachDeath.back());
+        EXPECT_EQ(stage->dropMgr->coinSum(), 0);
+    }
+}
+
+// Standing upright the player is shot in the first stage of level 5; the enemies killed afterwards bring no clear.
+TEST_F(StageWorld, APlayerKilledBeforeTheLastEnemyDiesGetsNoClear) {
+    const LevelData* level = StageSequenceDriver::FindLevel({.level = 5});
+    ASSERT_NE(level, nullptr);
+    int deaths = 0;
+    stage->OnGameOverAsObservable().Subscribe([&] { ++deaths; }).AddTo(stage);
+    stage->Load(*level, *level->GetStage(2), BonusLevelType::None);
+    StepSeconds(0.5f);
+    stage->GameStart(false);
+    ASSERT_TRUE(RunUntil([&] { return !stage->isPlayerAlive(); }, 20)) << "upright, an aimed bullet finds the body";
+    ASSERT_EQ(stage->EnemiesAlive(), 2);
+    const auto enemies = stage->enemies();
+    Kill(enemies[0]);
+    StepSeconds(0.5f);
+    Kill(enemies[1]);
+    StepSeconds(3);
+    EXPECT_EQ(clears, 0);
+    EXPECT_EQ(deaths, 1);
+    EXPECT_EQ(stage->dropMgr->coinSum(), 20) << "the coins stay owed to the next collection";
+
+    // The same stage again (a revive): the player is back and this time the clear comes.
+    stage->Load(*level, *level->GetStage(2), BonusLevelType::None);
+    Step();
+    EXPECT_TRUE(stage->isPlayerAlive());
+    for (EnemyController* enemy : stage->enemies()) Kill(enemy);
+    ASSERT_TRUE(RunUntil([&] { return clears == 1; }, 3));
+}
+
+// A load in the middle of a stage disposes its watch: the replaced stage's enemies dying later report nothing.
+TEST_F(StageWorld, AReplacedStagesWatchNoLongerFires) {
+    const LevelData level = LevelOf({{Enemy(0, 0)}, {Enemy(-1, 0), Enemy(1, 0)}});
+    stage->Load(level, *level.GetStage(1), BonusLevelType::None);
+    EnemyController* old = stage->enemies()[0];
+    stage->Load(level, *level.GetStage(2), BonusLevelType::None);
+    Kill(old);  // still there until the end of the frame
+    StepSeconds(1);
+    EXPECT_EQ(clears, 0);
+    for (EnemyController* enemy : stage->enemies()) Kill(enemy);
+    ASSERT_TRUE(RunUntil([&] { return clears == 1; }, 2));
+}
+
+// A stage without enemies is done as soon as play starts, not while it waits for the start.
+TEST_F(StageWorld, AStageWithoutEnemiesClearsWhenPlayStarts) {
+    const LevelData level = LevelOf({{}});
+    stage->Load(level, *level.GetStage(1), BonusLevelType::None);
+    StepSeconds(1);
+    EXPECT_EQ(clears, 0);
+    stage->GameStart(false);
+    ASSERT_TRUE(RunUntil([&] { return clears == 1; }, 1));
+    StepSeconds(1);
+    EXPECT_EQ(clears, 1);
+}
+
+// ---- the stage move ---------------------------------------------------------------------------------------
+
+bool Running(PlayerController* player) {
+    Animator* a = player->poseCtrl() ? player->poseCtrl()->gameObject().GetComponentInChildren<Animator>() : nullptr;
+    return a && (a->GetCurrentAnimatorStateInfo(0).IsName("Run") || a->GetNextAnimatorStateInfo(0).IsName("Run"));
+}
+
+// The next stage is loaded, then the arena jumps 50 ahead and slides back in the stage-change duration while the
+// player runs; the task ends with the player stopped and the new enemies at their entry places.
+TEST_F(StageWorld, TheStageMoveSlidesTheNextStageInWhileThePlayerRuns) {
+    const float duration = GameSettings::StageChangeDuration();
+    ASSERT_NEAR(duration, 1.5f, 1e-6f) << "the shipped setting";
+    const LevelData level = LevelOf({{Enemy(0, 10)}, {Enemy(-2, 10), Enemy(2.5f, 0)}});
+    stage->Load(level, *level.GetStage(1), BonusLevelType::None);
+    Step(30);
+    stage->Load(level, *level.GetStage(2), BonusLevelType::None);
+    const double start = e.time().time;
+    Task<> move = stage->GoNextStage();
+    EXPECT_EQ(stage->transform().position(), StageController::StageMoveFrom);
+    EXPECT_TRUE(stage->moving());
+    const auto enemies = stage->enemies();
+    ASSERT_EQ(enemies.size(), 2u);
+
+    StepSeconds(duration / 2);
+    EXPECT_NEAR(stage->transform().position().z, 25.f, 1.f) << "linear";
+    EXPECT_NEAR(enemies[1]->transform().position().z, 11.f + stage->transform().position().z, 1e-3f)
+        << "the new enemies ride with the arena";
+    EXPECT_TRUE(Running(player));
+    EXPECT_FALSE(move.IsCompleted());
+    EXPECT_EQ(player->transform().position(), Vec3(0)) << "the player stays";
+
+    // Steady frames of the move allocate nothing.
+    const long before = test::HeapAllocations();
+    Step(20);
+    EXPECT_EQ(test::HeapAllocations() - before, 0);
+
+    ASSERT_TRUE(RunUntil([&] { return move.IsCompleted(); }, duration));
+    EXPECT_NEAR(e.time().time - start, duration, 1.5 * Dt) << "not before the arena is home";
+    EXPECT_EQ(stage->transform().position(), Vec3(0));
+    EXPECT_FALSE(stage->moving());
+    Step(30);
+    EXPECT_FALSE(Running(player)) << "the player stopped as the move ended";
+    for (size_t i = 0; i < enemies.size(); ++i)
+        EXPECT_EQ(enemies[i]->transform().position(), level.GetStage(2)->Enemies[i].From) << "enemy " << i;
+}
+
+// ---- the stand-in driver ----------------------------------------------------------------------------------
+
+// Level 5 from its first stage, every enemy shot as soon as play starts: each clear loads the next stage into
+// the arena that slides in, play starts on arrival, and the last stage's clear ends the level once.
+TEST_F(StageWorld, TheDriverPlaysEveryStageOfALevelAndTheLastClearEndsTheLevel) {
+    const LevelData* level = StageSequenceDriver::FindLevel({.level = 5});
+    ASSERT_NE(level, nullptr);
+    ASSERT_EQ(level->StageNum(), 3);
+    ASSERT_TRUE(StageSequenceDriver::Setup({.level = 5, .stage = 1}));
+    StageSequenceDriver* driver = StageSequenceDriver::Current();
+    int levelClears = 0;
+    driver->OnLevelClearAsObservable().Subscribe([&] { ++levelClears; }).AddTo(driver);
+    std::vector<int> stagesSeen;
+    for (int played = 0; played < level->StageNum(); ++played) {
+        // Play starts: on the first stage after the start delay, on the next ones as the arena arrives.
+        ASSERT_TRUE(RunUntil([&] { return stage->playing(); }, 5)) << "stage " << driver->stage();
+        EXPECT_FALSE(stage->moving());
+        EXPECT_EQ(stage->transform().position(), Vec3(0));
+        stagesSeen.push_back(driver->stage());
+        const StageData* data = level->GetStage(driver->stage());
+        ASSERT_EQ(stage->enemies().size(), data->Enemies.size()) << "the stage's own enemies are placed";
+        for (EnemyController* enemy : stage->enemies()) Kill(enemy);
+        ASSERT_TRUE(RunUntil([&] { return driver->stagesCleared() == played + 1; }, 3));
+        if (played + 1 < level->StageNum()) {
+            ASSERT_TRUE(RunUntil([&] { return stage->moving(); }, 2)) << "the move to the next stage";
+            EXPECT_EQ(driver->stage(), stagesSeen.back() + 1) << "the stage number changes as the arena moves";
+        }
+    }
+    EXPECT_EQ(stagesSeen, (std::vector<int>{1, 2, 3}));
+    EXPECT_TRUE(driver->levelCleared());
+    StepSeconds(5);
+    EXPECT_EQ(levelClears, 1);
+    EXPECT_EQ(driver->stage(), 3) << "nothing is loaded after the last stage";
+    EXPECT_FALSE(stage->moving());
+}
+
+// A stage asked in the middle of a level goes on from there; a bonus level ends with its one stage.
+TEST_F(StageWorld, TheDriverStartsAnywhereAndABonusLevelEndsWithItsStage) {
+    struct Case {
+        StageSequenceOptions options;
+        int stagesToLevelEnd;
+    };
+    for (const Case& c : {Case{{.level = 4, .stage = 3}, 1}, Case{{.level = 3, .stage = 3}, 2},
+                          Case{{.stage = 2, .bonus = BonusLevelType::Hard}, 1}}) {
+        SCOPED_TRACE("level " + std::to_string(c.options.level) + " stage " + std::to_string(c.options.stage));
+        ASSERT_TRUE(StageSequenceDriver::Setup(c.options));
+        StageSequenceDriver* driver = StageSequenceDriver::Current();
+        for (int played = 0; played < c.stagesToLevelEnd; ++played) {
+            const int expected = c.options.stage + played;
+            ASSERT_TRUE(RunUntil([&] { return driver->stage() == expected && stage->playing(); }, 5));
+            for (EnemyController* enemy : stage->enemies()) Kill(enemy);
+            ASSERT_TRUE(RunUntil([&] { return driver->stagesCleared() == played + 1; }, 3));
+            EXPECT_EQ(driver->levelCleared(), played + 1 == c.stagesToLevelEnd);
+        }
+    }
+}
+
+TEST_F(StageWorld, TheDriverReportsAStageThatDoesNotExistAndLoadsNothing) {
+    LogCapture log;
+    EXPECT_FALSE(StageSequenceDriver::Setup({.level = 5, .stage = 99}));
+    EXPECT_TRUE(log.Contains("Stage [599] not found !!!"));
+    EXPECT_EQ(StageSequenceDriver::Current(), nullptr);
+    EXPECT_TRUE(stage->enemies().empty());
+    EXPECT_FALSE(StageSequenceDriver::Setup({.level = 0, .stage = 1}));
+}
+
+TEST(StageSequenceFlags, BonusNames) {
+    EXPECT_EQ(StageSequenceDriver::BonusFromName(""), BonusLevelType::None);
+    EXPECT_EQ(StageSequenceDriver::BonusFromName("none"), BonusLevelType::None);
+    EXPECT_EQ(StageSequenceDriver::BonusFromName("normal"), BonusLevelType::Normal);
+    EXPECT_EQ(StageSequenceDriver::BonusFromName("hard"), BonusLevelType::Hard);
+    EXPECT_EQ(StageSequenceDriver::BonusFromName("Hard"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace qs

@@ -12,6 +12,7 @@
 #include "app/quickstep/Options.h"
 #include "app/quickstep/ScriptedInput.h"
 #include "app/quickstep/Trace.h"
+#include "app/quickstep/UiGallery.h"
 #include "app/quickstep/bot/AutoplayBot.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -176,6 +177,7 @@ int main(int argc, char** argv) {
     GameScene::AddBuildStep(NoRewardVideoMessageUtil::HostObjectName, [] { NoRewardVideoMessageUtil::CreateHost(); });
     AppStart::Install();
     RegisterGameFlow();
+    app::RegisterUiGalleryScenes();
     // --level, --stage and --bonus go straight into play of that stage, without the start screen; afterwards the
     // flow goes on as in any level.
     const bool stageAsked = options.level || !options.bonus.empty();

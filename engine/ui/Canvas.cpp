@@ -117,7 +117,9 @@ void CanvasSystem::SortCanvases(std::vector<Canvas*>& out) const {
     out.clear();
     for (Canvas* c : canvases_)
         if (c->isRootCanvas() && c->gameObject().activeInHierarchy()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    // A stable insertion sort: a handful of canvases, and std::stable_sort would take a buffer every frame.
+    for (size_t i = 1; i < out.size(); ++i)
+        for (size_t j = i; j > 0 && out[j]->sortingOrder < out[j - 1]->sortingOrder; --j) std::swap(out[j], out[j - 1]);
 }
 
 void CanvasSystem::UpdateLayout() {

@@ -45,7 +45,7 @@ void RectTransform::SetAnchoredPosition(const Vec2& v) {
     transform().SetLocalPosition({pos.x, pos.y, transform().localPosition().z});
 }
 
-void RectTransform::KeepingPositions(const std::function<void()>& change) {
+void RectTransform::KeepingPositionsImpl(void (*change)(void*), void* context) {
     // Top-down list of this element and its descendants with their anchored positions. The lists are per-thread
     // scratch, so a bar resized every frame (a slider's fill) allocates nothing; a nested call gets lists of its own.
     struct Scratch {
@@ -68,7 +68,7 @@ void RectTransform::KeepingPositions(const std::function<void()>& change) {
         if (auto* rt = t->gameObject().GetComponent<RectTransform>()) keep.emplace_back(rt, rt->anchoredPosition());
         for (auto it = t->children().rbegin(); it != t->children().rend(); ++it) stack.push_back(*it);
     }
-    change();
+    change(context);
     for (auto& [rt, pos] : keep) rt->SetAnchoredPosition(pos);
     scratch.busy = false;
 }

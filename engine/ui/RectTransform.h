@@ -3,7 +3,7 @@
 // Transform's local position, measured from the parent's pivot; anchoredPosition is the same point measured from
 // the anchor reference (the point of the parent's anchor rectangle at this element's pivot). Changing anchors,
 // pivot or size keeps the anchoredPosition of the element and of its descendants, as does a canvas resize.
-#include <functional>
+#include <type_traits>
 
 #include "engine/core/Object.h"
 #include "engine/render/Rect.h"
@@ -51,7 +51,13 @@ public:
 private:
     friend class Canvas;
     // Applies a layout change while keeping the anchoredPosition of this element and all its descendants.
-    void KeepingPositions(const std::function<void()>& change);
+    // Takes the change by reference, never as a std::function: a resize every frame (a slider's fill) then
+    // allocates nothing.
+    template <class F>
+    void KeepingPositions(F&& change) {
+        KeepingPositionsImpl([](void* f) { (*static_cast<std::remove_reference_t<F>*>(f))(); }, &change);
+    }
+    void KeepingPositionsImpl(void (*change)(void*), void* context);
 
     Vec2 anchorMin_{0.5f}, anchorMax_{0.5f}, pivot_{0.5f}, sizeDelta_{100, 100};
 };

@@ -1,7 +1,6 @@
 #include "game/ui/PraiseMessageManager.h"
 
 #include "engine/anim/Animator.h"
-#include "engine/async/Async.h"
 #include "engine/core/Random.h"
 #include "game/common/LinqExtensions.h"
 #include "game/ui/Icons.h"
@@ -38,14 +37,22 @@ void RegisterAnimation() {
     AnimatorControllers::Register(std::move(c));
 }
 
-Task<> Remove(Ref<Animator> animator, Ref<GameObject> popup) {
-    co_await NextFrame();  // the state becomes current in the first animation step
-    co_await WaitWhile([animator] {
-        Animator* a = animator.get();
-        return a && a->GetCurrentAnimatorStateInfo(0).normalizedTime < 1.f;
-    });
-    Destroy(popup.get());
-}
+// Removes its pop-up once the animator's current state on layer 0 has played to its end, checked once per frame
+// from the frame after activation (the state becomes current in the first animation step).
+class PopupLifetime : public Component {
+protected:
+    void Update() override {
+        if (!checked_) {
+            checked_ = true;
+            return;
+        }
+        const Animator* a = GetComponent<Animator>();
+        if (!a || a->GetCurrentAnimatorStateInfo(0).normalizedTime >= 1.f) Destroy(&gameObject());
+    }
+
+private:
+    bool checked_ = false;
+};
 
 Icons::WordStyle Style(Color top, Color bottom, Color outline) {
     Icons::WordStyle s;
@@ -114,7 +121,7 @@ void PraiseMessageManager::Pop(const SpritePtr& sprite, float zAngle) {
     const Vec3 e = t->transform().localEulerAngles();
     popup->transform().SetLocalEulerAngles(Vec3(e.x, e.y, zAngle));
     popup->SetActive(true);
-    StartRoutine(popup, Remove(RefOf(popup->GetComponent<Animator>()), RefOf(popup)));
+    popup->AddComponent<PopupLifetime>();
 }
 
 int PraiseMessageManager::activeCount() const {

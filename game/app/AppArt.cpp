@@ -33,7 +33,7 @@ SpritePtr Spinner() {
     static SpritePtr sprite = [] {
         constexpr int Size = 256;
         constexpr float Px = 2.f / Size;
-        constexpr float Radius = 0.78f, HalfWidth = 0.13f;
+        constexpr float Radius = 0.76f, HalfWidth = 0.17f;
         constexpr float HeadAngle = Pi * 0.5f;     // the head at the top
         constexpr float Sweep = Pi * 300.f / 180;  // the arc behind it, clockwise
         return PaintAlpha(Size, [=](float u, float v) {
@@ -45,7 +45,7 @@ SpritePtr Spinner() {
             if (behind <= Sweep) {
                 const float band = Edge(std::abs(r - Radius) - HalfWidth, Px);
                 const float fade = 1.f - behind / Sweep;
-                alpha = band * (0.12f + 0.88f * fade * fade);
+                alpha = band * (0.2f + 0.8f * fade);
             }
             // The round head.
             const float hx = Radius * std::cos(HeadAngle), hy = Radius * std::sin(HeadAngle);

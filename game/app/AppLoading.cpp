@@ -59,9 +59,9 @@ void BuildLoadingScene() {
     AppScreen::Title(t, {0, 330});
 
     // A soft disc behind the spinner, so that it reads over the bright lower sky.
-    AppScreen::Picture("SpinnerHalo", t, Sprites::Circle(), {300, 300}, {0, -360},
-                       Color(AppArt::Ink.r, AppArt::Ink.g, AppArt::Ink.b, 0.16f));
-    Image* spinner = AppScreen::Picture("Spinner", t, AppArt::Spinner(), {220, 220}, {0, -360}, AppArt::TextLight);
+    AppScreen::Picture("SpinnerHalo", t, Sprites::Circle(), {330, 330}, {0, -300},
+                       Color(AppArt::Ink.r, AppArt::Ink.g, AppArt::Ink.b, 0.30f));
+    Image* spinner = AppScreen::Picture("Spinner", t, AppArt::Spinner(), {250, 250}, {0, -300}, AppArt::TextLight);
 
     GameObject* logic = GameObject::Create("AppLoading");
     auto* loading = logic->AddComponent<AppLoading>();

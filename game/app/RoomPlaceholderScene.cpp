@@ -86,7 +86,7 @@ void BuildFurniture(Transform* room) {
     Piece("Rug", MeshBuilder::Cylinder(1.85f, 0.05f, 32), RugColor, {0.3f, 0.025f, 0.3f}, room);
 
     // A sofa against the back wall.
-    Transform* sofa = &Piece("Sofa", MeshBuilder::Box({3.2f, 0.55f, 1.1f}), SofaColor, {0.6f, 0.35f, 3.3f}, room)
+    Transform* sofa = &Piece("Sofa", MeshBuilder::Box({3.2f, 0.55f, 1.1f}), SofaColor, {-0.2f, 0.35f, 3.3f}, room)
                            ->transform();
     Piece("Back", MeshBuilder::Box({3.2f, 0.9f, 0.3f}), SofaColor, {0, 0.55f, 0.42f}, sofa);
     for (float x : {-1.2f, 1.2f}) Piece("Arm", MeshBuilder::Box({0.35f, 0.75f, 1.1f}), SofaColor, {x * 1.22f, 0.2f, 0}, sofa);
@@ -101,7 +101,7 @@ void BuildFurniture(Transform* room) {
     Piece("BarH", MeshBuilder::Box({0.16f, 0.08f, 2.0f}), FrameColor, {0, 0, 0}, window);
 
     // A shelf of books on the back wall, above the sofa's left end.
-    Transform* shelf = &Piece("Shelf", MeshBuilder::Box({1.6f, 0.1f, 0.4f}), WoodColor, {-2.3f, 2.6f, 3.8f}, room)
+    Transform* shelf = &Piece("Shelf", MeshBuilder::Box({1.6f, 0.1f, 0.4f}), WoodColor, {-2.1f, 2.6f, 3.8f}, room)
                             ->transform();
     float x = -0.62f;
     for (int i = 0; i < 6; ++i) {

@@ -13,8 +13,8 @@ namespace qs {
 
 namespace {
 constexpr float StartAreaTop = 0.62f;  // share of the canvas height the start area covers, from the bottom
-constexpr Vec2 RoomButtonSize{232, 150};
-constexpr Vec2 PowerUpSize{380, 150};
+constexpr Vec2 RoomButtonSize{250, 150};
+constexpr Vec2 PowerUpSize{420, 150};
 
 void SetShown(const Ref<GameObject>& o, bool shown) {
     if (GameObject* g = o.get()) g->SetActive(shown);
@@ -50,9 +50,10 @@ GameStartUI* GameStartUI::Create(Transform* parent) {
     area->SetAnchors(Vec2(0), Vec2(1, StartAreaTop));
     ui->swipeToStart = RefOf(area->gameObject().AddComponent<ClickableGraphic>());
     // The hint: a track with a finger dot sliding from side to side, and the invitation above it.
-    Image* track = Theme::Panel("Track", &area->transform(), Vec2(640, 28), Theme::Track, 14);
-    track->rectTransform().SetAnchoredPosition(Vec2(0, 120));
-    Image* dot = Theme::Panel("Finger", &track->transform(), Vec2(96), Theme::TextLight, 48);
+    // Both sit low, between the character's feet and the room buttons, where the thumb goes down.
+    Image* track = Theme::Panel("Track", &area->transform(), Vec2(640, 28), Theme::InkPanel, 14);
+    track->rectTransform().SetAnchoredPosition(Vec2(0, 300 - ReferenceHeight * StartAreaTop * 0.5f));
+    Image* dot = Theme::Panel("Finger", &track->transform(), Vec2(96), Theme::Gold, 48);
     dot->transform().SetLocalPosition(Vec3(-280, 0, 0));
     Tweens::LocalMove(dot->transform(), Vec3(280, 0, 0), 0.9f)
         .SetEase(Ease::InOutSine)
@@ -61,7 +62,7 @@ GameStartUI* GameStartUI::Create(Transform* parent) {
         .SetLink(&dot->gameObject());
     ui->swipeToStartLabel = RefOf(
         Theme::Label("SwipeToStartLabel", &area->transform(), Vec2(1000, 150), SwipeToStartText, Theme::HeadingSize));
-    ui->swipeToStartLabel->rectTransform().SetAnchoredPosition(Vec2(0, 260));
+    ui->swipeToStartLabel->rectTransform().SetAnchoredPosition(Vec2(0, 420 - ReferenceHeight * StartAreaTop * 0.5f));
 
     // The bonus offer.
     ui->bonusLevelTitle = RefOf(Title(t, "BONUS LEVEL", Theme::Gold, Theme::GoldShade, 1340));
@@ -72,14 +73,14 @@ GameStartUI* GameStartUI::Create(Transform* parent) {
     ui->tapToPlay = RefOf(play.button->gameObject().AddComponent<ClickableGraphic>());
     ui->noThanks = RefOf(ScreenParts::TextControl("NoThanks", t, Vec2(520, 130), Vec2(0, -576), "No thanks"));
 
-    // Power-ups by video, above the start area.
+    // Power-ups by video, above the start area, to the sides of the enemies.
     auto powerUp = [&](const char* name, float x, const char* word) {
-        return ScreenParts::IconButton(name, t, PowerUpSize, Vec2(x, -96), Theme::Teal, Theme::Ink,
-                                       Icons::VideoBadge(), word, Theme::BodySize)
+        return ScreenParts::IconButton(name, t, PowerUpSize, Vec2(x, 340), Theme::Teal, Theme::Ink,
+                                       Icons::VideoBadge(), word, Theme::CaptionSize + 4)
             .button;
     };
-    ui->shieldButton = RefOf(powerUp("ShieldButton", -250, "Shield"));
-    ui->bestMoveButton = RefOf(powerUp("BestMoveButton", 250, "Best Move"));
+    ui->shieldButton = RefOf(powerUp("ShieldButton", -300, "Shield"));
+    ui->bestMoveButton = RefOf(powerUp("BestMoveButton", 300, "Best Move"));
 
     // The room's panels, along the bottom edge.
     const char* roomWords[] = {"Room", "Skins", "Weapons", "Enemies"};
@@ -87,7 +88,7 @@ GameStartUI* GameStartUI::Create(Transform* parent) {
                                   &ui->enemySkinButton};
     for (int i = 0; i < 4; ++i) {
         Theme::ButtonParts b = ScreenParts::IconButton(roomWords[i], t, RoomButtonSize,
-                                                       Vec2(-378 + 252 * float(i), -960 + 130), Theme::InkPanel,
+                                                       Vec2(-393 + 262 * float(i), -960 + 130), Theme::InkPanel,
                                                        Theme::Ink, nullptr, roomWords[i], Theme::CaptionSize);
         *roomButtons[i] = RefOf(b.button);
     }

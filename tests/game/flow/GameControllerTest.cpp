@@ -36,6 +36,7 @@
 #include "platform/ads/PublisherAds.h"
 #include "platform/analytics/RecordingAnalytics.h"
 #include "platform/native/ScriptedNativePlugin.h"
+#include "tests/game/player/AllocationCounter.h"
 #include "tests/support/ScratchSaveDir.h"
 
 using namespace qs;
@@ -745,3 +746,29 @@ INSTANTIATE_TEST_SUITE_P(EveryPlacementOfTheGameScene, RewardByVideo,
                                             ::testing::Values(VideoOutcome::NotReady, VideoOutcome::DisplayFailed,
                                                               VideoOutcome::ClosedEarly, VideoOutcome::Rewarded)),
                          RewardCaseName);
+
+// Steady frames of the game scene's screens allocate nothing: play with the HUD, the shoot control, the start
+// screen's moving hint, the settled clear screen with its gauge and confetti gone.
+TEST(GameFlow, SteadyFramesOfEachScreenAllocateNothing) {
+    Flow f(AdsMode::Reward);
+    auto allocationsOver = [&](int frames) {
+        for (int i = 0; i < 60; ++i) f.engine.Step(Dt);  // warm: lists reach their size
+        const long before = test::HeapAllocations();
+        for (int i = 0; i < frames; ++i) f.engine.Step(Dt);
+        return test::HeapAllocations() - before;
+    };
+    EXPECT_EQ(f.Screen(), "start");
+    EXPECT_EQ(allocationsOver(120), 0) << "start";
+    ASSERT_TRUE(f.Begin());
+    EXPECT_EQ(allocationsOver(120), 0) << "play";
+    f.stage->avoidAll.OnNext(Unit{});
+    f.Seconds(0.3f);
+    ASSERT_EQ(f.Screen(), "shoot");
+    EXPECT_EQ(allocationsOver(120), 0) << "shoot";
+    f.ClearStage();
+    f.PlayStage();
+    f.PlayStage();
+    f.SettleClear();
+    ASSERT_EQ(f.Screen(), "clear");
+    EXPECT_EQ(allocationsOver(120), 0) << "clear";
+}

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/anim/Animator.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/render/Renderer.h"
 #include "engine/tween/Tween.h"
 #include "game/common/AnimatorExtensions.h"
@@ -20,6 +21,9 @@ void EnemyMoveController::SetCastShadow(bool enable) {
     std::vector<MeshRenderer*> renderers;
     gameObject().GetComponentsInChildren(renderers, true);
     for (auto* r : renderers) r->castShadows = enable;
+    std::vector<BlobShadow*> blobs;
+    gameObject().GetComponentsInChildren(blobs, true);
+    for (auto* b : blobs) b->SetEnabled(enable);
 }
 
 void EnemyMoveController::LookAt(const Vec3& target) {

@@ -73,6 +73,8 @@ struct MeshVertex {
     uint8_t color[4];
 };
 
+constexpr float kSmallExtent = 1.5f;  // half size, in world units
+
 uint8_t Byte(float v) { return uint8_t(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
 
 glm::mat3 NormalMatrix(const Mat4& m) { return glm::transpose(glm::inverse(glm::mat3(m))); }
@@ -125,6 +127,8 @@ GlRenderer::~GlRenderer() {
 
 bool GlRenderer::Init() {
     static constexpr const char* kVariantHeaders[] = {
+        "#version 300 es\n#define VERTEX_FOG 1\n",
+        "#version 300 es\n#define VERTEX_FOG 1\n#define UNLIT 1\n",
         "#version 300 es\n",
         "#version 300 es\n#define UNLIT 1\n",
         "#version 300 es\n#define GHOST 1\n",
@@ -436,7 +440,7 @@ void GlRenderer::RenderCamera(Engine& engine, Camera& cam, GLuint fbo, const Rec
     glCullFace(GL_BACK);
     DrawMeshes(opaque_, false);
     if (!meshParticles_.empty()) {
-        Program& p = UseMeshProgram(MeshVariant::Lit);
+        Program& p = UseMeshProgram(MeshVariant::LitSmall);
         GLint uModel = p.U("uModel"), uNormal = p.U("uNormalMat"), uColor = p.U("uColor");
         for (ParticleSystem* ps : meshParticles_) {
             GpuMesh* gm = MeshFor(ps->mesh);
@@ -512,10 +516,14 @@ void GlRenderer::DrawMeshes(const std::vector<Renderer*>& list, bool ghost) {
     Vec3 eye = camera_->transform().position();
     for (Renderer* r : list) {
         bool unlit = r->material && r->material->unlit;
-        MeshVariant v = ghost    ? (unlit ? MeshVariant::GhostUnlit : MeshVariant::Ghost)
-                        : unlit  ? MeshVariant::Unlit
-                                 : MeshVariant::Lit;
-        Vec3 d = ghost ? Vec3(0) : r->bounds().center - eye;
+        Bounds b = r->bounds();
+        // Across a small solid the fog changes too little for a per-fragment clamp to show: it is fogged per vertex.
+        bool small = std::max({b.extents.x, b.extents.y, b.extents.z}) <= kSmallExtent;
+        MeshVariant v = ghost   ? (unlit ? MeshVariant::GhostUnlit : MeshVariant::Ghost)
+                        : small ? (unlit ? MeshVariant::UnlitSmall : MeshVariant::LitSmall)
+                        : unlit ? MeshVariant::Unlit
+                                : MeshVariant::Lit;
+        Vec3 d = ghost ? Vec3(0) : b.center - eye;
         order_.push_back({v, glm::dot(d, d), r});
     }
     if (!ghost)

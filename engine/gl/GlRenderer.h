@@ -70,8 +70,9 @@ private:
         std::unordered_map<std::string, GLint, NameHash, std::equal_to<>> uniforms;  // looked up without a copy
         GLint U(const char* name);
     };
-    // The mesh program's variants (see Shaders.h).
-    enum class MeshVariant { Lit, Unlit, Ghost, GhostUnlit, Count };
+    // The mesh program's variants (see Shaders.h), in drawing order: small solids first (they hide most of what
+    // is behind them), then the large ones, then the ghost shells.
+    enum class MeshVariant { LitSmall, UnlitSmall, Lit, Unlit, Ghost, GhostUnlit, Count };
     struct FrameLight {
         Vec3 direction{0, -1, 0};
         Vec3 color{1};

@@ -5,6 +5,7 @@ namespace qs::shaders {
 
 // Lit, flat-shaded meshes (normals are per face). The renderer compiles one variant per kind of draw, so no
 // fragment pays for a path its draw does not take (the software rasterizer runs every branch):
+//   VERTEX_FOG  the fog mixed in per vertex too (small solids): the fragment only writes the colour
 //   UNLIT    the vertex colour as it is
 //   GHOST    with a rim toward the camera's edge of view and its own alpha (lit, or with UNLIT unlit)
 // Lighting is per vertex: with per-face normals it is the same value on the whole face. The fog distance is affine
@@ -24,8 +25,12 @@ uniform vec3 uCameraPos;
 uniform vec3 uCameraForward;
 uniform int uFog;
 uniform vec2 uFogRange;
-out vec4 vColor;            // lit colour, alpha
+out vec4 vColor;            // lit colour (fogged with VERTEX_FOG), alpha
+#ifdef VERTEX_FOG
+uniform vec3 uFogColor;
+#else
 out float vFog;             // fog amount before clamping
+#endif
 #ifdef GHOST
 out vec3 vWorld;
 out vec3 vNormal;
@@ -47,7 +52,12 @@ void main() {
     vNormal = n;
 #endif
     float d = dot(w.xyz - uCameraPos, uCameraForward);
-    vFog = uFog == 1 ? (d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-4) : 0.0;
+    float fog = uFog == 1 ? (d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-4) : 0.0;
+#ifdef VERTEX_FOG
+    vColor.rgb = mix(vColor.rgb, uFogColor, clamp(fog, 0.0, 1.0));
+#else
+    vFog = fog;
+#endif
     gl_Position = uViewProj * w;
 }
 )";
@@ -55,8 +65,10 @@ void main() {
 inline constexpr const char* MeshFS = R"(
 precision highp float;
 in vec4 vColor;
+#ifndef VERTEX_FOG
 in float vFog;
 uniform vec3 uFogColor;
+#endif
 #ifdef GHOST
 in vec3 vWorld;
 in vec3 vNormal;
@@ -72,7 +84,11 @@ void main() {
     col = mix(col, vec3(1.0), rim * 0.35);
     alpha *= 0.75 + 0.25 * rim;
 #endif
+#ifdef VERTEX_FOG
+    fragColor = vec4(col, alpha);
+#else
     fragColor = vec4(mix(col, uFogColor, clamp(vFog, 0.0, 1.0)), alpha);
+#endif
 }
 )";
 

@@ -85,6 +85,26 @@ bool IsGhost(const Renderer& r) {
     return (r.material && r.material->ghost) || r.color().a < 0.999f;
 }
 
+// The six planes of a view-projection's clip volume (normals inward), for skipping meshes wholly outside it.
+struct Frustum {
+    Vec4 planes[6];
+    explicit Frustum(const Mat4& m) {
+        Vec4 row[4];
+        for (int i = 0; i < 4; ++i) row[i] = Vec4(m[0][i], m[1][i], m[2][i], m[3][i]);
+        for (int i = 0; i < 3; ++i) {
+            planes[2 * i] = row[3] + row[i];
+            planes[2 * i + 1] = row[3] - row[i];
+        }
+    }
+    bool Intersects(const Bounds& b) const {
+        for (const Vec4& p : planes) {
+            Vec3 n(p);
+            if (glm::dot(n, b.center) + p.w + glm::dot(glm::abs(n), b.extents) < 0.f) return false;
+        }
+        return true;
+    }
+};
+
 Rect ViewportFor(const Camera& cam, int w, int h) {
     return {cam.rect.x * float(w), cam.rect.y * float(h), cam.rect.width * float(w), cam.rect.height * float(h)};
 }
@@ -400,6 +420,7 @@ void GlRenderer::RenderCamera(Engine& engine, Camera& cam, GLuint fbo, const Rec
     Mat4 viewProj = Projection::ProjectionMatrix(cp) * Projection::ViewMatrix(cp.position, cp.rotation);
 
     RenderRegistry& reg = engine.Service<RenderRegistry>();
+    const Frustum frustum(viewProj);
     opaque_.clear();
     ghosts_.clear();
     translucent_.clear();
@@ -408,11 +429,14 @@ void GlRenderer::RenderCamera(Engine& engine, Camera& cam, GLuint fbo, const Rec
     for (Renderer* r : reg.renderers) {
         if (!r->isActiveAndEnabled() || !cam.DrawsLayer(r->gameObject().layer)) continue;
         switch (r->kind()) {
-            case Renderer::Kind::Mesh:
+            case Renderer::Kind::Mesh: {
                 if (!static_cast<MeshRenderer*>(r)->mesh) break;
-                (IsGhost(*r) ? ghosts_ : opaque_).push_back(r);
+                // Ground out of view still carries the shadows of what is in view.
                 if (BlobShadow::IsGround(*r)) ground_.push_back(r);
+                if (!frustum.Intersects(r->bounds())) break;
+                (IsGhost(*r) ? ghosts_ : opaque_).push_back(r);
                 break;
+            }
             case Renderer::Kind::Particles: {
                 auto* ps = static_cast<ParticleSystem*>(r);
                 if (ps->particleCount() == 0) break;

@@ -48,6 +48,15 @@ bool BlobShadow::IsGround(const Renderer& r) {
     return r.color().a >= 0.999f;
 }
 
+void BlobShadow::SetCastShadows(GameObject& root, bool enable) {
+    std::vector<MeshRenderer*> renderers;
+    root.GetComponentsInChildren(renderers, true);
+    for (MeshRenderer* r : renderers) r->castShadows = enable;
+    std::vector<BlobShadow*> blobs;
+    root.GetComponentsInChildren(blobs, true);
+    for (BlobShadow* b : blobs) b->SetEnabled(enable);
+}
+
 std::optional<float> BlobShadow::GroundBelow(const std::vector<Renderer*>& ground, const Vec3& from, const Transform* self) {
     std::optional<float> best;
     for (Renderer* r : ground) {

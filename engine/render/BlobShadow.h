@@ -44,6 +44,9 @@ public:
                                             const Transform* self);
     // Ground: opaque lit mesh renderers that receive shadows.
     static bool IsGround(const Renderer& r);
+    // Turns the shadows of an object and its descendants, inactive ones included, on or off: every mesh
+    // renderer's cast switch and every blob shadow.
+    static void SetCastShadows(GameObject& root, bool enable);
 
 protected:
     void OnEnable() override;

@@ -18,12 +18,7 @@ void EnemyMoveController::Init(const Vec3& localPos) {
 }
 
 void EnemyMoveController::SetCastShadow(bool enable) {
-    std::vector<MeshRenderer*> renderers;
-    gameObject().GetComponentsInChildren(renderers, true);
-    for (auto* r : renderers) r->castShadows = enable;
-    std::vector<BlobShadow*> blobs;
-    gameObject().GetComponentsInChildren(blobs, true);
-    for (auto* b : blobs) b->SetEnabled(enable);
+    BlobShadow::SetCastShadows(gameObject(), enable);
 }
 
 void EnemyMoveController::LookAt(const Vec3& target) {

@@ -11,6 +11,7 @@
 
 #include "app/quickstep/Options.h"
 #include "app/quickstep/ScriptedInput.h"
+#include "app/quickstep/LookTrace.h"
 #include "app/quickstep/Trace.h"
 #include "app/quickstep/UiGallery.h"
 #include "app/quickstep/bot/AutoplayBot.h"
@@ -296,6 +297,7 @@ int main(int argc, char** argv) {
         return player ? nlohmann::json(player->isAlive()) : nlohmann::json();
     });
     tracer.Provide("coins", [] { return nlohmann::json(SaveData::Coin()); });
+    app::ProvideLookKeys(tracer, engine);
 
     // Save data reaches storage whenever the application goes to the background or quits.
     auto flushSaves = [] { SaveData::OnApplicationQuit(); };

@@ -223,13 +223,13 @@ RoomUiController* BuildUI(RoomCamera* camera, RoomItemManager* items) {
 
     const RoomItemData* sofa = RoomItemMaster::Get("Room_01_01");
     const PlayerWeaponData* weapon = PlayerWeaponMaster::Get(SaveData::Weapon());
-    TopButton decorate = MakeTopButton("RoomCustomButton", tt, {-360, -280}, "DECORATE", Theme::Teal,
+    TopButton decorate = MakeTopButton("RoomCustomButton", tt, {-360, -330}, "DECORATE", Theme::Teal,
                                        Color(0.10f, 0.48f, 0.43f, 1), sofa ? sofa->Icon() : nullptr);
-    TopButton skins = MakeTopButton("PlayerSkinButton", tt, {-120, -280}, "SKINS", Theme::Coral,
+    TopButton skins = MakeTopButton("PlayerSkinButton", tt, {-120, -330}, "SKINS", Theme::Coral,
                                     Color(0.78f, 0.34f, 0.22f, 1), SkinPicture(PlayerSkinMaster::Get(SaveData::PlayerSkin())));
-    TopButton weapons = MakeTopButton("PlayerWeaponButton", tt, {120, -280}, "WEAPONS", Theme::Coral,
+    TopButton weapons = MakeTopButton("PlayerWeaponButton", tt, {120, -330}, "WEAPONS", Theme::Coral,
                                       Color(0.78f, 0.34f, 0.22f, 1), weapon ? WeaponThumbnails::Get(weapon->Type) : nullptr);
-    TopButton enemies = MakeTopButton("EnemySkinButton", tt, {360, -280}, "ENEMIES", Theme::Coral,
+    TopButton enemies = MakeTopButton("EnemySkinButton", tt, {360, -330}, "ENEMIES", Theme::Coral,
                                       Color(0.78f, 0.34f, 0.22f, 1), SkinPicture(EnemySkinMaster::Get(SaveData::EnemySkin())));
 
     // The power-ups by video, over the lawn, and the play button under them.

@@ -3,14 +3,23 @@
 // against a bare SDL2 + GL loop that only clears and swaps a window of the same size, measured side by side in
 // one run, with the heap allocations per frame of both.
 //
-//   game_frame_bench [--rounds R] [--frames N] [--level L --stage S] [--screenshots DIR]
+//   game_frame_bench [--rounds R] [--frames N] [--level L --stage S] [--screenshots DIR] [--where]
 //
 // Without --level it plays level 5 from its first stage, a whole level with its stage moves and clear screen, and
 // the heaviest stage of the shipped level table (the most draw calls once the enemies aim) on to its level's end.
 // llvmpipe reads LP_NUM_THREADS when the context is made, so every thread setting runs in a child process of its
 // own: the default threads and LP_NUM_THREADS=2, unless LP_NUM_THREADS is set. --screenshots writes
 // DIR/level_L_stage_S.png of the last measured frame (fixed 1/60 s steps and a fixed seed, so runs compare).
+// --where prints the call stacks of the game frames' operator new calls, most frequent first (binary+offset for
+// addr2line, and the symbol).
+#include <cxxabi.h>
+#include <dlfcn.h>
+#include <execinfo.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <map>
+#include <thread>
 
 #include <algorithm>
 #include <cstdio>
@@ -45,11 +54,87 @@ namespace {
 constexpr int kWarmupFrames = 90;  // the enemies arrive and start aiming, so frames carry lines and bullets
 
 struct Options {
-    int rounds = 6, frames = 240;  // 1,440 frames: level 5 from stage 1 to its clear screen
+    int rounds = 10, frames = 240;  // 2,400 frames: level 5 from stage 1 to its clear screen and on
     int level = 0, stage = 0;  // 0: level 5 from stage 1 and the heaviest stage
     std::string screenshots;
+    bool where = false;
     bool child = false;        // measure in this process only
 };
+
+// --where: the call stacks of operator new while recording is on, into a buffer made beforehand.
+namespace where {
+constexpr int kDepth = 16;
+constexpr size_t kMax = 100000;
+struct Stack {
+    void* pc[kDepth];
+    int depth;
+    bool mainThread;
+};
+Stack* g_stacks = nullptr;
+std::atomic<size_t> g_count{0};
+std::atomic<bool> g_on{false};
+std::thread::id g_main;
+
+void Hook(size_t) {
+    if (!g_on.load(std::memory_order_relaxed)) return;
+    const size_t i = g_count.fetch_add(1, std::memory_order_relaxed);
+    if (i >= kMax) return;
+    g_stacks[i].depth = backtrace(g_stacks[i].pc, kDepth);
+    g_stacks[i].mainThread = std::this_thread::get_id() == g_main;
+}
+
+void Start() {
+    static std::vector<Stack> buffer(kMax);
+    g_stacks = buffer.data();
+    void* warm[2];
+    backtrace(warm, 2);  // loads the unwinder, which allocates on first use
+    g_main = std::this_thread::get_id();
+    bench::SetAllocationHook(Hook);
+}
+
+std::string Describe(void* pc) {
+    Dl_info info{};
+    if (!dladdr(pc, &info) || !info.dli_fname) return "?";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "+0x%lx", (unsigned long)((char*)pc - (char*)info.dli_fbase));
+    std::string name = info.dli_sname ? info.dli_sname : "?";
+    int status = 0;
+    if (char* d = abi::__cxa_demangle(name.c_str(), nullptr, nullptr, &status)) {
+        name = d;
+        std::free(d);
+    }
+    if (name.size() > 110) name = name.substr(0, 110) + "...";
+    std::string file = info.dli_fname;
+    file = file.substr(file.rfind('/') + 1);
+    return file + buf + " " + name;
+}
+
+// The stacks, most frequent first; the first frames (the hook and the allocator) are left out.
+void Print(size_t frames) {
+    g_on = false;
+    bench::SetAllocationHook(nullptr);
+    const size_t n = std::min(g_count.load(), kMax);
+    std::map<std::vector<void*>, size_t> counts;
+    size_t other = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const Stack& st = g_stacks[i];
+        if (!st.mainThread) {
+            ++other;
+            continue;
+        }
+        counts[std::vector<void*>(st.pc + std::min(3, st.depth), st.pc + st.depth)]++;
+    }
+    std::vector<std::pair<size_t, const std::vector<void*>*>> sorted;
+    for (const auto& [stack, c] : counts) sorted.push_back({c, &stack});
+    std::sort(sorted.begin(), sorted.end(), [](auto& a, auto& b) { return a.first > b.first; });
+    std::printf("\noperator new in %zu game frames: %zu on the main thread, %zu on others (the driver's)\n", frames,
+                n - other, other);
+    for (size_t i = 0; i < sorted.size() && i < 60; ++i) {
+        std::printf("\n%.2f per frame (%zu):\n", double(sorted[i].first) / double(frames), sorted[i].first);
+        for (void* pc : *sorted[i].second) std::printf("    %s\n", Describe(pc).c_str());
+    }
+}
+}  // namespace where
 
 struct StageId {
     int level = 0, stage = 0;
@@ -142,9 +227,12 @@ void MeasureStage(Engine& engine, GlBackend& gl, StageId id, const Options& o) {
     seen.levelStart = SaveData::Level();
     bench::FrameCost cost = bench::MeasureFrameCost(engine, gl, o.rounds, o.frames, {bench::AllocationCount, bench::MallocCount},
                                                     [&](Input& input) {
+                                                        where::g_on = false;
                                                         seen.Note();
                                                         bot->Tick(input);
+                                                        where::g_on = o.where;
                                                     });
+    where::g_on = false;
     const RenderStats& s = gl.renderer().stats();
     const char* threads = std::getenv("LP_NUM_THREADS");
     std::printf("\nGame scene, level %d from stage %d (LP_NUM_THREADS=%s): window %dx%d, %d renderers, %d draw calls, %d triangles in the last frame\n",
@@ -162,6 +250,7 @@ void MeasureStage(Engine& engine, GlBackend& gl, StageId id, const Options& o) {
                 threads ? threads : "default", cost.bareMs, cost.gameMs, cost.ratio(), cost.news.bare, cost.news.game,
                 cost.news.gameRender, cost.mallocs.bare, cost.mallocs.game, cost.mallocs.gameRender, news.zeroFrames,
                 news.frames);
+    if (o.where) where::Print(size_t(o.rounds) * size_t(o.frames) + 30);
     if (!o.screenshots.empty()) {
         std::string path = o.screenshots + "/level_" + std::to_string(id.level) + "_stage_" + std::to_string(id.stage) + ".png";
         std::printf("screenshot      : %s%s\n", path.c_str(), gl.Screenshot(path) ? "" : " (failed)");
@@ -176,6 +265,7 @@ int RunHere(const Options& o) {
     std::filesystem::create_directories(dataDir);
     Paths::SetPersistentDataPath(dataDir.string());
     Debug::SetEchoToStderr(false);
+    if (o.where) where::Start();
     int code = 0;
     {
         Engine engine;
@@ -220,6 +310,7 @@ bool RunChild(const char* self, const Options& o, const char* threads, std::vect
                       std::to_string(o.frames);
     if (o.level > 0) cmd += " --level " + std::to_string(o.level) + " --stage " + std::to_string(o.stage);
     if (!o.screenshots.empty()) cmd += " --screenshots '" + o.screenshots + "'";
+    if (o.where) cmd += " --where";
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return false;
     char line[512];
@@ -247,9 +338,10 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--level")) o.level = std::atoi(next());
         else if (!std::strcmp(argv[i], "--stage")) o.stage = std::atoi(next());
         else if (!std::strcmp(argv[i], "--screenshots")) o.screenshots = next();
+        else if (!std::strcmp(argv[i], "--where")) o.where = true;
         else if (!std::strcmp(argv[i], "--child")) o.child = true;
         else {
-            std::fprintf(stderr, "usage: game_frame_bench [--rounds R] [--frames N] [--level L --stage S] [--screenshots DIR]\n");
+            std::fprintf(stderr, "usage: game_frame_bench [--rounds R] [--frames N] [--level L --stage S] [--screenshots DIR] [--where]\n");
             return 2;
         }
     }

@@ -266,6 +266,8 @@ TEST_F(StageWorld, APlayerKilledBeforeTheLastEnemyDiesGetsNoClear) {
     stage->OnGameOverAsObservable().Subscribe([&] { ++deaths; }).AddTo(stage);
     stage->Load(*level, *level->GetStage(2), BonusLevelType::None);
     StepSeconds(0.5f);
+    ASSERT_NE(player->Head(), nullptr);
+    const Vec3 standingHead = player->Head()->position();
     stage->GameStart(false);
     ASSERT_TRUE(RunUntil([&] { return !stage->isPlayerAlive(); }, 20)) << "upright, an aimed bullet finds the body";
     ASSERT_EQ(stage->EnemiesAlive(), 2);
@@ -282,6 +284,8 @@ TEST_F(StageWorld, APlayerKilledBeforeTheLastEnemyDiesGetsNoClear) {
     stage->Load(*level, *level->GetStage(2), BonusLevelType::None);
     Step();
     EXPECT_TRUE(stage->isPlayerAlive());
+    StepSeconds(0.5f);
+    EXPECT_LT(glm::length(player->Head()->position() - standingHead), 0.05f) << "the body stands again where it stood";
     for (EnemyController* enemy : stage->enemies()) Kill(enemy);
     ASSERT_TRUE(RunUntil([&] { return clears == 1; }, 3));
 }

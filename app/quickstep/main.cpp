@@ -24,7 +24,6 @@
 #include "game/app/AppStart.h"
 #include "game/core/GameScene.h"
 #include "game/core/StageController.h"
-#include "game/core/StageSequenceDriver.h"
 #include "game/flow/GameController.h"
 #include "game/flow/GameFlowScene.h"
 #include "game/ui/UiController.h"
@@ -244,7 +243,7 @@ int main(int argc, char** argv) {
     engine.scenes().LoadNow(engine, firstScene);
     if (stageAsked && engine.scenes().activeName() == "Game") {
         GameController* game = GameController::Current();
-        const BonusLevelType bonus = StageSequenceDriver::BonusFromName(options.bonus).value_or(BonusLevelType::None);
+        const BonusLevelType bonus = BonusLevelTypeFromName(options.bonus).value_or(BonusLevelType::None);
         bool started = false;
         {
             LogOffStderr quiet;  // the game's own "not found" message is for the log file

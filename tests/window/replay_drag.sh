@@ -12,71 +12,28 @@ exe="${1:?usage: replay_drag.sh path/to/quickstep [work-dir]}"
 frames=320
 keys=frame,t,scene,lean,level,stage,coins,alive,enemies,bullets,screen
 
-work="${2:-}"
-own_work=0
-if [[ -z "$work" ]]; then
-    work="$(mktemp -d "${TMPDIR:-/tmp}/qs-window-XXXXXX")"
-    own_work=1
-fi
-mkdir -p "$work/data" "$work/replay-data"
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+window_test_start "${2:-}"
+mkdir -p "$work/replay-data"
 trace="$work/window.jsonl"
 replayed="$work/replay.jsonl"
 recording="$work/recording.jsonl"
 log="$work/quickstep.stderr"
 : >"$trace"
-
-xvfb_pid=""
-game_pid=""
-cleanup() {
-    local code=$?
-    set +e
-    if [[ -n "$game_pid" ]]; then kill "$game_pid" 2>/dev/null; wait "$game_pid" 2>/dev/null; fi
-    if [[ -n "$xvfb_pid" ]]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi
-    if [[ $code -ne 0 ]]; then
-        echo "--- game stderr ($log):"
-        tail -n 20 "$log" 2>/dev/null || true
-    elif [[ $own_work -eq 1 ]]; then
-        rm -rf "$work"
-    fi
-    exit $code
+show_failure() {
+    echo "--- game stderr ($log):"
+    tail -n 20 "$log" 2>/dev/null || true
 }
-trap cleanup EXIT
+need_tools Xvfb xdotool xdpyinfo
 
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
-
-for tool in Xvfb xdotool xdpyinfo; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/packages.txt)"
-done
-
-source "$(dirname "${BASH_SOURCE[0]}")/display.sh"
-open_display "$work"
+open_display
 
 # --- the recorded session in the window ------------------------------------------------------------------------
 "$exe" --seed 5 --trace "$keys" --data-dir "$work/data" --frames "$frames" \
     --record "$recording" >"$trace" 2>"$log" &
 game_pid=$!
 
-last_frame() {
-    local line
-    line="$(tail -n 3 "$trace" 2>/dev/null | grep '}$' | tail -n 1)" || true
-    [[ "$line" =~ \"frame\":([0-9]+) ]] && echo "${BASH_REMATCH[1]}" || echo 0
-}
-wait_frame() {
-    local target=$1 waited=0
-    while (($(last_frame) < target)); do
-        kill -0 "$game_pid" 2>/dev/null || fail "the game ended (at frame $(last_frame)) before frame $target"
-        sleep 0.01
-        waited=$((waited + 1))
-        ((waited < 6000)) || fail "frame $target never came (stuck at $(last_frame))"
-    done
-}
-
-wid="$(timeout 30 xdotool search --sync --onlyvisible --name "Quickstep Arena" | head -n 1)" ||
-    fail "the game window did not appear"
-[[ -n "$wid" ]] || fail "the game window did not appear"
+find_game_window
 read -r win_w win_h < <(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
 [[ -n "${win_w:-}" && -n "${win_h:-}" ]] || fail "cannot read the window's size"
 for _ in $(seq 1 3000); do
@@ -105,17 +62,7 @@ for direction in 1 -1; do
     wait_frame $(($(last_frame) + 20))
 done
 
-for _ in $(seq 1 6000); do
-    kill -0 "$game_pid" 2>/dev/null || break
-    sleep 0.01
-done
-kill -0 "$game_pid" 2>/dev/null && fail "the game did not quit at frame $frames"
-set +e
-wait "$game_pid"
-game_code=$?
-set -e
-game_pid=""
-((game_code == 0)) || fail "the game exited with $game_code"
+finish_game
 
 # --- the recording: real-time steps and the drags in it ----------------------------------------------------------
 [[ "$(tail -n 1 "$recording")" == "{\"end\":$frames}" ]] || fail "the recording does not end with {\"end\":$frames}"

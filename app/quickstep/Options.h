@@ -32,6 +32,7 @@ struct Options {
     std::string ads;    // how the ad SDK behaves: ready|none|fail|early-close|reward; empty = its settings file
     std::string recordFile;  // --record: write the session for --replay
     std::string replayFile;  // --replay: play a recorded session headless
+    std::string audioOut;    // --audio-out: the mix into a WAV file instead of the sound card
 };
 
 // The keys --trace knows.

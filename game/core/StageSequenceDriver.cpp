@@ -7,6 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Widgets.h"
+#include "game/audio/GameSound.h"
 #include "game/core/StageController.h"
 #include "game/persistence/SaveData.h"
 
@@ -128,6 +129,7 @@ Task<> StageSequenceDriver::StageClear() {
     if (levelClear) {
         levelCleared_ = true;
         Debug::Log("Level " + std::to_string(options_.level) + " clear");
+        GameSound::Play(GameSound::LevelClear);
         onLevelClear_.OnNext();
         co_return;
     }

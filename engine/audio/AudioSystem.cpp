@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <utility>
 
 #include "engine/audio/AudioSettings.h"
 #include "engine/core/Engine.h"
@@ -86,7 +87,11 @@ void AudioSystem::Advance(double seconds) {
 void AudioSystem::Attach(Engine& engine) {
     Detach();
     engine_ = &engine;
-    hooks_[0] = engine.AddHook(Phase::Input, INT_MIN, [this] { startedCount_ = 0; });
+    // The list starts afresh with the first frame after one ended, so that sounds started while a scene was
+    // built before the first frame count for the first frame.
+    hooks_[0] = engine.AddHook(Phase::Input, INT_MIN, [this] {
+        if (std::exchange(frameEnded_, false)) startedCount_ = 0;
+    });
     hooks_[1] = engine.AddHook(Phase::EndOfFrame, INT_MAX, [this] { EndOfFrame(); });
 }
 
@@ -97,6 +102,7 @@ void AudioSystem::Detach() {
 }
 
 void AudioSystem::EndOfFrame() {
+    frameEnded_ = true;
     const std::string& scene = engine_->scenes().activeName();
     if (scene != scene_) {
         scene_ = scene;

@@ -61,7 +61,8 @@ public:
     bool musicOn() const { return musicOn_; }
 
     // ---- looking on ----
-    // Names of the sounds (and music) started in the running frame, in order.
+    // The sounds (and music) started in the running frame, in order (for the first frame, with those started
+    // before it).
     std::span<const int> StartedThisFrame() const { return {started_.data(), size_t(startedCount_)}; }
     using StartListener = std::function<void(const Sound&, const PlayParams&)>;
     void SetStartListener(StartListener listener) { listener_ = std::move(listener); }
@@ -92,6 +93,7 @@ private:
     std::vector<std::string> missing_;  // names asked for that do not exist, logged once each
     std::array<int, 64> started_{};
     int startedCount_ = 0;
+    bool frameEnded_ = false;
     StartListener listener_;
     Engine* engine_ = nullptr;
     int hooks_[2] = {0, 0};

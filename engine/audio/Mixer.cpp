@@ -172,7 +172,8 @@ void Mixer::Render(float* out, int frames) {
     // Peak limiter: instant attack, slow release, so that a pile of coins never clips.
     for (int i = 0; i < frames; ++i) {
         const float peak = std::max(std::abs(out[2 * i]), std::abs(out[2 * i + 1]));
-        const float target = peak > LimitLevel ? LimitLevel / peak : 1.f;
+        // A hair under the level, so that rounding of x * (level / x) never lands above it.
+        const float target = peak > LimitLevel ? LimitLevel * 0.9999f / peak : 1.f;
         if (target < limiterGain_)
             limiterGain_ = target;
         else

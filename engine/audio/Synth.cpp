@@ -143,6 +143,8 @@ void LimitPeak(std::vector<float>& pcm, float limit) {
         for (float& s : pcm) s *= limit / peak;
 }
 
+std::string Member(const JsonReader& r, const char* key) { return r.path().empty() ? key : r.path() + "." + key; }
+
 bool ReadWave(JsonReader& r, const char* key, Wave& out) {
     return r.Enum(key, out,
                   {{"sine", Wave::Sine}, {"square", Wave::Square}, {"saw", Wave::Saw}, {"triangle", Wave::Triangle},
@@ -187,7 +189,8 @@ bool ReadAsset(JsonReader& r, SoundRecipe& out) {
     r.OptionalWithin("chainMax", out.chainMax, 1, 48);
     r.OptionalWithin("chainSpacing", out.chainSpacing, 0.f, 1.f);
     r.OptionalWithin("chainWindow", out.chainWindow, 0.f, 5.f);
-    if (r.ListOf("layers", out.layers, kMaxLayers, true) && out.layers.empty()) r.FailAt(r.path() + ".layers", r.value()["layers"], "expected at least one layer");
+    if (r.ListOf("layers", out.layers, kMaxLayers, true) && out.layers.empty())
+        r.FailAt(Member(r, "layers"), Json::array(), "expected at least one layer");
     return r.ok();
 }
 
@@ -210,7 +213,7 @@ bool ReadAsset(JsonReader& r, MusicLoop& out) {
     if (float(out.Steps()) * out.StepSeconds() > kMaxLoopSeconds) return r.Fail("a loop is at most 60 s long");
     for (size_t i = 0; i < out.tracks.size(); ++i)
         if (!out.instruments.count(out.tracks[i].instrument))
-            r.FailAt(r.path() + ".tracks[" + std::to_string(i) + "].instrument", Json(out.tracks[i].instrument),
+            r.FailAt(Member(r, "tracks") + "[" + std::to_string(i) + "].instrument", Json(out.tracks[i].instrument),
                      "names no instrument of this loop");
     return r.ok();
 }
@@ -264,7 +267,8 @@ std::vector<float> RenderLoop(const MusicLoop& loop, std::vector<std::string>& e
             if (tok == "." || tok == "-") continue;
             const float f = tok == "x" ? 440.f : NoteFrequency(tok);
             if (f <= 0) {
-                errors.push_back("track " + std::to_string(t) + ", step " + std::to_string(s % int(tokens.size())) +
+                if (size_t(s) >= tokens.size()) continue;  // reported on the pattern's first pass
+                errors.push_back("track " + std::to_string(t) + ", step " + std::to_string(s) +
                                  ": \"" + tok + "\" is no note");
                 continue;
             }

@@ -85,13 +85,16 @@ void RenderLayer(const SynthLayer& l, float pitch, float extraHold, std::vector<
     const float c1 = (l.cutoffEnd > 0 ? l.cutoffEnd : l.cutoff) * (l.filter == FilterType::Bandpass ? 1.f : pitch);
     Biquad filter;
     uint32_t noise = uint32_t(l.seed) * 2654435761u + 12345u;
+    // Exponential sweeps sound even across octaves: one factor a sample.
+    double sweep = f0;
+    const double sweepStep = std::pow(double(f1) / double(f0), 1.0 / std::max(double(body) * sr, 1.0));
     float phase = 0, held = 0;
     float noisePhase = 1.f;  // noise is sample-and-hold at the layer's frequency (a lower freq gives a darker hiss)
     for (size_t i = 0; i < n; ++i) {
         const float t = float(i) / sr;
         const float u = body > 0 ? std::min(t / body, 1.f) : 0.f;
-        // Exponential sweeps sound even across octaves.
-        float f = f0 > 0 && f1 > 0 ? f0 * std::pow(f1 / f0, u) : f0 + (f1 - f0) * u;
+        float f = float(sweep);
+        sweep *= sweepStep;
         if (l.vibratoDepth > 0) f *= std::exp2(l.vibratoDepth / 12.f * std::sin(2 * kPi * l.vibratoRate * t));
         const float dt = std::clamp(f / sr, 0.f, 0.5f);
         float s = 0;

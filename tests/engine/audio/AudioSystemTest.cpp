@@ -14,6 +14,10 @@
 #include "engine/core/Paths.h"
 #include "engine/resources/Preferences.h"
 
+namespace qs::test {
+long HeapAllocations();
+}
+
 namespace qs {
 namespace {
 
@@ -190,6 +194,25 @@ TEST(AudioSystem, ARecordingHoldsEachSoundAtItsGameTime) {
     };
     EXPECT_EQ(loudest(0, 0.5), 0);
     EXPECT_GT(loudest(0.5, 0.52), 1000);
+}
+
+TEST(AudioSystem, SteadyFramesThatPlaySoundsAllocateNothing) {
+    ScratchDir dir;
+    Engine engine;
+    SceneManager::Register("Game", [] {});
+    AudioSystem audio(TestBank());
+    std::string error;
+    ASSERT_TRUE(audio.RecordTo(dir.path + "/out.wav", error)) << error;
+    audio.Attach(engine);
+    engine.scenes().LoadNow(engine, "Game");
+    for (int f = 0; f < 30; ++f) engine.Step(1.f / 60);  // the music starts, the file's buffer is made
+    const long before = test::HeapAllocations();
+    for (int f = 0; f < 120; ++f) {
+        audio.Play("coin");
+        if (f % 3 == 0) audio.Play("tone", {.pan = 0.5f});
+        engine.Step(1.f / 60);
+    }
+    EXPECT_EQ(test::HeapAllocations() - before, 0);
 }
 
 TEST(AudioSystem, WithoutASoundCardTheGameGoesOnSilentAfterOneLine) {

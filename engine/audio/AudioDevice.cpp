@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "engine/audio/Mixer.h"
 
@@ -11,10 +13,28 @@ namespace {
 void SDLCALL Pull(void* mixer, Uint8* stream, int bytes) {
     static_cast<Mixer*>(mixer)->Render(reinterpret_cast<float*>(stream), bytes / int(sizeof(float) * AudioFormat::Channels));
 }
+// Sound libraries below SDL (ALSA's) print their own complaints on stderr when there is no card; the reason comes
+// back through SDL_GetError for the game's one line instead.
+struct QuietStderr {
+    QuietStderr() : saved(dup(STDERR_FILENO)) {
+        const int null = open("/dev/null", O_WRONLY);
+        if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+    }
+    ~QuietStderr() {
+        if (saved < 0) return;
+        dup2(saved, STDERR_FILENO);
+        close(saved);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+    int saved;
+};
 }  // namespace
 
 bool AudioDevice::Open(Mixer& mixer, std::string& error) {
     Close();
+    QuietStderr quiet;
     if (!SDL_WasInit(SDL_INIT_AUDIO)) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             error = SDL_GetError();

@@ -59,6 +59,7 @@ public:
     void SetMusicOn(bool on);
     bool effectsOn() const { return effectsOn_; }
     bool musicOn() const { return musicOn_; }
+    bool ducked() const { return ducked_; }
 
     // ---- looking on ----
     // The sounds (and music) started in the running frame, in order (for the first frame, with those started

@@ -1,5 +1,6 @@
 // The audio system the game talks to: what counts as started, chains, the switches kept as preferences, broken and
 // missing sounds, the recording of game time and the sound card that may not be there.
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -233,6 +234,11 @@ TEST(AudioSystem, WithoutASoundCardTheGameGoesOnSilentAfterOneLine) {
         }
         EXPECT_TRUE(audio.Play("tone"));  // the game does not see the difference
         EXPECT_EQ(audio.StartedThisFrame().size(), 1u);
+        if (c.opens) {
+            // The card's thread pulls the mix: the tone takes a voice there.
+            for (int i = 0; i < 200 && audio.mixer().activeVoices() == 0; ++i) SDL_Delay(5);
+            EXPECT_EQ(audio.mixer().activeVoices(), 1);
+        }
     }
     unsetenv("SDL_AUDIODRIVER");
 }

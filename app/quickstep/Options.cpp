@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/ads/AdSettings.h"
+#include "platform/consent/DesktopConsentModule.h"
 
 namespace qs::app {
 
@@ -40,6 +41,7 @@ const std::vector<FlagHelp>& KnownFlags() {
             {"--record", "FILE", "write the session (seed, remote values, steps, pointer events) for a bug report"},
             {"--replay", "FILE", "play a recording back headless, to the same state; only with --frames, --trace, --data-dir"},
             {"--ads", "ready|none|fail|early-close|reward", "how the rewarded-video stand-in behaves (default: its settings file)"},
+            {"--consent", "applies|not-applies|unknown", "the consent region the ad SDK reports (default: its settings file)"},
             {"--audio-out", "FILE", "mix every sound the game plays, at its game time, into a WAV file (in place of the sound card)"},
         };
     }();
@@ -69,6 +71,7 @@ std::string ReplayConflict(const Options& o) {
     if (!o.bonus.empty()) return "--bonus";
     if (!o.scene.empty()) return "--scene";
     if (!o.ads.empty()) return "--ads";
+    if (!o.consent.empty()) return "--consent";
     if (!o.screenshot.empty()) return "--screenshot";
     if (o.fullscreen) return "--fullscreen";
     return "";
@@ -181,6 +184,12 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             if (!value(o.ads)) return false;
             if (!ParseAdsMode(o.ads)) {
                 error = "flag --ads: \"" + o.ads + "\" is not ready, none, fail, early-close or reward";
+                return false;
+            }
+        } else if (a == "--consent") {
+            if (!value(o.consent)) return false;
+            if (!ParseConsentRegion(o.consent)) {
+                error = "flag --consent: \"" + o.consent + "\" is not applies, not-applies or unknown";
                 return false;
             }
         } else if (a == "--scene") {

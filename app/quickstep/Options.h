@@ -30,6 +30,7 @@ struct Options {
     std::string bonus;  // "", "normal" or "hard"
     std::string scene;  // first scene to open; empty = the game's choice
     std::string ads;    // how the ad SDK behaves: ready|none|fail|early-close|reward; empty = its settings file
+    std::string consent;  // the ad SDK's consent region: applies|not-applies|unknown; empty = its settings file
     std::string recordFile;  // --record: write the session for --replay
     std::string replayFile;  // --replay: play a recorded session headless
     std::string audioOut;    // --audio-out: the mix into a WAV file instead of the sound card

@@ -3,21 +3,34 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Paths.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
 #include "game/core/GameScene.h"
 #include "game/persistence/DataSerializer.h"
 #include "game/persistence/SaveData.h"
 #include "game/services/ABTestUtil.h"
+#include "game/shop/ShopUI.h"
 #include "game/ui/CoinUI.h"
 #include "game/ui/ContinueUI.h"
 #include "game/ui/GameOverBanner.h"
 #include "game/ui/PraiseMessageManager.h"
 #include "game/ui/ProgressGauge.h"
+#include "game/ui/SettingUI.h"
+#include "platform/ads/ConsentModule.h"
+#include "platform/ads/PublisherAds.h"
+#include "platform/native/NativeUtils.h"
+#include "game/ui/Theme.h"
+#include "game/ui/dialogs/NewSkinDialog.h"
+#include "game/ui/dialogs/NewWeaponDialog.h"
+#include "game/ui/dialogs/SkinGauge.h"
 
 namespace qs::app {
 
@@ -88,6 +101,121 @@ void GameOver() {
         .SetLoops(-1)
         .SetLink(&banner->gameObject().transform().parent()->gameObject());
 }
+// The installed plugin, except that the device can vibrate.
+class VibratingDevice : public NativePlugin {
+public:
+    explicit VibratingDevice(NativePlugin* real) : real_(real) {}
+    void HapticFeedback(NativeUtils::FeedbackType type) override {
+        if (real_) real_->HapticFeedback(type);
+    }
+    bool IsHapticFeedbackSupported() override { return true; }
+    void OpenReviewDialog(const std::string& appId, const std::string& title, const std::string& message,
+                          const std::string& positive, const std::string& negative,
+                          std::function<void(bool)> callback) override {
+        if (real_) real_->OpenReviewDialog(appId, title, message, positive, negative, std::move(callback));
+    }
+    void OpenReview(const std::string& appId) override {
+        if (real_) real_->OpenReview(appId);
+    }
+    void OpenUrl(const std::string& url) override {
+        if (real_) real_->OpenUrl(url);
+    }
+    std::vector<std::string> PreferredLocales() override { return real_ ? real_->PreferredLocales() : std::vector<std::string>{}; }
+
+private:
+    NativePlugin* real_;
+};
+
+void Settings() {
+    UseScratchSaves();
+    static VibratingDevice device(NativeUtils::Plugin());  // the gallery's for the rest of the process
+    NativeUtils::SetPlugin(&device);
+    SaveData::SetCoin(240);
+    Transform& canvas = HudCanvas();
+    CoinUI::Create(&canvas);
+    SettingUI* ui = SettingUI::CreateOnOwnCanvas();
+    ui->OpenWindow();
+    // The consent region is known once the ad SDK has initialized; laid out again then, as the start screen would.
+    Ref<SettingUI> ref = RefOf(ui);
+    Tweens::DelayedCall(2.f, [ref] {
+        if (!ref) return;
+        ref->Show();
+        ref->OpenWindow();
+    }).SetRealTime();
+}
+
+void Consent() {
+    UseScratchSaves();
+    Transform& canvas = HudCanvas();
+    CoinUI::Create(&canvas);
+    SettingUI::CreateOnOwnCanvas();
+    if (ConsentModule* consent = PublisherAds::Consent()) consent->ShowDialog();
+}
+
+// The shop over a plain backdrop, with coins to spend and two skins already offered for video.
+void Shop() {
+    UseScratchSaves();
+    SaveData::SetCoin(6000);
+    SaveData::UnlockPlayerSkinRV(SkinType::BasketBlue);
+    SaveData::UnlockEnemySkinRV(SkinType::Astronaut);
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->tag = "MainCamera";
+    cam->AddComponent<Camera>()->backgroundColor = Color(0.55f, 0.47f, 0.78f, 1);
+    GameObject* sun = GameObject::Create("Directional Light");
+    sun->transform().SetRotation(Math::Euler(40.f, -30.f, 0.f));
+    sun->AddComponent<Light>();
+    ShopUI::Open(0);
+}
+
+// Only the gun, the energy blast and the kunai owned: the machine gun is offered large (coins enough for it), the
+// two video weapons in the row.
+void NewWeapon() {
+    UseScratchSaves();
+    SaveData::SetCoin(2000);
+    SaveData::MakeAvailableWeapon(PlayerWeaponType::EnergyBlast);
+    SaveData::MakeAvailableWeapon(PlayerWeaponType::Kunai);
+    Transform& canvas = HudCanvas();
+    CoinUI::Create(&canvas);
+    NewWeaponDialog::Create(&canvas)->Show();
+}
+
+void NewSkin(bool enemy) {
+    UseScratchSaves();
+    Transform& canvas = HudCanvas();
+    CoinUI::Create(&canvas);
+    NewSkinDialog* dialog = enemy ? static_cast<NewSkinDialog*>(NewEnemySkinDialog::Create(&canvas))
+                                  : NewPlayerSkinDialog::Create(&canvas);
+    dialog->Show(enemy ? SkinType::Mummy : SkinType::Astronaut);
+}
+
+// The clear screen's gauge filling by halves toward the next skin, again and again.
+void Gauge() {
+    UseScratchSaves();
+    SaveData::SetPlayerNextSkin(SkinType::Cheerleader);
+    SaveData::SetPlayerSkinGauge(0.f);
+    Transform& canvas = HudCanvas();
+    CoinUI::Create(&canvas);
+    RectTransform* scrim = Theme::Element("Scrim", &canvas, Vec2(0));
+    scrim->StretchToParent();
+    scrim->SetSizeDelta(Vec2(0));
+    scrim->gameObject().AddComponent<Image>()->color = Theme::Scrim;
+    SkinGauge* gauge = SkinGauge::Create(&canvas);
+    gauge->Init();
+    Ref<SkinGauge> g = RefOf(gauge);
+    Tweens::NewSequence()
+        .AppendInterval(0.3f)
+        .AppendCallback([g] { if (g) g->Play(0.5f); })
+        .AppendInterval(2.f)
+        .AppendCallback([g] {
+            SaveData::SetPlayerSkinGauge(0.f);
+            if (g) g->Init();
+        })
+        .AppendInterval(0.3f)
+        .AppendCallback([g] { if (g) g->Play(0.5f); })
+        .AppendInterval(2.f)
+        .SetLoops(-1)
+        .SetLink(&gauge->gameObject());
+}
 }  // namespace
 
 void RegisterUiGalleryScenes() {
@@ -95,6 +223,13 @@ void RegisterUiGalleryScenes() {
     SceneManager::Register("UiGallery.Continue", [] { Continue(0); });
     SceneManager::Register("UiGallery.Skip", [] { Continue(1); });
     SceneManager::Register("UiGallery.GameOver", GameOver);
+    SceneManager::Register("UiGallery.Settings", Settings);
+    SceneManager::Register("UiGallery.Consent", Consent);
+    SceneManager::Register("UiGallery.Shop", Shop);
+    SceneManager::Register("UiGallery.NewWeapon", NewWeapon);
+    SceneManager::Register("UiGallery.NewSkin", [] { NewSkin(false); });
+    SceneManager::Register("UiGallery.NewEnemySkin", [] { NewSkin(true); });
+    SceneManager::Register("UiGallery.SkinGauge", Gauge);
 }
 
 }  // namespace qs::app

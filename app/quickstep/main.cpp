@@ -30,10 +30,13 @@
 #include "game/player/PlayerController.h"
 #include "game/persistence/SaveData.h"
 #include "game/persistence/SaveTool.h"
+#include "game/room/RoomScene.h"
 #include "game/services/ABTestUtil.h"
 #include "game/services/AdStartup.h"
 #include "game/services/AnalyticsUtil.h"
 #include "game/services/NoRewardVideoMessageUtil.h"
+#include "game/ui/ConsentDialogUI.h"
+#include "game/ui/SettingUI.h"
 #include "platform/analytics/JsonLinesAnalytics.h"
 #include "platform/native/DesktopNativePlugin.h"
 #include "platform/native/StoreSettings.h"
@@ -221,6 +224,7 @@ int main(int argc, char** argv) {
     }
     audio.Attach(engine);
     RegisterGameScene();
+    RegisterRoomScene();
     app::RegisterUiGalleryScenes();
     AppStart::Install();
     const bool stageAsked = options.level || !options.bonus.empty();
@@ -229,7 +233,12 @@ int main(int argc, char** argv) {
         std::cerr << "quickstep: flag --scene: there is no scene \"" << firstScene << "\"\n";
         return 2;
     }
-    AdStartup ads(engine, ParseAdsMode(options.ads).value_or(AdsMode::Settings), options.seed);
+    ConsentDialogUI::Presenter consentDialog;
+    AdStartup ads(engine, ParseAdsMode(options.ads).value_or(AdsMode::Settings), options.seed,
+                  options.consent.empty() ? std::nullopt : ParseConsentRegion(options.consent));
+    ads.consent().SetPresenter(&consentDialog);
+    // Until the start screen carries it, the settings gear sits in the game scene's top-left corner.
+    GameScene::AddBuildStep("Settings", [] { SettingUI::CreateOnOwnCanvas(); });
     GameScene::AddBuildStep(NoRewardVideoMessageUtil::HostObjectName, [] { NoRewardVideoMessageUtil::CreateHost(); });
     // Until the game controller exists, each Game scene plays the stages of one level straight into play: from the
     // one asked for, then from the saved level's first.

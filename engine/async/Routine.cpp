@@ -31,10 +31,15 @@ void RoutineScope::Finished(PromiseBase* frame) {
     frames.clear();
 }
 
+bool RoutineScope::Running() const {
+    return std::any_of(frames.begin(), frames.end(), [](const PromiseBase* p) { return p->running; });
+}
+
 void RoutineScope::Kill() {
     if (ended) return;
     stopRequested = true;
-    if (executing > 0) return;  // the running frame is on the stack; Resume ends the routine when it suspends
+    // A running frame is on the stack, and the frames it awaits may hold what it uses: all wait for it.
+    if (Running()) return;
     ended = true;
     std::shared_ptr<RoutineScope> keep = shared_from_this();
     // Innermost first. A destroyed frame's locals may stop or start other routines, never touch this list.

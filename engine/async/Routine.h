@@ -23,15 +23,17 @@ public:
     const Object* ownerId = nullptr;  // identity only; never dereferenced
     PromiseBase* root = nullptr;
     std::vector<PromiseBase*> frames;  // the root first, then joined frames
-    int executing = 0;                 // resumptions of this routine's frames on the stack
     bool stopRequested = false;
     bool ended = false;
 
-    bool ShouldEnd() const { return stopRequested || owner.expired(); }
+    bool ShouldEnd() const { return !ended && (stopRequested || owner.expired()); }
+    // Whether one of its frames is on the stack; the routine's frames are not destroyed meanwhile.
+    bool Running() const;
     void Join(TaskCoreBase* core);
     // A frame of this routine finished normally; the routine ends with its root.
     void Finished(PromiseBase* frame);
-    // Ends the routine: destroys its frames now, or when its running frame suspends.
+    // Ends the routine: destroys its frames now, or once none of them runs (when the last running one suspends,
+    // or at the scheduler's next sweep).
     void Kill();
 };
 

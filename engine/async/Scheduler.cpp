@@ -23,15 +23,24 @@ TaskScheduler::TaskScheduler(Engine& engine) : engine_(engine) {
 
 TaskScheduler::~TaskScheduler() {
     for (int id : hooks_) engine_.RemoveHook(id);
-    // Shutdown: the world is gone. Destroy every pending frame without resuming it; a frame's locals unlink
-    // their own waits from the lists below while they go.
-    for (auto& r : routines_) {
+    // Shutdown: the world is gone. Destroy every pending frame without resuming it, routines first (innermost
+    // frames first); a frame's locals unlink their own waits from the lists below while they go. Destroying a
+    // frame may start routines or tasks: they are in the lists by the time the walks get there.
+    for (size_t i = 0; i < routines_.size(); ++i) {
+        std::shared_ptr<detail::RoutineScope> r = routines_[i];
         r->stopRequested = true;
-        r->executing = 0;
         r->Kill();
     }
     routines_.clear();
-    while (live_) live_->handle.destroy();  // each frame unregisters itself
+    while (detail::PromiseBase* p = live_) {
+        if (p->running) {
+            // Only when the engine is destroyed from inside a task: its frame is on the stack and cannot go.
+            Debug::LogError("TaskScheduler: the engine shuts down while a task runs; its frame is left behind");
+            Unregister(*p);
+            continue;
+        }
+        p->handle.destroy();  // unregisters itself; tasks its locals start are pushed at the front
+    }
     for (auto* w : waits_)
         if (w) {
             w->index = -1;
@@ -115,19 +124,19 @@ bool TaskScheduler::Due(detail::WaitNode& w) {
         case Kind::Frame: return frameCount() > w.frame;
         case Kind::Predicate: {
             if (frameCount() <= w.frame) return false;
-            detail::RoutineScope* scope = w.promise ? w.promise->scope : nullptr;
-            if (!scope) return w.test(w.context) == w.expect;
-            // The predicate is part of its routine: the routine may not be destroyed while it runs.
-            if (scope->ShouldEnd()) {
-                scope->Kill();
+            detail::PromiseBase* p = w.promise;
+            if (!p) return w.test(w.context) == w.expect;
+            if (p->scope && p->scope->ShouldEnd()) {
+                p->scope->Kill();
                 return false;  // `w` went with its frame
             }
-            std::shared_ptr<detail::RoutineScope> keep = scope->shared_from_this();
-            ++scope->executing;
+            // The predicate is code of its frame: the frame counts as running while it is tested, so a routine
+            // stopped (or an owner destroyed) by the test ends only after it.
+            p->running = true;
             const bool done = w.test(w.context) == w.expect;
-            --scope->executing;
-            if (scope->executing == 0 && !scope->ended && scope->ShouldEnd()) {
-                scope->Kill();
+            p->running = false;
+            if (p->scope && p->scope->ShouldEnd()) {
+                p->scope->Kill();
                 return false;
             }
             return done;

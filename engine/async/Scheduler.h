@@ -89,6 +89,7 @@ public:
     void await_suspend(std::coroutine_handle<P> h) {
         handle = h;
         promise = PromiseOf(h);
+        Suspending(promise);
         scheduler_->AddWait(*this);
     }
     void await_resume() const noexcept {}

@@ -40,6 +40,7 @@ public:
     void await_suspend(std::coroutine_handle<P> h) {
         handle_ = h;
         promise_ = PromiseOf(h);
+        Suspending(promise_);
         waiting_ = true;
     }
     T await_resume() {

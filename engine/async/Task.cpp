@@ -10,6 +10,7 @@ PromiseBase::PromiseBase() {
 }
 
 PromiseBase::~PromiseBase() {
+    if (resumeMark) resumeMark->destroyed = true;
     if (scope) {
         // Only reached when a frame of a live routine is destroyed from outside the routine.
         std::erase(scope->frames, this);
@@ -67,20 +68,24 @@ void FinishFrame(PromiseBase& promise) noexcept {
 }
 
 void Resume(PromiseBase* promise, std::coroutine_handle<> h) {
-    RoutineScope* scope = promise ? promise->scope : nullptr;
-    if (!scope) {
+    if (!promise) {
         h.resume();
         return;
     }
-    if (scope->ShouldEnd()) {
-        scope->Kill();
+    if (promise->scope && promise->scope->ShouldEnd()) {
+        promise->scope->Kill();
         return;
     }
-    std::shared_ptr<RoutineScope> keep = scope->shared_from_this();
-    ++scope->executing;
+    ResumeMark mark;
+    promise->resumeMark = &mark;
+    promise->running = true;
     h.resume();
-    --scope->executing;
-    if (scope->executing == 0 && !scope->ended && scope->ShouldEnd()) scope->Kill();
+    if (mark.destroyed) return;  // it ended, or its routine did
+    // Suspended, whatever it awaits. Its routine may have been asked to end meanwhile (by this frame, or by
+    // losing its owner) or joined while it ran: now that none of its frames may run, it ends.
+    promise->resumeMark = nullptr;
+    promise->running = false;
+    if (RoutineScope* scope = promise->scope; scope && scope->ShouldEnd()) scope->Kill();
 }
 
 }  // namespace qs::detail

@@ -6,7 +6,9 @@
 //   Continuations run inline: completing a task (co_return, SetResult) resumes its awaiters at once, one after
 //   the other in the order they started waiting, before the completing call returns. Waits on the frame loop
 //   (Delay, NextFrame, WaitUntil) resume in the task phase of Update, in the order they started waiting.
-//   Frames are destroyed without resuming when their routine ends (Routine.h) or when the engine shuts down.
+//   Frames are destroyed without resuming when their routine ends (Routine.h) or when the engine shuts down, never
+//   while they run: a frame is running from its start or resumption until it suspends on one of the engine's
+//   awaitables (or ends), and a routine that ends meanwhile destroys its frames once none of them runs.
 #include <coroutine>
 #include <exception>
 #include <optional>
@@ -26,6 +28,11 @@ class RoutineScope;
 class TaskCoreBase;
 
 // State of a running coroutine frame that the scheduler and routines need, whatever the result type.
+// Lives on the stack of a Resume call; tells it whether the frame it resumed is still there afterwards.
+struct ResumeMark {
+    bool destroyed = false;
+};
+
 struct PromiseBase {
     PromiseBase();  // registers the frame with the current engine's scheduler, which destroys it at shutdown
     ~PromiseBase();
@@ -39,9 +46,17 @@ struct PromiseBase {
     TaskScheduler* scheduler = nullptr;   // where the frame is registered
     PromiseBase* prevLive = nullptr;
     PromiseBase* nextLive = nullptr;
+    bool running = true;                  // on the stack: eager tasks run as soon as they are made
+    ResumeMark* resumeMark = nullptr;     // set while Resume runs the frame; told when the frame is destroyed
 };
 
-// Resumes a suspended frame, unless its routine has ended: then the routine's frames are destroyed instead.
+// The frame stops running: it suspends on an engine awaitable.
+inline void Suspending(PromiseBase* promise) {
+    if (promise) promise->running = false;
+}
+
+// Resumes a suspended frame, unless its routine is ending: then the routine's frames are destroyed instead (at once,
+// or when the last of them that runs suspends).
 void Resume(PromiseBase* promise, std::coroutine_handle<> h);
 // Adds the frame behind `core` (and what it waits for) to the routine of `waiter`, if any.
 void JoinRoutine(PromiseBase* waiter, TaskCoreBase* core);
@@ -154,6 +169,7 @@ public:
     void await_suspend(std::coroutine_handle<P> h) {
         handle = h;
         promise = PromiseOf(h);
+        Suspending(promise);
         core_->Link(*this);
         if (promise) {
             promise->awaiting = core_;

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cassert>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -168,6 +169,7 @@ Vec2 Input::ToReference(const Vec2& s) const {
 
 void Input::Poll() {
     down_ = up_ = false;
+    backPresses_ = std::exchange(queuedBack_, 0);
     frameEvents_.clear();
     std::swap(frameEvents_, queued_);
     for (auto& e : frameEvents_) {

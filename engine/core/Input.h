@@ -21,6 +21,8 @@ class Input {
 public:
     // Backends (window, script) queue events; they take effect at the next poll, in order.
     void Queue(const PointerEvent& e) { queued_.push_back(e); }
+    // The back key of a phone (Escape on desktop) was pressed; it counts at the next poll.
+    void QueueBack() { ++queuedBack_; }
     void SetScreenSize(int width, int height);
     // Converts a reference-screen point (1080x1920, top-left origin) to screen pixels (bottom-left origin).
     Vec2 FromReference(const Vec2& referencePoint) const;
@@ -33,6 +35,7 @@ public:
     bool pointerDown() const { return down_; }  // went down in this frame
     bool pointerHeld() const { return held_; }
     bool pointerUp() const { return up_; }  // went up in this frame
+    int backPresses() const { return backPresses_; }  // presses of the back key applied in this frame
     Vec2 pointerPosition() const { return position_; }
     int screenWidth() const { return width_; }
     int screenHeight() const { return height_; }
@@ -48,6 +51,7 @@ private:
     std::vector<PointerEvent> queued_;
     std::vector<PointerEvent> frameEvents_;
     bool down_ = false, held_ = false, up_ = false;
+    int queuedBack_ = 0, backPresses_ = 0;
     Vec2 position_{0};
     int width_ = int(ReferenceWidth), height_ = int(ReferenceHeight);
 };

@@ -230,18 +230,26 @@ void GameObject::SetActive(bool active) {
 
 void GameObject::PropagateActivation(bool becameActive) {
     if (!activeSelf_ && becameActive) return;  // this branch stays inactive
-    // Snapshot: callbacks may add components or children.
-    std::vector<Component*> comps;
-    comps.reserve(components_.size());
+    // Callbacks may add or remove components and children: walk snapshots, kept on the world's scratch stacks
+    // (a nested activation pushes above this one and pops back), so that SetActive does not allocate.
+    World& world = *world_;
+    std::vector<Component*>& comps = world.activationComponents_;
+    const size_t c0 = comps.size();
     for (auto& c : components_) comps.push_back(c.get());
-    for (auto* c : comps) {
+    for (size_t i = c0, n = comps.size(); i < n; ++i) {
         if (becameActive)
-            world_->Activate(c);
+            world.Activate(comps[i]);
         else
-            world_->Deactivate(c);
+            world.Deactivate(comps[i]);
     }
-    std::vector<Transform*> kids = transform_.children();
-    for (auto* k : kids) k->gameObject().PropagateActivation(becameActive);
+    comps.resize(c0);
+    std::vector<Transform*>& kids = world.activationChildren_;
+    const size_t k0 = kids.size();
+    kids.insert(kids.end(), transform_.children().begin(), transform_.children().end());
+    for (size_t i = k0, n = kids.size(); i < n; ++i)
+        // A child moved elsewhere by a callback took the activation of its new place when it moved.
+        if (kids[i]->parent() == &transform_) kids[i]->gameObject().PropagateActivation(becameActive);
+    kids.resize(k0);
 }
 
 void GameObject::AttachComponent(std::shared_ptr<Component> c) {

@@ -7,6 +7,8 @@ namespace qs {
 World::World() {
     objects_.reserve(256);
     components_.reserve(512);
+    activationComponents_.reserve(64);
+    activationChildren_.reserve(64);
 }
 
 World::~World() { Clear(); }

@@ -62,6 +62,9 @@ private:
     std::vector<GameObject*> pendingObjects_;
     std::vector<Component*> pendingComponents_;
     bool needsCompaction_ = false;
+    // Scratch stacks of GameObject::PropagateActivation, reused so that activation changes do not allocate.
+    std::vector<Component*> activationComponents_;
+    std::vector<Transform*> activationChildren_;
 };
 
 }  // namespace qs

@@ -30,6 +30,7 @@ bool Window::Open(const WindowOptions& o) {
     // Touch synthesises mouse events, which the translator drops; no synthetic touch from the mouse.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");  // the back key closes our dialogs, not the activity
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         noDisplay_ = true;
         return Fail(std::string("No display is available: ") + SDL_GetError());
@@ -105,6 +106,10 @@ WindowEvents Window::PollEvents(Input& input) {
         }
         switch (e.type) {
             case SDL_QUIT: out.quit = true; break;
+            case SDL_KEYDOWN:
+                // A phone's back key arrives as AC_BACK; Escape stands in for it on desktop.
+                if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) input.QueueBack();
+                break;
             case SDL_APP_TERMINATING: out.terminating = true; break;
             case SDL_APP_WILLENTERBACKGROUND: out.enteredBackground = true; break;
             case SDL_APP_DIDENTERFOREGROUND: out.enteredForeground = true; break;

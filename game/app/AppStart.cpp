@@ -3,14 +3,12 @@
 #include "game/app/AppInitializer.h"
 #include "game/app/AppLoading.h"
 #include "game/app/QSASceneManager.h"
-#include "game/app/RoomPlaceholderScene.h"
 
 namespace qs::AppStart {
 
 void Install() {
     AppInitializer::Register();
     RegisterLoadingScene();
-    RegisterRoomPlaceholderScene();
 }
 
 std::string FirstScene(const std::string& sceneFlag, bool stageAsked) {

@@ -1,11 +1,11 @@
 #pragma once
-// What the executable installs at process start: the start-up hook and the scenes around play ("Loading" and
-// the room), and which scene it opens first.
+// What the executable installs at process start: the start-up hook and the loading scene, and which scene it
+// opens first. The game and room scenes are registered by their own modules (RegisterGameScene, RegisterRoomScene).
 #include <string>
 
 namespace qs::AppStart {
 
-// Registers AppInitializer as the start-up hook and the "Loading" and "Room" scene builders.
+// Registers AppInitializer as the start-up hook and the "Loading" scene builder.
 void Install();
 
 // The first scene: the one named on the command line, else the game scene when a stage was asked for (designers

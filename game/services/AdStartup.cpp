@@ -1,5 +1,6 @@
 #include "game/services/AdStartup.h"
 
+#include "engine/core/Paths.h"
 #include "game/services/AnalyticsUtil.h"
 #include "game/services/MediationAdProvider.h"
 #include "game/services/NoRewardVideoMessageUtil.h"
@@ -12,9 +13,11 @@ int AdStartup::SubscribeClickCounter(MediationSdk& sdk) {
     return sdk.onRewardedAdClicked.Add([](const std::string&, const AdInfo&) { AnalyticsUtil::OnRewardedAdClicked(); });
 }
 
-AdStartup::AdStartup(Engine& engine, AdsMode mode, uint64_t seed) {
+AdStartup::AdStartup(Engine& engine, AdsMode mode, uint64_t seed, std::optional<ConsentDialogState> region)
+    : consent_(Paths::PersistentDataPath()) {
     NoRewardVideoMessageUtil::Register();
-    const AdSettingsAsset settings = AdSettingsAsset::Load();
+    AdSettingsAsset settings = AdSettingsAsset::Load();
+    if (region) settings.desktop.consentDialogState = *region;
     sdk_ = std::make_unique<DesktopMediationSdk>(engine, settings.desktop, mode, seed);
     MediationSdk::SetCurrent(sdk_.get());
     SubscribeClickCounter(*sdk_);

@@ -139,6 +139,117 @@ SpritePtr StageDot() {
     return s;
 }
 
+namespace {
+const Color White{1, 1, 1, 1};
+
+bool InRing(Vec2 p, Vec2 centre, float radius, float halfWidth) {
+    return std::abs(glm::length(p - centre) - radius) <= halfWidth;
+}
+
+bool InSegment(Vec2 p, Vec2 a, Vec2 b, float halfWidth) {
+    Vec2 ab = b - a;
+    float t = std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.f, 1.f);
+    return glm::length(p - (a + ab * t)) <= halfWidth;
+}
+
+bool InPhone(Vec2 p) {
+    return InRoundedBox(p, Vec2(0), Vec2(0.34f, 0.62f), 0.12f) && !InRoundedBox(p, Vec2(0, 0.04f), Vec2(0.24f, 0.44f), 0.04f);
+}
+}  // namespace
+
+SpritePtr Gear() {
+    static SpritePtr s = Paint(128, [](Vec2 p) {
+        const float d = glm::length(p);
+        const float a = std::atan2(p.y, p.x);
+        // Eight teeth: the rim reaches out where the cosine of eight times the angle is high.
+        const bool tooth = d <= 0.92f && std::cos(8.f * a) > 0.35f;
+        const bool body = (d <= 0.72f || tooth) && d >= 0.3f;
+        return Color(1, 1, 1, body ? 1.f : 0.f);
+    }, "Gear");
+    return s;
+}
+
+SpritePtr HapticOn() {
+    static SpritePtr s = Paint(128, [](Vec2 p) {
+        bool waves = false;
+        for (float side : {-1.f, 1.f})
+            for (float r : {0.5f, 0.72f})
+                waves = waves || (InRing(p, Vec2(0), r, 0.055f) && side * p.x > 0.36f && std::abs(p.y) < 0.42f * r / 0.5f);
+        return Color(1, 1, 1, InPhone(p) || waves ? 1.f : 0.f);
+    }, "HapticOn");
+    return s;
+}
+
+SpritePtr HapticOff() {
+    static SpritePtr s = Paint(128, [](Vec2 p) {
+        const bool strike = InSegment(p, Vec2(-0.7f, 0.7f), Vec2(0.7f, -0.7f), 0.08f);
+        const bool gap = InSegment(p, Vec2(-0.7f, 0.7f), Vec2(0.7f, -0.7f), 0.17f);
+        return Color(1, 1, 1, strike || (InPhone(p) && !gap) ? 1.f : 0.f);
+    }, "HapticOff");
+    return s;
+}
+
+SpritePtr Privacy() {
+    static SpritePtr s = Paint(128, [](Vec2 p) {
+        // A shield: a rounded top half and a point below, with a tick cut out of it.
+        const bool top = InRoundedBox(p, Vec2(0, 0.3f), Vec2(0.62f, 0.5f), 0.14f) && p.y >= 0.f;
+        const Vec2 point[3] = {{-0.62f, 0.02f}, {0.f, -0.86f}, {0.62f, 0.02f}};
+        const bool shield = top || InPolygon(p, point, 3) || (p.y < 0.05f && p.y > -0.05f && std::abs(p.x) <= 0.62f);
+        const bool tick = InSegment(p, Vec2(-0.3f, 0.02f), Vec2(-0.06f, -0.24f), 0.08f) ||
+                          InSegment(p, Vec2(-0.06f, -0.24f), Vec2(0.34f, 0.3f), 0.08f);
+        return Color(1, 1, 1, shield && !tick ? 1.f : 0.f);
+    }, "Privacy");
+    return s;
+}
+
+SpritePtr Page(PageGlyph glyph) {
+    static std::map<PageGlyph, SpritePtr> cache;
+    SpritePtr& s = cache[glyph];
+    if (s) return s;
+    switch (glyph) {
+        case PageGlyph::Bird:  // a round body, a head and a beak, a wing cut out
+            s = Paint(128, [](Vec2 p) {
+                const Vec2 beak[3] = {{0.52f, 0.44f}, {0.86f, 0.36f}, {0.56f, 0.26f}};
+                const bool body = glm::length((p - Vec2(-0.05f, -0.12f)) * Vec2(1.f, 1.35f)) <= 0.6f ||
+                                  glm::length(p - Vec2(0.34f, 0.32f)) <= 0.26f || InPolygon(p, beak, 3);
+                const bool wing = glm::length((p - Vec2(-0.2f, -0.02f)) * Vec2(1.f, 1.8f)) <= 0.3f && p.y > -0.1f;
+                return Color(1, 1, 1, body && !wing ? 1.f : 0.f);
+            }, "PageBird");
+            break;
+        case PageGlyph::Camera:  // a rounded square outline, a lens ring, a dot
+            s = Paint(128, [](Vec2 p) {
+                const bool frame = InRoundedBox(p, Vec2(0), Vec2(0.78f), 0.26f) && !InRoundedBox(p, Vec2(0), Vec2(0.62f), 0.16f);
+                const bool on = frame || InRing(p, Vec2(0), 0.3f, 0.08f) || glm::length(p - Vec2(0.42f, 0.42f)) <= 0.08f;
+                return Color(1, 1, 1, on ? 1.f : 0.f);
+            }, "PageCamera");
+            break;
+        case PageGlyph::Letter:  // a lower-case f of bars
+            s = Paint(128, [](Vec2 p) {
+                const bool stem = InRoundedBox(p, Vec2(0.02f, -0.1f), Vec2(0.12f, 0.7f), 0.04f);
+                const bool hook = InRing(p, Vec2(0.32f, 0.5f), 0.3f, 0.12f) && p.y > 0.5f && p.x < 0.52f;
+                const bool bar = InRoundedBox(p, Vec2(0.06f, 0.16f), Vec2(0.36f, 0.1f), 0.04f);
+                return Color(1, 1, 1, stem || hook || bar ? 1.f : 0.f);
+            }, "PageLetter");
+            break;
+        case PageGlyph::Play:  // a play mark in a rounded screen
+            s = Paint(128, [](Vec2 p) {
+                const Vec2 play[3] = {{-0.2f, -0.28f}, {0.3f, 0.f}, {-0.2f, 0.28f}};
+                const bool on = InRoundedBox(p, Vec2(0), Vec2(0.84f, 0.58f), 0.24f) && !InPolygon(p, play, 3);
+                return Color(1, 1, 1, on ? 1.f : 0.f);
+            }, "PagePlay");
+            break;
+        case PageGlyph::Globe:  // a ring, a meridian, the equator
+            s = Paint(128, [](Vec2 p) {
+                const bool ring = InRing(p, Vec2(0), 0.74f, 0.07f);
+                const bool meridian = InRing(p * Vec2(2.2f, 1.f), Vec2(0), 0.74f, 0.09f) && glm::length(p) < 0.74f;
+                const bool lines = (std::abs(p.y) <= 0.06f || std::abs(p.x) <= 0.06f) && glm::length(p) < 0.74f;
+                return Color(1, 1, 1, ring || meridian || lines ? 1.f : 0.f);
+            }, "PageGlobe");
+            break;
+    }
+    return s;
+}
+
 SpritePtr Word(const std::string& text, const WordStyle& style) {
     static std::map<std::string, SpritePtr> cache;
     char styleKey[400];

@@ -13,6 +13,14 @@ SpritePtr Coin();         // a gold coin with a star, 128 px
 SpritePtr VideoBadge();   // a white camera body with a play mark, 128 px
 SpritePtr NewWeapon();    // a white pistol with a dark edge, for tinting, 128 px
 SpritePtr StageDot();     // a white disc, 64 px
+// The settings panel's pictures, white for tinting, 128 px.
+SpritePtr Gear();         // an eight-toothed gear with a hole
+SpritePtr HapticOn();     // a phone with vibration marks either side
+SpritePtr HapticOff();    // the phone, still, struck through
+SpritePtr Privacy();      // a shield with a tick
+// The page buttons' glyphs, white on the button's colour, 128 px.
+enum class PageGlyph { Bird, Camera, Letter, Play, Globe };
+SpritePtr Page(PageGlyph glyph);
 
 struct WordStyle {
     Color top{1, 1, 1, 1};      // face colour at the top of the letters

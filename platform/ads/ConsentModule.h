@@ -1,8 +1,8 @@
 #pragma once
-// What the ad provider uses of the publisher's data-consent module: its status, whether the flow has completed,
-// whether it can show its dialog, the ad-consent answer, and the dialog-closed and ad-consent-updated events.
-// FixedConsentModule is a module whose answers are set by its owner (the desktop build outside consent regions,
-// and tests).
+// What the game uses of the publisher's data-consent module: its status, whether the flow has completed, whether
+// it can show its dialog, the ad and analytics answers, the operation that shows the dialog, and the dialog-closed
+// and ad-consent-updated events. DesktopConsentModule (platform/consent) is the desktop build's; FixedConsentModule
+// is a module whose answers are set by its owner (tests).
 #include "engine/ui/Callbacks.h"
 
 namespace qs {
@@ -17,6 +17,9 @@ public:
     virtual bool IsCompleted() const = 0;
     virtual bool CanShowDialog() const = 0;
     virtual bool AdConsent() const = 0;
+    virtual bool AnalyticsConsent() const = 0;
+    // Shows the consent dialog (again); onDialogClosed follows when the player closes it.
+    virtual void ShowDialog() = 0;
 
     CallbackList<> onDialogClosed;
     CallbackList<> onAdConsentUpdated;
@@ -28,7 +31,9 @@ public:
     bool completed = true;
     bool canShowDialog = false;
     bool adConsent = true;
+    bool analyticsConsent = true;
     int initializeCalls = 0;
+    int showDialogCalls = 0;
 
     ConsentStatus Status() const override { return status; }
     void Initialize(ConsentStatus s) override {
@@ -38,6 +43,8 @@ public:
     bool IsCompleted() const override { return completed; }
     bool CanShowDialog() const override { return canShowDialog; }
     bool AdConsent() const override { return adConsent; }
+    bool AnalyticsConsent() const override { return analyticsConsent; }
+    void ShowDialog() override { ++showDialogCalls; }
 };
 
 }  // namespace qs

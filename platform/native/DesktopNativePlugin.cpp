@@ -97,6 +97,10 @@ void DesktopNativePlugin::OpenReview(const std::string&) {
     if (SDL_OpenURL(storeUrl_.c_str()) != 0) Debug::LogWarning(std::string("Store page could not be opened: ") + SDL_GetError());
 }
 
+void DesktopNativePlugin::OpenUrl(const std::string& url) {
+    if (SDL_OpenURL(url.c_str()) != 0) Debug::LogWarning(std::string("Web page could not be opened: ") + SDL_GetError());
+}
+
 std::vector<std::string> DesktopNativePlugin::PreferredLocales() {
     std::vector<std::string> out;
     SDL_Locale* locales = SDL_GetPreferredLocales();

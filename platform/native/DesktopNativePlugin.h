@@ -1,7 +1,8 @@
 #pragma once
 // The native plugin on desktop, through SDL: haptics are the rumble of a connected game controller (none
 // connected: no vibration), the review dialog is a two-button message box, the rating flow opens the store
-// address of StoreSettings in the browser, and the languages are the system's preferred locales.
+// address of StoreSettings in the browser, web pages open through SDL's URL opener, and the languages are the
+// system's preferred locales.
 #include <string>
 
 #include "platform/native/NativeUtils.h"
@@ -24,6 +25,7 @@ public:
                           std::function<void(bool)> callback) override;
     // The store identifies the game by the fixed address; appId is not used on desktop.
     void OpenReview(const std::string& appId) override;
+    void OpenUrl(const std::string& url) override;  // SDL's URL opener
     std::vector<std::string> PreferredLocales() override;
 
     // The rumble of each feedback kind: low- and high-frequency motor strengths and a duration.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "platform/native/StoreSettings.h"
 
 namespace qs {
 
@@ -53,6 +54,14 @@ void NativeUtils::OpenReviewDialog(const std::string& appId, const std::string& 
 
 void NativeUtils::OpenReview(const std::string& appId) {
     if (gPlugin) gPlugin->OpenReview(appId);
+}
+
+void NativeUtils::OpenUrl(const std::string& url) {
+    if (!IsOpenableStoreUrl(url)) {
+        Debug::LogWarning("Web page: \"" + url.substr(0, 200) + "\" is not an http(s) address; not opened");
+        return;
+    }
+    if (gPlugin) gPlugin->OpenUrl(url);
 }
 
 std::vector<std::string> NativeUtils::PreferredLocales() {

@@ -1,6 +1,6 @@
 #pragma once
 // The game's static facade over the native plugin: short vibrations, the two-button review dialog, the store
-// page and the device's preferred languages. Until a plugin is installed every call is a silent no-op, as on a
+// page, web pages in the system browser and the device's preferred languages. Until a plugin is installed every call is a silent no-op, as on a
 // device without the plugin.
 #include <cstdint>
 #include <functional>
@@ -36,6 +36,9 @@ public:
                                  std::function<void(bool)> callback);
     // Starts the store's rating flow for this application.
     static void OpenReview(const std::string& appId);
+    // Opens a web page in the system browser. Callers pass only fixed addresses from content; anything that is not
+    // a plain http(s) address is refused with a warning.
+    static void OpenUrl(const std::string& url);
     // The device's languages, most preferred first, as "en", "pt_BR", "zh_Hant_TW"... (possibly empty).
     static std::vector<std::string> PreferredLocales();
 
@@ -55,6 +58,7 @@ public:
                                   const std::string& positive, const std::string& negative,
                                   std::function<void(bool)> callback) = 0;
     virtual void OpenReview(const std::string& appId) = 0;
+    virtual void OpenUrl(const std::string& url) = 0;  // url already checked by the facade
     virtual std::vector<std::string> PreferredLocales() = 0;
 };
 

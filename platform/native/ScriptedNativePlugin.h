@@ -25,6 +25,7 @@ public:
     std::vector<NativeUtils::FeedbackType> haptics;
     std::vector<ReviewDialog> reviewDialogs;
     std::vector<std::string> reviewsOpened;  // the appId of each OpenReview
+    std::vector<std::string> urlsOpened;
     std::function<void(bool)> pendingReviewCallback;
 
     void HapticFeedback(NativeUtils::FeedbackType type) override { haptics.push_back(type); }
@@ -40,6 +41,7 @@ public:
         }
     }
     void OpenReview(const std::string& appId) override { reviewsOpened.push_back(appId); }
+    void OpenUrl(const std::string& url) override { urlsOpened.push_back(url); }
     std::vector<std::string> PreferredLocales() override { return locales; }
 };
 

@@ -667,9 +667,11 @@ def controllers():
     for w in ENEMY_WEAPONS:
         enemy_states += [w + "Idle", w + "Shoot"]
     enemy_states += ["Fall", "Landing", "Run", "Die"]
+    # The unlock dialog's dancers share the player's dance: the rig is the same.
     enemy = {"name": "EnemyCharacter",
              "layers": [{"name": "Base Layer", "default": "GunIdle",
-                         "states": [{"name": s, "clip": "Enemy@" + s} for s in enemy_states]}]}
+                         "states": [{"name": s, "clip": "Enemy@" + s} for s in enemy_states] +
+                                   [{"name": "Dance", "clip": "Dance"}]}]}
     return [player, shoulder, enemy]
 
 

@@ -8,6 +8,7 @@
 #include "app/quickstep/Options.h"
 #include "app/quickstep/ScriptedInput.h"
 #include "engine/resources/Resources.h"
+#include "platform/consent/DesktopConsentModule.h"
 #include "tests/support/OddFiles.h"
 
 namespace qs::app {
@@ -29,12 +30,26 @@ TEST(Options, ParsesTheHeadlessFlags) {
     EXPECT_EQ(o.stage, 2);
 }
 
+TEST(Options, ConsentNamesTheRegionTheAdSdkReports) {
+    const std::pair<const char*, ConsentDialogState> cases[] = {
+        {"applies", ConsentDialogState::Applies},
+        {"not-applies", ConsentDialogState::DoesNotApply},
+        {"unknown", ConsentDialogState::Unknown},
+    };
+    for (const auto& [text, state] : cases) {
+        Options o;
+        std::string error;
+        ASSERT_TRUE(ParseOptions({"--headless", "--consent", text}, o, error)) << error;
+        EXPECT_EQ(ParseConsentRegion(o.consent), state) << text;
+    }
+}
+
 TEST(Options, RejectsBadFlagsWithOneLine) {
     const std::vector<std::vector<std::string>> bad{
         {"--nope"},           {"--frames"},          {"--frames", "-1"},     {"--frames", "12x"},
         {"--trace", "foo"},   {"--trace", "frame,"}, {"--ab", "novalue"},    {"--ab", "=1"},
         {"--seed", "abc"},    {"--stage", "2"},      {"--bonus", "extreme"}, {"--level", "0"},
-        {"--frames", "--headless"},
+        {"--frames", "--headless"}, {"--consent", "yes"},   {"--consent"},
     };
     for (auto& args : bad) {
         Options o;

@@ -215,12 +215,13 @@ TEST(Replay, OnlyBoundedRegularFilesAreRead) {
 }
 
 TEST(Replay, FlagsTheRecordingDecidesAreRefusedWithReplay) {
-    for (const char* flag : {"--record", "--input", "--seed", "--ab", "--level", "--bonus", "--scene", "--ads", "--screenshot"}) {
+    for (const char* flag : {"--record", "--input", "--seed", "--ab", "--level", "--bonus", "--scene", "--ads", "--consent", "--screenshot"}) {
         std::vector<std::string> args{"--replay", "r.jsonl", flag};
         if (std::string(flag) == "--ab") args.push_back("levels=1");
         else if (std::string(flag) == "--seed" || std::string(flag) == "--level") args.push_back("2");
         else if (std::string(flag) == "--bonus") args.push_back("hard");
         else if (std::string(flag) == "--ads") args.push_back("fail");
+        else if (std::string(flag) == "--consent") args.push_back("applies");
         else args.push_back("x");
         Options o;
         std::string error;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Template.h"
@@ -114,6 +117,71 @@ TEST(Object, ActivationDrivesEnableDisableAndDefersAwake) {
     EXPECT_EQ(log, (Log{"c:OnDisable", "c:OnEnable", "c:OnDisable"}));
     EXPECT_FALSE(child->activeInHierarchy());
     EXPECT_TRUE(child->activeSelf());
+}
+
+namespace {
+// Changes the tree from inside its activation callbacks.
+struct Rearranger : Component {
+    Rearranger(Log* l, std::string i) : log(l), id(std::move(i)) {}
+    Log* log;
+    std::string id;
+    std::function<void(Rearranger&)> onEnable, onDisable;
+    void OnEnable() override {
+        log->push_back(id + ":OnEnable");
+        if (auto f = std::exchange(onEnable, nullptr)) f(*this);
+    }
+    void OnDisable() override {
+        log->push_back(id + ":OnDisable");
+        if (auto f = std::exchange(onDisable, nullptr)) f(*this);
+    }
+};
+Rearranger* AddRearranger(GameObject* go, Log* log, std::string id) { return go->AddComponent<Rearranger>(log, std::move(id)); }
+}  // namespace
+
+TEST(Object, ActivationCallbacksMayChangeTheTreeTheyWalk) {
+    struct Case {
+        const char* name;
+        bool activate;  // the callback runs when the root is activated (else deactivated)
+        std::function<void(Rearranger&, Log*, GameObject* elsewhere)> change;
+        Log expected;  // after the toggle, root first
+    };
+    const std::vector<Case> cases = {
+        {"adds a component to its object", true,
+         [](Rearranger& r, Log* log, GameObject*) { AddRearranger(&r.gameObject(), log, "added"); },
+         {"root:OnEnable", "added:OnEnable", "a:OnEnable", "b:OnEnable"}},
+        {"adds a child", true,
+         [](Rearranger& r, Log* log, GameObject*) {
+             AddRearranger(GameObject::Create("new", &r.transform()), log, "new");
+         },
+         {"root:OnEnable", "new:OnEnable", "a:OnEnable", "b:OnEnable"}},
+        {"moves a child under an active object", false,
+         [](Rearranger& r, Log*, GameObject* elsewhere) { r.transform().GetChild(0)->SetParent(&elsewhere->transform()); },
+         {"root:OnDisable", "b:OnDisable"}},  // "a" stays enabled in its new place
+        {"deactivates its own object", true, [](Rearranger& r, Log*, GameObject*) { r.gameObject().SetActive(false); },
+         {"root:OnEnable", "root:OnDisable"}},
+        {"destroys a child", true,
+         [](Rearranger& r, Log*, GameObject*) { Destroy(&r.transform().GetChild(0)->gameObject()); },
+         {"root:OnEnable", "a:OnEnable", "b:OnEnable"}},  // destroys wait for the end of the frame
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Log log;
+        Engine e;
+        auto* elsewhere = GameObject::Create("elsewhere");
+        auto* root = GameObject::Create("root");
+        Rearranger* r = AddRearranger(root, &log, "root");
+        AddRearranger(GameObject::Create("a", &root->transform()), &log, "a");
+        AddRearranger(GameObject::Create("b", &root->transform()), &log, "b");
+        if (c.activate) root->SetActive(false);
+        log.clear();
+        auto change = [&c, &log, elsewhere](Rearranger& self) { c.change(self, &log, elsewhere); };
+        if (c.activate)
+            r->onEnable = change;
+        else
+            r->onDisable = change;
+        root->SetActive(c.activate);
+        EXPECT_EQ(log, c.expected);
+    }
 }
 
 TEST(Object, DestroyingAParentTakesItsChildrenAndComponentAlone) {

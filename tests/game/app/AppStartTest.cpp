@@ -16,10 +16,11 @@
 #include "game/app/AppLoading.h"
 #include "game/app/AppStart.h"
 #include "game/app/QSASceneManager.h"
-#include "game/app/RoomPlaceholderScene.h"
 #include "game/app/RuntimeData.h"
 #include "game/core/GameScene.h"
 #include "game/persistence/SaveData.h"
+#include "game/room/RoomScene.h"
+#include "game/room/RoomUiController.h"
 #include "game/player/bestmove/OutlineEffectController.h"
 #include "game/services/AnalyticsUtil.h"
 #include "tests/support/ScratchSaveDir.h"
@@ -41,9 +42,13 @@ std::map<std::string, int>& Builds() {
 class AppStartTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterCharacterModelTemplates();
+        RegisterPlayerTemplates();
         RegisterLoadingScene();
-        RegisterRoomPlaceholderScene();
+        RegisterRoomScene();
+        // A stand-in shop that remembers the tab it was asked for.
+        RoomScene::AddBuildStep("Shop", [this](RoomUiController& ui) {
+            ui.OnShopRequestedAsObservable().Subscribe([this](int tab) { shopTab = tab; }).AddTo(&ui);
+        });
         SceneManager::Register(QSASceneManager::GameSceneName, [] {
             ++Builds()[QSASceneManager::GameSceneName];
             GameObject::Create("GameMarker")->AddComponent<OutlineEffectController>();
@@ -55,6 +60,7 @@ protected:
         RuntimeData::Instance().SetRoomInit(RoomInitializeType::None);
     }
     void TearDown() override {
+        RoomScene::ClearBuildSteps();
         AppLoading::SetAdInitializedQuery(nullptr);
         AnalyticsUtil::SetClock(nullptr);
         RuntimeData::Instance().SetRoomInit(RoomInitializeType::None);
@@ -90,6 +96,7 @@ protected:
     Engine e;
     int64_t now = InstallTicks;
     bool adReady = false;
+    int shopTab = -1;
 };
 
 // A fresh install goes into the first level, a returning player to the room; either way after the ad service is
@@ -200,9 +207,23 @@ TEST_F(AppStartTest, SwitchesBetweenTheGameAndTheRoomCarryTheRoomPanel) {
         ASSERT_EQ(e.scenes().activeName(), QSASceneManager::RoomSceneName);
         EXPECT_EQ(GameObject::Find("GameMarker"), nullptr) << "the game scene's objects went with it";
         Step();
-        auto* room = e.world().FindObjectOfType<RoomPlaceholderUI>();
+        auto* room = e.world().FindObjectOfType<RoomUiController>();
         ASSERT_NE(room, nullptr);
-        EXPECT_EQ(room->openedWith(), type);
+        // The room opens with the panel the switch asked for.
+        const RoomUiController::View view = type == RoomInitializeType::None         ? RoomUiController::View::Top
+                                            : type == RoomInitializeType::RoomCustom ? RoomUiController::View::RoomCustom
+                                                                                    : RoomUiController::View::Shop;
+        EXPECT_EQ(room->view(), view);
+        EXPECT_EQ(shopTab, view == RoomUiController::View::Shop ? int(type) - int(RoomInitializeType::PlayerSkin) : -1);
+        EXPECT_EQ(room->topUI->activeSelf(), view == RoomUiController::View::Top);
+        shopTab = -1;
+        if (view != RoomUiController::View::Top) {
+            // Back to the top panel, where the play button is.
+            if (view == RoomUiController::View::Shop) room->CloseShop();
+            else room->CloseRoomCustom();
+            Step();
+        }
+        EXPECT_FALSE(OutlineSettings::IsEnabled()) << "no best move held: the room's outline stays off";
 
         // The play button, pressed like a finger.
         ASSERT_TRUE(room->playButton);
@@ -222,7 +243,7 @@ TEST_F(AppStartTest, TheLoadingScenesSwitchToTheRoomLeavesTheRoomPanelAlone) {
     ASSERT_TRUE(RunLoading(1.f).has_value());
     ASSERT_EQ(e.scenes().activeName(), QSASceneManager::RoomSceneName);
     Step();
-    EXPECT_EQ(e.world().FindObjectOfType<RoomPlaceholderUI>()->openedWith(), RoomInitializeType::None);
+    EXPECT_EQ(e.world().FindObjectOfType<RoomUiController>()->view(), RoomUiController::View::Top);
 }
 
 // The start-up hook draws a next skin of each kind only when none is drawn, and persists either way.

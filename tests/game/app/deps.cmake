@@ -1,1 +1,2 @@
 list(APPEND QS_TEST_DEPS game_core)
+list(APPEND QS_TEST_DEPS game_room)

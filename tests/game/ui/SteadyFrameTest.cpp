@@ -3,7 +3,12 @@
 #include "game/ui/CoinUI.h"
 #include "game/ui/ContinueUI.h"
 #include "game/ui/ProgressGauge.h"
+#include "game/ui/SettingUI.h"
+#include "game/ui/dialogs/NewSkinDialog.h"
+#include "game/ui/dialogs/NewWeaponDialog.h"
+#include "game/ui/dialogs/SkinGauge.h"
 #include "tests/game/ui/HudFixture.h"
+#include "tests/game/ui/dialogs/DialogFixture.h"
 #include "tests/support/CountingAllocator.h"  // the binary's one counting allocator
 
 namespace qs::test {
@@ -41,6 +46,68 @@ TEST_F(HudTest, MovingHudAllocatesNothingPerFrame) {
     const long counted = AllocationCount();
     GameObject::Create("probe");
     EXPECT_GT(AllocationCount(), counted);
+}
+
+// The settings window open over the screen (its pop-in done), drawn frame after frame, with the back key's watch.
+TEST_F(HudTest, OpenSettingsWindowAllocatesNothingPerFrame) {
+    SettingUI* ui = SettingUI::Create(&canvas->transform());
+    ui->Show();
+    Frame();
+    ui->OpenWindow();
+    DrawList2D list;
+    ScreenOverlay& overlay = engine.Service<ScreenOverlay>();
+    auto frame = [&] {
+        Frame();
+        overlay.Build(list, 540, 960);
+    };
+    for (int i = 0; i < 30; ++i) frame();  // the pop-in ends; first layouts
+    ASSERT_TRUE(ui->windowOpen());
+    const long start = AllocationCount();
+    for (int i = 0; i < 20; ++i) frame();
+    EXPECT_EQ(AllocationCount() - start, 0);
+}
+
+// Frames with an unlock dialog open: its model spinning or its dancers dancing and the skin gauge rising, all
+// drawn into the overlay as the window does.
+class SteadyDialogTest : public DialogTest {
+protected:
+    long AllocationsOver(int frames) {
+        DrawList2D list;
+        ScreenOverlay& overlay = engine.Service<ScreenOverlay>();
+        auto frame = [&] {
+            Frame();
+            overlay.Build(list, 540, 960);
+        };
+        for (int i = 0; i < 5; ++i) frame();  // first layouts and draws
+        const long start = AllocationCount();
+        for (int i = 0; i < frames; ++i) frame();
+        return AllocationCount() - start;
+    }
+};
+
+TEST_F(SteadyDialogTest, OpenDialogsWithLiveModelsAllocateNothingPerFrame) {
+    SaveData::SetPlayerNextSkin(SkinType::Maid);
+    SaveData::SetPlayerSkinGauge(0.f);
+    SkinGauge* gauge = SkinGauge::Create(&canvas->transform());
+    gauge->Init();
+    gauge->Play(1.f);
+    AllocationsOver(70);  // once through every number, so each digit's glyph has been drawn
+    SaveData::SetPlayerSkinGauge(0.f);
+    NewWeaponDialog* weapon = NewWeaponDialog::Create(&canvas->transform());
+    weapon->Show();
+    // Past the events of the opening: the lose-it control's pop-in and the first turn's end.
+    Seconds(3.2f);
+    gauge->Play(0.5f);
+    EXPECT_EQ(AllocationsOver(40), 0) << "weapon dialog";
+    weapon->Close();
+
+    for (NewSkinDialog* dialog : {static_cast<NewSkinDialog*>(NewPlayerSkinDialog::Create(&canvas->transform())),
+                                  static_cast<NewSkinDialog*>(NewEnemySkinDialog::Create(&canvas->transform()))}) {
+        dialog->Show(SkinType::Cook);
+        Seconds(1.f);
+        EXPECT_EQ(AllocationsOver(40), 0) << dialog->gameObject().name;
+        dialog->Close();
+    }
 }
 
 }  // namespace

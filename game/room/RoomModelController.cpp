@@ -1,0 +1,55 @@
+#include "game/room/RoomModelController.h"
+
+#include "engine/core/Log.h"
+#include "engine/render/Renderer.h"
+#include "engine/rx/Rx.h"
+#include "game/meta/skin/PlayerSkinMaster.h"
+#include "game/meta/skin/SkinLoader.h"
+#include "game/persistence/SaveData.h"
+#include "game/player/PlayerPoseController.h"
+
+namespace qs {
+
+void RoomModelController::Start() {
+    EveryValueChanged(this, [] { return SaveData::PlayerSkin(); }).Subscribe([this](SkinType) { ChangeSkin(); }).AddTo(this);
+    // A power-up taken while here shows at once; one used up elsewhere is dropped with the next rebuild.
+    EveryValueChanged(this, [] { return SaveData::Shield(); })
+        .Where([](bool held) { return held; })
+        .Subscribe([this](bool) { ChangeSkin(); })
+        .AddTo(this);
+    EveryValueChanged(this, [] { return SaveData::BestMove(); })
+        .Where([](bool held) { return held; })
+        .Subscribe([this](bool) { ChangeSkin(); })
+        .AddTo(this);
+}
+
+void RoomModelController::ChangeSkin() {
+    if (PlayerPoseController* old = poseCtrl.get()) Destroy(&old->gameObject());
+    poseCtrl.reset();
+    SkinLoader* loader = skinLoader.get();
+    if (!loader) return;
+    const SkinData* skin = PlayerSkinMaster::Get(SaveData::PlayerSkin());
+    if (!skin) {
+        Debug::LogError("Room: skin [" + std::string(SkinTypeExtensions::Name(SaveData::PlayerSkin())) +
+                        "] is not in the skin table; the room shows the default model");
+        skin = PlayerSkinMaster::Get(SkinType::Default);
+    }
+    GameObject* model = loader->Load(skin);
+    if (!model) return;
+    ++builds_;
+    PlayerPoseController* pose = model->GetComponent<PlayerPoseController>();
+    poseCtrl = RefOf(pose);
+    if (pose) pose->PlayRoomIdle();
+    if (SaveData::Shield()) {
+        Transform* mount = pose ? pose->HelmetRoot() : nullptr;
+        GameObject* helmet = mount ? Instantiate(helmetTemplate, &transform()) : nullptr;
+        if (helmet) {
+            helmet->transform().SetParent(mount, false);
+            helmet->transform().SetLocalPosition(Vec3(0));
+        }
+    }
+    // The body is rigid parts on bones: one marker on the model outlines all of them.
+    if (SaveData::BestMove()) model->GetOrAddComponent<Outline>()->includeChildren = true;
+}
+
+}  // namespace qs

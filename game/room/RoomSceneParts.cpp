@@ -1,0 +1,40 @@
+#include "game/room/RoomSceneParts.h"
+
+#include "engine/core/Object.h"
+#include "game/room/RoomScene.h"
+#include "game/room/RoomUiController.h"
+#include "game/shop/ShopUI.h"
+#include "game/ui/SettingUI.h"
+
+namespace qs {
+
+void RegisterRoomSceneParts() {
+    RoomScene::AddBuildStep("Shop", [](RoomUiController& ui) {
+        // The preview stands where the room's character does; the character steps away while the shop is open.
+        GameObject* player = GameObject::Find(RoomScene::PlayerObjectName);
+        ShopUI* shop = ShopUI::Create(nullptr, player ? &player->transform() : nullptr);
+        Ref<RoomUiController> room = RefOf(&ui);
+        Ref<ShopUI> shopRef = RefOf(shop);
+        ui.OnShopRequestedAsObservable()
+            .Subscribe([shopRef](int tab) {
+                if (shopRef) shopRef->Show(tab);
+            })
+            .AddTo(shop);
+        shop->OnCloseButtonClickAsObservable()
+            .Subscribe([shopRef] {
+                if (shopRef) shopRef->Hide();
+            })
+            .AddTo(shop);
+        shop->OnClosedAsObservable()
+            .Subscribe([room] {
+                if (room) room->CloseShop();
+            })
+            .AddTo(shop);
+    });
+    RoomScene::AddBuildStep("Settings", [](RoomUiController& ui) {
+        if (!ui.settingUI) return;
+        SettingUI::Create(&ui.settingUI->transform())->Show();
+    });
+}
+
+}  // namespace qs

@@ -1,0 +1,174 @@
+#include "game/room/RoomUiController.h"
+
+#include "engine/core/Log.h"
+#include "engine/ui/Widgets.h"
+#include "game/app/QSASceneManager.h"
+#include "game/app/RuntimeData.h"
+#include "game/persistence/SaveData.h"
+#include "game/room/RoomCamera.h"
+#include "game/room/RoomCustomDialog.h"
+#include "game/room/RoomItemData.h"
+#include "game/room/RoomItemManager.h"
+#include "game/services/ABTestUtil.h"
+#include "game/services/AdUtil.h"
+
+namespace qs {
+
+namespace {
+
+void SetShown(GameObject* o, bool shown) {
+    if (o) o->SetActive(shown);
+}
+
+template <class F>
+void OnClick(const Ref<Button>& button, Ref<RoomUiController> self, F action) {
+    if (Button* b = button.get())
+        b->onClick.Add([self, action] {
+            if (RoomUiController* ui = self.get()) action(*ui);
+        });
+}
+
+}  // namespace
+
+void RoomUiController::Start() {
+    const Ref<RoomUiController> self = RefOf(this);
+    OnClick(roomCustomButton, self, [](RoomUiController& ui) { ui.OpenRoomCustom(); });
+    OnClick(playerSkinButton, self, [](RoomUiController& ui) { ui.OpenShop(0); });
+    OnClick(playerWeaponButton, self, [](RoomUiController& ui) { ui.OpenShop(1); });
+    OnClick(enemySkinButton, self, [](RoomUiController& ui) { ui.OpenShop(2); });
+    // The outline effect is switched off by the scene switch itself.
+    OnClick(playButton, self, [](RoomUiController&) { QSASceneManager::LoadGame(); });
+
+    if (RoomCustomDialog* dialog = roomCustomDialog.get()) {
+        dialog->OnCloseAsObservable().Subscribe([this] { CloseRoomCustom(); }).AddTo(this);
+        dialog->OnCategorySelectAsObservable()
+            .Subscribe([this](int category) {
+                if (RoomCamera* camera = roomCamera.get()) camera->MoveToTarget(category);
+            })
+            .AddTo(this);
+        // In this order: a touch on a locked item unlocks it and is not taken for a touch on an unlocked one.
+        dialog->OnItemClickAsObservable()
+            .Where([](const RoomItemData* item) { return item && isUnlocked(SaveData::RoomStatus(), item->ID()); })
+            .Subscribe([this](const RoomItemData* item) { OnUnlockedItem(*item); })
+            .AddTo(this);
+        dialog->OnRewardItemUnlockAsObservable().Subscribe([this](const RoomItemData* item) { UnlockByVideo(*item); }).AddTo(this);
+        dialog->OnCoinItemUnlockAsObservable().Subscribe([this](const RoomItemData* item) { UnlockByCoin(*item); }).AddTo(this);
+    }
+    WirePowerUps();
+    ShowTop(true);
+
+    switch (RuntimeData::Instance().RoomInit()) {
+        case RoomInitializeType::None: break;
+        case RoomInitializeType::RoomCustom: OpenRoomCustom(); break;
+        case RoomInitializeType::PlayerSkin: OpenShop(0); break;
+        case RoomInitializeType::PlayerWeapon: OpenShop(1); break;
+        case RoomInitializeType::EnemySkin: OpenShop(2); break;
+    }
+}
+
+void RoomUiController::WirePowerUps() {
+    // Decided once per visit; a granted power-up takes its button away for the rest of it.
+    struct PowerUp {
+        Ref<Button> button;
+        bool offered;
+        const char* placement;
+        void (*grant)(bool);
+    };
+    const PowerUp powerUps[] = {
+        {shieldButton, ABTestUtil::Shield() != 0 && !SaveData::Shield(), AdPlacement::GameShield, &SaveData::SetShield},
+        {bestMoveButton, ABTestUtil::BestMove() != 0 && !SaveData::BestMove(), AdPlacement::GameBestMove, &SaveData::SetBestMove},
+    };
+    for (const PowerUp& p : powerUps) {
+        Button* button = p.button.get();
+        if (!button) continue;
+        button->gameObject().SetActive(p.offered);
+        Ref<Button> ref = p.button;
+        const char* placement = p.placement;
+        void (*grant)(bool) = p.grant;
+        button->onClick.Add([ref, placement, grant] {
+            AdUtil::ShowRewardBasedVideo(placement, [ref, grant](bool isShown, bool isRewarded) {
+                if (!isShown || !isRewarded) return;
+                grant(true);
+                if (Button* b = ref.get()) b->gameObject().SetActive(false);
+            });
+        });
+    }
+}
+
+void RoomUiController::ShowTop(bool shown) {
+    SetShown(topUI.get(), shown);
+    SetShown(settingUI.get(), shown);
+}
+
+void RoomUiController::OpenRoomCustom() {
+    RoomCustomDialog* dialog = roomCustomDialog.get();
+    if (!dialog) return;
+    ShowTop(false);
+    view_ = View::RoomCustom;
+    dialog->Show();
+}
+
+void RoomUiController::CloseRoomCustom() {
+    ShowTop(true);
+    view_ = View::Top;
+    if (RoomCustomDialog* dialog = roomCustomDialog.get()) dialog->Hide();
+    if (RoomCamera* camera = roomCamera.get()) camera->MoveToCenter();
+}
+
+void RoomUiController::OpenShop(int tab) {
+    if (!onShopRequested_.HasObservers()) {
+        // Hiding the top panel here would leave the player without a way back.
+        Debug::LogWarning("Room: no shop is connected; the shop button does nothing");
+        return;
+    }
+    ShowTop(false);
+    view_ = View::Shop;
+    onShopRequested_.OnNext(tab);
+}
+
+void RoomUiController::CloseShop() {
+    ShowTop(true);
+    view_ = View::Top;
+}
+
+void RoomUiController::OnUnlockedItem(const RoomItemData& item) {
+    if (RoomItemManager* mgr = roomItemMgr.get()) mgr->ShowOrHide(item);
+    if (RoomCustomDialog* dialog = roomCustomDialog.get()) dialog->UpdateCells();
+}
+
+void RoomUiController::GrantAndPlace(const RoomItemData& item) {
+    SaveData::UnlockRoomItem(item.ID());
+    SaveData::Apply();
+    OnUnlockedItem(item);  // placed at once, in place of the category's item
+}
+
+void RoomUiController::UnlockByVideo(const RoomItemData& item) {
+    const Ref<RoomUiController> self = RefOf(this);
+    const std::string id = item.ID();
+    AdUtil::ShowRewardBasedVideo(AdPlacement::RoomItem, [self, id](bool isShown, bool isRewarded) {
+        if (!isShown || !isRewarded) return;
+        const RoomItemData* granted = RoomItemMaster::Get(id);
+        if (!granted) return;
+        if (RoomUiController* ui = self.get()) {
+            ui->GrantAndPlace(*granted);
+        } else {
+            // The room closed while the video played: the player still gets what was watched for.
+            SaveData::UnlockRoomItem(id);
+            SaveData::Apply();
+        }
+    });
+}
+
+void RoomUiController::UnlockByCoin(const RoomItemData& item) {
+    // The grey overlay keeps touches away while coins are short, but it follows the coins only once per frame.
+    const int32_t coin = SaveData::Coin();
+    if (coin < item.Price) {
+        Debug::LogWarning("Room: item [" + item.ID() + "] costs " + std::to_string(item.Price) + " coins, the player has " +
+                          std::to_string(coin));
+        return;
+    }
+    SaveData::SetCoin(coin - item.Price);
+    GrantAndPlace(item);
+}
+
+}  // namespace qs

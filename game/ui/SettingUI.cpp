@@ -1,0 +1,221 @@
+#include "game/ui/SettingUI.h"
+
+#include "engine/resources/Resources.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/BackKey.h"
+#include "game/persistence/SaveData.h"
+#include "game/services/HapticUtil.h"
+#include "game/services/LocalizeUtil.h"
+#include "game/ui/Icons.h"
+#include "game/ui/Theme.h"
+#include "platform/ads/ConsentModule.h"
+#include "platform/ads/PublisherAds.h"
+#include "platform/native/NativeUtils.h"
+#include "platform/native/StoreSettings.h"
+
+namespace qs {
+
+namespace {
+constexpr float GearSize = 150;
+constexpr Vec2 GearMargin{36, 52};  // from the top-left corner, level with the coin counter
+constexpr Vec2 WindowSize{860, 1040};
+constexpr Vec2 RowButtonSize{300, 150};
+constexpr float PageButtonSize = 132;
+constexpr float PageGap = 24;
+
+const Color PanelFace{0.22f, 0.16f, 0.34f, 1.f};
+
+Image* IconOn(Transform& face, const SpritePtr& sprite, float size, const char* name = "Icon") {
+    RectTransform* rt = Theme::Element(name, &face, Vec2(size));
+    auto* image = rt->gameObject().AddComponent<Image>();
+    image->sprite = sprite;
+    image->preserveAspect = true;
+    image->raycastTarget = false;
+    return image;
+}
+
+// A row of the window: the caption on the left, the control on the right.
+Text* RowCaption(Transform& window, const char* name, const std::string& text, float y) {
+    Text* label = Theme::Label(name, &window, Vec2(440, 120), text, Theme::BodySize, Theme::TextLight, TextAnchor::MiddleLeft);
+    label->rectTransform().SetAnchoredPosition(Vec2(-WindowSize.x * 0.5f + 60 + 220, y));
+    return label;
+}
+
+Button* PageButton(Transform& row, const char* name, Icons::PageGlyph glyph, const Color& fill, const Color& shade, float x) {
+    Theme::ButtonParts b = Theme::MakeButton(name, &row, Vec2(PageButtonSize), fill, shade, Theme::RadiusMedium);
+    b.button->GetComponent<RectTransform>()->SetAnchoredPosition(Vec2(x, 0));
+    IconOn(b.face->transform(), Icons::Page(glyph), PageButtonSize * 0.62f);
+    return b.button;
+}
+
+void OpenPage(const std::string& url) {
+    if (url.empty()) return;  // no address in content: reported when it was loaded
+    NativeUtils::OpenUrl(url);
+}
+}  // namespace
+
+bool ReadAsset(JsonReader& r, SettingLinks& out) {
+    std::string* const fields[] = {&out.twitterUrl, &out.instagramUrl, &out.facebookUrl, &out.youtubeUrl, &out.webUrl};
+    const char* const names[] = {"twitterUrl", "instagramUrl", "facebookUrl", "youtubeUrl", "webUrl"};
+    for (size_t i = 0; i < std::size(fields); ++i) {
+        if (!r.Required(names[i], *fields[i])) return false;
+        if (!IsOpenableStoreUrl(*fields[i])) return r.Fail(std::string(names[i]) + " \"" + *fields[i] + "\" is not an http(s) address");
+    }
+    return true;
+}
+
+SettingLinks SettingLinks::Load() {
+    const SettingLinks* links = Resources::Load<SettingLinks>(ResourceName);
+    return links ? *links : SettingLinks{};
+}
+
+SettingUI* SettingUI::Create(Transform* parent) {
+    RectTransform* root = Theme::Element(ObjectName, parent, Vec2(0));
+    root->StretchToParent();
+    root->SetSizeDelta(Vec2(0));
+    root->gameObject().SetActive(false);
+    auto* ui = root->gameObject().AddComponent<SettingUI>();
+
+    Theme::ButtonParts gear = Theme::MakeButton("SettingButton", &root->transform(), Vec2(GearSize), Theme::InkPanel,
+                                                Color(0, 0, 0, 0.25f), GearSize * 0.5f);
+    RectTransform* gearRect = gear.button->GetComponent<RectTransform>();
+    gearRect->SetAnchors(Vec2(0, 1), Vec2(0, 1));
+    gearRect->SetPivot(Vec2(0, 1));
+    gearRect->SetAnchoredPosition(Vec2(GearMargin.x, -GearMargin.y));
+    IconOn(gear.face->transform(), Icons::Gear(), GearSize * 0.66f);
+    ui->settingButton = RefOf(gear.button);
+
+    // The window hangs under the gear, over the top of the screen.
+    Image* window = Theme::Panel("SettingWindow", &root->transform(), WindowSize, PanelFace, Theme::RadiusLarge);
+    window->raycastTarget = true;  // touches on the window stay on it
+    RectTransform& wr = window->rectTransform();
+    wr.SetAnchors(Vec2(0.5f, 1), Vec2(0.5f, 1));
+    wr.SetPivot(Vec2(0.5f, 1));
+    wr.SetAnchoredPosition(Vec2(0, -GearMargin.y - GearSize - 30));
+    window->gameObject().AddComponent<BackKeyClosable>();
+    window->gameObject().SetActive(false);
+    ui->settingWindow = RefOf(&window->gameObject());
+    Transform& w = window->transform();
+
+    Theme::Label("Title", &w, Vec2(WindowSize.x, 140), "Settings", Theme::HeadingSize)
+        ->rectTransform().SetAnchoredPosition(Vec2(0, WindowSize.y * 0.5f - 110));
+
+    RowCaption(w, "HapticCaption", "Vibration", 240);
+    Theme::ButtonParts haptic = Theme::MakeButton("HapticButton", &w, RowButtonSize, Theme::Go, Theme::GoShade);
+    haptic.button->GetComponent<RectTransform>()->SetAnchoredPosition(Vec2(WindowSize.x * 0.5f - 60 - RowButtonSize.x * 0.5f, 240));
+    ui->hapticOnIcon = RefOf(IconOn(haptic.face->transform(), Icons::HapticOn(), 104, "HapticOnIcon"));
+    ui->hapticOffIcon = RefOf(IconOn(haptic.face->transform(), Icons::HapticOff(), 104, "HapticOffIcon"));
+    ui->hapticButton = RefOf(haptic.button);
+
+    RowCaption(w, "PrivacyCaption", "Privacy", 40);
+    Theme::ButtonParts privacy = Theme::MakeButton("PrivacyButton", &w, RowButtonSize, Theme::Teal,
+                                                   Color(0.09f, 0.45f, 0.41f, 1.f));
+    privacy.button->GetComponent<RectTransform>()->SetAnchoredPosition(Vec2(WindowSize.x * 0.5f - 60 - RowButtonSize.x * 0.5f, 40));
+    IconOn(privacy.face->transform(), Icons::Privacy(), 100);
+    ui->privacyButton = RefOf(privacy.button);
+
+    Text* caption = Theme::Label("SocialMediaLinksLabel", &w, Vec2(WindowSize.x - 80, 110), "", Theme::CaptionSize, Theme::TextMuted);
+    caption->font = Theme::TextFont();
+    caption->rectTransform().SetAnchoredPosition(Vec2(0, -170));
+    ui->socialMediaLinksLabel = RefOf(caption);
+
+    RectTransform* row = Theme::Element("PageButtons", &w, Vec2(WindowSize.x, PageButtonSize + Theme::ButtonDepth));
+    row->SetAnchoredPosition(Vec2(0, -330));
+    const float step = PageButtonSize + PageGap;
+    ui->twitterButton = RefOf(PageButton(row->transform(), "TwitterButton", Icons::PageGlyph::Bird,
+                                         Color(0.16f, 0.63f, 0.95f, 1), Color(0.08f, 0.42f, 0.70f, 1), -2 * step));
+    ui->instagramButton = RefOf(PageButton(row->transform(), "InstagramButton", Icons::PageGlyph::Camera,
+                                           Color(0.86f, 0.25f, 0.55f, 1), Color(0.58f, 0.12f, 0.38f, 1), -step));
+    ui->facebookButton = RefOf(PageButton(row->transform(), "FacebookButton", Icons::PageGlyph::Letter,
+                                          Color(0.23f, 0.40f, 0.80f, 1), Color(0.13f, 0.24f, 0.55f, 1), 0));
+    ui->youtubeButton = RefOf(PageButton(row->transform(), "YoutubeButton", Icons::PageGlyph::Play, Theme::Danger,
+                                         Theme::DangerShade, step));
+    ui->zephelWebButton = RefOf(PageButton(row->transform(), "WebButton", Icons::PageGlyph::Globe, Theme::Gold,
+                                           Theme::GoldShade, 2 * step));
+    return ui;
+}
+
+SettingUI* SettingUI::CreateOnOwnCanvas() {
+    GameObject* canvas = GameObject::Create("SettingCanvas");
+    canvas->AddComponent<Canvas>()->sortingOrder = CanvasSortingOrder;
+    SettingUI* ui = Create(&canvas->transform());
+    ui->Show();
+    return ui;
+}
+
+void SettingUI::Start() {
+    if (Text* label = socialMediaLinksLabel.get()) label->text = LocalizeUtil::Get(LabelKey).value_or("");
+    Ref<SettingUI> self = RefOf(this);
+    auto on = [&self](const Ref<Button>& button, void (*action)(SettingUI&)) {
+        if (Button* b = button.get())
+            b->onClick.Add([self, action] {
+                if (SettingUI* ui = self.get()) action(*ui);
+            });
+    };
+    on(settingButton, [](SettingUI& ui) { ui.ToggleWindow(); });
+    on(hapticButton, [](SettingUI& ui) {
+        HapticUtil::ToggleEnabled();
+        ui.UpdateHapticIcons();
+    });
+    on(privacyButton, [](SettingUI& ui) {
+        if (ConsentModule* consent = PublisherAds::Consent()) consent->ShowDialog();
+        ui.CloseWindow();
+    });
+    const SettingLinks links = SettingLinks::Load();
+    const std::pair<const Ref<Button>*, std::string> pages[] = {
+        {&twitterButton, links.twitterUrl}, {&instagramButton, links.instagramUrl}, {&facebookButton, links.facebookUrl},
+        {&youtubeButton, links.youtubeUrl}, {&zephelWebButton, links.webUrl}};
+    for (const auto& [button, url] : pages)
+        if (Button* b = button->get()) b->onClick.Add([url] { OpenPage(url); });
+}
+
+void SettingUI::Show() {
+    gameObject().SetActive(true);
+    if (Button* b = hapticButton.get()) b->gameObject().SetActive(NativeUtils::IsHapticFeedbackSupported());
+    UpdateHapticIcons();
+    const ConsentModule* consent = PublisherAds::Consent();
+    if (Button* b = privacyButton.get()) b->gameObject().SetActive(consent && consent->Status() == ConsentStatus::Applies);
+}
+
+void SettingUI::Hide() {
+    gameObject().SetActive(false);
+    CloseWindow();
+}
+
+void SettingUI::CloseWindow() {
+    if (GameObject* w = settingWindow.get()) w->SetActive(false);
+}
+
+bool SettingUI::windowOpen() const {
+    const GameObject* w = settingWindow.get();
+    return w && w->activeInHierarchy();
+}
+
+void SettingUI::ToggleWindow() {
+    if (windowOpen()) {
+        CloseWindow();
+    } else {
+        OpenWindow();
+    }
+}
+
+void SettingUI::OpenWindow() {
+    GameObject* w = settingWindow.get();
+    if (!w) return;
+    w->SetActive(true);
+    Theme::PopIn(w->transform(), Theme::PopInSeconds, 0.8f);
+}
+
+void SettingUI::UpdateHapticIcons() {
+    const bool on = SaveData::EnableHaptic();
+    if (Image* i = hapticOnIcon.get()) i->gameObject().SetActive(on);
+    if (Image* i = hapticOffIcon.get()) i->gameObject().SetActive(!on);
+    // The switch's face says it too: green when on, grey when off.
+    if (Button* b = hapticButton.get())
+        if (Graphic* face = b->targetGraphic.get()) face->color = on ? Theme::Go : Theme::SwitchOff;
+    if (Button* b = hapticButton.get())
+        if (Transform* shade = b->transform().Find("Shade"))
+            if (Image* s = shade->gameObject().GetComponent<Image>()) s->color = on ? Theme::GoShade : Theme::SwitchOffShade;
+}
+
+}  // namespace qs

@@ -1,0 +1,99 @@
+#include "game/ui/dialogs/SkinGauge.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <memory>
+
+#include "game/meta/character/CharacterThumbnail.h"
+#include "game/meta/skin/PlayerSkinMaster.h"
+#include "game/persistence/SaveData.h"
+#include "game/ui/Theme.h"
+
+namespace qs {
+
+namespace {
+constexpr Vec2 Size{460, 580};
+constexpr float PictureSize = 400.f;
+constexpr float PictureY = 70.f;
+}  // namespace
+
+SkinGauge* SkinGauge::Create(Transform* parent) {
+    RectTransform* root = Theme::Element(ObjectName, parent, Size);
+    auto* g = root->gameObject().AddComponent<SkinGauge>();
+    Transform* t = &root->transform();
+    Theme::Panel("Back", t, Size, Theme::InkPanel, Theme::RadiusLarge);
+
+    RectTransform* pictureRect = Theme::Element("Picture", t, Vec2(PictureSize));
+    pictureRect->SetAnchoredPosition(Vec2(0, PictureY));
+    auto* picture = pictureRect->gameObject().AddComponent<Image>();
+    picture->preserveAspect = true;
+    picture->raycastTarget = false;
+
+    // The veil: the same picture as a dark silhouette, filled from the top, so the skin appears from its feet up.
+    RectTransform* veilRect = Theme::Element("Gauge", t, Vec2(PictureSize));
+    veilRect->SetAnchoredPosition(Vec2(0, PictureY));
+    auto* veil = veilRect->gameObject().AddComponent<Image>();
+    veil->preserveAspect = true;
+    veil->raycastTarget = false;
+    veil->color = Color(Theme::Ink.r * 0.6f, Theme::Ink.g * 0.6f, Theme::Ink.b * 0.6f, 0.92f);
+    veil->type = Image::Type::Filled;
+    veil->fillMethod = Image::FillMethod::Vertical;
+    veil->fillOrigin = 1;  // from the top
+    g->gauge = RefOf(veil);
+    g->thumbnails = {RefOf(picture), RefOf(veil)};
+
+    Text* label = Theme::Label("Percent", t, Vec2(Size.x, 130), "0 %", Theme::HeadingSize, Theme::Gold);
+    label->rectTransform().SetAnchoredPosition(Vec2(0, -210));
+    label->text.reserve(16);
+    g->percentLabel = RefOf(label);
+    return g;
+}
+
+void SkinGauge::Init() {
+    const SkinType next = SaveData::PlayerNextSkin();
+    if (next == SkinType::Default) {
+        gameObject().SetActive(false);
+        return;
+    }
+    gameObject().SetActive(true);
+    const SkinData* skin = PlayerSkinMaster::Get(next);
+    const SpritePtr picture = skin ? CharacterThumbnails::Find(skin->Thumbnail_All) : nullptr;
+    for (const Ref<Image>& image : thumbnails)
+        if (Image* i = image.get()) i->sprite = picture;
+    Draw(SaveData::PlayerSkinGauge());
+}
+
+void SkinGauge::Draw(float rate) {
+    if (Text* label = percentLabel.get()) FormatPercent(rate, label->text);
+    if (Image* veil = gauge.get()) veil->fillAmount = 1.f - rate;
+}
+
+void SkinGauge::FormatPercent(float rate, std::string& out) {
+    // nearbyint rounds in the current mode, to nearest with halves to even.
+    const long percent = std::lrint(std::nearbyint(double(rate) * 100.0));
+    char buf[24];
+    char* end = std::to_chars(buf, buf + sizeof buf, percent).ptr;
+    out.assign(buf, size_t(end - buf));
+    out.append(" %");
+}
+
+Task<> SkinGauge::Play(float increment) {
+    play_.Kill();  // an earlier play stores its own end first
+    const float from = SaveData::PlayerSkinGauge();
+    const float target = std::min(from + increment, 1.f);
+    CompletionSource<> done;
+    Ref<SkinGauge> self = RefOf(this);
+    play_ = Tweens::Value(from, target, PlaySeconds, [self](float rate) {
+                if (SkinGauge* g = self.get()) g->Draw(rate);
+            })
+                .SetLink(&gameObject())
+                .OnKill([done, target]() mutable {
+                    // Runs after completion and after a cut-short end alike.
+                    SaveData::SetPlayerSkinGauge(target);
+                    done.TrySetResult();
+                });
+    return done.task();
+}
+
+}  // namespace qs

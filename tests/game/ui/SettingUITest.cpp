@@ -1,0 +1,252 @@
+// The settings gear and window: the haptic switch by device and by stored value, the privacy button by consent
+// region, the page buttons' addresses from content, the gear and the back key; and the consent spacer's height.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/resources/Resources.h"
+#include "engine/ui/BackKey.h"
+#include "game/persistence/SaveData.h"
+#include "game/services/LocalizeUtil.h"
+#include "game/ui/GDPRBannerSpacer.h"
+#include "game/ui/SettingUI.h"
+#include "platform/ads/ConsentModule.h"
+#include "platform/ads/PublisherAds.h"
+#include "platform/native/ScriptedNativePlugin.h"
+#include "tests/game/ui/HudFixture.h"
+
+namespace qs::test {
+namespace {
+
+using FT = NativeUtils::FeedbackType;
+
+class SettingUITest : public HudTest {
+protected:
+    void SetUp() override {
+        HudTest::SetUp();
+        PublisherAds::SetConsent(&consent);
+        ui = SettingUI::Create(&canvas->transform());
+        ui->Show();
+        Frame();
+    }
+    void TearDown() override {
+        PublisherAds::SetConsent(nullptr);
+        HudTest::TearDown();
+    }
+    void Click(const Ref<Button>& b) {
+        ASSERT_TRUE(b && b->gameObject().activeInHierarchy()) << "the button is not on screen";
+        Tap(CentreOf(*b));
+    }
+    bool Shown(const Ref<Button>& b) const { return b && b->gameObject().activeInHierarchy(); }
+    bool Shown(const Ref<Image>& i) const { return i && i->gameObject().activeInHierarchy(); }
+    void OpenWindow() {
+        Click(ui->settingButton);
+        Seconds(0.4f);  // the window's pop-in
+        ASSERT_TRUE(ui->windowOpen());
+    }
+
+    ScriptedNativePlugin plugin;
+    ScopedNativePlugin installed{plugin};
+    FixedConsentModule consent;
+    SettingUI* ui = nullptr;
+};
+
+TEST_F(SettingUITest, TheGearTogglesTheWindowAndTheBackKeyClosesIt) {
+    EXPECT_FALSE(ui->windowOpen());
+    OpenWindow();
+    Click(ui->settingButton);
+    EXPECT_FALSE(ui->windowOpen());
+    OpenWindow();
+    engine.input().QueueBack();
+    Frame();
+    EXPECT_FALSE(ui->windowOpen());
+    // A bare screen: the back key does nothing, the gear stays.
+    engine.input().QueueBack();
+    Frame();
+    EXPECT_TRUE(Shown(ui->settingButton));
+    EXPECT_FALSE(ui->windowOpen());
+}
+
+TEST_F(SettingUITest, HideClosesTheWindowAndTakesTheGear) {
+    OpenWindow();
+    ui->Hide();
+    EXPECT_FALSE(Shown(ui->settingButton));
+    ui->Show();
+    EXPECT_FALSE(ui->windowOpen());
+}
+
+TEST_F(SettingUITest, TheHapticSwitchShowsOnlyWhereTheDeviceVibratesAndKeepsTheStoredValue) {
+    for (bool stored : {true, false})
+        for (bool supported : {true, false}) {
+            SaveData::SetEnableHaptic(stored);
+            plugin.supported = supported;
+            ui->Show();
+            OpenWindow();
+            EXPECT_EQ(Shown(ui->hapticButton), supported) << stored << supported;
+            EXPECT_EQ(SaveData::EnableHaptic(), stored);
+            if (supported) {
+                EXPECT_EQ(Shown(ui->hapticOnIcon), stored);
+                EXPECT_EQ(Shown(ui->hapticOffIcon), !stored);
+            }
+            ui->CloseWindow();
+        }
+}
+
+TEST_F(SettingUITest, TheHapticSwitchFlipsPlaysOnlyWhenTurnedOnAndIsKeptWithTheNextSave) {
+    ASSERT_TRUE(SaveData::EnableHaptic());
+    OpenWindow();
+    Click(ui->hapticButton);
+    EXPECT_FALSE(SaveData::EnableHaptic());
+    EXPECT_TRUE(Shown(ui->hapticOffIcon));
+    EXPECT_FALSE(Shown(ui->hapticOnIcon));
+    EXPECT_TRUE(plugin.haptics.empty());  // no pulse for switching off
+    Click(ui->hapticButton);
+    EXPECT_TRUE(SaveData::EnableHaptic());
+    EXPECT_EQ(plugin.haptics, std::vector<FT>{FT::ImpactLight});
+    EXPECT_TRUE(ui->windowOpen());
+
+    Click(ui->hapticButton);
+    ScratchSaveDir::Relaunch();  // not saved yet: the next launch has the old value
+    EXPECT_TRUE(SaveData::EnableHaptic());
+    SaveData::SetEnableHaptic(false);
+    ASSERT_TRUE(SaveData::Apply());
+    ScratchSaveDir::Relaunch();
+    EXPECT_FALSE(SaveData::EnableHaptic());
+}
+
+TEST_F(SettingUITest, ThePrivacyButtonShowsOnlyWhereConsentApplies) {
+    const std::pair<ConsentStatus, bool> cases[] = {
+        {ConsentStatus::NotSet, false},
+        {ConsentStatus::Applies, true},
+        {ConsentStatus::DoesNotApply, false},
+        {ConsentStatus::Unknown, false},
+    };
+    for (const auto& [status, shown] : cases) {
+        consent.status = status;
+        ui->Show();
+        OpenWindow();
+        EXPECT_EQ(Shown(ui->privacyButton), shown) << int(status);
+        ui->CloseWindow();
+    }
+    PublisherAds::SetConsent(nullptr);
+    ui->Show();
+    EXPECT_FALSE(Shown(ui->privacyButton));
+}
+
+TEST_F(SettingUITest, ThePrivacyButtonReopensTheDialogAndClosesTheWindow) {
+    consent.status = ConsentStatus::Applies;
+    ui->Show();
+    OpenWindow();
+    Click(ui->privacyButton);
+    EXPECT_EQ(consent.showDialogCalls, 1);
+    EXPECT_FALSE(ui->windowOpen());
+}
+
+TEST_F(SettingUITest, EachPageButtonOpensItsAddressFromContent) {
+    // The addresses as the content file has them, read apart from the game's loader.
+    std::ifstream in(Resources::PathOf(SettingLinks::ResourceName));
+    const nlohmann::json file = nlohmann::json::parse(in);
+    const std::pair<Ref<Button>*, const char*> buttons[] = {
+        {&ui->twitterButton, "twitterUrl"}, {&ui->instagramButton, "instagramUrl"}, {&ui->facebookButton, "facebookUrl"},
+        {&ui->youtubeButton, "youtubeUrl"}, {&ui->zephelWebButton, "webUrl"}};
+    OpenWindow();
+    std::vector<std::string> expected;
+    for (const auto& [button, field] : buttons) {
+        Click(*button);
+        expected.push_back(file.at(field).get<std::string>());
+        EXPECT_EQ(plugin.urlsOpened, expected) << field;
+    }
+    EXPECT_EQ(std::set<std::string>(expected.begin(), expected.end()).size(), 5u);  // five different pages
+}
+
+TEST_F(SettingUITest, TheSocialCaptionIsTheLocalizedText) {
+    EXPECT_EQ(ui->socialMediaLinksLabel->text, LocalizeUtil::Get(SettingUI::LabelKey).value_or(""));
+    EXPECT_FALSE(ui->socialMediaLinksLabel->text.empty());
+}
+
+// Content with broken addresses opens nothing, and the reason names the field.
+TEST_F(SettingUITest, BadAddressesInContentAreRefused) {
+    const std::string cases[] = {
+        R"j({"twitterUrl":"javascript:alert(1)","instagramUrl":"https://a.b/","facebookUrl":"https://a.b/","youtubeUrl":"https://a.b/","webUrl":"https://a.b/"})j",
+        R"j({"twitterUrl":"https://a.b/","instagramUrl":"https://a.b/","facebookUrl":"https://a.b/","youtubeUrl":"https://a.b/"})j",
+        R"j({"twitterUrl":"https://a.b/ x","instagramUrl":"https://a.b/","facebookUrl":"https://a.b/","youtubeUrl":"https://a.b/","webUrl":"file:///etc/passwd"})j",
+    };
+    const std::string original = Resources::ContentDir();
+    const std::filesystem::path dir = std::filesystem::path(saves.path()) / "content";
+    std::filesystem::create_directories(dir);
+    for (const std::string& text : cases) {
+        std::ofstream(dir / "SettingLinks.json") << text;
+        Resources::SetContentDir(dir.string());
+        Resources::ClearCache();
+        LogCapture log;
+        const SettingLinks links = SettingLinks::Load();
+        EXPECT_TRUE(log.Contains("SettingLinks")) << text;
+        EXPECT_TRUE(links.twitterUrl.empty() && links.webUrl.empty()) << text;
+    }
+    // The settings window over such content: the page buttons open nothing.
+    LogCapture quiet;  // the scratch content has no texts either
+    SettingUI* broken = SettingUI::Create(&canvas->transform());
+    broken->Show();
+    Frame();
+    broken->OpenWindow();
+    Seconds(0.4f);
+    Tap(CentreOf(*broken->twitterButton));
+    EXPECT_TRUE(plugin.urlsOpened.empty());
+    Resources::SetContentDir(original);
+    Resources::ClearCache();
+}
+
+class SpacerTest : public HudTest {
+protected:
+    void SetUp() override {
+        HudTest::SetUp();
+        PublisherAds::SetConsent(&consent);
+    }
+    void TearDown() override {
+        PublisherAds::SetConsent(nullptr);
+        HudTest::TearDown();
+    }
+    FixedConsentModule consent;
+};
+
+TEST_F(SpacerTest, KeepsTheBannerRoomUntilEverythingIsGranted) {
+    struct Case {
+        bool completed, ad, analytics;
+        float height;
+    };
+    const Case cases[] = {
+        {true, true, true, 0.f},
+        {true, true, false, GDPRBannerSpacer::BannerHeight},  // analytics refused keeps the room
+        {true, false, true, GDPRBannerSpacer::BannerHeight},
+        {false, true, true, GDPRBannerSpacer::BannerHeight},
+        {false, false, false, GDPRBannerSpacer::BannerHeight},
+    };
+    GDPRBannerSpacer* spacer = GDPRBannerSpacer::Create(&canvas->transform(), 42.f);
+    Frame();
+    EXPECT_FLOAT_EQ(spacer->minHeight(), 42.f);  // the scene's height until the first close
+    for (const Case& c : cases) {
+        consent.completed = c.completed;
+        consent.adConsent = c.ad;
+        consent.analyticsConsent = c.analytics;
+        EXPECT_FLOAT_EQ(spacer->minHeight(), spacer->GetComponent<RectTransform>()->size().y);
+        consent.onDialogClosed.Invoke();
+        EXPECT_FLOAT_EQ(spacer->minHeight(), c.height) << c.completed << c.ad << c.analytics;
+        EXPECT_FLOAT_EQ(spacer->GetComponent<RectTransform>()->size().y, c.height);
+    }
+}
+
+TEST_F(SpacerTest, AGoneSpacerNoLongerListens) {
+    GDPRBannerSpacer* spacer = GDPRBannerSpacer::Create(&canvas->transform());
+    Destroy(&spacer->gameObject());
+    Frame();
+    consent.onDialogClosed.Invoke();  // must not reach the destroyed spacer
+    SUCCEED();
+}
+
+}  // namespace
+}  // namespace qs::test

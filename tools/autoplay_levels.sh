@@ -14,17 +14,18 @@ frames="${4:-1800}"
 work="$(mktemp -d "${TMPDIR:-/tmp}/qs-autoplay-XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 
-# One run from a stage; prints "stage alive enemies coins" of every frame.
+# One run from a stage; prints "level stage alive enemies coins" of every frame. The flow goes on after the level's
+# last stage (the clear screen, then the next level), so rows are told apart by their level.
 trace() {
     local level=$1 stage=$2 flag=$3 n=$4
     rm -rf "$work/data" && mkdir -p "$work/data"
     "$exe" --headless "$flag" --level "$level" --stage "$stage" --frames "$n" --data-dir "$work/data" \
-        --trace stage,alive,enemies,coins 2>/dev/null |
-        sed -n 's/.*"stage":\([0-9]*\),"alive":\([a-z]*\),"enemies":\([0-9]*\),"coins":\([0-9]*\).*/\1 \2 \3 \4/p' || true
+        --trace level,stage,alive,enemies,coins 2>/dev/null |
+        sed -n 's/.*"level":\([0-9]*\),"stage":\([0-9]*\),"alive":\([a-z]*\),"enemies":\([0-9]*\),"coins":\([0-9]*\).*/\1 \2 \3 \4 \5/p' || true
 }
 # The stage asked, on its own: its last frame before the flow moved on to the next stage.
 stage_run() {
-    trace "$1" "$2" "$3" "$frames" | awk -v s="$2" '$1 == s { last = $2 " " $3 " " $4 } END { print last }'
+    trace "$1" "$2" "$3" "$frames" | awk -v l="$1" -v s="$2" '$1 == l && $2 == s { last = $3 " " $4 " " $5 } END { print last }'
 }
 verdict() {  # alive enemies coins -> a word
     if [[ "$1" != true ]]; then echo "died"; elif [[ "$2" == 0 ]]; then echo "cleared($3c)"; else echo "alive,$2left"; fi
@@ -33,9 +34,11 @@ verdict() {  # alive enemies coins -> a word
 level_run() {
     local level=$1 stages=$2
     local last
-    last="$(trace "$level" 1 --autoplay $((frames * stages)) | tail -n 1)"
-    read -r stage alive enemies coins <<<"$last"
-    if [[ "$alive" == true && "$enemies" == 0 && "$stage" == "$stages" ]]; then echo "all $stages (${coins}c)"
+    # The first frame of the next level (the clear screen) if the run got there, else its last frame.
+    last="$(trace "$level" 1 --autoplay $((frames * stages)) |
+        awk -v l="$level" '$1 > l { print; found = 1; exit } { last = $0 } END { if (!found) print last }')"
+    read -r reached stage alive enemies coins <<<"$last"
+    if [[ "$reached" -gt "$level" ]]; then echo "all $stages (${coins}c)"
     elif [[ "$alive" != true ]]; then echo "died in $stage"
     else echo "stuck in $stage"; fi
 }

@@ -25,6 +25,9 @@
 #include "game/core/GameScene.h"
 #include "game/core/StageController.h"
 #include "game/core/StageSequenceDriver.h"
+#include "game/flow/GameController.h"
+#include "game/flow/GameFlowScene.h"
+#include "game/ui/UiController.h"
 #include "game/common/TagName.h"
 #include "game/enemies/LevelsTool.h"
 #include "game/player/PlayerController.h"
@@ -207,6 +210,7 @@ int main(int argc, char** argv) {
     JsonLinesAnalytics analytics(filesDir);
     AnalyticsUtil::SetService(&analytics);
     DesktopNativePlugin nativePlugin(StoreSettings::Load().storeUrl);
+    nativePlugin.SetUnattended(options.headless || options.autoplay);
     NativeUtils::SetPlugin(&nativePlugin);
     struct Uninstall {
         ~Uninstall() {
@@ -225,48 +229,39 @@ int main(int argc, char** argv) {
     audio.Attach(engine);
     RegisterGameScene();
     RegisterRoomScene();
-    app::RegisterUiGalleryScenes();
+    AdStartup ads(engine, ParseAdsMode(options.ads).value_or(AdsMode::Settings), options.seed,
+                  options.consent.empty() ? std::nullopt : ParseConsentRegion(options.consent));
+    ConsentDialogUI::Presenter consentDialog;
+    ads.consent().SetPresenter(&consentDialog);
+    // Until the start screen carries it, the settings gear sits in the game scene's top-left corner.
+    GameScene::AddBuildStep("Settings", [] { SettingUI::CreateOnOwnCanvas(); });
+    GameScene::AddBuildStep(NoRewardVideoMessageUtil::HostObjectName, [] { NoRewardVideoMessageUtil::CreateHost(); });
     AppStart::Install();
+    RegisterGameFlow();
+    app::RegisterUiGalleryScenes();
+    // --level, --stage and --bonus go straight into play of that stage, without the start screen; afterwards the
+    // flow goes on as in any level.
     const bool stageAsked = options.level || !options.bonus.empty();
     const std::string firstScene = AppStart::FirstScene(options.scene, stageAsked);
     if (!SceneManager::IsRegistered(firstScene)) {
         std::cerr << "quickstep: flag --scene: there is no scene \"" << firstScene << "\"\n";
         return 2;
     }
-    ConsentDialogUI::Presenter consentDialog;
-    AdStartup ads(engine, ParseAdsMode(options.ads).value_or(AdsMode::Settings), options.seed,
-                  options.consent.empty() ? std::nullopt : ParseConsentRegion(options.consent));
-    ads.consent().SetPresenter(&consentDialog);
-    // Until the start screen carries it, the settings gear sits in the game scene's top-left corner.
-    GameScene::AddBuildStep("Settings", [] { SettingUI::CreateOnOwnCanvas(); });
-    GameScene::AddBuildStep(NoRewardVideoMessageUtil::HostObjectName, [] { NoRewardVideoMessageUtil::CreateHost(); });
-    // Until the game controller exists, each Game scene plays the stages of one level straight into play: from the
-    // one asked for, then from the saved level's first.
-    std::optional<StageSequenceOptions> asked;
-    if (stageAsked) {
-        asked.emplace();
-        asked->level = options.level.value_or(1);
-        asked->stage = options.stage.value_or(1);
-        asked->bonus = StageSequenceDriver::BonusFromName(options.bonus).value_or(BonusLevelType::None);
-    }
-    const std::optional<StageSequenceOptions> askedOnce = asked;
-    GameScene::AddBuildStep("StageSequence", [&asked] {
-        StageSequenceOptions stage;
-        stage.level = SaveData::Level();
-        if (!asked) {
-            StageSequenceDriver::Setup(stage);
-            return;
-        }
-        stage = *std::exchange(asked, std::nullopt);
-        LogOffStderr quiet;  // the game's own "not found" message is for the log file
-        StageSequenceDriver::Setup(stage);
-    });
     engine.scenes().LoadNow(engine, firstScene);
-    if (askedOnce && engine.scenes().activeName() == "Game" && !StageSequenceDriver::Current()) {
-        std::cerr << "quickstep: there is no such level or stage: "
-                  << (options.bonus.empty() ? "level " + std::to_string(askedOnce->level) : options.bonus + " bonus level")
-                  << " stage " << askedOnce->stage << "\n";
-        return 2;
+    if (stageAsked && engine.scenes().activeName() == "Game") {
+        GameController* game = GameController::Current();
+        const BonusLevelType bonus = StageSequenceDriver::BonusFromName(options.bonus).value_or(BonusLevelType::None);
+        bool started = false;
+        {
+            LogOffStderr quiet;  // the game's own "not found" message is for the log file
+            started = game && game->StartAt(options.level.value_or(1), options.stage.value_or(1), bonus);
+        }
+        if (!started) {
+            std::cerr << "quickstep: there is no such level or stage: "
+                      << (options.bonus.empty() ? "level " + std::to_string(options.level.value_or(1)) : options.bonus + " bonus level")
+                      << " stage " << options.stage.value_or(1) << "\n";
+            return 2;
+        }
     }
 
     app::Tracer tracer(options.traceKeys);
@@ -275,25 +270,26 @@ int main(int argc, char** argv) {
         std::optional<float> lean = GameScene::CurrentLean();
         return lean ? nlohmann::json(std::round(double(*lean) * 100) / 100) : nlohmann::json();  // null without a player
     });
-    auto driverValue = [](int (StageSequenceDriver::*read)() const) {
-        return [read] {
-            StageSequenceDriver* d = StageSequenceDriver::Current();
-            return d ? nlohmann::json((d->*read)()) : nlohmann::json();
-        };
-    };
-    tracer.Provide("level", driverValue(&StageSequenceDriver::level));
-    // "level" is the bonus level's own number there; "bonus" tells a bonus level from the table's.
+    tracer.Provide("level", [] {
+        return GameController::Current() ? nlohmann::json(SaveData::Level()) : nlohmann::json();
+    });
+    tracer.Provide("stage", [] {
+        GameController* game = GameController::Current();
+        return game ? nlohmann::json(game->curStage()) : nlohmann::json();
+    });
     tracer.Provide("bonus", [] {
-        const StageSequenceDriver* driver = StageSequenceDriver::Current();
-        if (!driver) return nlohmann::json();
-        switch (driver->bonus()) {
+        if (!GameController::Current()) return nlohmann::json();
+        switch (GameController::bonusType) {
             case BonusLevelType::Normal: return nlohmann::json("normal");
             case BonusLevelType::Hard: return nlohmann::json("hard");
             case BonusLevelType::None: break;
         }
         return nlohmann::json("none");
     });
-    tracer.Provide("stage", driverValue(&StageSequenceDriver::stage));
+    tracer.Provide("screen", [] {
+        UiController* ui = UiController::Current();
+        return ui ? nlohmann::json(std::string(ui->ScreenName())) : nlohmann::json();
+    });
     tracer.Provide("enemies", [] {
         StageController* s = StageController::Current();
         return s && s->stageData() ? nlohmann::json(s->EnemiesAlive()) : nlohmann::json();
@@ -312,7 +308,12 @@ int main(int argc, char** argv) {
     // Save data reaches storage whenever the application goes to the background or quits.
     auto flushSaves = [] { SaveData::OnApplicationQuit(); };
     std::optional<app::AutoplayBot> bot;
-    if (options.autoplay) bot.emplace(app::AutoplayOptions{.lean = options.autoplayLean});
+    if (options.autoplay) {
+        const AdsMode mode = ParseAdsMode(options.ads).value_or(AdsMode::Settings);
+        bot.emplace(app::AutoplayOptions{.lean = options.autoplayLean,
+                                         .videos = mode == AdsMode::Reward || mode == AdsMode::Ready,
+                                         .closeFinishedVideo = mode == AdsMode::Ready});
+    }
     app::AutoplayBot* botPtr = bot ? &*bot : nullptr;
     int code = 0;
     if (options.headless) {

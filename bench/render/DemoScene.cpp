@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
@@ -43,6 +44,11 @@ GameObject* Figure(const std::string& name, const Vec3& pos, const Color& skin, 
     part("ArmL", MeshBuilder::Capsule(0.08f, 0.65f, 8, shirt), Color(), {-0.34f, 0.4f, 0}, &pelvis->transform());
     part("ArmR", MeshBuilder::Capsule(0.08f, 0.65f, 8, shirt), Color(), {0.34f, 0.4f, 0}, &pelvis->transform());
     part("Head", MeshBuilder::Sphere(0.2f, 10, 7, skin), Color(), {0, 0.95f, 0}, &pelvis->transform());
+    if (!override) {
+        auto* shadow = root->AddComponent<BlobShadow>();
+        shadow->size = {0.8f, 0.6f};
+        shadow->height = 1.9f;
+    }
     return root;
 }
 
@@ -104,7 +110,6 @@ void BuildDemoScene(Engine& engine, const DemoScene& o) {
     MeshObject("Floor", MeshBuilder::Plane(12.f, 40.f), Color(0.97f, 0.72f, 0.55f), {0, 0, 12});
     auto wall = [&](const Vec3& pos, const Vec3& size) {
         GameObject* w = MeshObject("Wall", MeshBuilder::Box(size), Color(0.93f, 0.49f, 0.42f), pos);
-        w->GetComponent<MeshRenderer>()->castShadows = false;
         return w;
     };
     wall({-6.25f, 1.5f, 12}, {0.5f, 3.f, 40});
@@ -114,12 +119,14 @@ void BuildDemoScene(Engine& engine, const DemoScene& o) {
     for (int i = 0; i < o.extraMeshes; ++i) {
         float side = i % 2 ? 1.f : -1.f;
         float z = 3.f + float(i / 2) * 2.2f;
-        if (i % 3 == 0)
-            MeshObject("Pillar", MeshBuilder::Cylinder(0.35f, 2.2f, 10), Color(0.99f, 0.95f, 0.85f), {side * 4.6f, 1.1f, z});
-        else
-            MeshObject("Crate", MeshBuilder::Box({0.9f, 0.9f, 0.9f}), Color(0.55f, 0.78f, 0.95f), {side * (3.2f + float(i % 3) * 0.4f), 0.45f, z})
-                ->transform()
-                .SetEulerAngles({0, float(i * 23 % 90), 0});
+        GameObject* piece;
+        if (i % 3 == 0) {
+            piece = MeshObject("Pillar", MeshBuilder::Cylinder(0.35f, 2.2f, 10), Color(0.99f, 0.95f, 0.85f), {side * 4.6f, 1.1f, z});
+        } else {
+            piece = MeshObject("Crate", MeshBuilder::Box({0.9f, 0.9f, 0.9f}), Color(0.55f, 0.78f, 0.95f), {side * (3.2f + float(i % 3) * 0.4f), 0.45f, z});
+            piece->transform().SetEulerAngles({0, float(i * 23 % 90), 0});
+        }
+        piece->AddComponent<BlobShadow>();
     }
     // Enemies at the far end.
     for (int i = 0; i < 3; ++i) {

@@ -1,5 +1,5 @@
 #pragma once
-// A test scene that exercises every part of the renderer: lit flat-shaded meshes with fog and shadows, an
+// A test scene that exercises every part of the renderer: lit flat-shaded meshes with fog and blob shadows, an
 // outlined figure and its ghost, gradient bullet paths, particles, a render-texture preview and the UI canvas.
 namespace qs {
 class Engine;

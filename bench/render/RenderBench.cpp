@@ -21,14 +21,13 @@
 using namespace qs;
 
 int main(int argc, char** argv) {
-    int rounds = 5, frames = 240, meshes = 24, shadowMap = 0;
+    int rounds = 5, frames = 240, meshes = 24;
     bool noOutline = false, noShadows = false, noUi = false;
     for (int i = 1; i < argc; ++i) {
         auto next = [&] { return i + 1 < argc ? argv[++i] : "0"; };
         if (!std::strcmp(argv[i], "--rounds")) rounds = std::atoi(next());
         else if (!std::strcmp(argv[i], "--frames")) frames = std::atoi(next());
         else if (!std::strcmp(argv[i], "--meshes")) meshes = std::atoi(next());
-        else if (!std::strcmp(argv[i], "--shadow-map")) shadowMap = std::atoi(next());
         else if (!std::strcmp(argv[i], "--no-outline")) noOutline = true;
         else if (!std::strcmp(argv[i], "--no-shadows")) noShadows = true;
         else if (!std::strcmp(argv[i], "--no-ui")) noUi = true;
@@ -39,7 +38,6 @@ int main(int argc, char** argv) {
     gl.PollEvents(engine.input());
     BuildDemoScene(engine, {meshes, true});
     // Switches to see what each pass costs.
-    if (shadowMap > 0) gl.renderer().shadowMapSize = shadowMap;
     if (noOutline) RenderSettings::Current().outline.enabled = false;
     if (noShadows)
         for (Light* l : engine.Service<RenderRegistry>().lights) l->shadows = false;

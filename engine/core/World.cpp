@@ -121,6 +121,12 @@ void World::FlushDestroyed() {
             Transform& t = o->transform();
             if (t.parent_ && !t.parent_->owner_->destroyRequested_) std::erase(t.parent_->children_, &t);
             t.parent_ = nullptr;
+            // A child put under the object after its destruction was requested (by a callback this frame) goes
+            // too, in the next round; it must not keep a parent that is released below.
+            for (Transform* child : t.children_) {
+                child->parent_ = nullptr;
+                RequestDestroy(child->owner_);
+            }
             t.children_.clear();
         }
         // Release in one pass; the last owners of the objects (and their components) are here. Objects whose

@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/gl/Shaders.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Font.h"
 #include "engine/render/Light.h"
@@ -72,6 +73,8 @@ struct MeshVertex {
     uint8_t color[4];
 };
 
+constexpr float kSmallExtent = 1.5f;  // half size, in world units
+
 uint8_t Byte(float v) { return uint8_t(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
 
 glm::mat3 NormalMatrix(const Mat4& m) { return glm::transpose(glm::inverse(glm::mat3(m))); }
@@ -81,6 +84,26 @@ void UniformColor(GLint loc, const Color& c) { glUniform4f(loc, c.r, c.g, c.b, c
 bool IsGhost(const Renderer& r) {
     return (r.material && r.material->ghost) || r.color().a < 0.999f;
 }
+
+// The six planes of a view-projection's clip volume (normals inward), for skipping meshes wholly outside it.
+struct Frustum {
+    Vec4 planes[6];
+    explicit Frustum(const Mat4& m) {
+        Vec4 row[4];
+        for (int i = 0; i < 4; ++i) row[i] = Vec4(m[0][i], m[1][i], m[2][i], m[3][i]);
+        for (int i = 0; i < 3; ++i) {
+            planes[2 * i] = row[3] + row[i];
+            planes[2 * i + 1] = row[3] - row[i];
+        }
+    }
+    bool Intersects(const Bounds& b) const {
+        for (const Vec4& p : planes) {
+            Vec3 n(p);
+            if (glm::dot(n, b.center) + p.w + glm::dot(glm::abs(n), b.extents) < 0.f) return false;
+        }
+        return true;
+    }
+};
 
 Rect ViewportFor(const Camera& cam, int w, int h) {
     return {cam.rect.x * float(w), cam.rect.y * float(h), cam.rect.width * float(w), cam.rect.height * float(h)};
@@ -110,9 +133,7 @@ GlRenderer::~GlRenderer() {
         glDeleteRenderbuffers(1, &t.depth);
     }
     for (Program& p : meshPrograms_) glDeleteProgram(p.id);
-    for (Program* p : {&depth_, &mask_, &color_, &ui_, &outline_}) glDeleteProgram(p->id);
-    glDeleteFramebuffers(1, &shadowFbo_);
-    glDeleteTextures(1, &shadowTex_);
+    for (Program* p : {&depth_, &mask_, &color_, &blob_, &ui_, &outline_}) glDeleteProgram(p->id);
     glDeleteFramebuffers(1, &maskFbo_);
     glDeleteTextures(1, &maskTex_);
     glDeleteVertexArrays(1, &streamVao_);
@@ -126,8 +147,9 @@ GlRenderer::~GlRenderer() {
 
 bool GlRenderer::Init() {
     static constexpr const char* kVariantHeaders[] = {
+        "#version 300 es\n#define VERTEX_FOG 1\n",
+        "#version 300 es\n#define VERTEX_FOG 1\n#define UNLIT 1\n",
         "#version 300 es\n",
-        "#version 300 es\n#define SHADOWS 1\n",
         "#version 300 es\n#define UNLIT 1\n",
         "#version 300 es\n#define GHOST 1\n",
         "#version 300 es\n#define GHOST 1\n#define UNLIT 1\n",
@@ -140,9 +162,10 @@ bool GlRenderer::Init() {
     depth_.id = Link(shaders::DepthVS, shaders::MaskFS, "depth");
     mask_.id = Link(shaders::DepthVS, shaders::MaskFS, "mask");
     color_.id = Link(shaders::ColorVS, shaders::ColorFS, "color");
+    blob_.id = Link(shaders::ColorVS, shaders::BlobFS, "blob shadow");
     ui_.id = Link(shaders::UiVS, shaders::UiFS, "ui");
     outline_.id = Link(shaders::FullscreenVS, shaders::OutlineFS, "outline");
-    if (!depth_.id || !mask_.id || !color_.id || !ui_.id || !outline_.id) return false;
+    if (!depth_.id || !mask_.id || !color_.id || !blob_.id || !ui_.id || !outline_.id) return false;
 
     glGenVertexArrays(1, &streamVao_);
     glGenBuffers(1, &streamVbo_);
@@ -397,19 +420,23 @@ void GlRenderer::RenderCamera(Engine& engine, Camera& cam, GLuint fbo, const Rec
     Mat4 viewProj = Projection::ProjectionMatrix(cp) * Projection::ViewMatrix(cp.position, cp.rotation);
 
     RenderRegistry& reg = engine.Service<RenderRegistry>();
+    const Frustum frustum(viewProj);
     opaque_.clear();
     ghosts_.clear();
     translucent_.clear();
-    casters_.clear();
+    ground_.clear();
     meshParticles_.clear();
     for (Renderer* r : reg.renderers) {
         if (!r->isActiveAndEnabled() || !cam.DrawsLayer(r->gameObject().layer)) continue;
         switch (r->kind()) {
-            case Renderer::Kind::Mesh:
+            case Renderer::Kind::Mesh: {
                 if (!static_cast<MeshRenderer*>(r)->mesh) break;
+                // Ground out of view still carries the shadows of what is in view.
+                if (BlobShadow::IsGround(*r)) ground_.push_back(r);
+                if (!frustum.Intersects(r->bounds())) break;
                 (IsGhost(*r) ? ghosts_ : opaque_).push_back(r);
-                if (r->castShadows) casters_.push_back(r);
                 break;
+            }
             case Renderer::Kind::Particles: {
                 auto* ps = static_cast<ParticleSystem*>(r);
                 if (ps->particleCount() == 0) break;
@@ -424,12 +451,6 @@ void GlRenderer::RenderCamera(Engine& engine, Camera& cam, GLuint fbo, const Rec
         }
     }
 
-    bool shadows = light_.shadows && cam.renderShadows && !casters_.empty() && !reg.lights.empty();
-    if (shadows) {
-        ShadowPass(casters_, cam, light_);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glViewport(vx, vy, vw, vh);
-    }
     camera_ = &cam;
     viewProj_ = viewProj;
     variantsReady_ = 0;
@@ -441,12 +462,9 @@ void GlRenderer::RenderCamera(Engine& engine, Camera& cam, GLuint fbo, const Rec
     glDisable(GL_BLEND);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadows ? shadowTex_ : 0);
-    glActiveTexture(GL_TEXTURE0);
-    DrawMeshes(opaque_, false, shadows);
+    DrawMeshes(opaque_, false);
     if (!meshParticles_.empty()) {
-        Program& p = UseMeshProgram(MeshVariant::Lit);
+        Program& p = UseMeshProgram(MeshVariant::LitSmall);
         GLint uModel = p.U("uModel"), uNormal = p.U("uNormalMat"), uColor = p.U("uColor");
         for (ParticleSystem* ps : meshParticles_) {
             GpuMesh* gm = MeshFor(ps->mesh);
@@ -465,6 +483,8 @@ void GlRenderer::RenderCamera(Engine& engine, Camera& cam, GLuint fbo, const Rec
             }
         }
     }
+
+    if (light_.shadows && cam.renderShadows && !reg.lights.empty()) DrawBlobShadows(engine, cam);
 
     // Ghost shells: depth first so a shell shows once, then its colour blended over the scene.
     if (!ghosts_.empty()) {
@@ -489,7 +509,7 @@ void GlRenderer::RenderCamera(Engine& engine, Camera& cam, GLuint fbo, const Rec
         glDepthMask(GL_FALSE);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        DrawMeshes(ghosts_, true, false);
+        DrawMeshes(ghosts_, true);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
@@ -510,26 +530,24 @@ GlRenderer::Program& GlRenderer::UseMeshProgram(MeshVariant v) {
     glUniform3f(p.U("uAmbient"), amb.r, amb.g, amb.b);
     glUniform3f(p.U("uLightDir"), light_.direction.x, light_.direction.y, light_.direction.z);
     glUniform3f(p.U("uLightColor"), light_.color.x, light_.color.y, light_.color.z);
-    if (v == MeshVariant::Shadowed) {
-        glUniformMatrix4fv(p.U("uLightViewProj"), 1, GL_FALSE, &light_.viewProj[0][0]);
-        glUniform1f(p.U("uShadowStrength"), light_.strength);
-        glUniform1i(p.U("uShadowMap"), 1);
-    }
     return p;
 }
 
 // Draws by variant (each program once), nearest first within a variant so hidden fragments are not shaded;
 // ghost shells keep the back-to-front order they come in.
-void GlRenderer::DrawMeshes(const std::vector<Renderer*>& list, bool ghost, bool shadows) {
+void GlRenderer::DrawMeshes(const std::vector<Renderer*>& list, bool ghost) {
     order_.clear();
     Vec3 eye = camera_->transform().position();
     for (Renderer* r : list) {
         bool unlit = r->material && r->material->unlit;
-        MeshVariant v = ghost    ? (unlit ? MeshVariant::GhostUnlit : MeshVariant::Ghost)
-                        : unlit  ? MeshVariant::Unlit
-                        : shadows && r->receiveShadows ? MeshVariant::Shadowed
-                                                       : MeshVariant::Lit;
-        Vec3 d = ghost ? Vec3(0) : r->bounds().center - eye;
+        Bounds b = r->bounds();
+        // Across a small solid the fog changes too little for a per-fragment clamp to show: it is fogged per vertex.
+        bool small = std::max({b.extents.x, b.extents.y, b.extents.z}) <= kSmallExtent;
+        MeshVariant v = ghost   ? (unlit ? MeshVariant::GhostUnlit : MeshVariant::Ghost)
+                        : small ? (unlit ? MeshVariant::UnlitSmall : MeshVariant::LitSmall)
+                        : unlit ? MeshVariant::Unlit
+                                : MeshVariant::Lit;
+        Vec3 d = ghost ? Vec3(0) : b.center - eye;
         order_.push_back({v, glm::dot(d, d), r});
     }
     if (!ghost)
@@ -561,74 +579,51 @@ void GlRenderer::DrawMeshes(const std::vector<Renderer*>& list, bool ghost, bool
     }
 }
 
-void GlRenderer::ShadowPass(const std::vector<Renderer*>& casters, Camera& cam, FrameLight& light) {
-    if (shadowSizeAllocated_ != shadowMapSize) {
-        if (!shadowFbo_) {
-            glGenFramebuffers(1, &shadowFbo_);
-            glGenTextures(1, &shadowTex_);
-        }
-        shadowSizeAllocated_ = shadowMapSize;
-        glBindTexture(GL_TEXTURE_2D, shadowTex_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize, shadowMapSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
-        GLenum none = GL_NONE;
-        glDrawBuffers(1, &none);
-        glReadBuffer(GL_NONE);
-    }
-    // Fit the light's box to the part of the view that gets shadows, snapped to texels so it does not shimmer.
-    CameraParams cp = cam.params();
-    Vec3 corners[8];
-    Projection::FrustumCorners(cp, cp.nearClip, std::min(cp.farClip, light.distance), corners);
-    Vec3 up = std::abs(light.direction.y) > 0.99f ? Math::Forward : Math::Up;
-    Mat4 view = Projection::ViewMatrix(Vec3(0), Math::LookRotation(light.direction, up));
-    Vec3 lo(1e30f), hi(-1e30f);
-    for (auto& c : corners) {
-        Vec3 p = Vec3(view * Vec4(c, 1.f));
-        lo = glm::min(lo, p);
-        hi = glm::max(hi, p);
-    }
-    float texel = std::max(hi.x - lo.x, hi.y - lo.y) / float(shadowMapSize);
-    if (texel > 0) {
-        float extent = texel * float(shadowMapSize);
-        lo.x = std::floor(lo.x / texel) * texel;
-        lo.y = std::floor(lo.y / texel) * texel;
-        hi.x = lo.x + extent;
-        hi.y = lo.y + extent;
-    }
-    // Eye space looks along -z: casters up to 60 units toward the light still throw their shadows in.
-    Mat4 proj = glm::ortho(lo.x, hi.x, lo.y, hi.y, -hi.z - 60.f, -lo.z + 1.f);
-    light.viewProj = proj * view;
+void GlRenderer::DrawBlobShadows(Engine& engine, Camera& cam) {
+    RenderRegistry& reg = engine.Service<RenderRegistry>();
+    if (reg.blobShadows.empty()) return;
+    // The light's shadow on a floor (the ambient and the share of the light its strength leaves), darkened once
+    // more at the centre: a small contact shadow has to read as well as the long cast one did.
+    const Color& amb = RenderSettings::Current().ambientLight;
+    float ndl = std::max(0.f, -light_.direction.y);
+    Vec3 ambient(amb.r, amb.g, amb.b), lit = ambient + light_.color * ndl;
+    Vec3 shade = ambient + light_.color * (ndl * (1.f - light_.strength));
+    Vec3 tint = glm::clamp(shade / glm::max(lit, Vec3(1e-4f)), Vec3(0), Vec3(1));
+    tint *= tint;
+    Vec3 eye = cam.transform().position(), fwd = cam.transform().forward();
 
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glViewport(0, 0, shadowMapSize, shadowMapSize);
-    glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    std::vector<ColorVertex>& verts = verts_;
+    verts.clear();
+    for (BlobShadow* blob : reg.blobShadows) {
+        if (!blob->isActiveAndEnabled() || !cam.DrawsLayer(blob->gameObject().layer)) continue;
+        std::optional<BlobPlacement> at = blob->Place(ground_, light_.direction);
+        if (!at || at->opacity <= 0.f || glm::dot(at->centre - eye, fwd) > light_.distance) continue;
+        Color c{tint.x, tint.y, tint.z, at->opacity};
+        Vec3 o = at->centre;
+        ColorVertex a{o - at->halfX - at->halfZ, {-1, -1}, c}, b{o - at->halfX + at->halfZ, {-1, 1}, c};
+        ColorVertex d{o + at->halfX + at->halfZ, {1, 1}, c}, e{o + at->halfX - at->halfZ, {1, -1}, c};
+        verts.insert(verts.end(), {a, b, d, a, d, e});
+    }
+    if (verts.empty()) return;
+    // Multiplied into what is drawn, lifted toward the camera in depth so the ground under it does not hide it.
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_DST_COLOR, GL_ZERO, GL_ZERO, GL_ONE);
     glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 3.f);
-    glUseProgram(depth_.id);
-    glUniformMatrix4fv(depth_.U("uViewProj"), 1, GL_FALSE, &light.viewProj[0][0]);
-    GLint uModel = depth_.U("uModel");
-    for (Renderer* r : casters) {
-        if (r->material && (r->material->ghost || r->material->unlit)) continue;
-        GpuMesh* gm = MeshFor(static_cast<MeshRenderer*>(r)->mesh);
-        if (!gm) continue;
-        const Mat4& model = r->transform().localToWorldMatrix();
-        glUniformMatrix4fv(uModel, 1, GL_FALSE, &model[0][0]);
-        glBindVertexArray(gm->vao);
-        glDrawElements(GL_TRIANGLES, gm->count, GL_UNSIGNED_INT, nullptr);
-        ++stats_.drawCalls;
-    }
+    glPolygonOffset(-2.f, -4.f);
+    glUseProgram(blob_.id);
+    SetCameraUniforms(blob_, cam, viewProj_, true);
+    StreamColorVertices(verts);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(verts.size()));
+    ++stats_.drawCalls;
+    stats_.triangles += int(verts.size() / 3);
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
 }
 
 void GlRenderer::DrawOutline(Engine& engine, Camera& cam, const Rect& vp, GLuint targetFbo) {

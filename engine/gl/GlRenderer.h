@@ -1,7 +1,6 @@
 #pragma once
 // Draws one engine's world with OpenGL ES 3.0: render-texture cameras first, then the screen cameras by depth;
-// per camera a shadow map of the directional light (casters only), the opaque lit meshes, the translucent ghost
-// shells, the outline of marked renderers (while the outline switch is on), lines, particles and sprites;
+// per camera the opaque lit meshes, the blob shadows on the ground, the translucent ghost shells, the outline of marked renderers (while the outline switch is on), lines, particles and sprites;
 // finally the UI overlay. Needs a current GL ES 3.0 context.
 #include <GLES3/gl3.h>
 
@@ -44,7 +43,6 @@ public:
     // Reads the default framebuffer (RGBA8, rows bottom-up).
     std::vector<uint8_t> ReadPixels(int width, int height) const;
     const RenderStats& stats() const { return stats_; }
-    int shadowMapSize = 1024;  // one linear-compare lookup per fragment (2x2 PCF)
 
 private:
     struct GpuMesh {
@@ -72,20 +70,21 @@ private:
         std::unordered_map<std::string, GLint, NameHash, std::equal_to<>> uniforms;  // looked up without a copy
         GLint U(const char* name);
     };
-    // The mesh program's variants (see Shaders.h).
-    enum class MeshVariant { Lit, Shadowed, Unlit, Ghost, GhostUnlit, Count };
+    // The mesh program's variants (see Shaders.h), in drawing order: small solids first (they hide most of what
+    // is behind them), then the large ones, then the ghost shells.
+    enum class MeshVariant { LitSmall, UnlitSmall, Lit, Unlit, Ghost, GhostUnlit, Count };
     struct FrameLight {
         Vec3 direction{0, -1, 0};
         Vec3 color{1};
         bool shadows = false;
         float strength = 0.6f;
         float distance = 30.f;
-        Mat4 viewProj{1};
     };
 
     void RenderCamera(Engine& engine, Camera& cam, GLuint fbo, const Rect& viewport);
-    void ShadowPass(const std::vector<Renderer*>& casters, Camera& cam, FrameLight& light);
-    void DrawMeshes(const std::vector<Renderer*>& list, bool ghost, bool shadows);
+    // One batch of every blob shadow in view, multiplied into the ground.
+    void DrawBlobShadows(Engine& engine, Camera& cam);
+    void DrawMeshes(const std::vector<Renderer*>& list, bool ghost);
     // Binds the variant's program, setting its camera and light uniforms once per camera.
     Program& UseMeshProgram(MeshVariant v);
     Program& MeshProgram(MeshVariant v) { return meshPrograms_[size_t(v)]; }
@@ -101,9 +100,7 @@ private:
     void CollectGarbage();
 
     Program meshPrograms_[size_t(MeshVariant::Count)];
-    Program depth_, mask_, color_, ui_, outline_;
-    GLuint shadowFbo_ = 0, shadowTex_ = 0;
-    int shadowSizeAllocated_ = 0;
+    Program depth_, mask_, color_, blob_, ui_, outline_;
     GLuint maskFbo_ = 0, maskTex_ = 0;
     int maskW_ = 0, maskH_ = 0;
     GLuint streamVao_ = 0, streamVbo_ = 0;
@@ -118,7 +115,7 @@ private:
     FrameLight light_;
     // Per-frame lists, kept so their capacity is reused: the frame allocates nothing of its own.
     std::vector<Camera*> cams_;
-    std::vector<Renderer*> opaque_, ghosts_, translucent_, casters_;
+    std::vector<Renderer*> opaque_, ghosts_, translucent_, ground_;
     std::vector<ParticleSystem*> meshParticles_;
     std::vector<std::pair<MeshRenderer*, Color>> outlined_;
     std::vector<MeshRenderer*> found_;

@@ -5,7 +5,7 @@ namespace qs::shaders {
 
 // Lit, flat-shaded meshes (normals are per face). The renderer compiles one variant per kind of draw, so no
 // fragment pays for a path its draw does not take (the software rasterizer runs every branch):
-//   SHADOWS  lit, receives the directional light's shadow
+//   VERTEX_FOG  the fog mixed in per vertex too (small solids): the fragment only writes the colour
 //   UNLIT    the vertex colour as it is
 //   GHOST    with a rim toward the camera's edge of view and its own alpha (lit, or with UNLIT unlit)
 // Lighting is per vertex: with per-face normals it is the same value on the whole face. The fog distance is affine
@@ -25,12 +25,11 @@ uniform vec3 uCameraPos;
 uniform vec3 uCameraForward;
 uniform int uFog;
 uniform vec2 uFogRange;
-out vec4 vColor;            // lit colour (unshadowed part only with SHADOWS), alpha
+out vec4 vColor;            // lit colour (fogged with VERTEX_FOG), alpha
+#ifdef VERTEX_FOG
+uniform vec3 uFogColor;
+#else
 out float vFog;             // fog amount before clamping
-#ifdef SHADOWS
-uniform mat4 uLightViewProj;  // orthographic: w stays 1
-out vec3 vLit;              // the part of the colour the shadow takes away
-out vec3 vShadow;           // shadow map coordinates and biased depth
 #endif
 #ifdef GHOST
 out vec3 vWorld;
@@ -46,37 +45,29 @@ void main() {
     vColor = base;
 #else
     float ndl = max(dot(n, -uLightDir), 0.0);
-#ifdef SHADOWS
-    vColor = vec4(base.rgb * uAmbient, base.a);
-    vLit = base.rgb * uLightColor * ndl;
-    vec4 s = uLightViewProj * w;
-    vShadow = s.xyz * 0.5 + 0.5;
-    vShadow.z -= mix(0.0025, 0.0006, ndl);
-#else
     vColor = vec4(base.rgb * (uAmbient + uLightColor * ndl), base.a);
-#endif
 #endif
 #ifdef GHOST
     vWorld = w.xyz;
     vNormal = n;
 #endif
     float d = dot(w.xyz - uCameraPos, uCameraForward);
-    vFog = uFog == 1 ? (d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-4) : 0.0;
+    float fog = uFog == 1 ? (d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-4) : 0.0;
+#ifdef VERTEX_FOG
+    vColor.rgb = mix(vColor.rgb, uFogColor, clamp(fog, 0.0, 1.0));
+#else
+    vFog = fog;
+#endif
     gl_Position = uViewProj * w;
 }
 )";
 
 inline constexpr const char* MeshFS = R"(
 precision highp float;
-precision highp sampler2DShadow;
 in vec4 vColor;
+#ifndef VERTEX_FOG
 in float vFog;
 uniform vec3 uFogColor;
-#ifdef SHADOWS
-in vec3 vLit;
-in vec3 vShadow;
-uniform float uShadowStrength;
-uniform sampler2DShadow uShadowMap;  // linear compare: one lookup filters four texels
 #endif
 #ifdef GHOST
 in vec3 vWorld;
@@ -88,22 +79,20 @@ out vec4 fragColor;
 void main() {
     vec3 col = vColor.rgb;
     float alpha = vColor.a;
-#ifdef SHADOWS
-    // Outside the map (or beyond its far side) nothing is shadowed.
-    vec3 inside = step(vec3(0.0), vShadow) * step(vShadow, vec3(1.0, 1.0, 0.9999));
-    float s = mix(1.0, texture(uShadowMap, vShadow), inside.x * inside.y * inside.z);
-    col += vLit * mix(1.0, s, uShadowStrength);
-#endif
 #ifdef GHOST
     float rim = 1.0 - abs(dot(normalize(vNormal), normalize(uCameraPos - vWorld)));
     col = mix(col, vec3(1.0), rim * 0.35);
     alpha *= 0.75 + 0.25 * rim;
 #endif
+#ifdef VERTEX_FOG
+    fragColor = vec4(col, alpha);
+#else
     fragColor = vec4(mix(col, uFogColor, clamp(vFog, 0.0, 1.0)), alpha);
+#endif
 }
 )";
 
-// Depth of shadow casters; also the flat mask of outlined renderers.
+// Depth only (the ghost shells' first pass); also the flat mask of outlined renderers.
 inline constexpr const char* DepthVS = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
 uniform mat4 uModel;
@@ -156,6 +145,28 @@ void main() {
         c.rgb = mix(c.rgb, uFogColor, clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0));
     }
     fragColor = c;
+}
+)";
+
+// Blob shadows: a soft ellipse (uv from -1 to 1 across it) multiplied into the ground, darkest at the centre
+// (colour: the shadowed floor's share of the lit one, alpha: opacity), fading out with the fog.
+inline constexpr const char* BlobFS = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vWorld;
+uniform vec3 uCameraPos;
+uniform vec3 uCameraForward;
+uniform int uFog;
+uniform vec2 uFogRange;
+out vec4 fragColor;
+void main() {
+    float a = vColor.a * (1.0 - smoothstep(0.25, 1.0, dot(vUv, vUv)));
+    if (uFog == 1) {
+        float d = dot(vWorld - uCameraPos, uCameraForward);
+        a *= 1.0 - clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
+    }
+    fragColor = vec4(mix(vec3(1.0), vColor.rgb, a), 1.0);
 }
 )";
 

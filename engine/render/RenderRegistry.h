@@ -1,5 +1,5 @@
 #pragma once
-// What the backend draws: the enabled cameras, lights, renderers and outline markers of the current engine,
+// What the backend draws: the enabled cameras, lights, renderers, outline markers and blob shadows of the current engine,
 // in the order they were enabled. Components add and remove themselves.
 #include <algorithm>
 #include <vector>
@@ -12,6 +12,7 @@ class Camera;
 class Light;
 class Renderer;
 class Outline;
+class BlobShadow;
 
 class RenderRegistry : public EngineService {
 public:
@@ -20,6 +21,7 @@ public:
     std::vector<Light*> lights;
     std::vector<Renderer*> renderers;
     std::vector<Outline*> outlines;
+    std::vector<BlobShadow*> blobShadows;
 
     static RenderRegistry& Current() { return Engine::Current().Service<RenderRegistry>(); }
     template <class T>

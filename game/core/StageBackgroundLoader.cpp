@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Template.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
@@ -42,6 +43,7 @@ GameObject* StageBackgroundSetPieces::Build(const BackgroundShapeData& shape, Tr
         r->material = SetPieceMaterial();
         // The floor takes the others' shadows; it casts none of its own onto the backdrop.
         r->castShadows = part.Name != "Floor";
+        if (r->castShadows) o->AddComponent<BlobShadow>();
     }
     return root;
 }

@@ -17,6 +17,7 @@
 #include "engine/async/Async.h"
 #include "engine/core/Object.h"
 #include "engine/rx/Rx.h"
+#include "game/core/IStageController.h"
 #include "game/core/data/BonusLevelType.h"
 #include "game/core/data/LevelData.h"
 
@@ -29,7 +30,7 @@ class MeshRenderer;
 class PlayerController;
 class StageBackgroundLoader;
 
-class StageController : public Component {
+class StageController : public Component, public IStageController {
 public:
     // Where the stage move puts the arena before sliding it back to the origin.
     static constexpr Vec3 StageMoveFrom{0, 0, 50};
@@ -45,25 +46,25 @@ public:
     // Replaces the previous stage (its enemies and stray enemy bullets go), puts up the level's background,
     // spawns the stage's enemies at their entry places, arms the clear watch and prepares the player. The records
     // must outlive the stage (they are the level tables' own).
-    void Load(const LevelData& levelData, const StageData& stageData, BonusLevelType bonusType);
+    void Load(const LevelData& levelData, const StageData& stageData, BonusLevelType bonusType) override;
     // Play begins: the player's dodge, then every enemy in spawn order.
-    void GameStart(bool isHardBonus);
-    void Shoot();
-    void AddShield();
+    void GameStart(bool isHardBonus) override;
+    void Shoot() override;
+    void AddShield() override;
     void SetBestMoveActive(bool active);
     // The arena jumps StageMoveFrom ahead and slides back to the origin in the stage-change duration, linearly,
     // while the player runs; completes when the player has stopped. Load the next stage just before.
-    Task<> GoNextStage();
+    Task<> GoNextStage() override;
 
-    bool isPlayerAlive() const;
-    Observable<Unit> OnPlayerHitCoinAsObservable();
-    Observable<Unit> OnPlayerBreakShieldAsObservable();
+    bool isPlayerAlive() const override;
+    Observable<Unit> OnPlayerHitCoinAsObservable() override;
+    Observable<Unit> OnPlayerBreakShieldAsObservable() override;
     // True for a close escape.
-    Observable<bool> OnPlayerAvoidAsObservable();
-    Observable<Unit> OnPlayerAvoidAllAsObservable();
+    Observable<bool> OnPlayerAvoidAsObservable() override;
+    Observable<Unit> OnPlayerAvoidAllAsObservable() override;
     // Once per cleared stage.
-    Observable<Unit> OnStageClearAsObservable() { return onStageClear_.AsObservable(); }
-    Observable<Unit> OnGameOverAsObservable();
+    Observable<Unit> OnStageClearAsObservable() override { return onStageClear_.AsObservable(); }
+    Observable<Unit> OnGameOverAsObservable() override;
 
     // The stage in play, for the flow above, the trace and tests.
     const LevelData* levelData() const { return levelData_; }

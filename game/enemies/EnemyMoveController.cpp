@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/anim/Animator.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/render/Renderer.h"
 #include "engine/tween/Tween.h"
 #include "game/common/AnimatorExtensions.h"
@@ -17,9 +18,7 @@ void EnemyMoveController::Init(const Vec3& localPos) {
 }
 
 void EnemyMoveController::SetCastShadow(bool enable) {
-    std::vector<MeshRenderer*> renderers;
-    gameObject().GetComponentsInChildren(renderers, true);
-    for (auto* r : renderers) r->castShadows = enable;
+    BlobShadow::SetCastShadows(gameObject(), enable);
 }
 
 void EnemyMoveController::LookAt(const Vec3& target) {

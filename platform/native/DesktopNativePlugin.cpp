@@ -70,6 +70,11 @@ void DesktopNativePlugin::OpenReviewDialog(const std::string&, const std::string
                                            const std::string& positive, const std::string& negative,
                                            std::function<void(bool)> callback) {
     constexpr int PositiveId = 1, NegativeId = 0;
+    if (unattended_) {
+        Debug::Log("Review dialog (unattended, answered \"" + negative + "\"): " + title + " / " + message);
+        if (callback) callback(false);
+        return;
+    }
     const SDL_MessageBoxButtonData buttons[] = {
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, NegativeId, negative.c_str()},
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, PositiveId, positive.c_str()},

@@ -28,6 +28,10 @@ public:
     void OpenUrl(const std::string& url) override;  // SDL's URL opener
     std::vector<std::string> PreferredLocales() override;
 
+    // Without a person at the screen (--headless, --autoplay) the review dialog is not put up: it is written to
+    // the log and answered with the negative button, so nothing waits on a modal box.
+    void SetUnattended(bool unattended) { unattended_ = unattended; }
+
     // The rumble of each feedback kind: low- and high-frequency motor strengths and a duration.
     struct Rumble {
         uint16_t low, high;
@@ -40,6 +44,7 @@ private:
     _SDL_GameController* Controller();
 
     std::string storeUrl_;
+    bool unattended_ = false;
     _SDL_GameController* controller_ = nullptr;
     bool controllerSubsystem_ = false;
 };

@@ -108,8 +108,11 @@ awk -v press="$press_frame" -v hold_from="$hold_from" -v hold_to="$hold_to" -v r
         if (back > allowed) { print "FAIL: the return upright took too long"; exit 1 }
         for (f = zero; f < second; f++) if ((f in lean) && (lean[f] > 0.05 || lean[f] < -0.05)) {
             print "FAIL: the lean moved again before the second press (frame " f ")"; exit 1 }
-        printf "drag left held to the last frame %d: lean %.2f\n", last_seen, lean[last_seen]
-        if (lean[last_seen] > -5) { print "FAIL: the second drag toward -x did not lean negative"; exit 1 }
+        # The shooting pose of the stage may end the dodge before the last frame on a slow machine (real-time steps),
+        # and the lean then eases back: judge the second drag by its deepest lean.
+        for (f = second; f <= last_seen; f++) if ((f in lean) && lean[f] < low) low = lean[f]
+        printf "drag left: deepest lean %.2f (frames %d..%d)\n", low, second, last_seen
+        if (low > -5) { print "FAIL: the second drag toward -x did not lean negative"; exit 1 }
     }' "$work/lean.txt"
 
 # --- the screenshot ----------------------------------------------------------------------------------------------

@@ -4,7 +4,19 @@
 
 #include "engine/render/Camera.h"
 #include "game/core/GameScene.h"
-#include "game/core/StageSequenceDriver.h"
+#include "game/core/data/GameSettings.h"
+#include "game/flow/GameController.h"
+#include "game/persistence/SaveData.h"
+#include "game/ui/ClearUI.h"
+#include "game/ui/ContinueUI.h"
+#include "game/ui/GameStartUI.h"
+#include "game/ui/ScreenParts.h"
+#include "game/ui/UiController.h"
+#include "game/ui/dialogs/NewSkinDialog.h"
+#include "game/ui/dialogs/NewWeaponDialog.h"
+#include "game/ui/dialogs/NewWeaponDialogItem.h"
+#include "platform/ads/AdOverlay.h"
+#include "platform/ads/DesktopMediationSdk.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerPoseController.h"
 #include "game/player/bestmove/PlayerAutoDodgeController.h"
@@ -44,8 +56,9 @@ void AutoplayBot::Tick(Input& input) {
         Drag(input);
         return;
     }
-    StageSequenceDriver* stage = StageSequenceDriver::Current();
-    if (alive && stage && stage->shootTapShown()) {
+    if (Screens(input)) return;
+    UiController* ui = UiController::Current();
+    if (alive && ui && ui->shootTapShown()) {
         Tap(input);
     } else if (tapDown_) {
         input.Queue({PointerEvent::Type::Up, finger_});
@@ -95,6 +108,127 @@ void AutoplayBot::Tap(Input& input) {
     tapDown_ = true;
     framesSinceTap_ = 0;
     ++taps_;
+}
+
+}  // namespace qs::app
+
+namespace qs::app {
+
+namespace {
+bool Shown(const GameObject* o) { return ScreenParts::Visible(o); }
+template <class C>
+const GameObject* ObjectOf(const Ref<C>& c) {
+    const C* p = c.get();
+    return p ? &p->gameObject() : nullptr;
+}
+}  // namespace
+
+bool AutoplayBot::Click(Input& input, const GameObject* control, bool video) {
+    if (!Shown(control)) return false;
+    const auto* rect = control->GetComponent<RectTransform>();
+    if (!rect) return false;
+    // A control still growing in (its entrance) is left until it has its size.
+    if (control->transform().localScale().x < 0.95f) return false;
+    finger_ = ScreenParts::ScreenCenter(*rect);
+    input.Queue({PointerEvent::Type::Down, finger_});
+    clickDown_ = true;
+    settle_ = options_.settleFrames;
+    ++clicks_;
+    if (video) {
+        ++videosAsked_;
+        lastVideoFrame_ = Time::frameCount();
+    }
+    return true;
+}
+
+bool AutoplayBot::CloseVideo(Input& input) {
+    auto* sdk = dynamic_cast<DesktopMediationSdk*>(MediationSdk::Current());
+    if (!sdk || !sdk->IsShowing()) return false;
+    const AdOverlayState* view = sdk->overlay();
+    if (options_.closeFinishedVideo && view && view->ended() && !clickDown_) {
+        const Rect close = AdOverlay::LayoutFor(input.screenWidth(), input.screenHeight()).closeButton;
+        finger_ = close.center();
+        input.Queue({PointerEvent::Type::Down, finger_});
+        clickDown_ = true;
+    } else if (clickDown_) {
+        input.Queue({PointerEvent::Type::Up, finger_});
+        clickDown_ = false;
+    }
+    return true;  // the overlay takes every touch while it is up
+}
+
+bool AutoplayBot::Screens(Input& input) {
+    if (CloseVideo(input)) return true;
+    if (clickDown_) {
+        input.Queue({PointerEvent::Type::Up, finger_});
+        clickDown_ = false;
+        return true;
+    }
+    if (settle_ > 0) {
+        --settle_;
+        return false;
+    }
+    UiController* ui = UiController::Current();
+    if (!ui) return false;
+    const std::string_view screen = ui->ScreenName();
+    const bool videos = options_.videos;
+    if (screen == "weapon_dialog") {
+        NewWeaponDialog* d = ui->newWeaponDialog.get();
+        NewWeaponDialogItem* first = d->firstItem.get();
+        if (videos && Click(input, ObjectOf(first->getByRV), true)) return true;
+        return Click(input, ObjectOf(d->loseItButton));  // coins are kept for revives
+    }
+    if (screen == "enemy_skin_dialog" || screen == "skin_dialog") {
+        NewSkinDialog* d = screen == "skin_dialog" ? static_cast<NewSkinDialog*>(ui->clearUI->newSkinDialog.get())
+                                                   : static_cast<NewSkinDialog*>(ui->newEnemySkinDialog.get());
+        if (videos && Click(input, ObjectOf(d->getButton), true)) return true;
+        return Click(input, ObjectOf(d->loseItButton));
+    }
+    if (screen == "continue") {
+        ContinueUI* c = ui->continueUI.get();
+        // A stage that keeps killing it is given up after a few revives: the level starts again.
+        GameController* game = GameController::Current();
+        const int at = game ? SaveData::LevelStage(SaveData::Level(), game->curStage()) : 0;
+        if (at != reviveStage_) {
+            reviveStage_ = at;
+            revives_ = 0;
+        }
+        if (revives_ < options_.maxRevivesPerStage) {
+            // One video per continue screen: a video that brought no reward is not asked for again.
+            if (videos && Time::frameCount() - lastVideoFrame_ > 400 && Click(input, ObjectOf(c->freeButton), true))
+                return ++revives_, true;
+            if (SaveData::Coin() >= 2 * GameSettings::RevivePrice() && Click(input, ObjectOf(c->coinButton)))
+                return ++revives_, true;
+        }
+        return Click(input, ObjectOf(c->noThanksButton));
+    }
+    if (screen == "clear") {
+        ClearUI* c = ui->clearUI.get();
+        if (!c->settled()) return false;  // the coins are still flying
+        if (videos && Time::frameCount() - lastVideoFrame_ > 400 && Click(input, ObjectOf(c->claimButton), true))
+            return true;
+        return Click(input, ObjectOf(c->noThanksButton));
+    }
+    if (screen == "start") {
+        GameStartUI* s = ui->gameStartUI.get();
+        if (videos && Click(input, ObjectOf(s->shieldButton), true)) return true;
+        if (Shown(ObjectOf(s->tapToPlay))) {
+            if (videos) return Click(input, ObjectOf(s->tapToPlay), true);
+            return Click(input, ObjectOf(s->noThanks));
+        }
+        if (Shown(ObjectOf(s->swipeToStart))) {
+            // The press low in the middle, where the thumb rests; the release follows on the next frame.
+            const auto* area = s->swipeToStart->gameObject().GetComponent<RectTransform>();
+            finger_ = Vec2(float(input.screenWidth()) * 0.5f, float(input.screenHeight()) * 0.3f);
+            if (!area || !area->ContainsScreenPoint(finger_)) return false;
+            input.Queue({PointerEvent::Type::Down, finger_});
+            clickDown_ = true;
+            settle_ = 2;
+            ++presses_;
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace qs::app

@@ -4,8 +4,13 @@
 // follows the safe angle of its own auto-dodge table, fed by the same danger messages the best-move ghost listens
 // to; when the dodge ends it lifts the finger, and while the shoot control is up it taps.
 //
-// It reads only what a player could see: the body's lean, the danger the ghost would show, whether the shoot
-// control is up. Bullets' paths ahead are never read.
+// Between stages it goes through the screens as a player would: it presses the start area, takes the bonus
+// level, the claim, the revive and the offered items by video when videos are on (`videos`), pays coins for a
+// revive when it can (a few revives per stage at most), and otherwise takes the "No thanks" and "Lose it" ways
+// once they show. In --ads ready it closes a finished video itself.
+//
+// It reads only what a player could see: the body's lean, the danger the ghost would show, which screen and
+// controls are up. Bullets' paths ahead are never read.
 #include "engine/core/Input.h"
 #include "engine/core/Object.h"
 
@@ -19,6 +24,10 @@ struct AutoplayOptions {
     bool lean = true;          // false: the finger stays off during the dodge (the comparison bot)
     float followKeep = 0.8f;   // the share of the way to the safe angle left after each frame's drag
     int tapIntervalFrames = 12;
+    bool videos = false;         // rewarded videos end in a reward (--ads reward or ready): take them
+    bool closeFinishedVideo = false;  // --ads ready: the viewer closes the video after its end
+    int settleFrames = 20;       // frames a screen is left alone after each click, so it can change
+    int maxRevivesPerStage = 2;
 };
 
 class AutoplayBot {
@@ -30,12 +39,19 @@ public:
     void Tick(Input& input);
 
     int presses() const { return presses_; }
+    // Choices made on the screens between stages.
+    int clicks() const { return clicks_; }
+    int videosAsked() const { return videosAsked_; }
     int taps() const { return taps_; }
     bool fingerDown() const { return down_; }
 
 private:
     void Drag(Input& input);
     void Tap(Input& input);
+    // The screens between stages; true when this frame's input was used.
+    bool Screens(Input& input);
+    bool Click(Input& input, const GameObject* control, bool video = false);
+    bool CloseVideo(Input& input);
     PlayerAutoDodgeController* Dodge();
 
     AutoplayOptions options_;
@@ -46,6 +62,13 @@ private:
     int framesSinceTap_ = 0;
     int presses_ = 0;
     int taps_ = 0;
+    bool clickDown_ = false;
+    int settle_ = 0;
+    int clicks_ = 0;
+    int videosAsked_ = 0;
+    int lastVideoFrame_ = -100000;
+    int reviveStage_ = 0;  // level * 100 + stage of the revives counted
+    int revives_ = 0;
 };
 
 }  // namespace qs::app

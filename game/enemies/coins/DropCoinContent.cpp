@@ -58,6 +58,7 @@ void RegisterDropCoinTemplate() {
         auto* r = model->AddComponent<MeshRenderer>();
         r->mesh = CoinMesh();
         r->material = CoinMaterial();
+        r->receiveShadows = false;  // a coin under a character never carries its shadow
         return coin;
     });
 }

@@ -5,6 +5,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/ik/FullBodyIK.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/render/Renderer.h"
 #include "game/meta/character/CharacterAnimation.h"
 #include "game/meta/character/CharacterDress.h"
@@ -93,7 +94,11 @@ GameObject* BuildCharacter(Transform* parent, const CharacterLook& look, const C
         auto* r = o->AddComponent<MeshRenderer>();
         r->mesh = std::move(part.mesh);
         r->material = PartMaterial();
+        r->receiveShadows = false;  // shadows fall on the ground only
     }
+    auto* shadow = root->AddComponent<BlobShadow>();
+    shadow->size = CharacterShadowSize;
+    shadow->height = CharacterShadowHeight;
 
     CharacterAnimation::EnsureLoaded();
     auto* body = root->AddComponent<Animator>();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/rx/Rx.h"
@@ -70,10 +71,9 @@ void PlayerBestMoveController::ChangeSkin(SkinType skinType) {
     // outline marker on the model covers them all. A translucent shell casting a solid shadow would read wrong.
     std::vector<MeshRenderer*> parts;
     model->GetComponentsInChildren(parts, true);
-    for (MeshRenderer* part : parts) {
+    for (MeshRenderer* part : parts)
         if (ghostMaterial_) part->material = ghostMaterial_;
-        part->castShadows = false;
-    }
+    BlobShadow::SetCastShadows(*model, false);
     model->GetOrAddComponent<Outline>();
 
     SetActive(wasShown && SaveData::BestMove());

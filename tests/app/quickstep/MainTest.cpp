@@ -43,13 +43,14 @@ TEST(QuickstepExecutable, NothingToPlayIsOneLineAndExitTwo) {
     }
 }
 
+// A bonus level is a level of one stage (the one asked for is the one played): level 1, stage 1, and its kind.
 TEST(QuickstepExecutable, TraceTellsABonusLevelFromATableLevel) {
     struct Case {
         const char* args;
         int level, stage;
         const char* bonus;
     };
-    for (const Case& c : {Case{"--bonus normal", 1, 1, "normal"}, Case{"--bonus hard --stage 2", 1, 2, "hard"},
+    for (const Case& c : {Case{"--bonus normal", 1, 1, "normal"}, Case{"--bonus hard --stage 2", 1, 1, "hard"},
                           Case{"--level 3", 3, 1, "none"}, Case{"--scene Game", 1, 1, "none"}}) {
         Outcome run = Quickstep(std::string("--headless --frames 2 --trace level,stage,bonus ") + c.args);
         ASSERT_EQ(run.code, 0) << c.args << ": " << run.err;

@@ -204,6 +204,20 @@ TEST(Object, DestroyingAParentTakesItsChildrenAndComponentAlone) {
     EXPECT_EQ(log, (Log{"k:Awake", "k:OnEnable", "k:OnDisable", "k:OnDestroy"}));  // never started or updated
 }
 
+TEST(Object, AChildPutUnderADyingObjectGoesWithIt) {
+    Engine e;
+    auto* parent = GameObject::Create("p");
+    Destroy(parent);
+    // Later in the same frame something hangs a new object under it (an effect of the dying object).
+    auto* late = GameObject::Create("late", &parent->transform());
+    auto* grandchild = GameObject::Create("lateChild", &late->transform());
+    Ref<GameObject> lateRef = RefOf(late), grandchildRef = RefOf(grandchild);
+    e.Step(1 / 60.f);
+    EXPECT_FALSE(lateRef);
+    EXPECT_FALSE(grandchildRef);
+    e.Step(1 / 60.f);  // nothing is left that walks up to the released parent
+}
+
 TEST(Object, SceneLoadKeepsOnlyPersistentObjects) {
     int builds = 0;
     SceneManager::Register("TestScene", [&] {

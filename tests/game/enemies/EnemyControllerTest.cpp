@@ -50,10 +50,14 @@ TEST_F(EnemyControllerTest, ADroppedEnemyFallsLandsAndDoesNotRun) {
     std::vector<MeshRenderer*> renderers;
     enemy->gameObject().GetComponentsInChildren(renderers, true);
     for (auto* r : renderers) EXPECT_FALSE(r->castShadows) << "no shadow while it waits in the air";
+    BlobShadow* blob = enemy->gameObject().GetComponentInChildren<BlobShadow>(true);
+    ASSERT_NE(blob, nullptr);
+    EXPECT_FALSE(blob->isActiveAndEnabled()) << "nor a blob on the ground";
     RunUntil([&] { return Now() - start >= 0.5f + fall * 0.5f; });
     EXPECT_TRUE(enemy->animator()->GetCurrentAnimatorStateInfo(0).IsName("Fall"));
     EXPECT_NEAR(enemy->transform().localPosition().y, 3.f, 0.25f);
     for (auto* r : renderers) EXPECT_TRUE(r->castShadows);
+    EXPECT_TRUE(blob->isActiveAndEnabled()) << "the blob shows from the drop on";
     RunUntil([&] { return Now() - start >= 0.5f + fall + 2 * kDt; });
     EXPECT_TRUE(enemy->animator()->GetCurrentAnimatorStateInfo(0).IsName("Landing"));
     EXPECT_FLOAT_EQ(enemy->transform().localPosition().y, 0.f);

@@ -15,6 +15,7 @@
 #include "game/core/data/GameSettings.h"
 #include "game/enemies/EnemyContent.h"
 #include "game/enemies/EnemyController.h"
+#include "engine/render/BlobShadow.h"
 #include "game/enemies/EnemySkinController.h"
 #include "game/enemies/EnemyWeaponMaster.h"
 #include "game/meta/character/CharacterRig.h"
@@ -95,7 +96,8 @@ inline void RegisterTestController(float shotMoment, const std::string& name = k
     AnimatorControllers::Register(c);
 }
 
-// Stand-in enemy skin models for every catalogue entry: a root with the test animator and a skin controller.
+// Stand-in enemy skin models for every catalogue entry: a root with the test animator, a skin controller and,
+// like the real rig, a blob shadow.
 inline void RegisterTestSkins() {
     for (const SkinData& s : EnemySkinMaster::All()) {
         Template::Register(s.Template, [name = s.Template](Transform* parent) {
@@ -103,6 +105,7 @@ inline void RegisterTestSkins() {
             auto* a = model->AddComponent<Animator>();
             a->SetController(kController);
             auto* skin = model->AddComponent<EnemySkinController>();
+            model->AddComponent<BlobShadow>()->size = {0.8f, 0.7f};
             GameObject* body = GameObject::Create("body", &model->transform());
             body->transform().SetLocalPosition(Vec3(0, 1, 0));
             GameObject* head = GameObject::Create("head", &body->transform());

@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Template.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
@@ -116,6 +117,10 @@ TEST_F(BestMoveFixture, TheGhostIsASecondSkinModelInTheGhostLookWithAnOutlineJus
         EXPECT_EQ(part->material, bestMove->ghostMaterial()) << part->gameObject().name;
         EXPECT_FALSE(part->castShadows) << part->gameObject().name;
     }
+    std::vector<BlobShadow*> blobs;
+    ghost()->GetComponentsInChildren(blobs, true);
+    ASSERT_FALSE(blobs.empty()) << "the skin's model comes with its blob shadow";
+    for (BlobShadow* blob : blobs) EXPECT_FALSE(blob->enabled()) << "a translucent shell throws no shadow";
     Outline* outline = ghost()->GetComponent<Outline>();
     ASSERT_NE(outline, nullptr);
     EXPECT_TRUE(outline->includeChildren);

@@ -1,1 +1,1 @@
-list(APPEND QS_TEST_DEPS game_ui_dialogs)
+list(APPEND QS_TEST_DEPS game_ui)

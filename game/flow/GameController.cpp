@@ -1,0 +1,444 @@
+#include "game/flow/GameController.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/async/Async.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/rx/Rx.h"
+#include "game/common/EventSystemManager.h"
+#include "game/core/IStageController.h"
+#include "game/core/data/GameSettings.h"
+#include "game/meta/offer/NewEnemySkinUtil.h"
+#include "game/meta/offer/NewWeaponUtil.h"
+#include "game/persistence/SaveData.h"
+#include "game/services/ABTestUtil.h"
+#include "game/services/AdUtil.h"
+#include "game/services/AnalyticsUtil.h"
+#include "game/services/HapticUtil.h"
+#include "game/ui/UiController.h"
+#include "platform/native/NativeUtils.h"
+
+namespace qs {
+
+BonusLevelType GameController::bonusType = BonusLevelType::None;
+bool GameController::isBonusLevelRewarded = false;
+
+namespace {
+Ref<GameController>& CurrentController() {
+    static Ref<GameController> current;
+    return current;
+}
+}  // namespace
+
+void GameController::ResetStatic() {
+    bonusType = BonusLevelType::None;
+    isBonusLevelRewarded = false;
+}
+
+GameController* GameController::Current() { return CurrentController().get(); }
+
+void GameController::OnDestroy() {
+    if (CurrentController().get() == this) CurrentController() = {};
+}
+
+void GameController::Awake() { CurrentController() = RefOf(this); }
+
+void GameController::Start() {
+    if (!stageCtrl || !uiCtrl) {
+        Debug::LogError("GameController: the scene has no stage controller or UI hub; nothing is played");
+        return;
+    }
+    Subscribe();
+    if (!jumped_) Load();
+}
+
+void GameController::Subscribe() {
+    UiController& ui = *uiCtrl;
+    IStageController& stage = *stageCtrl;
+    Ref<GameController> self = RefOf(this);
+    // Every handler runs only while this controller lives; the subscriptions end with it.
+    auto bind = [self](void (GameController::*handler)()) {
+        return [self, handler] {
+            if (GameController* c = self.get()) (c->*handler)();
+        };
+    };
+    ui.OnSwipeToStartDownAsObservable().Subscribe(bind(&GameController::GameStart)).AddTo(this);
+    ui.OnBonusTapToPlayClickAsObservable().Subscribe(bind(&GameController::PlayBonusLevel)).AddTo(this);
+    ui.OnBonusNoThanksClickAsObservable().Subscribe(bind(&GameController::DeclineBonusLevel)).AddTo(this);
+    ui.OnShieldButtonClickAsObservable().Subscribe(bind(&GameController::TakeShield)).AddTo(this);
+    ui.OnBestMoveButtonClickAsObservable().Subscribe(bind(&GameController::TakeBestMove)).AddTo(this);
+    ui.OnClaimClickAsObservable().Subscribe(bind(&GameController::Claim)).AddTo(this);
+    ui.OnClaimNoThanksClickAsObservable().Subscribe(bind(&GameController::Load)).AddTo(this);
+    ui.OnReviveByCoinClickAsObservable()
+        .Subscribe([self] {
+            if (GameController* c = self.get()) c->Revive(false);
+        })
+        .AddTo(this);
+    ui.OnReviveByFreeClickAsObservable()
+        .Subscribe([self] {
+            if (GameController* c = self.get()) c->Revive(true);
+        })
+        .AddTo(this);
+    ui.OnSkipByCoinClickAsObservable()
+        .Subscribe([self] {
+            if (GameController* c = self.get()) c->SkipLevel(false);
+        })
+        .AddTo(this);
+    ui.OnSkipByFreeClickAsObservable()
+        .Subscribe([self] {
+            if (GameController* c = self.get()) c->SkipLevel(true);
+        })
+        .AddTo(this);
+    ui.OnContinueNoThanksClickAsObservable().Subscribe(bind(&GameController::DeclineContinue)).AddTo(this);
+    ui.OnShootTapClickAsObservable()
+        .Subscribe([self] {
+            if (GameController* c = self.get()) c->stageCtrl->Shoot();
+        })
+        .AddTo(this);
+
+    stage.OnPlayerHitCoinAsObservable()
+        .Subscribe([self] {
+            if (GameController* c = self.get()) c->uiCtrl->ShowCoinGetMessage();
+        })
+        .AddTo(this);
+    stage.OnPlayerBreakShieldAsObservable().Subscribe([] { SaveData::SetShield(false); }).AddTo(this);
+    stage.OnPlayerAvoidAsObservable()
+        .Buffer(PhewWindowMs / 1000.f)
+        .Subscribe([self](const std::vector<bool>& window) {
+            if (GameController* c = self.get()) c->OnPhewWindow(window);
+        })
+        .AddTo(this);
+    stage.OnPlayerAvoidAllAsObservable()
+        .Delay(ShootTapDelayMs / 1000.f)
+        .Subscribe([self] {
+            if (GameController* c = self.get()) c->uiCtrl->ShowShootTap();
+        })
+        .AddTo(this);
+    stage.OnStageClearAsObservable()
+        .Subscribe([self] {
+            if (GameController* c = self.get()) StartRoutine(c, c->StageClear());
+        })
+        .AddTo(this);
+    stage.OnGameOverAsObservable()
+        .Subscribe([self] {
+            if (GameController* c = self.get()) StartRoutine(c, c->GameOver());
+        })
+        .AddTo(this);
+}
+
+bool GameController::StartAt(int32_t level, int32_t stage, BonusLevelType bonus) {
+    const LevelData* levelData = nullptr;
+    switch (bonus) {
+        case BonusLevelType::Normal: levelData = bonusLevelMaster ? &bonusLevelMaster->BonusLevel : nullptr; break;
+        case BonusLevelType::Hard: levelData = hardBonusMaster ? &hardBonusMaster->BonusLevel : nullptr; break;
+        case BonusLevelType::None:
+            levelData = GetLevelMaster() ? GetLevelMaster()->GetLevel(level) : nullptr;
+            break;
+    }
+    const StageData* stageData = levelData ? levelData->GetStage(stage) : nullptr;
+    if (!stageData || !stageCtrl || !uiCtrl) {
+        Debug::LogError("Stage [" + std::to_string(SaveData::LevelStage(level, stage)) + "] not found !!!");
+        return false;
+    }
+    if (bonus == BonusLevelType::None) SaveData::SetLevel(level);
+    bonusType = bonus;
+    isBonusLevelRewarded = bonus != BonusLevelType::None;
+    curStage_ = bonus == BonusLevelType::None ? stage : 1;
+    jumped_ = true;
+    // A bonus level's stage is normally drawn at random; the one asked for is played.
+    stageCtrl->Load(*levelData, *stageData, bonusType);
+    InitUI();
+    stagePhewBonus_ = 0;
+    totalPhewBonus_ = 0;
+    GameStart();
+    return true;
+}
+
+void GameController::Load() {
+    LoadStage();
+    InitUI();
+    stagePhewBonus_ = 0;
+    if (curStage_ == 1) totalPhewBonus_ = 0;
+}
+
+bool GameController::LoadStage() {
+    const LevelData* level = GetCurrentLevelData();
+    const StageData* stage = GetCurrentStageData();
+    if (!level || !stage) {
+        Debug::LogError("Stage [" + std::to_string(SaveData::GetLevelStage(curStage_)) + "] not found !!!");
+        return false;
+    }
+    stageCtrl->Load(*level, *stage, bonusType);
+    return true;
+}
+
+const LevelMaster* GameController::GetLevelMaster() const {
+    return levelMasterPack ? levelMasterPack->Get() : nullptr;
+}
+
+const LevelData* GameController::GetCurrentLevelData() const {
+    switch (bonusType) {
+        case BonusLevelType::Normal: return bonusLevelMaster ? &bonusLevelMaster->BonusLevel : nullptr;
+        case BonusLevelType::Hard: return hardBonusMaster ? &hardBonusMaster->BonusLevel : nullptr;
+        case BonusLevelType::None: break;
+    }
+    const LevelMaster* master = GetLevelMaster();
+    return master ? master->GetLevel(SaveData::Level()) : nullptr;
+}
+
+const StageData* GameController::GetCurrentStageData() const {
+    const LevelData* level = GetCurrentLevelData();
+    if (!level) return nullptr;
+    int32_t stage = curStage_;
+    if (isBonusLevel()) {
+        if (level->StageNum() < 1) return nullptr;
+        stage = Random::RangeInt(1, level->StageNum() + 1);
+    }
+    return level->GetStage(stage);
+}
+
+void GameController::InitUI() {
+    UiController& ui = *uiCtrl;
+    ui.HideConfetti();
+    ui.HideClear();
+    const LevelData* level = GetCurrentLevelData();
+    const int stageNum = isBonusLevel() ? 1 : (level ? level->StageNum() : 1);
+    ui.InitProgressGauge(SaveData::Level(), curStage_, stageNum);
+    ui.ShowGameStart(curStage_ == 1, bonusType, isBonusLevelRewarded);
+}
+
+void GameController::GameStart() {
+    if (!isBonusLevel()) AnalyticsUtil::LogStartLevel(curStage_);
+    uiCtrl->HideGameStart();
+    stageCtrl->GameStart(bonusType == BonusLevelType::Hard);
+}
+
+void GameController::OnPhewWindow(const std::vector<bool>& window) {
+    if (window.empty() || !stageCtrl->isPlayerAlive()) return;
+    bool phew = false;
+    for (bool close : window) phew = phew || close;
+    const int level = ABTestUtil::Phew();
+    if (level >= 1) {
+        if (phew && level >= 2) {
+            HapticUtil::ImpactMedium();
+            if (level == 3) stagePhewBonus_ += PhewBonusCoin;
+        } else {
+            HapticUtil::ImpactLight();
+        }
+    }
+    uiCtrl->ShowPraiseMessage(phew && level >= 2);
+}
+
+Task<> GameController::StageClear() {
+    const LevelData* levelData = GetCurrentLevelData();
+    if (!levelData) co_return;
+    const bool levelClear = curStage_ >= levelData->StageNum() || isBonusLevel();
+    if (!isBonusLevel()) {
+        const LevelMaster* master = GetLevelMaster();
+        const bool allLevelClear = levelClear && master && SaveData::Level() >= master->LevelNum();
+        AnalyticsUtil::LogAchieveLevel(curStage_, levelClear, allLevelClear);
+    }
+    uiCtrl->HideShootTap();
+    uiCtrl->ShowConfetti();
+    co_await Delay(StageClearWaitMs);
+
+    curStage_ = levelClear ? 1 : curStage_ + 1;
+    clearBonus_ = ABTestUtil::ClearBonus() != 0 && !isBonusLevel() ? ABTestUtil::ClearBonus() : levelData->ClearBonus;
+    totalPhewBonus_ += stagePhewBonus_;
+    stagePhewBonus_ = 0;
+
+    if (!levelClear) {
+        const int32_t cleared = curStage_ - 1;
+        if (NewWeaponUtil::Check(cleared)) {
+            uiCtrl->ShowNewWeaponDialog();
+            co_await FirstAsync(uiCtrl->OnNewWeaponDialogCloseAsObservable());
+        }
+        if (NewEnemySkinUtil::Check(cleared)) {
+            const SkinType skin = SaveData::EnemyNextSkin();
+            uiCtrl->ShowNewEnemySkinDialog(skin);
+            SaveData::UnlockEnemySkinRV(skin);
+            SaveData::LotEnemyNextSkin();
+            SaveData::Apply();
+            co_await FirstAsync(uiCtrl->OnNewEnemySkinDialogCloseAsObservable());
+        }
+        uiCtrl->PlayProgressGauge(curStage_);
+        if (const StageData* next = GetCurrentStageData()) {
+            stageCtrl->Load(*levelData, *next, bonusType);
+        } else {
+            Debug::LogError("Stage [" + std::to_string(SaveData::GetLevelStage(curStage_)) + "] not found !!!");
+            co_return;
+        }
+        co_await stageCtrl->GoNextStage();
+        if (ABTestUtil::AutoStart() == 1) {
+            GameStart();
+        } else {
+            uiCtrl->ShowGameStart(false, bonusType, isBonusLevelRewarded);
+        }
+        co_return;
+    }
+
+    const int32_t clearedLevel = SaveData::Level();
+    if (!isBonusLevel()) SaveData::SetLevel(GetNextLevel());
+    curStage_ = 1;
+    SaveData::SetBestMove(false);
+    bonusType = GetNextBonusLevelType(clearedLevel);
+    isBonusLevelRewarded = false;
+    SaveData::Apply();
+    uiCtrl->ShowClear(clearBonus_, totalPhewBonus_, float(ABTestUtil::SkinGaugeIncrement()) * 0.01f);
+    if (clearedLevel == ReviewDialogLevel) ShowReviewDialog();
+}
+
+Task<> GameController::GameOver() {
+    AnalyticsUtil::LogGameOver(curStage_);
+    co_await Delay(GameOverWaitMs);
+    co_await uiCtrl->ShowGameOver();
+    if (curStage_ != 1 || isBonusLevel()) {
+        uiCtrl->ShowContinue();
+    } else {
+        SaveData::SetBestMove(false);
+        Load();
+    }
+}
+
+void GameController::Claim() {
+    Ref<GameController> self = RefOf(this);
+    AdUtil::ShowRewardBasedVideo(AdPlacement::ClearX4Claim, [self](bool shown, bool rewarded) {
+        GameController* c = self.get();
+        if (!c || !shown || !rewarded) return;
+        EventSystemManager::SetEnabled(false);
+        c->uiCtrl->ShowClearBonus(c->clearBonus_ + c->totalPhewBonus_, float(ClearBonusMultiplier - 1), [self] {
+            EventSystemManager::SetEnabled(true);
+            if (GameController* g = self.get()) g->Load();
+        });
+    });
+}
+
+void GameController::Revive(bool free) {
+    AnalyticsUtil::LogContinue(curStage_);
+    if (free) {
+        const bool stopped = AdUtil::IsRewardBasedVideoLoaded();
+        if (stopped) uiCtrl->StopContinueCountDown();
+        Ref<GameController> self = RefOf(this);
+        AdUtil::ShowRewardBasedVideo(AdPlacement::ReviveFree, [self, stopped](bool shown, bool rewarded) {
+            GameController* c = self.get();
+            if (!c) return;
+            // A video that failed to play would leave the countdown frozen and the decline hidden for good: it
+            // starts again.
+            if (!shown && stopped) c->uiCtrl->ShowContinue();
+            if (!shown) return;
+            c->uiCtrl->HideContinue();
+            if (rewarded) {
+                SaveData::SetShield(ABTestUtil::Shield() == 2);
+            } else {
+                c->curStage_ = 1;
+            }
+            c->Load();
+        });
+        return;
+    }
+    SaveData::SetCoin(SaveData::Coin() - GameSettings::RevivePrice());
+    uiCtrl->HideContinue();
+    SaveData::SetShield(ABTestUtil::Shield() == 2);
+    Load();
+}
+
+void GameController::SkipLevel(bool free) {
+    if (free) {
+        Ref<GameController> self = RefOf(this);
+        AdUtil::ShowRewardBasedVideo(AdPlacement::SkipFree, [self](bool shown, bool rewarded) {
+            GameController* c = self.get();
+            if (!c || !shown) return;
+            c->uiCtrl->HideContinue();
+            if (rewarded) {
+                c->SkipLevel();
+            } else {
+                c->curStage_ = 1;
+                c->Load();
+            }
+        });
+        return;
+    }
+    SaveData::SetCoin(SaveData::Coin() - GameSettings::RevivePrice());
+    uiCtrl->HideContinue();
+    SkipLevel();
+}
+
+void GameController::SkipLevel() {
+    SaveData::SetLevel(GetNextLevel());
+    SaveData::Apply();
+    curStage_ = 1;
+    Load();
+}
+
+void GameController::DeclineContinue() {
+    uiCtrl->HideContinue();
+    curStage_ = 1;
+    SaveData::SetBestMove(false);
+    bonusType = BonusLevelType::None;
+    isBonusLevelRewarded = false;
+    Load();
+}
+
+void GameController::PlayBonusLevel() {
+    const char* placement = bonusType == BonusLevelType::Normal ? AdPlacement::BonusStart : AdPlacement::HardBonusStart;
+    Ref<GameController> self = RefOf(this);
+    AdUtil::ShowRewardBasedVideo(placement, [self](bool shown, bool rewarded) {
+        GameController* c = self.get();
+        if (!c || !shown || !rewarded) return;
+        isBonusLevelRewarded = true;
+        c->uiCtrl->ShowGameStart(c->curStage_ == 1, bonusType, true);
+    });
+}
+
+void GameController::DeclineBonusLevel() {
+    bonusType = BonusLevelType::None;
+    Load();
+}
+
+void GameController::TakeShield() {
+    Ref<GameController> self = RefOf(this);
+    AdUtil::ShowRewardBasedVideo(AdPlacement::GameShield, [self](bool shown, bool rewarded) {
+        GameController* c = self.get();
+        if (!c || !shown || !rewarded) return;
+        SaveData::SetShield(true);
+        c->stageCtrl->AddShield();
+        c->InitUI();
+    });
+}
+
+void GameController::TakeBestMove() {
+    Ref<GameController> self = RefOf(this);
+    AdUtil::ShowRewardBasedVideo(AdPlacement::GameBestMove, [self](bool shown, bool rewarded) {
+        GameController* c = self.get();
+        if (!c || !shown || !rewarded) return;
+        SaveData::SetBestMove(true);
+        c->InitUI();
+    });
+}
+
+void GameController::ShowReviewDialog() {
+    NativeUtils::OpenReviewDialog("", ReviewTitle, ReviewMessage, ReviewPositive, ReviewNegative, [](bool positive) {
+        if (positive) NativeUtils::OpenReview("");
+    });
+}
+
+int32_t GameController::GetNextLevel() const {
+    const int32_t level = SaveData::Level();
+    const LevelMaster* master = GetLevelMaster();
+    return master && master->LevelNum() >= level + 1 ? level + 1 : LoopStartLevel;
+}
+
+BonusLevelType GameController::GetNextBonusLevelType(int32_t clearedLevel) const {
+    if (isBonusLevel()) return BonusLevelType::None;
+    // The interval divides: a remote value below 1 would divide by zero, so it counts as 1.
+    const int interval = std::max(1, ABTestUtil::BonusLevelInterval());
+    const int r = clearedLevel % interval;
+    if (r == 0 && ABTestUtil::BonusLevel() == 1) return BonusLevelType::Normal;
+    if (r == 1 && ABTestUtil::HardBonus() == 1 && clearedLevel >= 2) return BonusLevelType::Hard;
+    return BonusLevelType::None;
+}
+
+}  // namespace qs

@@ -1,0 +1,37 @@
+#include "game/flow/GameFlowScene.h"
+
+#include "engine/core/Log.h"
+#include "engine/resources/Resources.h"
+#include "game/app/QSASceneManager.h"
+#include "game/core/GameScene.h"
+#include "game/core/StageController.h"
+#include "game/core/data/LevelData.h"
+#include "game/flow/GameController.h"
+#include "game/ui/GameStartUI.h"
+#include "game/ui/UiController.h"
+
+namespace qs {
+
+GameController* BuildGameFlow() {
+    StageController* stage = StageController::Current();
+    if (!stage) {
+        Debug::LogError("GameController: the scene has no stage controller");
+        return nullptr;
+    }
+    UiController* ui = UiController::Create();
+    ui->gameStartUI->changeRoomScene = [](RoomInitializeType roomInit) { QSASceneManager::LoadRoom(roomInit); };
+    GameObject* o = GameObject::Create("GameController");
+    auto* game = o->AddComponent<GameController>();
+    game->levelMasterPack = Resources::Load<LevelMasterPack>(LevelMasterPack::ResourceName);
+    game->bonusLevelMaster = Resources::Load<BonusLevelMaster>(BonusLevelMaster::NormalResourceName);
+    game->hardBonusMaster = Resources::Load<BonusLevelMaster>(BonusLevelMaster::HardResourceName);
+    game->stageCtrl = stage;
+    game->uiCtrl = RefOf(ui);
+    return game;
+}
+
+void RegisterGameFlow() {
+    GameScene::AddBuildStep("GameFlow", [] { BuildGameFlow(); });
+}
+
+}  // namespace qs

@@ -1,0 +1,274 @@
+#include "game/ui/ClearUI.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "engine/anim/AnimationClip.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/async/Async.h"
+#include "engine/core/Random.h"
+#include "engine/resources/Resources.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/PointerEvents.h"
+#include "game/common/AnimatorExtensions.h"
+#include "game/persistence/SaveData.h"
+#include "game/services/ABTestUtil.h"
+#include "game/ui/CoinUI.h"
+#include "game/ui/Icons.h"
+#include "game/ui/ScreenParts.h"
+#include "game/ui/Theme.h"
+#include "game/ui/dialogs/NewSkinDialog.h"
+#include "game/ui/dialogs/NewWeaponDialog.h"
+#include "game/ui/dialogs/SkinGauge.h"
+
+namespace qs {
+
+namespace {
+constexpr const char* ClipName = "UI/Clear";
+constexpr const char* ControllerName = "UI/Clear";
+constexpr Vec2 CardSize{940, 1180};
+constexpr float CoinSize = 110;
+
+// The card pops in, then the claim button grows into place: 0.9 s.
+void RegisterAnimation() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    AnimationClip clip;
+    clip.name = ClipName;
+    clip.length = 0.9f;
+    BoneTrack card;
+    card.path = "Card";
+    card.scale = {{0.f, Vec3(0.4f, 0.4f, 1)}, {0.22f, Vec3(1.08f, 1.08f, 1)}, {0.34f, Vec3(1, 1, 1)}};
+    clip.tracks.push_back(card);
+    BoneTrack claim;
+    claim.path = "ClaimButton";
+    claim.scale = {{0.f, Vec3(0, 0, 1)}, {0.55f, Vec3(0, 0, 1)}, {0.75f, Vec3(1.12f, 1.12f, 1)}, {0.9f, Vec3(1, 1, 1)}};
+    clip.tracks.push_back(claim);
+    AnimationClips::Register(ClipName, clip);
+    AnimatorController c;
+    c.name = ControllerName;
+    AnimatorLayerData layer;
+    layer.states.push_back({ClearUI::ClearState, ClipName});
+    c.layers.push_back(layer);
+    AnimatorControllers::Register(std::move(c));
+}
+
+Text* BonusLine(const char* name, Transform* parent, float y, const char* caption, Text** number) {
+    RectTransform* line = Theme::Element(name, parent, Vec2(820, 150));
+    line->SetAnchoredPosition(Vec2(0, y));
+    Theme::Label("Caption", &line->transform(), Vec2(400, 150), caption, Theme::BodySize, Theme::TextMuted,
+                 TextAnchor::MiddleLeft)
+        ->rectTransform()
+        .SetAnchoredPosition(Vec2(-200, 0));
+    RectTransform* icon = Theme::Element("Coin", &line->transform(), Vec2(96));
+    icon->SetAnchoredPosition(Vec2(80, 0));
+    auto* image = icon->gameObject().AddComponent<Image>();
+    image->sprite = Icons::Coin();
+    image->raycastTarget = false;
+    *number = Theme::Label("Number", &line->transform(), Vec2(300, 150), "+0", Theme::HeadingSize, Theme::Gold,
+                           TextAnchor::MiddleLeft);
+    (*number)->rectTransform().SetAnchoredPosition(Vec2(290, 0));
+    return *number;
+}
+}  // namespace
+
+// ---- settings ---------------------------------------------------------------------------------------------------
+
+bool ReadAsset(JsonReader& r, ClearBonusCoinSettings& out) {
+    r.Optional("Count", out.Count);
+    r.Optional("SpreadForceMinMax", out.SpreadForceMinMax);
+    r.Optional("SpreadDuration", out.SpreadDuration);
+    r.Optional("CollectDelayMinMax", out.CollectDelayMinMax);
+    r.Optional("CollectDuration", out.CollectDuration);
+    r.Optional("CollectScale", out.CollectScale);
+    r.Optional("CollectRotateMinMax", out.CollectRotateMinMax);
+    // At least one coin must fly, or the amount is never booked.
+    if (out.Count < 1) {
+        r.FailAt("Count", r.value()["Count"], "expected 1 or more");
+        out.Count = 1;
+    }
+    return r.ok();
+}
+
+const ClearBonusCoinSettings& ClearBonusCoinSettings::Instance() {
+    static const ClearBonusCoinSettings kept = [] {
+        const ClearBonusCoinSettings* loaded = Resources::Load<ClearBonusCoinSettings>(ResourceName);
+        return loaded ? *loaded : ClearBonusCoinSettings{};
+    }();
+    return kept;
+}
+
+// ---- coin flight ------------------------------------------------------------------------------------------------
+
+ClearBonusCoinEffect* ClearBonusCoinEffect::Create(Transform* parent) {
+    RectTransform* root = ScreenParts::Stretched("ClearBonusCoinEffect", parent);
+    return root->gameObject().AddComponent<ClearBonusCoinEffect>();
+}
+
+int ClearBonusCoinEffect::flying() const { return int(transform().children().size()); }
+
+void ClearBonusCoinEffect::Show(int coinNum, float multiplier, std::function<void()> onFinish) {
+    // A flight still under way that has not booked its amount books it now and finishes, so a quick claim never
+    // costs the plain payment.
+    if (pending_) {
+        std::shared_ptr<Flight> old = std::move(pending_);
+        if (old->firstReach) SaveData::SetCoin(SaveData::Coin() + old->amount), SaveData::Apply();
+        old->firstReach = false;
+        old->cancelled = true;
+        if (old->onFinish) old->onFinish();
+    }
+    for (Transform* child : transform().children()) Destroy(&child->gameObject());
+
+    const ClearBonusCoinSettings& s = ClearBonusCoinSettings::Instance();
+    RectTransform& self = *GetComponent<RectTransform>();
+    Vec2 targetLocal(0, 800);
+    if (CoinUI* t = target.get()) self.ScreenToLocal(t->TargetScreenPosition(), targetLocal);
+
+    auto flight = std::make_shared<Flight>();
+    flight->amount = int32_t(std::nearbyint(double(multiplier) * double(coinNum)));
+    flight->firstReach = true;
+    flight->onFinish = std::move(onFinish);
+    flight->left = std::max(1, int(std::nearbyint(double(multiplier) * double(s.Count))));
+    pending_ = flight;
+    const int n = flight->left;
+    Ref<ClearBonusCoinEffect> owner = RefOf(this);
+    for (int i = 0; i < n; ++i) {
+        RectTransform* coin = Theme::Element("Coin", &transform(), Vec2(CoinSize));
+        auto* image = coin->gameObject().AddComponent<Image>();
+        image->sprite = Icons::Coin();
+        image->raycastTarget = false;
+        Transform& t = coin->transform();
+        const float angle = Random::RangeFloat(0.f, 360.f) * Math::Deg2Rad;
+        const float dist = Random::RangeFloat(s.SpreadForceMinMax.x, s.SpreadForceMinMax.y);
+        const Vec3 spread(std::cos(angle) * dist, std::sin(angle) * dist, 0);
+        Tweens::LocalRotate(t, Vec3(360, 0, 0), Random::RangeFloat(s.CollectRotateMinMax.x, s.CollectRotateMinMax.y),
+                            RotateMode::FastBeyond360)
+            .SetEase(Ease::Linear)
+            .SetLoops(-1)
+            .SetLink(&coin->gameObject());
+        Ref<GameObject> coinRef = RefOf(&coin->gameObject());
+        Tweens::NewSequence()
+            .Append(Tweens::LocalMove(t, spread, s.SpreadDuration).SetEase(Ease::OutCubic))
+            .AppendInterval(Random::RangeFloat(s.CollectDelayMinMax.x, s.CollectDelayMinMax.y))
+            .Append(Tweens::LocalMove(t, Vec3(targetLocal, 0), s.CollectDuration).SetEase(Ease::InQuad))
+            .Join(Tweens::Scale(t, s.CollectScale, s.CollectDuration).SetEase(Ease::InQuad))
+            .AppendCallback([flight, coinRef, owner] {
+                if (flight->cancelled) return;
+                if (flight->firstReach) {
+                    flight->firstReach = false;
+                    SaveData::SetCoin(SaveData::Coin() + flight->amount);
+                    SaveData::Apply();
+                }
+                if (GameObject* c = coinRef.get()) Destroy(c);
+                if (--flight->left > 0) return;
+                if (ClearBonusCoinEffect* e = owner.get(); e && e->pending_ == flight) e->pending_.reset();
+                if (flight->onFinish) flight->onFinish();
+            })
+            .SetLink(&coin->gameObject());
+    }
+}
+
+// ---- clear screen -----------------------------------------------------------------------------------------------
+
+ClearUI* ClearUI::Create(Transform* parent, CoinUI* target) {
+    RegisterAnimation();
+    RectTransform* root = ScreenParts::Stretched(ObjectName, parent);
+    auto* ui = root->gameObject().AddComponent<ClearUI>();
+    root->gameObject().AddComponent<Image>()->color = Color(Theme::Scrim.r, Theme::Scrim.g, Theme::Scrim.b, 0.45f);
+    Image* card = Theme::Panel("Card", &root->transform(), CardSize, Theme::InkPanel, Theme::RadiusLarge);
+    card->rectTransform().SetAnchoredPosition(Vec2(0, 120));
+    Transform* c = &card->transform();
+    Icons::WordStyle style;
+    style.top = Theme::Gold;
+    style.bottom = Theme::GoldShade;
+    style.outline = Theme::Ink;
+    style.pixelHeight = 150;
+    RectTransform* title = Theme::Element("Title", c, Vec2(860, 220));
+    title->SetAnchoredPosition(Vec2(0, CardSize.y * 0.5f - 150));
+    auto* word = title->gameObject().AddComponent<Image>();
+    word->sprite = Icons::Word("LEVEL CLEAR!", style);
+    word->preserveAspect = true;
+    word->raycastTarget = false;
+
+    Text* number = nullptr;
+    ui->clearBonusLabel = RefOf(BonusLine("ClearBonus", c, 200, "Clear bonus", &number));
+    ui->phewBonusLabel = RefOf(BonusLine("PhewBonus", c, 40, "Close calls", &number));
+    ui->skinGauge = RefOf(SkinGauge::Create(c));
+    ui->skinGauge->GetComponent<RectTransform>()->SetAnchoredPosition(Vec2(0, -160));
+
+    Theme::ButtonParts claim = ScreenParts::IconButton("ClaimButton", &root->transform(), Vec2(700, 190),
+                                                       Vec2(0, -CardSize.y * 0.5f + 40), Theme::Go, Theme::GoShade,
+                                                       Icons::VideoBadge(), "CLAIM x4", 88);
+    ui->claimButton = RefOf(claim.button);
+    ui->noThanksButton = RefOf(ScreenParts::TextControl("NoThanks", &root->transform(), Vec2(520, 130),
+                                                        Vec2(0, -CardSize.y * 0.5f - 150), "No thanks"));
+    ui->clearBonusCoinEffect = RefOf(ClearBonusCoinEffect::Create(&root->transform()));
+    if (target) ui->clearBonusCoinEffect->target = RefOf(target);
+    ui->newSkinDialog = RefOf(NewPlayerSkinDialog::Create(&root->transform()));
+
+    Subject<Unit>* claims = &ui->claimClicks_;
+    claim.button->onClick.Add([claims] { claims->OnNext(Unit{}); });
+    Subject<Unit>* no = &ui->noThanksClicks_;
+    PointerEvents::Of(ui->noThanksButton->gameObject()).onPointerClick.Add([no](const PointerEventData&) {
+        no->OnNext(Unit{});
+    });
+    auto* animator = root->gameObject().AddComponent<Animator>();
+    animator->SetController(ControllerName);
+    ui->animator = RefOf(animator);
+    root->gameObject().SetActive(false);
+    return ui;
+}
+
+void ClearUI::OnDestroy() {
+    claimClicks_.OnCompleted();
+    noThanksClicks_.OnCompleted();
+}
+
+void ClearUI::Show(int clearBonus, int phewBonus, float skinGaugeIncrement) {
+    gameObject().SetActive(true);
+    StartRoutine(this, ShowAsync(clearBonus, phewBonus, skinGaugeIncrement, ++run_));
+}
+
+Task<> ClearUI::ShowAsync(int clearBonus, int phewBonus, float skinGaugeIncrement, int run) {
+    settled_ = false;
+    clearBonusLabel->text = "+" + std::to_string(clearBonus);
+    phewBonusLabel->text = "+" + std::to_string(phewBonus);
+    phewBonusLabel->transform().parent()->gameObject().SetActive(ABTestUtil::Phew() == 3);
+    skinGauge->Init();
+    noThanksButton->gameObject().SetActive(false);
+    co_await AnimatorExtensions::PlayAsync(animator.get(), ClearState);
+    co_await ShowClearBonusAsync(clearBonus + phewBonus, 1.f);
+    if (skinGauge->gameObject().activeSelf()) co_await skinGauge->Play(skinGaugeIncrement);
+    if (SaveData::PlayerSkinGauge() >= 1.f) {
+        const SkinType skin = SaveData::PlayerNextSkin();
+        newSkinDialog->Show(skin);
+        SaveData::UnlockPlayerSkinRV(skin);
+        SaveData::SetPlayerSkinGauge(0.f);
+        SaveData::LotPlayerNextSkin();
+        SaveData::Apply();
+    }
+    co_await Delay(NoThanksDelayMs);
+    if (run != run_) co_return;  // the screen was opened again meanwhile; the newer sequence owns the control
+    noThanksButton->gameObject().SetActive(true);
+    settled_ = true;
+}
+
+Task<> ClearUI::ShowClearBonusAsync(int coinNum, float multiplier) {
+    auto done = std::make_shared<CompletionSource<>>();
+    clearBonusCoinEffect->Show(coinNum, multiplier, [done] { done->TrySetResult(); });
+    co_await done->task();
+}
+
+void ClearUI::Hide() {
+    settled_ = false;
+    gameObject().SetActive(false);
+}
+
+void ClearUI::ShowClearBonus(int coinNum, float multiplier, std::function<void()> onFinish) {
+    clearBonusCoinEffect->Show(coinNum, multiplier, std::move(onFinish));
+}
+
+}  // namespace qs

@@ -1,0 +1,1 @@
+list(APPEND QS_TEST_DEPS platform_ads platform_analytics platform_native)

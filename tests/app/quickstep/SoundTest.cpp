@@ -1,6 +1,7 @@
 // The game's sound as a player would hear it, read from --audio-out's WAV and the trace's "sounds".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -71,12 +72,15 @@ std::map<std::string, int> CountSounds(const std::vector<nlohmann::json>& lines)
 TEST(GameSound, ALevelsWavIsLoudAtItsTracedSoundsAndSilentBetween) {
     DataDir data("sound_level", R"({"music_on": 0})");
     const std::string wav = data.path + "/level.wav";
-    Outcome run = QuickstepIn(data.path, "--headless --level 2 --autoplay --frames 1800 --trace frame,sounds,bullets,enemies,alive --audio-out " + wav);
+    // Long enough for the three stages, the enemy skin offered between them and the clear screen's fanfare.
+    constexpr int kFrames = 2100;
+    Outcome run = QuickstepIn(data.path, "--headless --level 2 --autoplay --frames " + std::to_string(kFrames) +
+                                             " --trace frame,sounds,bullets,enemies,alive,screen --audio-out " + wav);
     ASSERT_EQ(run.code, 0) << run.err;
     const auto lines = TraceLines(run.out);
-    ASSERT_EQ(lines.size(), 1800u);
+    ASSERT_EQ(lines.size(), size_t(kFrames));
     const std::vector<float> left = ReadWavLeft(wav);
-    ASSERT_EQ(left.size(), size_t(1800 * kFrameSamples));
+    ASSERT_EQ(left.size(), size_t(kFrames * kFrameSamples));
 
     std::vector<int> soundFrames;
     int shotsFired = 0, enemySounds = 0, enemiesDown = 0, playerShots = 0;
@@ -109,6 +113,12 @@ TEST(GameSound, ALevelsWavIsLoudAtItsTracedSoundsAndSilentBetween) {
     EXPECT_EQ(counts.count("music/Game"), 0u);
     EXPECT_EQ(counts.at("stage_clear"), 3);
     EXPECT_EQ(counts.at("level_clear"), 1);
+    // The fanfare comes with the clear screen.
+    for (const auto& j : lines) {
+        if (std::find(j["sounds"].begin(), j["sounds"].end(), "level_clear") != j["sounds"].end()) {
+            EXPECT_EQ(j["screen"], "clear") << j;
+        }
+    }
     EXPECT_EQ(counts.at("bullet_slow"), shotsFired);
     EXPECT_EQ(counts.at("coin_spill"), enemiesDown);
 
@@ -139,38 +149,68 @@ TEST(GameSound, TheSwitchesSilenceEffectsOrMusicOnly) {
         bool effects, music;
     } cases[] = {{R"({})", true, true}, {R"({"sound_on": 0})", false, true}, {R"({"music_on": 0})", true, false},
                  {R"({"sound_on": 0, "music_on": 0})", false, false}};
+    int firstEffect = 0;  // the frame of the first effect, from the run with both on (the run is deterministic)
     for (auto& c : cases) {
         DataDir data("sound_switch", c.prefs);
         const std::string wav = data.path + "/out.wav";
-        Outcome run = QuickstepIn(data.path, "--headless --level 1 --autoplay --frames 400 --trace sounds --audio-out " + wav);
+        Outcome run = QuickstepIn(data.path, "--headless --level 1 --autoplay --frames 400 --trace frame,sounds --audio-out " + wav);
         ASSERT_EQ(run.code, 0) << c.prefs << run.err;
-        const auto counts = CountSounds(TraceLines(run.out));
+        const auto lines = TraceLines(run.out);
+        const auto counts = CountSounds(lines);
         EXPECT_EQ(counts.count("music/Game") == 1, c.music) << c.prefs;
         EXPECT_EQ(counts.size() > 1 || (!c.music && !counts.empty()), c.effects) << c.prefs;
+        if (firstEffect == 0)
+            for (const auto& j : lines)
+                for (const auto& n : j["sounds"])
+                    if (firstEffect == 0 && n.get<std::string>().rfind("music/", 0) != 0) firstEffect = j["frame"].get<int>();
+        ASSERT_GT(firstEffect, 40) << "an effect sounds at once: nothing tells the music apart";
         const std::vector<float> left = ReadWavLeft(wav);
-        // Before the first enemy shot (frame 119) only the music can sound.
-        EXPECT_EQ(Rms(left, 30 * kFrameSamples, 60 * kFrameSamples) > 0.001, c.music) << c.prefs;
+        // Before the first effect only the music can sound.
+        EXPECT_EQ(Rms(left, 10 * kFrameSamples, size_t(firstEffect - 12) * kFrameSamples) > 0.001, c.music) << c.prefs;
         EXPECT_EQ(Rms(left, 0, left.size()) > 0.0001, c.music || c.effects) << c.prefs;
     }
 }
 
+bool Has(const nlohmann::json& line, const char* name) {
+    return std::find(line["sounds"].begin(), line["sounds"].end(), name) != line["sounds"].end();
+}
+
 // Moments outside a clean run: the helmet taking a bullet, the death, the ghost, the countdown, the banner.
 TEST(GameSound, EachMomentStartsItsSoundOnce) {
+    // With the helmet on, the bullet that would kill a still player breaks the helmet instead.
     DataDir data("sound_moments");
     ASSERT_EQ(QuickstepIn(data.path, "save set shield=true").code, 0);
     ASSERT_EQ(QuickstepIn(data.path, "save set best_move=true").code, 0);
-    Outcome run = QuickstepIn(data.path, "--headless --level 2 --autoplay-still --frames 1500 --trace frame,sounds,alive");
+    Outcome run = QuickstepIn(data.path, "--headless --level 2 --autoplay-still --frames 600 --trace frame,sounds,alive");
     ASSERT_EQ(run.code, 0) << run.err;
-    const auto lines = TraceLines(run.out);
-    const auto counts = CountSounds(lines);
-    EXPECT_EQ(counts.at("helmet_break"), 1);
-    EXPECT_EQ(counts.at("hit_body"), 1);
-    EXPECT_EQ(counts.at("death"), 1);
-    EXPECT_GE(counts.at("ghost_appear"), 1);
+    auto lines = TraceLines(run.out);
+    auto counts = CountSounds(lines);
+    EXPECT_EQ(counts["helmet_break"], 1);
+    EXPECT_GE(counts["ghost_appear"], 1);
     for (const auto& j : lines) {
-        const bool died = std::find(j["sounds"].begin(), j["sounds"].end(), "death") != j["sounds"].end();
-        EXPECT_TRUE(!died || !j["alive"].get<bool>()) << j;
+        if (Has(j, "helmet_break")) {
+            EXPECT_TRUE(j["alive"].get<bool>()) << j;
+            EXPECT_FALSE(Has(j, "hit_body") || Has(j, "death")) << j;
+        }
     }
+
+    // Without it, each death is heard once, with its body hit, in the frame the player falls.
+    DataDir bare("sound_deaths");
+    run = QuickstepIn(bare.path, "--headless --level 2 --autoplay-still --frames 1000 --trace frame,sounds,alive");
+    ASSERT_EQ(run.code, 0) << run.err;
+    lines = TraceLines(run.out);
+    counts = CountSounds(lines);
+    int falls = 0;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const bool fell = lines[i - 1]["alive"].get<bool>() && !lines[i]["alive"].get<bool>();
+        falls += fell;
+        EXPECT_EQ(Has(lines[i], "death"), fell) << lines[i];
+        EXPECT_EQ(Has(lines[i], "hit_body"), fell) << lines[i];
+    }
+    EXPECT_GE(falls, 1);
+    EXPECT_EQ(counts["death"], falls);
+    EXPECT_EQ(counts["hit_body"], falls);
+    EXPECT_EQ(counts.count("helmet_break"), 0u);
 
     // The continue screen ticks each of its five seconds once.
     run = Quickstep("--headless --scene UiGallery.Continue --frames 330 --trace frame,sounds");

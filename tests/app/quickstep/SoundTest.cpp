@@ -171,6 +171,38 @@ TEST(GameSound, TheSwitchesSilenceEffectsOrMusicOnly) {
     }
 }
 
+// The switches in the settings window of the start screen, touched as a player would: the run hears the change at
+// once, and the next launch starts with it.
+TEST(GameSound, ASwitchTurnedOffInTheSettingsSilencesItsPartNowAndAtTheNextLaunch) {
+    // Reference-screen points: the gear in the top-left corner; under it the window's first rows, Sound then Music.
+    const struct {
+        const char* row;
+        int y;
+        bool effects, music;
+    } cases[] = {{"Sound", 512, false, true}, {"Music", 712, true, false}};
+    for (const auto& c : cases) {
+        DataDir data(std::string("sound_settings_") + c.row);
+        const std::string input = data.path + "/input.json";
+        std::ofstream(input) << R"([{"frame":30,"type":"down","x":111,"y":127},{"frame":31,"type":"up","x":111,"y":127},)"
+                             << R"({"frame":70,"type":"down","x":760,"y":)" << c.y << R"(},{"frame":71,"type":"up","x":760,"y":)"
+                             << c.y << "}]";
+        const std::string wav = data.path + "/start.wav";
+        Outcome run = QuickstepIn(data.path, "--headless --scene Game --frames 160 --input " + input + " --audio-out " + wav);
+        ASSERT_EQ(run.code, 0) << c.row << run.err;
+        const std::vector<float> start = ReadWavLeft(wav);
+        EXPECT_GT(Rms(start, 10 * kFrameSamples, 18 * kFrameSamples), 0.001) << c.row;  // the start screen's music
+        EXPECT_EQ(Rms(start, 110 * kFrameSamples, 50 * kFrameSamples) > 0.001, c.music) << c.row;
+
+        const std::string level = data.path + "/level.wav";
+        run = QuickstepIn(data.path, "--headless --level 1 --autoplay --frames 400 --trace sounds --audio-out " + level);
+        ASSERT_EQ(run.code, 0) << c.row << run.err;
+        auto counts = CountSounds(TraceLines(run.out));
+        EXPECT_EQ(counts.erase("music/Game") == 1, c.music) << c.row;
+        EXPECT_EQ(!counts.empty(), c.effects) << c.row;
+        EXPECT_GT(Rms(ReadWavLeft(level), 0, size_t(400 * kFrameSamples)), 0.0001) << c.row;
+    }
+}
+
 bool Has(const nlohmann::json& line, const char* name) {
     return std::find(line["sounds"].begin(), line["sounds"].end(), name) != line["sounds"].end();
 }

@@ -20,12 +20,17 @@ namespace qs {
 namespace {
 constexpr float GearSize = 150;
 constexpr Vec2 GearMargin{36, 52};  // from the top-left corner, level with the coin counter
-constexpr Vec2 WindowSize{860, 1440};
+constexpr Vec2 WindowSize{860, 1440};  // with all four rows; the window is as tall as its shown rows need
 constexpr Vec2 RowButtonSize{300, 150};
 constexpr float PageButtonSize = 132;
 constexpr float PageGap = 24;
-constexpr float FirstRowY = 440;
+// Distances from the window's top edge to the middle of its parts.
+constexpr float TitleY = 110;
+constexpr float FirstRowY = 280;
 constexpr float RowStep = 200;
+constexpr float LinksCaptionGap = 10;   // from where the next row would be
+constexpr float PageButtonsGap = 160;   // under the caption
+constexpr float BottomMargin = 190;     // under the page buttons
 
 const Color PanelFace{0.22f, 0.16f, 0.34f, 1.f};
 
@@ -36,6 +41,11 @@ Image* IconOn(Transform& face, const SpritePtr& sprite, float size, const char* 
     image->preserveAspect = true;
     image->raycastTarget = false;
     return image;
+}
+
+void PlaceFromTop(RectTransform& part, float y) {
+    part.SetAnchors(Vec2(0.5f, 1), Vec2(0.5f, 1));
+    part.SetAnchoredPosition(Vec2(0, -y));
 }
 
 // A row of the window: the caption on the left, a button on the right. Rows stack from the top of the window in
@@ -138,8 +148,7 @@ SettingUI* SettingUI::Create(Transform* parent) {
     ui->settingWindow = RefOf(&window->gameObject());
     Transform& w = window->transform();
 
-    Theme::Label("Title", &w, Vec2(WindowSize.x, 140), "Settings", Theme::HeadingSize)
-        ->rectTransform().SetAnchoredPosition(Vec2(0, WindowSize.y * 0.5f - 110));
+    PlaceFromTop(Theme::Label("Title", &w, Vec2(WindowSize.x, 140), "Settings", Theme::HeadingSize)->rectTransform(), TitleY);
 
     const SwitchParts sound = SwitchRow(w, "Sound", "Sound", Icons::SoundOn(), Icons::SoundOff());
     ui->soundButton = RefOf(sound.button);
@@ -162,11 +171,9 @@ SettingUI* SettingUI::Create(Transform* parent) {
 
     Text* caption = Theme::Label("SocialMediaLinksLabel", &w, Vec2(WindowSize.x - 80, 110), "", Theme::CaptionSize, Theme::TextMuted);
     caption->font = Theme::TextFont();
-    caption->rectTransform().SetAnchoredPosition(Vec2(0, -370));
     ui->socialMediaLinksLabel = RefOf(caption);
 
     RectTransform* row = Theme::Element("PageButtons", &w, Vec2(WindowSize.x, PageButtonSize + Theme::ButtonDepth));
-    row->SetAnchoredPosition(Vec2(0, -530));
     const float step = PageButtonSize + PageGap;
     ui->twitterButton = RefOf(PageButton(row->transform(), "TwitterButton", Icons::PageGlyph::Bird,
                                          Color(0.16f, 0.63f, 0.95f, 1), Color(0.08f, 0.42f, 0.70f, 1), -2 * step));
@@ -229,13 +236,24 @@ void SettingUI::Show() {
     ShowRow(hapticButton, NativeUtils::IsHapticFeedbackSupported());
     ShowRow(privacyButton, consent && consent->Status() == ConsentStatus::Applies);
     UpdateSwitches();
+    Layout();
+}
+
+void SettingUI::Layout() {
     float y = FirstRowY;
     for (const Ref<GameObject>& row : rows_) {
         GameObject* r = row.get();
         if (!r || !r->activeSelf()) continue;
-        if (auto* rt = r->GetComponent<RectTransform>()) rt->SetAnchoredPosition(Vec2(0, y));
-        y -= RowStep;
+        if (auto* rt = r->GetComponent<RectTransform>()) PlaceFromTop(*rt, y);
+        y += RowStep;
     }
+    y += LinksCaptionGap;  // where the next row would be
+    if (Text* caption = socialMediaLinksLabel.get()) PlaceFromTop(caption->rectTransform(), y);
+    y += PageButtonsGap;
+    if (Button* b = twitterButton.get())
+        if (auto* pages = b->transform().parent()->gameObject().GetComponent<RectTransform>()) PlaceFromTop(*pages, y);
+    if (GameObject* w = settingWindow.get())
+        if (auto* rt = w->GetComponent<RectTransform>()) rt->SetSizeDelta(Vec2(WindowSize.x, y + BottomMargin));
 }
 
 void SettingUI::Hide() {

@@ -61,6 +61,8 @@ protected:
 
 private:
     void UpdateSwitches();
+    // Stacks the shown rows under the title and fits the window's height to them.
+    void Layout();
 
     std::vector<Ref<GameObject>> rows_;  // the switch and button rows, top to bottom
     void ToggleWindow();

@@ -12,7 +12,7 @@ namespace qs::app {
 const std::vector<std::string>& KnownTraceKeys() {
     static const std::vector<std::string> keys{"frame", "t", "scene", "lean", "level", "bonus", "stage",
                                                "coins", "alive", "enemies", "bullets", "screen",
-                                               "skin", "weapon", "enemy_skin"};
+                                               "skin", "weapon", "enemy_skin", "sounds"};
     return keys;
 }
 
@@ -43,6 +43,7 @@ const std::vector<FlagHelp>& KnownFlags() {
             {"--replay", "FILE", "play a recording back headless, to the same state; only with --frames, --trace, --data-dir"},
             {"--ads", "ready|none|fail|early-close|reward", "how the rewarded-video stand-in behaves (default: its settings file)"},
             {"--consent", "applies|not-applies|unknown", "the consent region the ad SDK reports (default: its settings file)"},
+            {"--audio-out", "FILE", "mix every sound the game plays, at its game time, into a WAV file (in place of the sound card)"},
         };
     }();
     return flags;
@@ -194,6 +195,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             }
         } else if (a == "--scene") {
             if (!value(o.scene)) return false;
+        } else if (a == "--audio-out") {
+            if (!value(o.audioOut)) return false;
         } else if (a == "--record") {
             if (!value(o.recordFile)) return false;
         } else if (a == "--replay") {

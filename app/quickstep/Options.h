@@ -33,6 +33,7 @@ struct Options {
     std::string consent;  // the ad SDK's consent region: applies|not-applies|unknown; empty = its settings file
     std::string recordFile;  // --record: write the session for --replay
     std::string replayFile;  // --replay: play a recorded session headless
+    std::string audioOut;    // --audio-out: the mix into a WAV file instead of the sound card
 };
 
 // The keys --trace knows.

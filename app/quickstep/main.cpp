@@ -9,6 +9,7 @@
 #include <functional>
 #include <iostream>
 
+#include "app/quickstep/AppAudio.h"
 #include "app/quickstep/Options.h"
 #include "app/quickstep/ScriptedInput.h"
 #include "app/quickstep/LookTrace.h"
@@ -220,6 +221,12 @@ int main(int argc, char** argv) {
 
     Engine engine;
     engine.random().Seed(options.seed);
+    AudioSystem audio;  // every sound rendered from content/ once
+    if (!app::StartAudio(options, audio, error)) {
+        std::cerr << "quickstep: " << error << "\n";
+        return 2;
+    }
+    audio.Attach(engine);
     RegisterGameScene();
     RegisterRoomScene();
     AdStartup ads(engine, ParseAdsMode(options.ads).value_or(AdsMode::Settings), options.seed,
@@ -297,6 +304,7 @@ int main(int argc, char** argv) {
     });
     tracer.Provide("coins", [] { return nlohmann::json(SaveData::Coin()); });
     app::ProvideLookKeys(tracer, engine);
+    tracer.Provide("sounds", [&audio] { return app::SoundsThisFrame(audio); });
 
     // Save data reaches storage whenever the application goes to the background or quits.
     auto flushSaves = [] { SaveData::OnApplicationQuit(); };
@@ -317,7 +325,7 @@ int main(int argc, char** argv) {
         if (!options.screenshot.empty() && !options.frames) options.frames = 30;
         code = RunWindow(options, engine, script, tracer, botPtr, replay, flushSaves);
     }
-    if (!replay.FinishRecording(error)) {
+    if (!audio.FinishRecording(error) || !replay.FinishRecording(error)) {
         std::cerr << "quickstep: " << error << "\n";
         return code ? code : 1;
     }

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/tween/Tween.h"
+#include "game/audio/GameSound.h"
 #include "game/common/TagName.h"
 #include "game/common/TweenExtensions.h"
 #include "game/core/EnemyLoader.h"
@@ -110,6 +111,7 @@ Task<> StageController::ReportClear() {
         Debug::Log("StageController: the player died while the coins were collected; no stage clear");
         co_return;
     }
+    GameSound::Play(GameSound::StageClear);
     onStageClear_.OnNext();
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
+#include "game/audio/GameSound.h"
 #include "game/core/data/GameSettings.h"
 #include "game/enemies/TrajectoryUtil.h"
 
@@ -39,6 +40,7 @@ void EnemyBulletController::Shoot(const std::vector<Vec3>& path, Transform* owne
     if (!slowPart.empty()) {
         flight_.AppendCallback([this, rate] {
             if (animator) animator->speed = rate;
+            GameSound::PlayAt(GameSound::BulletSlow, transform().position(), GameSound::SlowMotionPitch(rate));
         });
         const float dangerDuration = GetPathLength(slowPart) / slow;
         flight_.Append(GetMoveTween(slowPart, slow));

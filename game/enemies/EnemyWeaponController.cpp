@@ -3,6 +3,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/audio/GameSound.h"
 #include "game/common/BulletTarget.h"
 #include "game/common/ICoinBullet.h"
 #include "game/common/TagName.h"
@@ -53,6 +54,7 @@ EnemyBulletController* EnemyWeaponController::FireOne(const EnemyData& data, siz
     }
     bullet->Shoot(path, passedOwner, target, index + 1 >= data.shoots.size(), angle);
     if (muzzleFlash) muzzleFlash->Play(true);
+    GameSound::PlayAt(GameSound::EnemyShot(data.Weapon), from);
     onShot_.OnNext(bullet);
     return bullet;
 }

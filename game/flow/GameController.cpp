@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/rx/Rx.h"
+#include "game/audio/GameSound.h"
 #include "game/common/EventSystemManager.h"
 #include "game/core/IStageController.h"
 #include "game/core/data/GameSettings.h"
@@ -287,6 +288,7 @@ Task<> GameController::StageClear() {
     bonusType = GetNextBonusLevelType(clearedLevel);
     isBonusLevelRewarded = false;
     SaveData::Apply();
+    GameSound::Play(GameSound::LevelClear);
     uiCtrl->ShowClear(clearBonus_, totalPhewBonus_, float(ABTestUtil::SkinGaugeIncrement()) * 0.01f);
     if (clearedLevel == ReviewDialogLevel) ShowReviewDialog();
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "game/audio/GameSound.h"
 #include "game/common/BulletController.h"
 #include "game/common/ICoinBullet.h"
 #include "game/meta/character/CharacterTemplates.h"
@@ -206,6 +207,7 @@ void PlayerController::AddTarget(BulletController* bullet) {
 void PlayerController::OnBulletReached(BulletController* bullet) {
     if (!isAlive_ || !bullet) return;
     AddTarget(bullet);
+    if (phew_) GameSound::PlayAt(GameSound::Phew, bullet->transform().position());
     onAvoid_.OnNext(!IsCoinBullet(bullet));
     phew_ = false;  // after the event: its subscribers read the flag of this bullet
 }
@@ -217,11 +219,13 @@ void PlayerController::OnWeaponHit(BulletController* bullet) {
     if (auto* coin = dynamic_cast<ICoinBullet*>(bullet)) {
         SaveData::SetCoin(SaveData::Coin() + coin->Coin());
         AddTarget(bullet);
+        GameSound::PlayAt(GameSound::CoinCatch, at);
         onHitCoin_.OnNext(Unit{});
         bullet->ShowHitEffect(at, Math::Identity, nullptr);
     } else if (PlayerHelmetController* helmet = helmet_.get()) {
         StartRoutine(&helmet->gameObject(), helmet->Break());
         helmet_.reset();
+        GameSound::PlayAt(GameSound::HelmetBreak, at);
         AddTarget(bullet);
         onBreakShield_.OnNext(Unit{});
     } else {
@@ -237,6 +241,8 @@ void PlayerController::Die(BulletController* bullet) {
     PlayerPoseController* pose = poseCtrl_.get();
     if (pose) pose->Die();
     Transform* head = Head();
+    GameSound::PlayAt(GameSound::BodyHit, head ? head->position() : transform().position());
+    GameSound::Play(GameSound::Death);
     // Blood sticks to the head bone, so it follows the falling body.
     bullet->ShowHitEffect(head ? head->position() : transform().position(), Math::Identity,
                           pose ? pose->ModelHead() : nullptr);

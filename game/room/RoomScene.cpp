@@ -268,10 +268,11 @@ RoomUiController* BuildUI(RoomCamera* camera, RoomItemManager* items) {
     Button* play = AppScreen::PlayButton(tt, {0, 0}, "PLAY");
     bottom(play, {0, 250});
 
-    // Where the settings panel goes: it is shown and hidden with the top panel.
-    RectTransform* settings = Theme::Element("SettingUI", &uiObject->transform(), {150, 150});
-    settings->SetAnchors({0, 1}, {0, 1});
-    settings->SetAnchoredPosition({110, -110});
+    // Where the settings panel goes: it is shown and hidden with the top panel. It covers the screen as in the game,
+    // so that its gear sits in the top-left corner and its window hangs under it across the screen.
+    RectTransform* settings = Theme::Element("SettingUI", &uiObject->transform(), {0, 0});
+    settings->StretchToParent();
+    settings->SetSizeDelta({0, 0});
 
     RoomCustomDialog* dialog = RoomCustomDialog::Create(&uiObject->transform());
     // The coins stay in sight with every view: they pay for furniture.

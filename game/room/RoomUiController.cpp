@@ -4,6 +4,7 @@
 #include "engine/ui/Widgets.h"
 #include "game/app/QSASceneManager.h"
 #include "game/app/RuntimeData.h"
+#include "game/audio/GameSound.h"
 #include "game/persistence/SaveData.h"
 #include "game/room/RoomCamera.h"
 #include "game/room/RoomCustomDialog.h"
@@ -133,12 +134,14 @@ void RoomUiController::CloseShop() {
 
 void RoomUiController::OnUnlockedItem(const RoomItemData& item) {
     if (RoomItemManager* mgr = roomItemMgr.get()) mgr->ShowOrHide(item);
+    GameSound::Play(GameSound::FurniturePlace);
     if (RoomCustomDialog* dialog = roomCustomDialog.get()) dialog->UpdateCells();
 }
 
 void RoomUiController::GrantAndPlace(const RoomItemData& item) {
     SaveData::UnlockRoomItem(item.ID());
     SaveData::Apply();
+    GameSound::Play(GameSound::Unlock);
     OnUnlockedItem(item);  // placed at once, in place of the category's item
 }
 

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "engine/async/Async.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Preferences.h"
 #include "game/services/AnalyticsUtil.h"
@@ -193,17 +194,20 @@ void MediationAdProvider::OnLoadFailed(const std::string& adUnitId, const AdErro
 
 void MediationAdProvider::OnDisplayed(const std::string& adUnitId, const AdInfo& info) {
     if (!IsRewardedUnit(adUnitId)) return;
+    Audio::SetDucked(true);  // the video covers the game; its music steps back until the video goes
     Report("rewarded_video_show", info.placement, info.networkName, std::nullopt);
 }
 
 void MediationAdProvider::OnDisplayFailed(const std::string& adUnitId, const AdError& error, const AdInfo& info) {
     if (!IsRewardedUnit(adUnitId)) return;
+    Audio::SetDucked(false);
     Report("rewarded_video_show_fail", info.placement, info.networkName, error.code);
     LoadAds();
 }
 
 void MediationAdProvider::OnHidden(const std::string& adUnitId) {
     if (!IsRewardedUnit(adUnitId)) return;
+    Audio::SetDucked(false);
     LoadAds();
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/ui/PointerEvents.h"
+#include "game/audio/GameSound.h"
 #include "game/meta/character/CharacterThumbnail.h"
 #include "game/meta/weapon/WeaponThumbnail.h"
 #include "game/persistence/SaveData.h"
@@ -108,6 +109,7 @@ void ShopListCell::OnTouch() {
         slot.Equip();
         SaveData::SetCoin(SaveData::Coin() - price);
         SaveData::Apply();
+        GameSound::Play(GameSound::Purchase);
         return;
     }
     if (Shown(getByRV)) {
@@ -123,6 +125,7 @@ void ShopListCell::GrantVideo(const Ref<ShopListCell>& cell, const ShopItemSlot&
     slot.MakeOwned();
     slot.Equip();
     SaveData::Apply();
+    GameSound::Play(GameSound::Unlock);
 }
 
 // Skins.

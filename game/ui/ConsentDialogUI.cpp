@@ -5,6 +5,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/BackKey.h"
 #include "engine/ui/Canvas.h"
+#include "game/audio/GameSound.h"
 #include "game/ui/Icons.h"
 #include "game/ui/Theme.h"
 
@@ -108,6 +109,7 @@ ConsentDialogUI* ConsentDialogUI::Create(const ConsentChoice& current, std::func
     ui->ShowSwitches(false);
     Theme::FadeIn(*group);
     Theme::PopIn(c);
+    GameSound::Play(GameSound::DialogPop);
     return ui;
 }
 

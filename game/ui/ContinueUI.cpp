@@ -6,6 +6,7 @@
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/PointerEvents.h"
+#include "game/audio/GameSound.h"
 #include "game/core/data/GameSettings.h"
 #include "game/persistence/SaveData.h"
 #include "game/services/ABTestUtil.h"
@@ -178,6 +179,7 @@ void ContinueUI::ShowRemaining(float remaining) {
     const int second = int(std::ceil(remaining - float(kTimeEpsilon)));
     if (second != shownSecond_) {
         shownSecond_ = second;
+        if (second > 0) GameSound::Play(GameSound::ContinueTick);
         if (Text* number = countDownNumber.get()) {
             char buf[8];
             number->text.assign(buf, std::to_chars(buf, buf + sizeof buf, second).ptr);

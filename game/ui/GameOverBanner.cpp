@@ -1,5 +1,6 @@
 #include "game/ui/GameOverBanner.h"
 
+#include "game/audio/GameSound.h"
 #include "game/common/AnimatorExtensions.h"
 #include "game/ui/Icons.h"
 #include "game/ui/Theme.h"
@@ -69,6 +70,7 @@ Task<> GameOverBanner::Show(Animator* gameover) {
     if (!gameover) co_return;
     Ref<GameObject> banner = RefOf(&gameover->gameObject());
     banner->SetActive(true);
+    GameSound::Play(GameSound::GameOver);
     co_await AnimatorExtensions::PlayAsync(gameover, StateName);
     if (GameObject* o = banner.get()) o->SetActive(false);
 }

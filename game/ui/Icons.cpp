@@ -155,6 +155,28 @@ bool InSegment(Vec2 p, Vec2 a, Vec2 b, float halfWidth) {
 bool InPhone(Vec2 p) {
     return InRoundedBox(p, Vec2(0), Vec2(0.34f, 0.62f), 0.12f) && !InRoundedBox(p, Vec2(0, 0.04f), Vec2(0.24f, 0.44f), 0.04f);
 }
+
+// A speaker: the box and its cone, facing right.
+bool InSpeaker(Vec2 p) {
+    const Vec2 cone[4] = {{-0.38f, -0.2f}, {0.06f, -0.56f}, {0.06f, 0.56f}, {-0.38f, 0.2f}};
+    return InRoundedBox(p, Vec2(-0.5f, 0), Vec2(0.16f, 0.2f), 0.04f) || InPolygon(p, cone, 4);
+}
+
+// Two quavers under one beam.
+bool InNotes(Vec2 p) {
+    const auto head = [&](Vec2 c) { return glm::length((p - c) * Vec2(1.f, 1.45f)) <= 0.2f; };
+    const Vec2 beam[4] = {{-0.12f, 0.32f}, {0.58f, 0.5f}, {0.58f, 0.68f}, {-0.12f, 0.5f}};
+    return head(Vec2(-0.3f, -0.46f)) || head(Vec2(0.38f, -0.28f)) || InPolygon(p, beam, 4) ||
+           InRoundedBox(p, Vec2(-0.15f, 0.0f), Vec2(0.045f, 0.46f), 0.02f) ||
+           InRoundedBox(p, Vec2(0.53f, 0.18f), Vec2(0.045f, 0.46f), 0.02f);
+}
+
+// The picture struck through from top left to bottom right, with a gap cut around the stroke.
+Color StruckThrough(Vec2 p, bool inside) {
+    const bool strike = InSegment(p, Vec2(-0.7f, 0.7f), Vec2(0.7f, -0.7f), 0.08f);
+    const bool gap = InSegment(p, Vec2(-0.7f, 0.7f), Vec2(0.7f, -0.7f), 0.17f);
+    return Color(1, 1, 1, strike || (inside && !gap) ? 1.f : 0.f);
+}
 }  // namespace
 
 SpritePtr Gear() {
@@ -181,11 +203,32 @@ SpritePtr HapticOn() {
 }
 
 SpritePtr HapticOff() {
+    static SpritePtr s = Paint(128, [](Vec2 p) { return StruckThrough(p, InPhone(p)); }, "HapticOff");
+    return s;
+}
+
+SpritePtr SoundOn() {
     static SpritePtr s = Paint(128, [](Vec2 p) {
-        const bool strike = InSegment(p, Vec2(-0.7f, 0.7f), Vec2(0.7f, -0.7f), 0.08f);
-        const bool gap = InSegment(p, Vec2(-0.7f, 0.7f), Vec2(0.7f, -0.7f), 0.17f);
-        return Color(1, 1, 1, strike || (InPhone(p) && !gap) ? 1.f : 0.f);
-    }, "HapticOff");
+        bool waves = false;
+        for (float r : {0.3f, 0.54f})
+            waves = waves || (InRing(p, Vec2(0.06f, 0), r, 0.06f) && p.x > 0.16f && std::abs(p.y) < 0.9f * r);
+        return Color(1, 1, 1, InSpeaker(p) || waves ? 1.f : 0.f);
+    }, "SoundOn");
+    return s;
+}
+
+SpritePtr SoundOff() {
+    static SpritePtr s = Paint(128, [](Vec2 p) { return StruckThrough(p, InSpeaker(p)); }, "SoundOff");
+    return s;
+}
+
+SpritePtr MusicOn() {
+    static SpritePtr s = Paint(128, [](Vec2 p) { return Color(1, 1, 1, InNotes(p) ? 1.f : 0.f); }, "MusicOn");
+    return s;
+}
+
+SpritePtr MusicOff() {
+    static SpritePtr s = Paint(128, [](Vec2 p) { return StruckThrough(p, InNotes(p)); }, "MusicOff");
     return s;
 }
 

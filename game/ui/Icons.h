@@ -17,6 +17,10 @@ SpritePtr StageDot();     // a white disc, 64 px
 SpritePtr Gear();         // an eight-toothed gear with a hole
 SpritePtr HapticOn();     // a phone with vibration marks either side
 SpritePtr HapticOff();    // the phone, still, struck through
+SpritePtr SoundOn();      // a speaker with two sound waves
+SpritePtr SoundOff();     // the speaker, silent, struck through
+SpritePtr MusicOn();      // two quavers under a beam
+SpritePtr MusicOff();     // the quavers struck through
 SpritePtr Privacy();      // a shield with a tick
 // The page buttons' glyphs, white on the button's colour, 128 px.
 enum class PageGlyph { Bird, Camera, Letter, Play, Globe };

@@ -1,8 +1,10 @@
 #include "game/ui/SettingUI.h"
 
+#include "engine/audio/AudioSettings.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/BackKey.h"
+#include "game/audio/GameSound.h"
 #include "game/persistence/SaveData.h"
 #include "game/services/HapticUtil.h"
 #include "game/services/LocalizeUtil.h"
@@ -18,10 +20,17 @@ namespace qs {
 namespace {
 constexpr float GearSize = 150;
 constexpr Vec2 GearMargin{36, 52};  // from the top-left corner, level with the coin counter
-constexpr Vec2 WindowSize{860, 1040};
+constexpr Vec2 WindowSize{860, 1440};  // with all four rows; the window is as tall as its shown rows need
 constexpr Vec2 RowButtonSize{300, 150};
 constexpr float PageButtonSize = 132;
 constexpr float PageGap = 24;
+// Distances from the window's top edge to the middle of its parts.
+constexpr float TitleY = 110;
+constexpr float FirstRowY = 280;
+constexpr float RowStep = 200;
+constexpr float LinksCaptionGap = 10;   // from where the next row would be
+constexpr float PageButtonsGap = 160;   // under the caption
+constexpr float BottomMargin = 190;     // under the page buttons
 
 const Color PanelFace{0.22f, 0.16f, 0.34f, 1.f};
 
@@ -34,11 +43,53 @@ Image* IconOn(Transform& face, const SpritePtr& sprite, float size, const char* 
     return image;
 }
 
-// A row of the window: the caption on the left, the control on the right.
-Text* RowCaption(Transform& window, const char* name, const std::string& text, float y) {
-    Text* label = Theme::Label(name, &window, Vec2(440, 120), text, Theme::BodySize, Theme::TextLight, TextAnchor::MiddleLeft);
-    label->rectTransform().SetAnchoredPosition(Vec2(-WindowSize.x * 0.5f + 60 + 220, y));
-    return label;
+void PlaceFromTop(RectTransform& part, float y) {
+    part.SetAnchors(Vec2(0.5f, 1), Vec2(0.5f, 1));
+    part.SetAnchoredPosition(Vec2(0, -y));
+}
+
+// A row of the window: the caption on the left, a button on the right. Rows stack from the top of the window in
+// the order made; a hidden row leaves no gap.
+Theme::ButtonParts Row(Transform& window, const std::string& name, const std::string& caption, const Color& fill,
+                       const Color& shade) {
+    RectTransform* row = Theme::Element((name + "Row").c_str(), &window, Vec2(WindowSize.x, RowButtonSize.y + Theme::ButtonDepth));
+    Text* label = Theme::Label((name + "Caption").c_str(), &row->transform(), Vec2(440, 120), caption, Theme::BodySize,
+                               Theme::TextLight, TextAnchor::MiddleLeft);
+    label->rectTransform().SetAnchoredPosition(Vec2(-WindowSize.x * 0.5f + 60 + 220, 0));
+    Theme::ButtonParts b = Theme::MakeButton((name + "Button").c_str(), &row->transform(), RowButtonSize, fill, shade);
+    b.button->GetComponent<RectTransform>()->SetAnchoredPosition(Vec2(WindowSize.x * 0.5f - 60 - RowButtonSize.x * 0.5f, 0));
+    return b;
+}
+
+// A switch: green showing the on picture, or grey showing the off picture.
+struct SwitchParts {
+    Button* button;
+    Image* on;
+    Image* off;
+};
+
+SwitchParts SwitchRow(Transform& window, const std::string& name, const std::string& caption, const SpritePtr& on,
+                      const SpritePtr& off) {
+    Theme::ButtonParts b = Row(window, name, caption, Theme::Go, Theme::GoShade);
+    return {b.button, IconOn(b.face->transform(), on, 104, (name + "OnIcon").c_str()),
+            IconOn(b.face->transform(), off, 104, (name + "OffIcon").c_str())};
+}
+
+// The row that holds the button, with its caption.
+void ShowRow(const Ref<Button>& button, bool shown) {
+    if (Button* b = button.get())
+        if (Transform* row = b->transform().parent()) row->gameObject().SetActive(shown);
+}
+
+void ShowSwitch(const Ref<Button>& button, const Ref<Image>& onIcon, const Ref<Image>& offIcon, bool on) {
+    if (Image* i = onIcon.get()) i->gameObject().SetActive(on);
+    if (Image* i = offIcon.get()) i->gameObject().SetActive(!on);
+    // The switch's face says it too: green when on, grey when off.
+    Button* b = button.get();
+    if (!b) return;
+    if (Graphic* face = b->targetGraphic.get()) face->color = on ? Theme::Go : Theme::SwitchOff;
+    if (Transform* shade = b->transform().Find("Shade"))
+        if (Image* s = shade->gameObject().GetComponent<Image>()) s->color = on ? Theme::GoShade : Theme::SwitchOffShade;
 }
 
 Button* PageButton(Transform& row, const char* name, Icons::PageGlyph glyph, const Color& fill, const Color& shade, float x) {
@@ -97,30 +148,32 @@ SettingUI* SettingUI::Create(Transform* parent) {
     ui->settingWindow = RefOf(&window->gameObject());
     Transform& w = window->transform();
 
-    Theme::Label("Title", &w, Vec2(WindowSize.x, 140), "Settings", Theme::HeadingSize)
-        ->rectTransform().SetAnchoredPosition(Vec2(0, WindowSize.y * 0.5f - 110));
+    PlaceFromTop(Theme::Label("Title", &w, Vec2(WindowSize.x, 140), "Settings", Theme::HeadingSize)->rectTransform(), TitleY);
 
-    RowCaption(w, "HapticCaption", "Vibration", 240);
-    Theme::ButtonParts haptic = Theme::MakeButton("HapticButton", &w, RowButtonSize, Theme::Go, Theme::GoShade);
-    haptic.button->GetComponent<RectTransform>()->SetAnchoredPosition(Vec2(WindowSize.x * 0.5f - 60 - RowButtonSize.x * 0.5f, 240));
-    ui->hapticOnIcon = RefOf(IconOn(haptic.face->transform(), Icons::HapticOn(), 104, "HapticOnIcon"));
-    ui->hapticOffIcon = RefOf(IconOn(haptic.face->transform(), Icons::HapticOff(), 104, "HapticOffIcon"));
+    const SwitchParts sound = SwitchRow(w, "Sound", "Sound", Icons::SoundOn(), Icons::SoundOff());
+    ui->soundButton = RefOf(sound.button);
+    ui->soundOnIcon = RefOf(sound.on);
+    ui->soundOffIcon = RefOf(sound.off);
+    const SwitchParts music = SwitchRow(w, "Music", "Music", Icons::MusicOn(), Icons::MusicOff());
+    ui->musicButton = RefOf(music.button);
+    ui->musicOnIcon = RefOf(music.on);
+    ui->musicOffIcon = RefOf(music.off);
+    const SwitchParts haptic = SwitchRow(w, "Haptic", "Vibration", Icons::HapticOn(), Icons::HapticOff());
     ui->hapticButton = RefOf(haptic.button);
+    ui->hapticOnIcon = RefOf(haptic.on);
+    ui->hapticOffIcon = RefOf(haptic.off);
 
-    RowCaption(w, "PrivacyCaption", "Privacy", 40);
-    Theme::ButtonParts privacy = Theme::MakeButton("PrivacyButton", &w, RowButtonSize, Theme::Teal,
-                                                   Color(0.09f, 0.45f, 0.41f, 1.f));
-    privacy.button->GetComponent<RectTransform>()->SetAnchoredPosition(Vec2(WindowSize.x * 0.5f - 60 - RowButtonSize.x * 0.5f, 40));
+    Theme::ButtonParts privacy = Row(w, "Privacy", "Privacy", Theme::Teal, Color(0.09f, 0.45f, 0.41f, 1.f));
     IconOn(privacy.face->transform(), Icons::Privacy(), 100);
     ui->privacyButton = RefOf(privacy.button);
+    for (Button* b : {sound.button, music.button, haptic.button, privacy.button})
+        ui->rows_.push_back(RefOf(&b->transform().parent()->gameObject()));
 
     Text* caption = Theme::Label("SocialMediaLinksLabel", &w, Vec2(WindowSize.x - 80, 110), "", Theme::CaptionSize, Theme::TextMuted);
     caption->font = Theme::TextFont();
-    caption->rectTransform().SetAnchoredPosition(Vec2(0, -170));
     ui->socialMediaLinksLabel = RefOf(caption);
 
     RectTransform* row = Theme::Element("PageButtons", &w, Vec2(WindowSize.x, PageButtonSize + Theme::ButtonDepth));
-    row->SetAnchoredPosition(Vec2(0, -330));
     const float step = PageButtonSize + PageGap;
     ui->twitterButton = RefOf(PageButton(row->transform(), "TwitterButton", Icons::PageGlyph::Bird,
                                          Color(0.16f, 0.63f, 0.95f, 1), Color(0.08f, 0.42f, 0.70f, 1), -2 * step));
@@ -153,9 +206,17 @@ void SettingUI::Start() {
             });
     };
     on(settingButton, [](SettingUI& ui) { ui.ToggleWindow(); });
+    on(soundButton, [](SettingUI& ui) {
+        AudioSettings::SetSoundOn(!AudioSettings::SoundOn());
+        ui.UpdateSwitches();
+    });
+    on(musicButton, [](SettingUI& ui) {
+        AudioSettings::SetMusicOn(!AudioSettings::MusicOn());
+        ui.UpdateSwitches();
+    });
     on(hapticButton, [](SettingUI& ui) {
         HapticUtil::ToggleEnabled();
-        ui.UpdateHapticIcons();
+        ui.UpdateSwitches();
     });
     on(privacyButton, [](SettingUI& ui) {
         if (ConsentModule* consent = PublisherAds::Consent()) consent->ShowDialog();
@@ -171,10 +232,28 @@ void SettingUI::Start() {
 
 void SettingUI::Show() {
     gameObject().SetActive(true);
-    if (Button* b = hapticButton.get()) b->gameObject().SetActive(NativeUtils::IsHapticFeedbackSupported());
-    UpdateHapticIcons();
     const ConsentModule* consent = PublisherAds::Consent();
-    if (Button* b = privacyButton.get()) b->gameObject().SetActive(consent && consent->Status() == ConsentStatus::Applies);
+    ShowRow(hapticButton, NativeUtils::IsHapticFeedbackSupported());
+    ShowRow(privacyButton, consent && consent->Status() == ConsentStatus::Applies);
+    UpdateSwitches();
+    Layout();
+}
+
+void SettingUI::Layout() {
+    float y = FirstRowY;
+    for (const Ref<GameObject>& row : rows_) {
+        GameObject* r = row.get();
+        if (!r || !r->activeSelf()) continue;
+        if (auto* rt = r->GetComponent<RectTransform>()) PlaceFromTop(*rt, y);
+        y += RowStep;
+    }
+    y += LinksCaptionGap;  // where the next row would be
+    if (Text* caption = socialMediaLinksLabel.get()) PlaceFromTop(caption->rectTransform(), y);
+    y += PageButtonsGap;
+    if (Button* b = twitterButton.get())
+        if (auto* pages = b->transform().parent()->gameObject().GetComponent<RectTransform>()) PlaceFromTop(*pages, y);
+    if (GameObject* w = settingWindow.get())
+        if (auto* rt = w->GetComponent<RectTransform>()) rt->SetSizeDelta(Vec2(WindowSize.x, y + BottomMargin));
 }
 
 void SettingUI::Hide() {
@@ -204,18 +283,13 @@ void SettingUI::OpenWindow() {
     if (!w) return;
     w->SetActive(true);
     Theme::PopIn(w->transform(), Theme::PopInSeconds, 0.8f);
+    GameSound::Play(GameSound::DialogPop);
 }
 
-void SettingUI::UpdateHapticIcons() {
-    const bool on = SaveData::EnableHaptic();
-    if (Image* i = hapticOnIcon.get()) i->gameObject().SetActive(on);
-    if (Image* i = hapticOffIcon.get()) i->gameObject().SetActive(!on);
-    // The switch's face says it too: green when on, grey when off.
-    if (Button* b = hapticButton.get())
-        if (Graphic* face = b->targetGraphic.get()) face->color = on ? Theme::Go : Theme::SwitchOff;
-    if (Button* b = hapticButton.get())
-        if (Transform* shade = b->transform().Find("Shade"))
-            if (Image* s = shade->gameObject().GetComponent<Image>()) s->color = on ? Theme::GoShade : Theme::SwitchOffShade;
+void SettingUI::UpdateSwitches() {
+    ShowSwitch(soundButton, soundOnIcon, soundOffIcon, AudioSettings::SoundOn());
+    ShowSwitch(musicButton, musicOnIcon, musicOffIcon, AudioSettings::MusicOn());
+    ShowSwitch(hapticButton, hapticOnIcon, hapticOffIcon, SaveData::EnableHaptic());
 }
 
 }  // namespace qs

@@ -1,9 +1,10 @@
 #pragma once
-// The settings gear and its small window: the haptics switch (shown only where the device can vibrate), the
-// privacy button that reopens the data-consent dialog (shown only where consent applies), and five buttons that
-// open the publisher's pages at the fixed addresses of "SettingLinks". The gear toggles the window; the back key
-// closes it.
+// The settings gear and its small window: the sound and music switches (device preferences, see AudioSettings),
+// the haptics switch (shown only where the device can vibrate), the privacy button that reopens the data-consent
+// dialog (shown only where consent applies), and five buttons that open the publisher's pages at the fixed
+// addresses of "SettingLinks". The gear toggles the window; the back key closes it.
 #include <string>
+#include <vector>
 
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
@@ -32,6 +33,8 @@ public:
 
     Ref<Button> settingButton;
     Ref<GameObject> settingWindow;
+    Ref<Button> soundButton, musicButton;
+    Ref<Image> soundOnIcon, soundOffIcon, musicOnIcon, musicOffIcon;
     Ref<Button> hapticButton;
     Ref<Image> hapticOnIcon, hapticOffIcon;
     Ref<Button> privacyButton;
@@ -57,7 +60,11 @@ protected:
     void Start() override;
 
 private:
-    void UpdateHapticIcons();
+    void UpdateSwitches();
+    // Stacks the shown rows under the title and fits the window's height to them.
+    void Layout();
+
+    std::vector<Ref<GameObject>> rows_;  // the switch and button rows, top to bottom
     void ToggleWindow();
 };
 

@@ -6,6 +6,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/PointerEvents.h"
+#include "game/audio/GameSound.h"
 #include "game/services/LocalizeUtil.h"
 
 namespace qs {
@@ -104,7 +105,10 @@ void PressFeedback::Awake() {
         Tweens::KillTweensOf(&t);
         Tweens::Scale(t, Vec3(scale, scale, 1.f), seconds).SetEase(ease).SetRealTime().SetLink(&gameObject());
     };
-    events.onPointerDown.Add([to](const PointerEventData&) { to(Theme::PressScale, Theme::PressSeconds, Ease::OutQuad); });
+    events.onPointerDown.Add([to](const PointerEventData&) {
+        to(Theme::PressScale, Theme::PressSeconds, Ease::OutQuad);
+        GameSound::Play(GameSound::Button);
+    });
     events.onPointerUp.Add([to](const PointerEventData&) { to(1.f, Theme::ReleaseSeconds, Ease::OutBack); });
 }
 

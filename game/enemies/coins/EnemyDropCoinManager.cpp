@@ -12,6 +12,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "game/audio/GameSound.h"
 #include "game/persistence/SaveData.h"
 
 namespace qs {
@@ -40,6 +41,7 @@ void EnemyDropCoinManager::Drop(const Vec3& pos, int coinNum, bool goldman) {
     const int n = settings.DropCount * (goldman ? GoldmanDropMultiplier : 1);
     const Vec3 point = pos + settings.DropPosition;
     for (int i = 0; i < n; ++i) Spill(point);
+    if (n > 0) GameSound::PlayAt(GameSound::CoinSpill, point);
     coinSum_ += coinNum;
 }
 
@@ -165,6 +167,7 @@ void EnemyDropCoinManager::Fly(Rigidbody& coin, const Vec3& destination, const s
         .OnComplete([manager = RefOf(this), pending, coinRef = RefOf(&coin)] {
             EnemyDropCoinManager* m = manager.get();
             if (!m) return;
+            GameSound::Play(GameSound::CoinCounter);
             if (*pending) {
                 *pending = false;
                 m->Credit();

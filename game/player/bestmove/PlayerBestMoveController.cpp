@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/rx/Rx.h"
+#include "game/audio/GameSound.h"
 #include "game/meta/skin/PlayerSkinMaster.h"
 #include "game/meta/skin/SkinLoader.h"
 #include "game/persistence/SaveData.h"
@@ -82,6 +83,7 @@ void PlayerBestMoveController::SetActive(bool active) {
     GameObject* model = ghost();
     if (!model) return;
     StopSway();
+    if (active && !model->activeSelf()) GameSound::PlayAt(GameSound::GhostAppear, model->transform().position());
     model->SetActive(active);
     SetPelvisUpright();
     if (PlayerAutoDodgeController* dodge = dodgeCtrl_.get()) dodge->SetPelvis(nullptr);

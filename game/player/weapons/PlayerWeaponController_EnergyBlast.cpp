@@ -1,5 +1,6 @@
 #include "game/player/weapons/PlayerWeaponController_EnergyBlast.h"
 
+#include "game/audio/GameSound.h"
 #include "game/player/weapons/PlayerWeaponEffects.h"
 #include "game/services/HapticUtil.h"
 
@@ -17,6 +18,7 @@ void PlayerWeaponController_EnergyBlast::Shoot(BulletTarget* target, Transform* 
     if (tween) tween.Complete();
     PlayerWeaponEffects::PlayFlashAt(muzzleFlash, muzzlePos, targetHead->position());
     PlayerWeaponEffects::FireAt(bulletTemplate, muzzlePos, target, *targetHead);
+    GameSound::PlayAt(GameSound::ShotEnergyBlast, muzzlePos);
     HapticUtil::ImpactMedium();
     ShowModel(false);
     tween = Tweens::DelayedCall(hideTime, [this] { ShowModel(true); }).SetRealTime().SetLink(&gameObject());

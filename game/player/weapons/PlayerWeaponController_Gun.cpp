@@ -1,5 +1,6 @@
 #include "game/player/weapons/PlayerWeaponController_Gun.h"
 
+#include "game/audio/GameSound.h"
 #include "game/common/BulletTarget.h"
 #include "game/player/weapons/IKParticleEmitter.h"
 #include "game/player/weapons/PlayerWeaponEffects.h"
@@ -14,6 +15,7 @@ void PlayerWeaponController_Gun::Shoot(BulletTarget* target, Transform* targetHe
     PlayerWeaponEffects::PlayFlashAt(muzzleFlash, muzzlePos, targetHead->position());
     if (cartridgeEffect) cartridgeEffect->Emit();
     PlayerWeaponEffects::FireAt(bulletTemplate, muzzlePos, target, *targetHead);
+    GameSound::PlayAt(GameSound::ShotGun, muzzlePos);
     HapticUtil::ImpactMedium();
 }
 

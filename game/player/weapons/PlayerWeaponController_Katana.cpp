@@ -1,5 +1,6 @@
 #include "game/player/weapons/PlayerWeaponController_Katana.h"
 
+#include "game/audio/GameSound.h"
 #include "game/player/PlayerPoseController.h"
 #include "game/player/weapons/PlayerBulletController.h"
 #include "game/player/weapons/PlayerWeaponEffects.h"
@@ -17,6 +18,7 @@ void PlayerWeaponController_Katana::Shoot(BulletTarget* target) {
             slash->SetActive(true);
         }
     }
+    GameSound::PlayAt(GameSound::ShotKatana, transform().position());
     HapticUtil::ImpactHeavy();
 }
 

@@ -5,6 +5,7 @@
 #include <limits>
 #include <numeric>
 
+#include "game/audio/GameSound.h"
 #include "game/common/BulletTarget.h"
 #include "game/player/PlayerPoseController.h"
 #include "game/player/weapons/IKParticleEmitter.h"
@@ -92,6 +93,7 @@ Task<> PlayerWeaponController_Machinegun::Burst(std::vector<Ref<BulletTarget>> t
 void PlayerWeaponController_Machinegun::ShotEffects(Transform* skinRoot, Vec3 dir) {
     if (muzzleFlash) muzzleFlash->Play();
     if (cartridgeEffect) cartridgeEffect->Emit();
+    GameSound::PlayAt(GameSound::ShotMachinegun, MuzzlePosition());
     HapticUtil::ImpactLight();
     const Vec3 facing = Horizontal(dir);
     if (skinRoot && facing != Vec3(0)) skinRoot->SetRotation(Math::LookRotation(facing));

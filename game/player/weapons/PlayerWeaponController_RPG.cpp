@@ -1,6 +1,7 @@
 #include "game/player/weapons/PlayerWeaponController_RPG.h"
 
 #include "engine/core/Log.h"
+#include "game/audio/GameSound.h"
 #include "game/player/weapons/ParticleEffect.h"
 #include "game/player/weapons/PlayerBulletController.h"
 #include "game/player/weapons/PlayerWeaponEffects.h"
@@ -23,6 +24,7 @@ void PlayerWeaponController_RPG::Shoot(std::span<BulletTarget* const> targets) {
         Debug::LogError("PlayerWeaponController_RPG: the bullet template [" + bulletTemplate.name() + "] is no rocket");
         Destroy(&made->gameObject());
     }
+    GameSound::PlayAt(GameSound::ShotRPG, from);
     HapticUtil::ImpactMedium();
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Widgets.h"
+#include "game/audio/GameSound.h"
 
 namespace qs {
 
@@ -26,6 +27,11 @@ void DialogParts::Enter(GameObject& root) {
     root.SetActive(true);
     if (auto* group = root.GetComponent<CanvasGroup>()) Theme::FadeIn(*group);
     if (Transform* card = root.transform().Find("Card")) Theme::PopIn(*card);
+    GameSound::Play(GameSound::DialogPop);
+}
+
+void DialogParts::SoundOutcome(UnlockOutcome outcome) {
+    if (outcome == UnlockOutcome::TakenByVideo || outcome == UnlockOutcome::TakenByCoins) GameSound::Play(GameSound::Unlock);
 }
 
 Transform* DialogParts::Card(Transform* root) {

@@ -29,6 +29,8 @@ inline constexpr float LoseItDelaySeconds = 2.f;
 RectTransform* Root(const char* name, Transform* parent);
 // Activates a dialog's root and brings it in: the scrim fades, the card pops.
 void Enter(GameObject& root);
+// The unlock fanfare when the outcome gave the player the item.
+void SoundOutcome(UnlockOutcome outcome);
 
 // The dialog's card: a solid rounded panel over the scrim that holds its content; the pop-in moves it.
 inline constexpr Vec2 CardSize{1000, 1640};

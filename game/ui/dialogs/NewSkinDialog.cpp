@@ -113,6 +113,7 @@ void NewSkinDialog::Hide(UnlockOutcome outcome) {
     loseItDelay_.Kill();
     gameObject().SetActive(false);
     if (GameObject* studio = studio_.get()) studio->SetActive(false);
+    DialogParts::SoundOutcome(outcome);
     onOutcome_.OnNext(outcome);
     onClose_.OnNext();
 }

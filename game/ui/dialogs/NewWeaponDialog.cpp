@@ -195,6 +195,7 @@ bool NewWeaponDialog::OnBack() {
 }
 
 void NewWeaponDialog::Hide(UnlockOutcome outcome) {
+    DialogParts::SoundOutcome(outcome);
     onOutcome_.OnNext(outcome);
     onClose_.OnNext();
     loseItDelay_.Kill();

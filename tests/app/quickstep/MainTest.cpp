@@ -1,77 +1,15 @@
 // The quickstep executable's command line, run as a user runs it: what reaches stdout, stderr and the exit code.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "app/quickstep/Options.h"
+#include "tests/app/quickstep/RunQuickstep.h"
 
 namespace qs::app {
-namespace {
 
-struct Outcome {
-    int code = -1;
-    std::string out, err;
-};
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// A path of this test process's own: ctest runs the cases as parallel processes.
-std::string OwnTempPath(const std::string& name) {
-    return ::testing::TempDir() + "qs_main_" + std::to_string(getpid()) + "_" + name;
-}
-
-// Runs a shell command line with stdout and stderr kept apart.
-Outcome Shell(const std::string& command) {
-    static int runs = 0;
-    const std::string err = OwnTempPath("stderr_" + std::to_string(++runs));
-    Outcome run;
-    FILE* p = popen((command + " 2>" + err).c_str(), "r");
-    std::array<char, 4096> buf;
-    while (size_t n = fread(buf.data(), 1, buf.size(), p)) run.out.append(buf.data(), n);
-    const int status = pclose(p);
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.err = ReadAll(err);
-    std::filesystem::remove(err);
-    return run;
-}
-
-Outcome Quickstep(const std::string& args) {
-    const std::string dataDir = OwnTempPath("data");
-    Outcome run = Shell(std::string(QS_BINARY_DIR) + "/bin/quickstep " + args + " --data-dir " + dataDir);
-    std::filesystem::remove_all(dataDir);
-    return run;
-}
-
-int CountLines(const std::string& text) { return int(std::count(text.begin(), text.end(), '\n')); }
-
-// Every line of stdout parsed as one JSON object; a line that is not one fails the test.
-std::vector<nlohmann::json> TraceLines(const std::string& out) {
-    std::vector<nlohmann::json> lines;
-    std::istringstream in(out);
-    std::string line;
-    while (std::getline(in, line)) {
-        auto j = nlohmann::json::parse(line, nullptr, false);
-        EXPECT_TRUE(j.is_object()) << "not a JSON object: " << line;
-        lines.push_back(std::move(j));
-    }
-    return lines;
-}
-
-}  // namespace
+using namespace test;
 
 TEST(QuickstepExecutable, TraceAdvancesBySixtiethPerFrame) {
     Outcome run = Quickstep("--headless --frames 120 --trace frame,t");

@@ -31,13 +31,14 @@
 #include "game/room/RoomModelController.h"
 #include "game/room/RoomScene.h"
 #include "game/room/RoomUiController.h"
-#include "game/shop/ShopUI.h"
 #include "game/services/ABTestUtil.h"
 #include "game/services/MediationAdProvider.h"
 #include "game/services/NoRewardVideoMessageUtil.h"
+#include "game/shop/ShopUI.h"
 #include "platform/ads/ConsentModule.h"
 #include "platform/ads/DesktopMediationSdk.h"
 #include "tests/game/player/AllocationCounter.h"
+#include "tests/support/HeardSounds.h"
 #include "tests/support/ScratchSaveDir.h"
 
 namespace qs {
@@ -245,8 +246,11 @@ TEST_F(RoomSceneTest, AnItemBoughtForCoinsIsPlacedAtOnceAndTheCoinsLeftGreyTheDe
     EXPECT_TRUE(Shown(CellOf("Room_08_03")->GetByCoin));
     EXPECT_EQ(CellOf("Room_08_03")->priceLabel->text, "500");
 
+    test::HeardSounds heard;
     TapItem("Room_08_03");
     EXPECT_EQ(SaveData::Coin(), 20);
+    EXPECT_EQ(heard["unlock"], 1);
+    EXPECT_EQ(heard["furniture_place"], 1);
     EXPECT_EQ(Standing(), (std::set<std::string>{"Room_08_03", "Room_10_01"})) << "in place of the default";
     EXPECT_FALSE(Shown(CellOf("Room_08_03")->GetByCoin));
     EXPECT_TRUE(Shown(CellOf("Room_08_03")->selected));
@@ -265,9 +269,11 @@ TEST_F(RoomSceneTest, AnItemBoughtForCoinsIsPlacedAtOnceAndTheCoinsLeftGreyTheDe
         if (cell->itemData) {
             EXPECT_EQ(Shown(cell->grayout), cell->itemData->Price > 20) << cell->itemData->ID();
         }
+    heard.Clear();
     TapItem("Room_01_02");
     EXPECT_EQ(SaveData::Coin(), 20);
     EXPECT_FALSE(isUnlocked(SaveData::RoomStatus(), "Room_01_02"));
+    EXPECT_EQ(heard["unlock"] + heard["furniture_place"], 0) << "a grey cell makes no sound either";
     // Coins that arrive lift the overlay on the next frame.
     SaveData::SetCoin(400);
     Frames(1);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/ScratchSaveDir.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/resources/Preferences.h"
@@ -127,6 +128,7 @@ TEST_P(PlacementOutcome, CallerLearnsWhetherTheVideoWasShownAndRewarded) {
                          : c == Case::DisplayFailed ? AdsMode::Fail
                          : c == Case::ClosedEarly   ? AdsMode::EarlyClose
                                                     : AdsMode::Reward;
+    AudioSystem audio{SoundBank()};
     StartDesktop(mode);
     Seconds(1.f);
     ASSERT_EQ(AdUtil::IsRewardBasedVideoLoaded(), c != Case::NotReady);
@@ -139,9 +141,11 @@ TEST_P(PlacementOutcome, CallerLearnsWhetherTheVideoWasShownAndRewarded) {
         EXPECT_FALSE(EventSystemManager::IsEnabled());
     }
     bool pausedWhileShown = c != Case::ClosedEarly && c != Case::Rewarded;
+    bool musicDucked = false;
     for (int frame = 0; frame < 600 && out.calls == 0; ++frame) {
         engine.Step(1 / 60.f);
         if (desktop->IsShowing()) {
+            musicDucked = musicDucked || audio.ducked();
             EXPECT_FALSE(EventSystemManager::IsEnabled());
             pausedWhileShown = pausedWhileShown || engine.time().timeScale == 0.f;
         }
@@ -152,6 +156,8 @@ TEST_P(PlacementOutcome, CallerLearnsWhetherTheVideoWasShownAndRewarded) {
     EXPECT_EQ(out.rewarded, c == Case::Rewarded);
     EXPECT_EQ(out.granted, c == Case::Rewarded ? 1 : 0);
     EXPECT_TRUE(pausedWhileShown);
+    EXPECT_EQ(musicDucked, expectShown);  // the music steps back under the video, and comes back after it
+    EXPECT_FALSE(audio.ducked());
     EXPECT_TRUE(EventSystemManager::IsEnabled());
     EXPECT_EQ(engine.time().timeScale, 1.f);
     EXPECT_EQ(Messages(), expectShown ? 0 : 1);

@@ -15,6 +15,7 @@
 #include "platform/ads/DesktopMediationSdk.h"
 #include "platform/ads/PublisherAds.h"
 #include "tests/game/shop/ShopFixture.h"
+#include "tests/support/HeardSounds.h"
 
 namespace qs::test {
 namespace {
@@ -91,7 +92,9 @@ TEST_F(ShopTest, BuyingForCoinsOwnsEquipsPaysAndGreysWhatIsNowTooDear) {
     Frame();
     PlayerSkinListCell* cell = SkinCell(priced);
     TurnTo(0, *cell);
+    test::HeardSounds heard;
     TapCentre(*cell->touchArea);
+    EXPECT_EQ(heard["purchase"], 1);
     EXPECT_EQ(SaveData::Coin(), 700);
     EXPECT_EQ(SaveData::PlayerSkin(), priced);
     EXPECT_TRUE(IsAvailable(SaveData::PlayerSkinStatusData(), priced));
@@ -228,10 +231,12 @@ TEST_F(ShopVideoTest, OnlyAVideoShownAndRewardedUnlocksTheItem) {
             TapCentre(*(i == 0 ? shop->playerSkinTab : i == 1 ? shop->weaponTab : shop->enemySkinTab));
             ASSERT_EQ(cells[i]->shownState(), ShopCellState::Video);
             TurnTo(tabs[i], *cells[i]);
+            test::HeardSounds heard;
             TapCentre(*cells[i]->touchArea);
             Seconds(3.f);  // the video plays out (or is closed early) and the callback arrives
             Frame();
             EXPECT_EQ(cells[i]->shownState(), c.unlocked ? ShopCellState::Equipped : ShopCellState::Video) << "tab " << i;
+            EXPECT_EQ(heard["unlock"], c.unlocked ? 1 : 0) << "tab " << i;
         }
         ScratchSaveDir::Relaunch();
         EXPECT_EQ(IsAvailable(SaveData::PlayerSkinStatusData(), video), c.unlocked);

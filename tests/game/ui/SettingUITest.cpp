@@ -1,4 +1,4 @@
-// The settings gear and window: the haptic switch by device and by stored value, the privacy button by consent
+// The settings gear and window: the sound and music switches, the haptic switch by device and by stored value, the privacy button by consent
 // region, the page buttons' addresses from content, the gear and the back key; and the consent spacer's height.
 #include <gtest/gtest.h>
 
@@ -8,7 +8,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/AudioSettings.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
+#include "engine/resources/Preferences.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/BackKey.h"
 #include "game/persistence/SaveData.h"
@@ -29,6 +32,7 @@ class SettingUITest : public HudTest {
 protected:
     void SetUp() override {
         HudTest::SetUp();
+        Preferences::Reload();  // the scratch directory's, not another test's
         PublisherAds::SetConsent(&consent);
         ui = SettingUI::Create(&canvas->transform());
         ui->Show();
@@ -36,6 +40,7 @@ protected:
     }
     void TearDown() override {
         PublisherAds::SetConsent(nullptr);
+        Preferences::Reload();
         HudTest::TearDown();
     }
     void Click(const Ref<Button>& b) {
@@ -117,6 +122,51 @@ TEST_F(SettingUITest, TheHapticSwitchFlipsPlaysOnlyWhenTurnedOnAndIsKeptWithTheN
     ASSERT_TRUE(SaveData::Apply());
     ScratchSaveDir::Relaunch();
     EXPECT_FALSE(SaveData::EnableHaptic());
+}
+
+TEST_F(SettingUITest, TheSoundAndMusicSwitchesSilenceTheirPartOnlyAndAreKeptForTheNextLaunch) {
+    const struct {
+        const char* name;
+        Ref<Button> SettingUI::*button;
+        Ref<Image> SettingUI::*onIcon;
+        Ref<Image> SettingUI::*offIcon;
+        bool soundAfter, musicAfter;
+    } cases[] = {
+        {"sound", &SettingUI::soundButton, &SettingUI::soundOnIcon, &SettingUI::soundOffIcon, false, true},
+        {"music", &SettingUI::musicButton, &SettingUI::musicOnIcon, &SettingUI::musicOffIcon, true, false},
+    };
+    for (const auto& c : cases) {
+        AudioSettings::SetSoundOn(true);
+        AudioSettings::SetMusicOn(true);
+        {
+            AudioSystem audio;
+            ui->Show();
+            OpenWindow();
+            EXPECT_TRUE(Shown(ui->*c.onIcon)) << c.name;
+            Click(ui->*c.button);
+            EXPECT_EQ(audio.effectsOn(), c.soundAfter) << c.name;
+            EXPECT_EQ(audio.musicOn(), c.musicAfter) << c.name;
+            EXPECT_TRUE(Shown(ui->*c.offIcon)) << c.name;
+            EXPECT_FALSE(Shown(ui->*c.onIcon)) << c.name;
+            EXPECT_TRUE(SaveData::EnableHaptic()) << c.name;  // the other switches are left alone
+            EXPECT_TRUE(ui->windowOpen()) << c.name;
+            ui->CloseWindow();
+        }
+        Preferences::Reload();  // the next launch, from what reached the files directory
+        EXPECT_EQ(AudioSettings::SoundOn(), c.soundAfter) << c.name;
+        EXPECT_EQ(AudioSettings::MusicOn(), c.musicAfter) << c.name;
+        AudioSystem audio;
+        EXPECT_EQ(audio.effectsOn(), c.soundAfter) << c.name;
+        EXPECT_EQ(audio.musicOn(), c.musicAfter) << c.name;
+        ui->Show();
+        OpenWindow();
+        EXPECT_TRUE(Shown(ui->*c.offIcon)) << c.name;
+        Click(ui->*c.button);  // and back on
+        EXPECT_TRUE(audio.effectsOn() && audio.musicOn()) << c.name;
+        Preferences::Reload();
+        EXPECT_TRUE(AudioSettings::SoundOn() && AudioSettings::MusicOn()) << c.name;
+        ui->CloseWindow();
+    }
 }
 
 TEST_F(SettingUITest, ThePrivacyButtonShowsOnlyWhereConsentApplies) {

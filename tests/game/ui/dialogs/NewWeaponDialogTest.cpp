@@ -16,6 +16,7 @@
 #include "game/ui/dialogs/NewWeaponDialogItem.h"
 #include "game/ui/dialogs/NewWeaponModelLoader.h"
 #include "tests/game/ui/dialogs/DialogFixture.h"
+#include "tests/support/HeardSounds.h"
 
 namespace qs::test {
 namespace {
@@ -196,10 +197,13 @@ TEST_F(NewWeaponDialogTest, EntriesShowTheOneWayToGetEachWeaponAndTheRowOnlyForF
 TEST_F(NewWeaponDialogTest, TakingByCoinsPaysExactlyThePriceEquipsFlushesAndCloses) {
     LeaveUnowned({Type::Kunai, Type::Katana});
     SaveData::SetCoin(3200);
+    test::HeardSounds heard;
     Open();
+    EXPECT_EQ(heard["dialog_pop"], 1);
     ASSERT_EQ(dialog->firstItem->weaponData.Type, Type::Kunai);
     Tap(CentreOf(*dialog->firstItem->getByCoin));
     EXPECT_FALSE(dialog->IsOpen());
+    EXPECT_EQ(heard["unlock"], 1);
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(outcomes, std::vector<UnlockOutcome>{UnlockOutcome::TakenByCoins});
     ScratchSaveDir::Relaunch();  // what reached the files

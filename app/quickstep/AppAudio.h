@@ -1,0 +1,16 @@
+#pragma once
+// Where the game's sound goes: the sound card in the window, a WAV file with --audio-out, nowhere headless.
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "app/quickstep/Options.h"
+#include "engine/audio/AudioSystem.h"
+
+namespace qs::app {
+
+// False (error set) only when --audio-out's file cannot be written; a missing sound card is one log line.
+bool StartAudio(const Options& options, AudioSystem& audio, std::string& error);
+// The trace's "sounds": the names started in this frame.
+nlohmann::json SoundsThisFrame(const AudioSystem& audio);
+
+}  // namespace qs::app

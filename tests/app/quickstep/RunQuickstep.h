@@ -1,0 +1,81 @@
+#pragma once
+// Runs the quickstep executable as a user does, with stdout and stderr kept apart, for the tests of its command line.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace qs::app::test {
+
+struct Outcome {
+    int code = -1;
+    std::string out, err;
+};
+
+inline std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A path of this test process's own: ctest runs the cases as parallel processes.
+inline std::string OwnTempPath(const std::string& name) {
+    return ::testing::TempDir() + "qs_main_" + std::to_string(getpid()) + "_" + name;
+}
+
+// Runs a shell command line with stdout and stderr kept apart.
+inline Outcome Shell(const std::string& command) {
+    static int runs = 0;
+    const std::string err = OwnTempPath("stderr_" + std::to_string(++runs));
+    Outcome run;
+    FILE* p = popen((command + " 2>" + err).c_str(), "r");
+    std::array<char, 4096> buf;
+    while (size_t n = fread(buf.data(), 1, buf.size(), p)) run.out.append(buf.data(), n);
+    const int status = pclose(p);
+    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.err = ReadAll(err);
+    std::filesystem::remove(err);
+    return run;
+}
+
+inline std::string QuickstepPath() { return std::string(QS_BINARY_DIR) + "/bin/quickstep"; }
+
+// The game with its files in dataDir, which the caller owns.
+inline Outcome QuickstepIn(const std::string& dataDir, const std::string& args) {
+    return Shell(QuickstepPath() + " " + args + " --data-dir " + dataDir);
+}
+
+// The game with a scratch files directory of its own.
+inline Outcome Quickstep(const std::string& args) {
+    const std::string dataDir = OwnTempPath("data");
+    Outcome run = QuickstepIn(dataDir, args);
+    std::filesystem::remove_all(dataDir);
+    return run;
+}
+
+inline int CountLines(const std::string& text) { return int(std::count(text.begin(), text.end(), '\n')); }
+
+// Every line of stdout parsed as one JSON object; a line that is not one fails the test.
+inline std::vector<nlohmann::json> TraceLines(const std::string& out) {
+    std::vector<nlohmann::json> lines;
+    std::istringstream in(out);
+    std::string line;
+    while (std::getline(in, line)) {
+        auto j = nlohmann::json::parse(line, nullptr, false);
+        EXPECT_TRUE(j.is_object()) << "not a JSON object: " << line;
+        lines.push_back(std::move(j));
+    }
+    return lines;
+}
+
+}  // namespace qs::app::test

@@ -106,7 +106,6 @@ void MediationAdProvider::OnSdkInitialized(const SdkConfiguration& configuration
         Debug::LogError("MediationAdProvider: the mediation SDK failed to initialize");
         return;
     }
-    LoadAds();
     if (ConsentModule* consent = PublisherAds::Consent()) {
         if (!consentUpdatedId_)
             consentUpdatedId_ = consent->onAdConsentUpdated.Add([this, consent] {
@@ -121,6 +120,9 @@ void MediationAdProvider::OnSdkInitialized(const SdkConfiguration& configuration
                 break;
         }
     }
+    // After the consent module knows its region: before, an open question makes the load wait for a dialog that
+    // never comes where consent does not apply.
+    LoadAds();
     Debug::Log("MediationAdProvider: initialization complete, consent dialog state " +
                std::string(Name(configuration.consentDialogState)));
 }

@@ -1,14 +1,11 @@
 #include "game/ui/ClearUI.h"
 
-#include <cmath>
 #include <memory>
 #include <string>
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/async/Async.h"
-#include "engine/core/Random.h"
-#include "engine/resources/Resources.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/PointerEvents.h"
@@ -16,11 +13,11 @@
 #include "game/persistence/SaveData.h"
 #include "game/services/ABTestUtil.h"
 #include "game/ui/CoinUI.h"
+#include "game/ui/ConfettiEffect.h"
 #include "game/ui/Icons.h"
 #include "game/ui/ScreenParts.h"
 #include "game/ui/Theme.h"
 #include "game/ui/dialogs/NewSkinDialog.h"
-#include "game/ui/dialogs/NewWeaponDialog.h"
 #include "game/ui/dialogs/SkinGauge.h"
 
 namespace qs {
@@ -29,7 +26,8 @@ namespace {
 constexpr const char* ClipName = "UI/Clear";
 constexpr const char* ControllerName = "UI/Clear";
 constexpr Vec2 CardSize{940, 1180};
-constexpr float CoinSize = 110;
+constexpr float ClearBonusY = 200;  // the clear bonus line on the card, where the coins burst from
+constexpr float CardY = 120;
 
 // The card pops in, then the claim button grows into place: 0.9 s.
 void RegisterAnimation() {
@@ -56,6 +54,17 @@ void RegisterAnimation() {
     AnimatorControllers::Register(std::move(c));
 }
 
+// The number swells as its coins burst out of it.
+void Punch(Transform& t) {
+    Tweens::KillTweensOf(&t);
+    t.SetLocalScale(Vec3(1));
+    Tweens::NewSequence()
+        .Append(Tweens::Scale(t, 1.25f, 0.12f).SetEase(Ease::OutQuad))
+        .Append(Tweens::Scale(t, 1.f, 0.3f).SetEase(Ease::OutBack))
+        .SetTarget(&t)
+        .SetLink(&t.gameObject());
+}
+
 Text* BonusLine(const char* name, Transform* parent, float y, const char* caption, Text** number) {
     RectTransform* line = Theme::Element(name, parent, Vec2(820, 150));
     line->SetAnchoredPosition(Vec2(0, y));
@@ -75,102 +84,6 @@ Text* BonusLine(const char* name, Transform* parent, float y, const char* captio
 }
 }  // namespace
 
-// ---- settings ---------------------------------------------------------------------------------------------------
-
-bool ReadAsset(JsonReader& r, ClearBonusCoinSettings& out) {
-    r.Optional("Count", out.Count);
-    r.Optional("SpreadForceMinMax", out.SpreadForceMinMax);
-    r.Optional("SpreadDuration", out.SpreadDuration);
-    r.Optional("CollectDelayMinMax", out.CollectDelayMinMax);
-    r.Optional("CollectDuration", out.CollectDuration);
-    r.Optional("CollectScale", out.CollectScale);
-    r.Optional("CollectRotateMinMax", out.CollectRotateMinMax);
-    // At least one coin must fly, or the amount is never booked.
-    if (out.Count < 1) {
-        r.FailAt("Count", r.value()["Count"], "expected 1 or more");
-        out.Count = 1;
-    }
-    return r.ok();
-}
-
-const ClearBonusCoinSettings& ClearBonusCoinSettings::Instance() {
-    static const ClearBonusCoinSettings kept = [] {
-        const ClearBonusCoinSettings* loaded = Resources::Load<ClearBonusCoinSettings>(ResourceName);
-        return loaded ? *loaded : ClearBonusCoinSettings{};
-    }();
-    return kept;
-}
-
-// ---- coin flight ------------------------------------------------------------------------------------------------
-
-ClearBonusCoinEffect* ClearBonusCoinEffect::Create(Transform* parent) {
-    RectTransform* root = ScreenParts::Stretched("ClearBonusCoinEffect", parent);
-    return root->gameObject().AddComponent<ClearBonusCoinEffect>();
-}
-
-int ClearBonusCoinEffect::flying() const { return int(transform().children().size()); }
-
-void ClearBonusCoinEffect::Show(int coinNum, float multiplier, std::function<void()> onFinish) {
-    // A flight still under way that has not booked its amount books it now and finishes, so a quick claim never
-    // costs the plain payment.
-    if (pending_) {
-        std::shared_ptr<Flight> old = std::move(pending_);
-        if (old->firstReach) SaveData::SetCoin(SaveData::Coin() + old->amount), SaveData::Apply();
-        old->firstReach = false;
-        old->cancelled = true;
-        if (old->onFinish) old->onFinish();
-    }
-    for (Transform* child : transform().children()) Destroy(&child->gameObject());
-
-    const ClearBonusCoinSettings& s = ClearBonusCoinSettings::Instance();
-    RectTransform& self = *GetComponent<RectTransform>();
-    Vec2 targetLocal(0, 800);
-    if (CoinUI* t = target.get()) self.ScreenToLocal(t->TargetScreenPosition(), targetLocal);
-
-    auto flight = std::make_shared<Flight>();
-    flight->amount = int32_t(std::nearbyint(double(multiplier) * double(coinNum)));
-    flight->firstReach = true;
-    flight->onFinish = std::move(onFinish);
-    flight->left = std::max(1, int(std::nearbyint(double(multiplier) * double(s.Count))));
-    pending_ = flight;
-    const int n = flight->left;
-    Ref<ClearBonusCoinEffect> owner = RefOf(this);
-    for (int i = 0; i < n; ++i) {
-        RectTransform* coin = Theme::Element("Coin", &transform(), Vec2(CoinSize));
-        auto* image = coin->gameObject().AddComponent<Image>();
-        image->sprite = Icons::Coin();
-        image->raycastTarget = false;
-        Transform& t = coin->transform();
-        const float angle = Random::RangeFloat(0.f, 360.f) * Math::Deg2Rad;
-        const float dist = Random::RangeFloat(s.SpreadForceMinMax.x, s.SpreadForceMinMax.y);
-        const Vec3 spread(std::cos(angle) * dist, std::sin(angle) * dist, 0);
-        Tweens::LocalRotate(t, Vec3(360, 0, 0), Random::RangeFloat(s.CollectRotateMinMax.x, s.CollectRotateMinMax.y),
-                            RotateMode::FastBeyond360)
-            .SetEase(Ease::Linear)
-            .SetLoops(-1)
-            .SetLink(&coin->gameObject());
-        Ref<GameObject> coinRef = RefOf(&coin->gameObject());
-        Tweens::NewSequence()
-            .Append(Tweens::LocalMove(t, spread, s.SpreadDuration).SetEase(Ease::OutCubic))
-            .AppendInterval(Random::RangeFloat(s.CollectDelayMinMax.x, s.CollectDelayMinMax.y))
-            .Append(Tweens::LocalMove(t, Vec3(targetLocal, 0), s.CollectDuration).SetEase(Ease::InQuad))
-            .Join(Tweens::Scale(t, s.CollectScale, s.CollectDuration).SetEase(Ease::InQuad))
-            .AppendCallback([flight, coinRef, owner] {
-                if (flight->cancelled) return;
-                if (flight->firstReach) {
-                    flight->firstReach = false;
-                    SaveData::SetCoin(SaveData::Coin() + flight->amount);
-                    SaveData::Apply();
-                }
-                if (GameObject* c = coinRef.get()) Destroy(c);
-                if (--flight->left > 0) return;
-                if (ClearBonusCoinEffect* e = owner.get(); e && e->pending_ == flight) e->pending_.reset();
-                if (flight->onFinish) flight->onFinish();
-            })
-            .SetLink(&coin->gameObject());
-    }
-}
-
 // ---- clear screen -----------------------------------------------------------------------------------------------
 
 ClearUI* ClearUI::Create(Transform* parent, CoinUI* target) {
@@ -179,7 +92,7 @@ ClearUI* ClearUI::Create(Transform* parent, CoinUI* target) {
     auto* ui = root->gameObject().AddComponent<ClearUI>();
     root->gameObject().AddComponent<Image>()->color = Color(Theme::Scrim.r, Theme::Scrim.g, Theme::Scrim.b, 0.45f);
     Image* card = Theme::Panel("Card", &root->transform(), CardSize, Theme::InkPanel, Theme::RadiusLarge);
-    card->rectTransform().SetAnchoredPosition(Vec2(0, 120));
+    card->rectTransform().SetAnchoredPosition(Vec2(0, CardY));
     Transform* c = &card->transform();
     Icons::WordStyle style;
     style.top = Theme::Gold;
@@ -194,7 +107,7 @@ ClearUI* ClearUI::Create(Transform* parent, CoinUI* target) {
     word->raycastTarget = false;
 
     Text* number = nullptr;
-    ui->clearBonusLabel = RefOf(BonusLine("ClearBonus", c, 200, "Clear bonus", &number));
+    ui->clearBonusLabel = RefOf(BonusLine("ClearBonus", c, ClearBonusY, "Clear bonus", &number));
     ui->phewBonusLabel = RefOf(BonusLine("PhewBonus", c, 40, "Close calls", &number));
     ui->skinGauge = RefOf(SkinGauge::Create(c));
     ui->skinGauge->GetComponent<RectTransform>()->SetAnchoredPosition(Vec2(0, -160));
@@ -205,7 +118,10 @@ ClearUI* ClearUI::Create(Transform* parent, CoinUI* target) {
     ui->claimButton = RefOf(claim.button);
     ui->noThanksButton = RefOf(ScreenParts::TextControl("NoThanks", &root->transform(), Vec2(520, 130),
                                                         Vec2(0, -CardSize.y * 0.5f - 150), "No thanks"));
+    ui->confetti = RefOf(ConfettiEffect::Create(&root->transform()));
     ui->clearBonusCoinEffect = RefOf(ClearBonusCoinEffect::Create(&root->transform()));
+    // The coins burst out of the clear bonus's coin icon.
+    ui->clearBonusCoinEffect->GetComponent<RectTransform>()->SetAnchoredPosition(Vec2(80, CardY + ClearBonusY));
     if (target) ui->clearBonusCoinEffect->target = RefOf(target);
     ui->newSkinDialog = RefOf(NewPlayerSkinDialog::Create(&root->transform()));
 
@@ -229,6 +145,7 @@ void ClearUI::OnDestroy() {
 
 void ClearUI::Show(int clearBonus, int phewBonus, float skinGaugeIncrement) {
     gameObject().SetActive(true);
+    confetti->gameObject().SetActive(false);
     StartRoutine(this, ShowAsync(clearBonus, phewBonus, skinGaugeIncrement, ++run_));
 }
 
@@ -240,10 +157,13 @@ Task<> ClearUI::ShowAsync(int clearBonus, int phewBonus, float skinGaugeIncremen
     skinGauge->Init();
     noThanksButton->gameObject().SetActive(false);
     co_await AnimatorExtensions::PlayAsync(animator.get(), ClearState);
+    Punch(clearBonusLabel->transform());
     co_await ShowClearBonusAsync(clearBonus + phewBonus, 1.f);
+    confetti->Burst();
     if (skinGauge->gameObject().activeSelf()) co_await skinGauge->Play(skinGaugeIncrement);
     if (SaveData::PlayerSkinGauge() >= 1.f) {
         const SkinType skin = SaveData::PlayerNextSkin();
+        confetti->Burst();
         newSkinDialog->Show(skin);
         SaveData::UnlockPlayerSkinRV(skin);
         SaveData::SetPlayerSkinGauge(0.f);

@@ -12,47 +12,14 @@
 #include "engine/rx/Rx.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Widgets.h"
+#include "game/ui/ClearBonusCoinEffect.h"
 
 namespace qs {
 
 class CoinUI;
+class ConfettiEffect;
 class NewPlayerSkinDialog;
 class SkinGauge;
-
-// The tuning of the coin flight ("ClearBonusCoinSettings" in content).
-struct ClearBonusCoinSettings {
-    static constexpr const char* ResourceName = "ClearBonusCoinSettings";
-    int32_t Count = 10;  // coins per unit of multiplier
-    Vec2 SpreadForceMinMax{140, 320};
-    float SpreadDuration = 0.35f;
-    Vec2 CollectDelayMinMax{0.05f, 0.35f};
-    float CollectDuration = 0.55f;
-    float CollectScale = 0.6f;
-    Vec2 CollectRotateMinMax{0.4f, 0.9f};
-    static const ClearBonusCoinSettings& Instance();
-};
-class JsonReader;
-bool ReadAsset(JsonReader& r, ClearBonusCoinSettings& out);
-
-// Coins burst out from the middle of the screen and fly to the coin counter; the first one to arrive books the
-// whole amount.
-class ClearBonusCoinEffect : public Component {
-public:
-    Ref<CoinUI> target;
-    static ClearBonusCoinEffect* Create(Transform* parent);
-    void Show(int coinNum, float multiplier, std::function<void()> onFinish);
-    int flying() const;
-
-private:
-    struct Flight {
-        int32_t amount = 0;
-        int left = 0;  // coins still in the air
-        bool firstReach = true;
-        bool cancelled = false;
-        std::function<void()> onFinish;
-    };
-    std::shared_ptr<Flight> pending_;  // the flight whose coins are in the air
-};
 
 class ClearUI : public Component {
 public:
@@ -68,6 +35,7 @@ public:
     Ref<ClearBonusCoinEffect> clearBonusCoinEffect;
     Ref<SkinGauge> skinGauge;
     Ref<NewPlayerSkinDialog> newSkinDialog;
+    Ref<ConfettiEffect> confetti;  // over the card: bursts when the coins land and when a skin is won
 
     // The screen, inactive, over the whole canvas under parent; the coins fly to target.
     static ClearUI* Create(Transform* parent, CoinUI* target);

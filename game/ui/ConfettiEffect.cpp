@@ -13,6 +13,7 @@ namespace {
 constexpr float Gravity = 900.f;  // canvas units per second squared
 constexpr float Drag = 1.6f;      // per second, toward the flutter speed
 constexpr float FallSpeed = 260.f;
+constexpr float OutOfSight = 60.f;  // below the canvas's lower edge
 const Color Colours[] = {Theme::Gold, Theme::Coral, Theme::Teal, Theme::Go, Color(0.55f, 0.45f, 1.f, 1.f),
                          Color(1, 1, 1, 1)};
 }  // namespace
@@ -22,7 +23,9 @@ ConfettiEffect* ConfettiEffect::Create(Transform* parent) {
     auto* fx = root->gameObject().AddComponent<ConfettiEffect>();
     fx->pieces_.resize(PieceCount);
     for (int i = 0; i < PieceCount; ++i) {
-        RectTransform* bit = Theme::Element("Bit", &root->transform(), Vec2(26, 40));
+        // Strips and squares of a few sizes, so the cloud does not look stamped.
+        const Vec2 size = i % 3 == 0 ? Vec2(30, 30) : Vec2(22.f + float(i % 4) * 4.f, 44.f + float(i % 5) * 6.f);
+        RectTransform* bit = Theme::Element("Bit", &root->transform(), size);
         bit->SetAnchors(Vec2(0), Vec2(0));
         auto* image = bit->gameObject().AddComponent<Image>();
         image->color = Colours[i % std::size(Colours)];
@@ -33,7 +36,22 @@ ConfettiEffect* ConfettiEffect::Create(Transform* parent) {
     return fx;
 }
 
-void ConfettiEffect::OnEnable() {
+void ConfettiEffect::OnEnable() { Throw(); }
+
+void ConfettiEffect::Burst() {
+    if (gameObject().activeSelf())
+        Throw();
+    else
+        gameObject().SetActive(true);
+}
+
+bool ConfettiEffect::falling() const {
+    for (const Piece& p : pieces_)
+        if (p.pos.y > -OutOfSight) return true;
+    return false;
+}
+
+void ConfettiEffect::Throw() {
     // Two bursts from the upper corners toward the middle.
     for (size_t i = 0; i < pieces_.size(); ++i) {
         Piece& p = pieces_[i];
@@ -61,6 +79,7 @@ void ConfettiEffect::Update() {
         rect->transform().SetLocalEulerAngles(Vec3(0, 0, p.angle));
         rect->transform().SetLocalScale(Vec3(std::cos(p.phase * 1.3f), 1, 1));  // the paper turns as it falls
     }
+    if (!falling()) gameObject().SetActive(false);
 }
 
 }  // namespace qs

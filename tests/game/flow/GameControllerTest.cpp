@@ -379,6 +379,34 @@ TEST(GameFlow, TheClaimPaysThreeTimesMoreWithInputBlockedDuringItsCoinFlight) {
     EXPECT_EQ(SaveData::Level(), 2);
 }
 
+// The clear screen's two ways on: no thanks pays nothing more; a claim whose scene goes while its coins fly keeps
+// the payment and leaves the next scene's input working.
+TEST(GameFlow, NoThanksPaysNothingMoreAndAClaimCutShortByASceneChangeKeepsPaymentAndInput) {
+    for (const bool claim : {false, true}) {
+        SCOPED_TRACE(claim ? "claim, scene closed in mid-flight" : "no thanks");
+        Flow f(AdsMode::Reward);
+        f.PlayLevel();
+        ASSERT_EQ(SaveData::Coin(), 300);
+        if (claim) {
+            ASSERT_TRUE(f.Click(f.clear().claimButton));
+            f.UntilNoVideo();
+            f.Seconds(0.2f);
+            ASSERT_FALSE(EventSystemManager::IsEnabled());
+            f.OpenScene();
+            EXPECT_EQ(SaveData::Coin(), 1200);
+        } else {
+            ASSERT_TRUE(f.Click(f.clear().noThanksButton));
+            f.Seconds(1.f);
+            EXPECT_EQ(SaveData::Coin(), 300);
+        }
+        EXPECT_TRUE(EventSystemManager::IsEnabled());
+        EXPECT_EQ(f.Screen(), "start");
+        EXPECT_EQ(SaveData::Level(), 2);
+        EXPECT_TRUE(f.Click(f.start().swipeToStart)) << "the start area takes the touch";
+        EXPECT_EQ(f.Screen(), "play");
+    }
+}
+
 TEST(GameFlow, AfterTheTablesLastLevelTheNextIsLevelTwelve) {
     for (int levels : {12, 20}) {
         SCOPED_TRACE(levels);

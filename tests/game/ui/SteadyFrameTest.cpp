@@ -1,6 +1,8 @@
 #include "engine/render/DrawList2D.h"
 #include "game/persistence/SaveData.h"
+#include "game/ui/ClearUI.h"
 #include "game/ui/CoinUI.h"
+#include "game/ui/ConfettiEffect.h"
 #include "game/ui/ContinueUI.h"
 #include "game/ui/ProgressGauge.h"
 #include "game/ui/SettingUI.h"
@@ -108,6 +110,34 @@ TEST_F(SteadyDialogTest, OpenDialogsWithLiveModelsAllocateNothingPerFrame) {
         EXPECT_EQ(AllocationsOver(40), 0) << dialog->gameObject().name;
         dialog->Close();
     }
+}
+
+// Frames while the coins burst, pause and fly, drawn as the window draws them, make no heap allocations.
+TEST_F(SteadyDialogTest, FramesWhileTheClearBonusCoinsFlyAllocateNothing) {
+    CoinUI* coins = CoinUI::Create(&canvas->transform());
+    ClearUI* ui = ClearUI::Create(&canvas->transform(), coins);
+    ClearBonusCoinEffect* effect = ui->clearBonusCoinEffect.get();
+    ClearBonusCoinSettings s;
+    s.CollectDelayMinMax = Vec2(0.3f, 0.3f);  // every coin in the air over the measured frames
+    s.CollectDuration = 1.f;
+    effect->settings = &s;
+    ui->gameObject().SetActive(true);
+    DrawList2D list;
+    ScreenOverlay& overlay = engine.Service<ScreenOverlay>();
+    auto frame = [&] {
+        Frame();
+        overlay.Build(list, 540, 960);
+    };
+    SaveData::SetCoin(0);
+    ui->ShowClearBonus(320, 3.f, nullptr);
+    ui->confetti->Burst();
+    for (int i = 0; i < 4; ++i) frame();
+    const long start = AllocationCount();
+    for (int i = 0; i < 60; ++i) frame();
+    EXPECT_EQ(AllocationCount() - start, 0);
+    EXPECT_EQ(effect->flying(), 30) << "no coin has landed yet";
+    EXPECT_TRUE(ui->confetti->falling());
+    effect->settings = nullptr;
 }
 
 }  // namespace

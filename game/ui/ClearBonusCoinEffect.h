@@ -1,0 +1,98 @@
+#pragma once
+// The coin flight of the clear screen: coins burst out of the effect's origin (the clear bonus line), pause, and
+// fly in an arc to the HUD's coin counter, which bumps at each arrival. The first coin to arrive books the whole
+// amount; the counter then counts up by itself.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Template.h"
+#include "engine/resources/JsonReader.h"
+#include "engine/tween/Ease.h"
+
+namespace qs {
+
+class CoinUI;
+
+// The tuning of the flight ("ClearBonusCoinSettings" in content). Distances are canvas units of the 1080 x 1920
+// reference.
+struct ClearBonusCoinSettings {
+    static constexpr const char* ResourceName = "ClearBonusCoinSettings";
+    // The fallbacks below stand for a field that is missing or bad (the error is logged).
+    int32_t Count = 10;                    // coins per unit of multiplier
+    Vec2 SpreadForceMinMax{140, 320};      // distance of the burst
+    float SpreadDuration = 0.35f;          // seconds of the burst
+    Ease SpreadEase = Ease::OutCubic;
+    Vec2 CollectDelayMinMax{0.05f, 0.35f};  // seconds of the pause after the burst
+    float CollectDuration = 0.55f;         // seconds of the flight to the counter
+    Ease CollectEase = Ease::InQuad;       // of the flight and of the shrink
+    float CollectScale = 0.6f;             // uniform scale on arrival
+    Vec2 CollectRotateMinMax{0.4f, 0.9f};  // seconds per full turn of the tumble
+
+    // The asset, loaded on first use and kept: each bad field is logged and keeps its fallback, the good ones load.
+    static const ClearBonusCoinSettings& Instance();
+    // Forgets the kept record so the next Instance() loads again (tests, tools that rewrite content).
+    static void Reset();
+};
+
+// Every field is optional. Count is 1 to 1000 (at least one coin must fly, or the amount is never booked); ranges
+// are (min, max) with min <= max; distances, delays and scales are not negative; the burst, the flight and the turn
+// times are positive; eases are written by name ("OutCubic").
+bool ReadAsset(JsonReader& r, ClearBonusCoinSettings& out);
+
+class ClearBonusCoinEffect : public Component {
+public:
+    static constexpr const char* ObjectName = "ClearBonusCoinEffect";
+    static constexpr const char* CoinTemplateName = "UI/ClearBonusCoin";
+    static constexpr float CoinSize = 128;
+    static constexpr float ArcBow = 0.22f;  // sideways bend of the flight, per unit of its length
+    static constexpr float BumpScale = 0.35f;  // extra scale of the counter's icon at an arrival
+    static constexpr float BumpSeconds = 0.25f;
+
+    const ClearBonusCoinSettings* settings = nullptr;  // the asset's record unless set
+    Ref<CoinUI> target;                                // where the coins land (its icon)
+    Template coinTemplate;                             // one flying coin
+
+    // The effect over the whole canvas under parent, its origin at the centre (move it to where coins burst from).
+    static ClearBonusCoinEffect* Create(Transform* parent);
+
+    // Flies round(multiplier x Count) coins and books round(multiplier x coinNum) coins when the first one arrives
+    // (halves to even); onFinish runs when the last one has arrived. A new flight ends a running one at once: what
+    // it has not booked yet is booked then and its onFinish runs, so a quick claim never costs the plain payment.
+    void Show(int coinNum, float multiplier, std::function<void()> onFinish);
+
+    // Coins in the air.
+    int flying() const;
+    // The coins that fly for a multiplier, and the coins a flight books.
+    static int CoinsFor(float multiplier, int32_t count);
+    static int32_t AmountFor(int coinNum, float multiplier);
+
+protected:
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    struct Flight {
+        int32_t amount = 0;
+        int left = 0;  // coins still in the air
+        bool firstReach = true;
+        bool over = false;
+        // Input was blocked when the flight began (the claim's): if the flight can never end, the block is lifted.
+        bool underInputBlock = false;
+        std::function<void()> onFinish;
+    };
+    static void Book(Flight& f);
+    void Arrive(const std::shared_ptr<Flight>& flight, GameObject* coin);
+    void Finish(const std::shared_ptr<Flight>& flight);
+    void Bump();
+
+    std::shared_ptr<Flight> pending_;  // the flight whose coins are in the air
+    float bump_ = 0;                   // 1 at an arrival, down to 0 over BumpSeconds
+};
+
+}  // namespace qs

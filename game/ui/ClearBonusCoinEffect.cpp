@@ -12,6 +12,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "game/audio/GameSound.h"
 #include "game/common/EventSystemManager.h"
 #include "game/persistence/SaveData.h"
 #include "game/ui/CoinUI.h"
@@ -171,6 +172,7 @@ void ClearBonusCoinEffect::Arrive(const std::shared_ptr<Flight>& flight, GameObj
     if (flight->over) return;
     Book(*flight);
     Bump();
+    GameSound::Play(GameSound::ClearBonusCoin);
     if (--flight->left <= 0) Finish(flight);
 }
 

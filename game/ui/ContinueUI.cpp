@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/ui/BackKey.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/PointerEvents.h"
 #include "game/core/data/GameSettings.h"
@@ -55,6 +56,9 @@ ContinueUI* ContinueUI::Create(Transform* parent) {
     scrim->color = Theme::Scrim;
     root->gameObject().AddComponent<CanvasGroup>();
     auto* ui = root->gameObject().AddComponent<ContinueUI>();
+    root->gameObject().AddComponent<BackKeyClosable>()->onBack = [self = RefOf(ui)] {
+        if (ContinueUI* c = self.get()) c->OnBack();
+    };
 
     RectTransform* card = Theme::Element("Card", &root->transform(), Vec2(860, 1300));
     card->SetAnchoredPosition(Vec2(0, 40));
@@ -172,6 +176,11 @@ void ContinueUI::StartCountDown() {
 }
 
 void ContinueUI::StopCountDown() { countDownDisposable_.Dispose(); }
+
+void ContinueUI::OnBack() {
+    const ClickableGraphic* g = noThanksButton.get();
+    if (g && g->gameObject().activeInHierarchy()) onNoThanks_.OnNext();
+}
 
 void ContinueUI::ShowRemaining(float remaining) {
     if (Image* ring = countDownRing.get()) ring->fillAmount = remaining / TimeLimit;

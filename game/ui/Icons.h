@@ -18,6 +18,12 @@ SpritePtr Gear();         // an eight-toothed gear with a hole
 SpritePtr HapticOn();     // a phone with vibration marks either side
 SpritePtr HapticOff();    // the phone, still, struck through
 SpritePtr Privacy();      // a shield with a tick
+// The start screen's pictures, 128 px: the power-ups (white for tinting, with a dark edge) and the tutorial hand
+// (skin-coloured, outlined, the tip of its index finger at the picture's top centre).
+SpritePtr Shield();       // the shield helmet: a dome with a visor slot
+SpritePtr BestMove();     // a leaning figure with its ghost leaning further
+SpritePtr Hand();         // a hand pointing up with its index finger
+SpritePtr Room();         // a sofa, for the room's decoration panel
 // The page buttons' glyphs, white on the button's colour, 128 px.
 enum class PageGlyph { Bird, Camera, Letter, Play, Globe };
 SpritePtr Page(PageGlyph glyph);

@@ -23,7 +23,8 @@ constexpr Vec2 RoomButtonSize{240, 230};
 constexpr float RoomButtonY = -805;      // from the canvas centre: along the bottom edge
 constexpr float RoomButtonStep = 262;
 constexpr Vec2 PowerUpSize{300, 260};
-constexpr float PowerUpX = 330, PowerUpY = 340;  // above the start area, either side of the enemies
+constexpr float PowerUpX = 330, PowerUpY = 490;  // under the level gauge, above the enemies' heads
+constexpr float SettingWindowTop = 1920 * 0.5f - PowerUpY + 150;  // from the canvas top: just under the power-ups
 // In the start area (its centre is ReferenceHeight * StartAreaTop / 2 above the bottom edge): the invitation, and
 // the swipe hint under it where the thumb goes down.
 constexpr float LabelY = 1920 * StartAreaTop * 0.5f - 560;
@@ -128,8 +129,11 @@ GameStartUI* GameStartUI::Create(Transform* parent) {
     ui->weaponPicture_ = RefOf(RoomButton("Weapons", t, 2, nullptr, ui->playerWeaponButton));
     ui->enemySkinPicture_ = RefOf(RoomButton("Enemies", t, 3, nullptr, ui->enemySkinButton));
 
-    // Last, so the gear and its window lie over everything else of the screen.
+    // Last, so the gear and its window lie over everything else of the screen. The window opens under the
+    // power-ups, which stay within reach (pressing one closes it).
     ui->settingUI = RefOf(SettingUI::Create(t));
+    if (GameObject* window = ui->settingUI->settingWindow.get())
+        window->GetComponent<RectTransform>()->SetAnchoredPosition(Vec2(0, -SettingWindowTop));
 
     Subject<Unit>* down = &ui->swipeDown_;
     PointerEvents::Of(area->gameObject()).onPointerDown.Add([down](const PointerEventData&) { down->OnNext(Unit{}); });

@@ -228,17 +228,18 @@ bool InHand(Vec2 p, float grow) {
 
 SpritePtr Shield() {
     static SpritePtr s = Paint(128, [](Vec2 p) {
+        // A round helmet seen from the front: the dome down to the cheeks, the face opening cut out of it, a ridge.
         auto helmet = [](Vec2 q, float grow) {
-            const bool dome = glm::length(q - Vec2(0, -0.12f)) <= 0.74f + grow && q.y >= -0.12f - grow;
-            const bool rim = InRoundedBox(q, Vec2(0, -0.2f), Vec2(0.86f + grow, 0.12f + grow), 0.1f);
-            const bool guard = InRoundedBox(q, Vec2(0, -0.5f), Vec2(0.14f + grow, 0.3f + grow), 0.1f);
-            return dome || rim || guard;
+            const bool dome = glm::length((q - Vec2(0, -0.06f)) * Vec2(1.f, 0.92f)) <= 0.8f + grow && q.y >= -0.72f - grow;
+            const bool face = InRoundedBox(q, Vec2(0, -0.42f), Vec2(0.42f - grow, 0.36f - grow), 0.2f) && q.y < -0.1f + grow;
+            return dome && !face;
         };
         Color c{1, 1, 1, 0};
         c = Over(c, EdgeDark, helmet(p, 0.08f));
         c = Over(c, White, helmet(p, 0.f));
-        c = Over(c, EdgeDark, InRoundedBox(p, Vec2(0, 0.16f), Vec2(0.5f, 0.08f), 0.06f));            // the visor slot
-        c = Over(c, Color(1, 1, 1, 0.6f), glm::length(p - Vec2(-0.32f, 0.38f)) <= 0.1f);             // a gleam
+        c = Over(c, EdgeDark, InRoundedBox(p, Vec2(0, -0.02f), Vec2(0.52f, 0.06f), 0.05f));            // the brow band
+        c = Over(c, EdgeDark, InRoundedBox(p, Vec2(0, 0.44f), Vec2(0.06f, 0.26f), 0.05f));             // the ridge
+        c = Over(c, Color(1, 1, 1, 0.6f), glm::length(p - Vec2(-0.38f, 0.36f)) <= 0.1f);               // a gleam
         return c;
     }, "Shield");
     return s;

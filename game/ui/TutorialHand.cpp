@@ -82,7 +82,7 @@ GameObject* TutorialHand::CreateTap(Transform* parent, Vec2 pos) {
 
 ShootTapTutorial* ShootTapTutorial::AddTo(GameObject& control) {
     RectTransform* root = Theme::Element("ShootTapHint", &control.transform(), Vec2(800, 600));
-    root->SetAnchoredPosition(Vec2(0, -360));  // where the thumb rests, under the character
+    root->SetAnchoredPosition(Vec2(0, -560));  // where the thumb rests, low under the character
     TutorialHand::CreateTap(&root->transform(), Vec2(0, 40));
     Text* caption = Theme::Label("Caption", &root->transform(), Vec2(800, 140), Caption, Theme::HeadingSize);
     caption->rectTransform().SetAnchoredPosition(Vec2(0, 220));

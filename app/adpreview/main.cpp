@@ -14,7 +14,8 @@
 #include "engine/core/Paths.h"
 #include "engine/gl/GlBackend.h"
 #include "game/core/GameScene.h"
-#include "game/core/StageSequenceDriver.h"
+#include "game/flow/GameController.h"
+#include "game/flow/GameFlowScene.h"
 #include "game/services/AdStartup.h"
 #include "game/services/AdUtil.h"
 #include "game/services/NoRewardVideoMessageUtil.h"
@@ -50,8 +51,9 @@ int main(int argc, char** argv) {
     RegisterGameScene();
     AdStartup ads(engine, *adsMode, 1);
     GameScene::AddBuildStep(NoRewardVideoMessageUtil::HostObjectName, [] { NoRewardVideoMessageUtil::CreateHost(); });
+    RegisterGameFlow();
     engine.scenes().LoadNow(engine, GameScene::SceneName);
-    StageSequenceDriver::Setup({});
+    if (GameController* game = GameController::Current()) game->StartAt(1, 1, BonusLevelType::None);
 
     GlBackend gl;
     if (!gl.Open({540, 960, false})) {

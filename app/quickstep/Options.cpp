@@ -11,7 +11,8 @@ namespace qs::app {
 
 const std::vector<std::string>& KnownTraceKeys() {
     static const std::vector<std::string> keys{"frame", "t", "scene", "lean", "level", "bonus", "stage",
-                                               "coins", "alive", "enemies", "bullets", "screen"};
+                                               "coins", "alive", "enemies", "bullets", "screen",
+                                               "skin", "weapon", "enemy_skin"};
     return keys;
 }
 

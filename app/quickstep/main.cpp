@@ -11,6 +11,7 @@
 
 #include "app/quickstep/Options.h"
 #include "app/quickstep/ScriptedInput.h"
+#include "app/quickstep/LookTrace.h"
 #include "app/quickstep/Trace.h"
 #include "app/quickstep/UiGallery.h"
 #include "app/quickstep/bot/AutoplayBot.h"
@@ -23,7 +24,6 @@
 #include "game/app/AppStart.h"
 #include "game/core/GameScene.h"
 #include "game/core/StageController.h"
-#include "game/core/StageSequenceDriver.h"
 #include "game/flow/GameController.h"
 #include "game/flow/GameFlowScene.h"
 #include "game/ui/UiController.h"
@@ -240,7 +240,7 @@ int main(int argc, char** argv) {
     engine.scenes().LoadNow(engine, firstScene);
     if (stageAsked && engine.scenes().activeName() == "Game") {
         GameController* game = GameController::Current();
-        const BonusLevelType bonus = StageSequenceDriver::BonusFromName(options.bonus).value_or(BonusLevelType::None);
+        const BonusLevelType bonus = BonusLevelTypeFromName(options.bonus).value_or(BonusLevelType::None);
         bool started = false;
         {
             LogOffStderr quiet;  // the game's own "not found" message is for the log file
@@ -293,6 +293,7 @@ int main(int argc, char** argv) {
         return player ? nlohmann::json(player->isAlive()) : nlohmann::json();
     });
     tracer.Provide("coins", [] { return nlohmann::json(SaveData::Coin()); });
+    app::ProvideLookKeys(tracer, engine);
 
     // Save data reaches storage whenever the application goes to the background or quits.
     auto flushSaves = [] { SaveData::OnApplicationQuit(); };

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -23,6 +24,8 @@ struct FrameCost {
         double bare = 0, game = 0, gameRender = 0;  // gameRender: of the game frame, in draw and swap
     } news, mallocs;
     bool allocationsCounted = false;
+    // operator new calls of each measured game frame, in order (empty when not counted).
+    std::vector<size_t> newsPerFrame;
     double ratio() const { return bareMs > 0 ? gameMs / bareMs : 0.0; }
 };
 
@@ -50,24 +53,41 @@ struct AllocationCounters {
     size_t (*mallocs)() = nullptr;
 };
 
-inline FrameCost MeasureFrameCost(Engine& engine, GlBackend& gl, int rounds, int frames, AllocationCounters counters = {}) {
+// Called before each engine step, after the window's events are polled (a bot's pointer input, say); its own
+// allocations are left out of the counts.
+using BeforeStep = std::function<void(Input&)>;
+
+inline FrameCost MeasureFrameCost(Engine& engine, GlBackend& gl, int rounds, int frames, AllocationCounters counters = {},
+                                  const BeforeStep& beforeStep = {}) {
     SDL_Window* win = gl.window().sdlWindow();
     std::vector<double> bare, game, gameRender;
     struct Counts {
         size_t news = 0, mallocs = 0;
     };
     auto count = [&] { return Counts{counters.news ? counters.news() : 0, counters.mallocs ? counters.mallocs() : 0}; };
-    Counts bareAllocs, gameAllocs, renderAllocs;
-    // Warm up first: the driver compiles its shader variants and the containers settle at their first frames.
-    for (int f = 0; f < 30; ++f) {
-        gl.PollEvents(engine.input());
-        engine.Step(1.f / 60.f);
-        gl.RenderFrame(engine);
-    }
+    Counts bareAllocs, gameAllocs, renderAllocs, inputAllocs;
+    std::vector<size_t> newsPerFrame;
+    if (counters.news) newsPerFrame.reserve(size_t(rounds) * size_t(frames));
     auto add = [](Counts& sum, Counts from, Counts to) {
         sum.news += to.news - from.news;
         sum.mallocs += to.mallocs - from.mallocs;
     };
+    auto input = [&] {
+        if (!beforeStep) return size_t(0);
+        Counts c = count();
+        beforeStep(engine.input());
+        Counts after = count();
+        add(inputAllocs, c, after);
+        return after.news - c.news;
+    };
+    // Warm up first: the driver compiles its shader variants and the containers settle at their first frames.
+    for (int f = 0; f < 30; ++f) {
+        gl.PollEvents(engine.input());
+        input();
+        engine.Step(1.f / 60.f);
+        gl.RenderFrame(engine);
+    }
+    inputAllocs = {};
     for (int r = 0; r < rounds; ++r) {
         glFinish();
         Counts a0 = count();
@@ -85,13 +105,17 @@ inline FrameCost MeasureFrameCost(Engine& engine, GlBackend& gl, int rounds, int
         Counts a1 = count();
         double t1 = NowSeconds(), renderTime = 0;
         for (int f = 0; f < frames; ++f) {
+            const size_t frameStart = count().news;
             gl.PollEvents(engine.input());
+            const size_t inputNews = input();
             engine.Step(1.f / 60.f);
             double a = NowSeconds();
             Counts c = count();
             gl.RenderFrame(engine);
-            add(renderAllocs, c, count());
+            Counts end = count();
+            add(renderAllocs, c, end);
             renderTime += NowSeconds() - a;
+            if (counters.news) newsPerFrame.push_back(end.news - frameStart - inputNews);
         }
         glFinish();
         add(gameAllocs, a1, count());
@@ -100,9 +124,12 @@ inline FrameCost MeasureFrameCost(Engine& engine, GlBackend& gl, int rounds, int
     }
     double n = double(rounds) * double(frames);
     FrameCost cost{Median(bare), Median(game), Median(gameRender), {}, {}};
+    gameAllocs.news -= inputAllocs.news;
+    gameAllocs.mallocs -= inputAllocs.mallocs;
     cost.news = {double(bareAllocs.news) / n, double(gameAllocs.news) / n, double(renderAllocs.news) / n};
     cost.mallocs = {double(bareAllocs.mallocs) / n, double(gameAllocs.mallocs) / n, double(renderAllocs.mallocs) / n};
     cost.allocationsCounted = counters.news || counters.mallocs;
+    cost.newsPerFrame = std::move(newsPerFrame);
     return cost;
 }
 

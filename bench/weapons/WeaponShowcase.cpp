@@ -19,8 +19,9 @@
 #include "game/core/GameScene.h"
 #include "game/common/TagName.h"
 #include "game/core/StageController.h"
-#include "game/core/StageSequenceDriver.h"
 #include "game/enemies/EnemyController.h"
+#include "game/flow/GameController.h"
+#include "game/flow/GameFlowScene.h"
 #include "game/player/PlayerPoseController.h"
 #include "game/player/weapons/PlayerWeaponLoader.h"
 #include "game/player/weapons/PlayerWeaponTemplates.h"
@@ -113,11 +114,13 @@ int main(int argc, char** argv) {
     gl.PollEvents(engine.input());
 
     RegisterGameScene();
+    RegisterGameFlow();
     engine.scenes().LoadNow(engine, GameScene::SceneName);
-    StageSequenceOptions stageOptions;
-    stageOptions.level = level;
-    stageOptions.stage = stage;
-    if (!StageSequenceDriver::Setup(stageOptions)) return 2;
+    GameController* game = GameController::Current();
+    if (!game || !game->StartAt(level, stage, BonusLevelType::None)) {
+        std::fprintf(stderr, "weapon_showcase: there is no level %d stage %d\n", level, stage);
+        return 2;
+    }
     RegisterPlayerWeaponTemplates();
 
     GameObject* player = GameScene::FindPlayer();
@@ -142,9 +145,9 @@ int main(int argc, char** argv) {
     };
     // The stage plays until every enemy has fired and its bullets are gone.
     auto enemiesDone = [] {
-        StageSequenceDriver* d = StageSequenceDriver::Current();
-        if (!d || !d->started()) return false;
-        for (EnemyController* e : d->stageCtrl()->enemies())
+        StageController* stageCtrl = StageController::Current();
+        if (!stageCtrl || !stageCtrl->playing()) return false;
+        for (EnemyController* e : stageCtrl->enemies())
             if (e->alive() && !e->shooted()) return false;
         return GameObject::FindGameObjectsWithTag(TagName::EnemyBullet).empty();
     };

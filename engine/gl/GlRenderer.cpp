@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "engine/core/Log.h"
+#include "engine/core/StableSort.h"
 #include "engine/gl/Shaders.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
@@ -361,7 +362,7 @@ void GlRenderer::Render(Engine& engine, int width, int height) {
     cams.clear();
     for (Camera* c : reg.cameras)
         if (c->isActiveAndEnabled()) cams.push_back(c);
-    std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) {
+    StableSortInPlace(cams.begin(), cams.end(), [](Camera* a, Camera* b) {
         if (bool(a->targetTexture) != bool(b->targetTexture)) return bool(a->targetTexture);
         return a->depth < b->depth;
     });
@@ -489,7 +490,7 @@ void GlRenderer::RenderCamera(Engine& engine, Camera& cam, GLuint fbo, const Rec
     // Ghost shells: depth first so a shell shows once, then its colour blended over the scene.
     if (!ghosts_.empty()) {
         Vec3 eye = cam.transform().position();
-        std::stable_sort(ghosts_.begin(), ghosts_.end(), [&](Renderer* a, Renderer* b) {
+        StableSortInPlace(ghosts_.begin(), ghosts_.end(), [&](Renderer* a, Renderer* b) {
             return glm::length(a->bounds().center - eye) > glm::length(b->bounds().center - eye);
         });
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
@@ -548,11 +549,13 @@ void GlRenderer::DrawMeshes(const std::vector<Renderer*>& list, bool ghost) {
                         : unlit ? MeshVariant::Unlit
                                 : MeshVariant::Lit;
         Vec3 d = ghost ? Vec3(0) : b.center - eye;
-        order_.push_back({v, glm::dot(d, d), r});
+        order_.push_back({v, glm::dot(d, d), uint32_t(order_.size()), r});
     }
+    // Ties keep the list's order through the index, so the sort needs no buffer of its own (std::stable_sort's).
     if (!ghost)
-        std::stable_sort(order_.begin(), order_.end(), [](const DrawItem& a, const DrawItem& b) {
-            return a.variant != b.variant ? a.variant < b.variant : a.distance < b.distance;
+        std::sort(order_.begin(), order_.end(), [](const DrawItem& a, const DrawItem& b) {
+            if (a.variant != b.variant) return a.variant < b.variant;
+            return a.distance != b.distance ? a.distance < b.distance : a.index < b.index;
         });
     MeshVariant current = MeshVariant::Count;
     GLint uModel = -1, uNormal = -1, uColor = -1;
@@ -738,7 +741,7 @@ void GlRenderer::StreamColorVertices(const std::vector<ColorVertex>& v) {
 void GlRenderer::DrawTranslucent(Engine&, Camera& cam, std::vector<Renderer*>& items) {
     if (items.empty()) return;
     Vec3 eye = cam.transform().position();
-    std::stable_sort(items.begin(), items.end(), [&](Renderer* a, Renderer* b) {
+    StableSortInPlace(items.begin(), items.end(), [&](Renderer* a, Renderer* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return glm::length(a->bounds().center - eye) > glm::length(b->bounds().center - eye);
     });

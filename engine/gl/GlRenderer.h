@@ -123,6 +123,7 @@ private:
     struct DrawItem {
         MeshVariant variant;
         float distance;  // squared, from the camera to the bounds' centre
+        uint32_t index;  // in the list drawn
         Renderer* renderer;
     };
     std::vector<DrawItem> order_;

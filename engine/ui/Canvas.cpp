@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/StableSort.h"
 #include "engine/ui/EventDispatcher.h"
 #include "engine/ui/Graphic.h"
 
@@ -117,9 +118,7 @@ void CanvasSystem::SortCanvases(std::vector<Canvas*>& out) const {
     out.clear();
     for (Canvas* c : canvases_)
         if (c->isRootCanvas() && c->gameObject().activeInHierarchy()) out.push_back(c);
-    // A stable insertion sort: a handful of canvases, and std::stable_sort would take a buffer every frame.
-    for (size_t i = 1; i < out.size(); ++i)
-        for (size_t j = i; j > 0 && out[j]->sortingOrder < out[j - 1]->sortingOrder; --j) std::swap(out[j], out[j - 1]);
+    StableSortInPlace(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
 }
 
 void CanvasSystem::UpdateLayout() {
@@ -144,8 +143,9 @@ void CanvasSystem::Draw(DrawList2D& list) {
 
 Graphic* CanvasSystem::Raycast(const Vec2& screen) const {
     Graphic* top = nullptr;
-    std::vector<Graphic*> graphics;
-    for (Canvas* c : SortedCanvases()) {
+    std::vector<Graphic*>& graphics = raycastGraphics_;
+    SortCanvases(raycastCanvases_);
+    for (Canvas* c : raycastCanvases_) {
         Visit root{Mat4(1.f), 1.f, std::nullopt};
         Walk(c->transform(), root, true, *c, true, [&](GameObject& go, const Mat4& toScreen, const Visit& v) {
             if (v.clip && !v.clip->Contains(screen)) return;

@@ -73,6 +73,9 @@ private:
     std::vector<Canvas*> canvases_;
     std::vector<Canvas*> sorted_;
     std::vector<Graphic*> graphics_;
+    // Raycast's own scratch lists (it runs every frame a finger is down, and may run while drawing's are in use).
+    mutable std::vector<Canvas*> raycastCanvases_;
+    mutable std::vector<Graphic*> raycastGraphics_;
     Engine* engine_;
     int overlayId_ = 0;
 };

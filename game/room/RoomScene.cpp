@@ -10,6 +10,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/rx/Rx.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/Widgets.h"
@@ -223,14 +224,31 @@ RoomUiController* BuildUI(RoomCamera* camera, RoomItemManager* items) {
 
     const RoomItemData* sofa = RoomItemMaster::Get("Room_01_01");
     const PlayerWeaponData* weapon = PlayerWeaponMaster::Get(SaveData::Weapon());
-    TopButton decorate = MakeTopButton("RoomCustomButton", tt, {-360, -280}, "DECORATE", Theme::Teal,
+    TopButton decorate = MakeTopButton("RoomCustomButton", tt, {-360, -330}, "DECORATE", Theme::Teal,
                                        Color(0.10f, 0.48f, 0.43f, 1), sofa ? sofa->Icon() : nullptr);
-    TopButton skins = MakeTopButton("PlayerSkinButton", tt, {-120, -280}, "SKINS", Theme::Coral,
+    TopButton skins = MakeTopButton("PlayerSkinButton", tt, {-120, -330}, "SKINS", Theme::Coral,
                                     Color(0.78f, 0.34f, 0.22f, 1), SkinPicture(PlayerSkinMaster::Get(SaveData::PlayerSkin())));
-    TopButton weapons = MakeTopButton("PlayerWeaponButton", tt, {120, -280}, "WEAPONS", Theme::Coral,
+    TopButton weapons = MakeTopButton("PlayerWeaponButton", tt, {120, -330}, "WEAPONS", Theme::Coral,
                                       Color(0.78f, 0.34f, 0.22f, 1), weapon ? WeaponThumbnails::Get(weapon->Type) : nullptr);
-    TopButton enemies = MakeTopButton("EnemySkinButton", tt, {360, -280}, "ENEMIES", Theme::Coral,
+    TopButton enemies = MakeTopButton("EnemySkinButton", tt, {360, -330}, "ENEMIES", Theme::Coral,
                                       Color(0.78f, 0.34f, 0.22f, 1), SkinPicture(EnemySkinMaster::Get(SaveData::EnemySkin())));
+    // The shop's buttons show what is equipped, also after a purchase in the shop.
+    Ref<Image> skinIcon = RefOf(skins.icon), weaponIcon = RefOf(weapons.icon), enemyIcon = RefOf(enemies.icon);
+    EveryValueChanged(top, [] { return SaveData::PlayerSkin(); })
+        .Subscribe([skinIcon](SkinType type) {
+            if (Image* i = skinIcon.get()) i->sprite = SkinPicture(PlayerSkinMaster::Get(type));
+        })
+        .AddTo(top);
+    EveryValueChanged(top, [] { return SaveData::Weapon(); })
+        .Subscribe([weaponIcon](PlayerWeaponType type) {
+            if (Image* i = weaponIcon.get()) i->sprite = WeaponThumbnails::Get(type);
+        })
+        .AddTo(top);
+    EveryValueChanged(top, [] { return SaveData::EnemySkin(); })
+        .Subscribe([enemyIcon](SkinType type) {
+            if (Image* i = enemyIcon.get()) i->sprite = SkinPicture(EnemySkinMaster::Get(type));
+        })
+        .AddTo(top);
 
     // The power-ups by video, over the lawn, and the play button under them.
     auto bottom = [](Button* b, Vec2 at) {

@@ -3,6 +3,7 @@
 #include "engine/core/Object.h"
 #include "game/room/RoomScene.h"
 #include "game/room/RoomUiController.h"
+#include "game/services/NoRewardVideoMessageUtil.h"
 #include "game/shop/ShopUI.h"
 #include "game/ui/SettingUI.h"
 
@@ -30,6 +31,10 @@ void RegisterRoomSceneParts() {
                 if (room) room->CloseShop();
             })
             .AddTo(shop);
+    });
+    // The room is the first scene of a returning player: it brings the host of the no-video message itself.
+    RoomScene::AddBuildStep(NoRewardVideoMessageUtil::HostObjectName, [](RoomUiController&) {
+        NoRewardVideoMessageUtil::CreateHost();
     });
     RoomScene::AddBuildStep("Settings", [](RoomUiController& ui) {
         if (!ui.settingUI) return;

@@ -106,6 +106,7 @@ void MediationAdProvider::OnSdkInitialized(const SdkConfiguration& configuration
         Debug::LogError("MediationAdProvider: the mediation SDK failed to initialize");
         return;
     }
+    const bool heldForConsent = ConsentHoldsLoad();
     LoadAds();
     if (ConsentModule* consent = PublisherAds::Consent()) {
         if (!consentUpdatedId_)
@@ -120,6 +121,9 @@ void MediationAdProvider::OnSdkInitialized(const SdkConfiguration& configuration
                 sdk_->SetHasUserConsent(consent->AdConsent());
                 break;
         }
+        // The load above found the consent question not yet asked and waited for the dialog to close. Where
+        // consent does not apply no dialog ever opens, so that wait would hold every video back: load now.
+        if (heldForConsent && !ConsentHoldsLoad()) LoadAds();
     }
     Debug::Log("MediationAdProvider: initialization complete, consent dialog state " +
                std::string(Name(configuration.consentDialogState)));
@@ -130,15 +134,16 @@ bool MediationAdProvider::IsInitialized() const { return sdk_ && sdk_->IsInitial
 void MediationAdProvider::LoadAds() {
     if (!sdk_) return;
     // While the consent question is still open, the dialog's close loads instead.
-    if (ConsentModule* consent = PublisherAds::Consent()) {
-        const bool waitForConsent = !consent->IsCompleted() && consent->Status() != ConsentStatus::Unknown &&
-                                    consent->CanShowDialog() &&
-                                    sdk_->GetConsentDialogState() != ConsentDialogState::Unknown;
-        if (waitForConsent) return;
-    }
+    if (ConsentHoldsLoad()) return;
     const MediationAdSettings& settings = GetSettings();
     if (settings.rewardedAdsDisabled) return;
     sdk_->LoadRewardedAd(settings.rewardedAdUnitIdAndroid);
+}
+
+bool MediationAdProvider::ConsentHoldsLoad() const {
+    ConsentModule* consent = PublisherAds::Consent();
+    return consent && sdk_ && !consent->IsCompleted() && consent->Status() != ConsentStatus::Unknown &&
+           consent->CanShowDialog() && sdk_->GetConsentDialogState() != ConsentDialogState::Unknown;
 }
 
 bool MediationAdProvider::IsAdReady(AdType type) const {

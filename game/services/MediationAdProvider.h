@@ -53,6 +53,7 @@ private:
     void OnDisplayFailed(const std::string& adUnitId, const AdError& error, const AdInfo& info);
     void OnHidden(const std::string& adUnitId);
     void RetryLoadLater();
+    bool ConsentHoldsLoad() const;
 
     std::vector<std::pair<std::string, std::string>> privacyLinks_;
     std::optional<MediationAdSettings> settings_;

@@ -30,12 +30,12 @@ const Color ShadowColor{0.42f, 0.36f, 0.55f, 1};
 
 // The preview camera, in front of the spot along its forward axis.
 struct Framing {
-    float distance, height, lookHeight, fieldOfView;
+    float distance, height, lookHeight, fieldOfView, yaw;
 };
-constexpr Framing PlayerFraming{4.6f, 1.5f, 0.95f, 30.f};
-// The camera stands a little to the model's right, so weapons held forward show their length.
-constexpr float ViewYaw = 32.f;
-constexpr Framing EnemyFraming{7.2f, 2.2f, 0.9f, 30.f};
+// The player is seen a little from its right, so weapons held forward show their length; the three enemies
+// straight on, so the one in front stands between the two behind.
+constexpr Framing PlayerFraming{4.6f, 1.5f, 0.95f, 30.f, 32.f};
+constexpr Framing EnemyFraming{7.2f, 2.2f, 0.9f, 30.f, 0.f};
 
 GameObject* BuildShadow(Transform* parent) {
     GameObject* o = GameObject::Create(ShopModelController::ShadowTemplateName, parent);
@@ -208,7 +208,7 @@ void ShopModelController::OpenCamera() {
     }
     const Framing& f = currentTab == ShopTab::EnemySkin ? EnemyFraming : PlayerFraming;
     const Vec3 up = transform().up();
-    const Vec3 forward = glm::angleAxis(glm::radians(ViewYaw), up) * transform().forward();
+    const Vec3 forward = glm::angleAxis(glm::radians(f.yaw), up) * transform().forward();
     camera->fieldOfView = f.fieldOfView;
     camera->transform().SetPosition(defaultPos + forward * f.distance + up * f.height);
     camera->transform().LookAt(defaultPos + up * f.lookHeight, up);

@@ -7,9 +7,13 @@
 
 namespace qs::test {
 inline long g_allocationCount = 0;
+// Called on every counted allocation when set (a benchmark recording where they come from); must not allocate.
+inline void (*g_onAllocation)(std::size_t) = nullptr;
 inline long AllocationCount() { return g_allocationCount; }
-inline void* CountedAlloc(std::size_t n) {
+// Not inlined into operator new, so the compiler never pairs its malloc with a delete it sees.
+[[gnu::noinline]] inline void* CountedAlloc(std::size_t n) {
     ++g_allocationCount;
+    if (g_onAllocation) g_onAllocation(n);
     return std::malloc(n ? n : 1);
 }
 }  // namespace qs::test

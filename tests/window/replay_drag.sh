@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Window test of --record and --replay: play a stage in a real window under Xvfb, dragging with xdotool like a
-# finger, with --record; then replay the recording headless and compare the two traces frame by frame. The
+# Window test of --record and --replay: a first launch in a real window under Xvfb, from the loading screen to
+# level 1's start screen, whose press starts the stage and goes on as the first drag (xdotool, like a finger), then
+# a second drag, with --record; then replay the recording headless and compare the two traces frame by frame. The
 # window's steps are real time (never exactly 1/60 s) and its screen is 540x960, so the replay has to take both
 # from the recording to come out the same.
 #
@@ -8,7 +9,7 @@
 set -euo pipefail
 
 exe="${1:?usage: replay_drag.sh path/to/quickstep [work-dir]}"
-frames=200
+frames=320
 keys=frame,t,scene,lean,level,stage,coins,alive,enemies,bullets,screen
 
 work="${2:-}"
@@ -54,7 +55,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/display.sh"
 open_display "$work"
 
 # --- the recorded session in the window ------------------------------------------------------------------------
-"$exe" --level 1 --stage 2 --seed 5 --trace "$keys" --data-dir "$work/data" --frames "$frames" \
+"$exe" --seed 5 --trace "$keys" --data-dir "$work/data" --frames "$frames" \
     --record "$recording" >"$trace" 2>"$log" &
 game_pid=$!
 
@@ -78,11 +79,17 @@ wid="$(timeout 30 xdotool search --sync --onlyvisible --name "Quickstep Arena" |
 [[ -n "$wid" ]] || fail "the game window did not appear"
 read -r win_w win_h < <(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
 [[ -n "${win_w:-}" && -n "${win_h:-}" ]] || fail "cannot read the window's size"
-wait_frame 45
+for _ in $(seq 1 3000); do
+    grep -q '"screen":"start"' "$trace" && break
+    kill -0 "$game_pid" 2>/dev/null || fail "the game ended before the start screen"
+    sleep 0.01
+done
+grep -q '"screen":"start"' "$trace" || fail "the start screen never showed"
+wait_frame $(($(last_frame) + 10))
 
-# Two drags, right then left, with the finger resting in between.
+# Two drags, right then left, with the finger resting in between; the first press is on the start area.
 x0=$((win_w / 2))
-y0=$((win_h * 55 / 100))
+y0=$((win_h * 75 / 100))
 step=$((win_w / 32))
 for direction in 1 -1; do
     xdotool mousemove --window "$wid" "$x0" "$y0"
@@ -117,6 +124,8 @@ presses=$(grep -c '\["down"' "$recording" || true)
 steps=$(sed -n 's/.*"dt":\([0-9.e-]*\).*/\1/p' "$recording" | sort -u | wc -l)
 ((steps > 1)) || fail "every recorded step is the same: not the window's real-time steps"
 grep -q '"screen":\['"$win_w,$win_h"'\]' "$recording" || fail "the recording does not hold the window's size ${win_w}x${win_h}"
+grep -q '"scene":"Loading"' "$trace" || fail "the session did not begin on the loading screen"
+grep -q '"screen":"play"' "$trace" || fail "the press on the start area never started the stage"
 grep -q '"lean":[1-9]' "$trace" || fail "the drag toward +x never leaned the player"
 grep -q '"lean":-[1-9]' "$trace" || fail "the drag toward -x never leaned the player"
 

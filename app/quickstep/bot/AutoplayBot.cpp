@@ -21,6 +21,7 @@
 #include "game/player/PlayerPoseController.h"
 #include "game/player/bestmove/PlayerAutoDodgeController.h"
 #include "game/services/ABTestUtil.h"
+#include "game/services/AdUtil.h"
 
 namespace qs::app {
 
@@ -211,7 +212,7 @@ bool AutoplayBot::Screens(Input& input) {
     }
     if (screen == "start") {
         GameStartUI* s = ui->gameStartUI.get();
-        if (videos && Click(input, ObjectOf(s->shieldButton), true)) return true;
+        if (videos && AdUtil::IsRewardBasedVideoLoaded() && Click(input, ObjectOf(s->shieldButton), true)) return true;
         if (Shown(ObjectOf(s->tapToPlay))) {
             if (videos) return Click(input, ObjectOf(s->tapToPlay), true);
             return Click(input, ObjectOf(s->noThanks));

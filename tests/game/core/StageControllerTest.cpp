@@ -1,9 +1,7 @@
 // The stage controller in the real Game scene: loading a stage's enemies and their skins, the clear watch (coins
-// spilled and collected, runaways, stages without coins or enemies, a death first), the stage move, and the
-// stand-in driver that plays a level's stages one after another to the level's end.
+// spilled and collected, runaways, stages without coins or enemies, a death first) and the stage move. The game
+// controller playing it stage after stage is tested with the flow.
 #include <gtest/gtest.h>
-
-#include <climits>
 
 #include <algorithm>
 #include <cmath>
@@ -15,12 +13,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Renderer.h"
+#include "engine/resources/Resources.h"
 #include "game/common/TagName.h"
 #include "game/core/EnemyLoader.h"
 #include "game/core/GameScene.h"
 #include "game/core/StageBackgroundLoader.h"
 #include "game/core/StageController.h"
-#include "game/core/StageSequenceDriver.h"
 #include "game/core/data/BackgroundMaster.h"
 #include "game/core/data/GameSettings.h"
 #include "game/enemies/EnemyController.h"
@@ -54,6 +52,12 @@ LevelData LevelOf(std::vector<std::vector<EnemyData>> stages) {
     LevelData level;
     for (auto& enemies : stages) level.stages.push_back(StageData{std::move(enemies)});
     return level;
+}
+
+// A level of the shipped default table.
+const LevelData* ShippedLevel(int level) {
+    const auto* pack = Resources::Load<LevelMasterPack>(LevelMasterPack::ResourceName);
+    return pack && pack->Get() ? pack->Get()->GetLevel(level) : nullptr;
 }
 
 std::string SkinOf(EnemyController* enemy) {
@@ -118,8 +122,8 @@ TEST_F(StageWorld, TheArenaIsTheControllersObjectWithTheBackgroundAndTheEnemyLoa
 // Shipped stages: one enemy per record, in order, standing at its entry place under the loader; the player counts
 // them; a later load replaces the enemies and sweeps the previous stage's bullets away.
 TEST_F(StageWorld, EachLoadPlacesThatStagesEnemiesAndClearsThePreviousStage) {
-    const LevelData* level5 = StageSequenceDriver::FindLevel({.level = 5});
-    const LevelData* level3 = StageSequenceDriver::FindLevel({.level = 3});
+    const LevelData* level5 = ShippedLevel(5);
+    const LevelData* level3 = ShippedLevel(3);
     ASSERT_NE(level5, nullptr);
     ASSERT_NE(level3, nullptr);
     struct Case {
@@ -256,12 +260,14 @@ TEST_F(StageWorld, TheStageClearsWhenEveryEnemyIsDoneAndTheCoinsOwedAreCollected
 
 // Standing upright the player is shot in the first stage of level 5; the enemies killed afterwards bring no clear.
 TEST_F(StageWorld, APlayerKilledBeforeTheLastEnemyDiesGetsNoClear) {
-    const LevelData* level = StageSequenceDriver::FindLevel({.level = 5});
+    const LevelData* level = ShippedLevel(5);
     ASSERT_NE(level, nullptr);
     int deaths = 0;
     stage->OnGameOverAsObservable().Subscribe([&] { ++deaths; }).AddTo(stage);
     stage->Load(*level, *level->GetStage(2), BonusLevelType::None);
     StepSeconds(0.5f);
+    ASSERT_NE(player->Head(), nullptr);
+    const Vec3 standingHead = player->Head()->position();
     stage->GameStart(false);
     ASSERT_TRUE(RunUntil([&] { return !stage->isPlayerAlive(); }, 20)) << "upright, an aimed bullet finds the body";
     ASSERT_EQ(stage->EnemiesAlive(), 2);
@@ -278,6 +284,8 @@ TEST_F(StageWorld, APlayerKilledBeforeTheLastEnemyDiesGetsNoClear) {
     stage->Load(*level, *level->GetStage(2), BonusLevelType::None);
     Step();
     EXPECT_TRUE(stage->isPlayerAlive());
+    StepSeconds(0.5f);
+    EXPECT_LT(glm::length(player->Head()->position() - standingHead), 0.05f) << "the body stands again where it stood";
     for (EnemyController* enemy : stage->enemies()) Kill(enemy);
     ASSERT_TRUE(RunUntil([&] { return clears == 1; }, 3));
 }
@@ -353,93 +361,12 @@ TEST_F(StageWorld, TheStageMoveSlidesTheNextStageInWhileThePlayerRuns) {
         EXPECT_EQ(enemies[i]->transform().position(), level.GetStage(2)->Enemies[i].From) << "enemy " << i;
 }
 
-// ---- the stand-in driver ----------------------------------------------------------------------------------
-
-// Level 5 from its first stage, every enemy shot as soon as play starts: each clear loads the next stage into
-// the arena that slides in, play starts on arrival, and the last stage's clear ends the level once.
-TEST_F(StageWorld, TheDriverPlaysEveryStageOfALevelAndTheLastClearEndsTheLevel) {
-    const LevelData* level = StageSequenceDriver::FindLevel({.level = 5});
-    ASSERT_NE(level, nullptr);
-    ASSERT_EQ(level->StageNum(), 3);
-    ASSERT_TRUE(StageSequenceDriver::Setup({.level = 5, .stage = 1}));
-    StageSequenceDriver* driver = StageSequenceDriver::Current();
-    int levelClears = 0;
-    driver->OnLevelClearAsObservable().Subscribe([&] { ++levelClears; }).AddTo(driver);
-    std::vector<int> stagesSeen;
-    for (int played = 0; played < level->StageNum(); ++played) {
-        // Play starts: on the first stage after the start delay, on the next ones as the arena arrives.
-        ASSERT_TRUE(RunUntil([&] { return stage->playing(); }, 5)) << "stage " << driver->stage();
-        EXPECT_FALSE(stage->moving());
-        EXPECT_EQ(stage->transform().position(), Vec3(0));
-        stagesSeen.push_back(driver->stage());
-        const StageData* data = level->GetStage(driver->stage());
-        ASSERT_EQ(stage->enemies().size(), data->Enemies.size()) << "the stage's own enemies are placed";
-        for (EnemyController* enemy : stage->enemies()) Kill(enemy);
-        ASSERT_TRUE(RunUntil([&] { return driver->stagesCleared() == played + 1; }, 3));
-        if (played + 1 < level->StageNum()) {
-            ASSERT_TRUE(RunUntil([&] { return stage->moving(); }, 2)) << "the move to the next stage";
-            EXPECT_EQ(driver->stage(), stagesSeen.back() + 1) << "the stage number changes as the arena moves";
-        }
-    }
-    EXPECT_EQ(stagesSeen, (std::vector<int>{1, 2, 3}));
-    EXPECT_TRUE(driver->levelCleared());
-    StepSeconds(5);
-    EXPECT_EQ(levelClears, 1);
-    EXPECT_EQ(driver->stage(), 3) << "nothing is loaded after the last stage";
-    EXPECT_FALSE(stage->moving());
-}
-
-// A stage asked in the middle of a level goes on from there; a bonus level ends with its one stage.
-TEST_F(StageWorld, TheDriverStartsAnywhereAndABonusLevelEndsWithItsStage) {
-    struct Case {
-        StageSequenceOptions options;
-        int stagesToLevelEnd;
-    };
-    for (const Case& c : {Case{{.level = 4, .stage = 3}, 1}, Case{{.level = 3, .stage = 3}, 2},
-                          Case{{.stage = 2, .bonus = BonusLevelType::Hard}, 1}}) {
-        SCOPED_TRACE("level " + std::to_string(c.options.level) + " stage " + std::to_string(c.options.stage));
-        ASSERT_TRUE(StageSequenceDriver::Setup(c.options));
-        StageSequenceDriver* driver = StageSequenceDriver::Current();
-        for (int played = 0; played < c.stagesToLevelEnd; ++played) {
-            const int expected = c.options.stage + played;
-            ASSERT_TRUE(RunUntil([&] { return driver->stage() == expected && stage->playing(); }, 5));
-            for (EnemyController* enemy : stage->enemies()) Kill(enemy);
-            ASSERT_TRUE(RunUntil([&] { return driver->stagesCleared() == played + 1; }, 3));
-            EXPECT_EQ(driver->levelCleared(), played + 1 == c.stagesToLevelEnd);
-        }
-    }
-}
-
-TEST_F(StageWorld, TheDriverReportsAStageThatDoesNotExistAndLoadsNothing) {
-    LogCapture log;
-    EXPECT_FALSE(StageSequenceDriver::Setup({.level = 5, .stage = 99}));
-    EXPECT_TRUE(log.Contains("Stage [599] not found !!!"));
-    EXPECT_EQ(StageSequenceDriver::Current(), nullptr);
-    EXPECT_TRUE(stage->enemies().empty());
-    EXPECT_FALSE(StageSequenceDriver::Setup({.level = 0, .stage = 1}));
-
-    // Numbers from the command line can be anything; the message's global stage number does not overflow.
-    struct Case {
-        int level, stage;
-        const char* message;
-    };
-    const Case cases[] = {
-        {INT_MAX, INT_MAX, "Stage [2147483647] not found"},
-        {INT_MAX, 1, "Stage [2147483647] not found"},
-        {INT_MIN, -1, "Stage [-2147483648] not found"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_FALSE(StageSequenceDriver::Setup({.level = c.level, .stage = c.stage}));
-        EXPECT_TRUE(log.Contains(c.message)) << c.message;
-    }
-}
-
-TEST(StageSequenceFlags, BonusNames) {
-    EXPECT_EQ(StageSequenceDriver::BonusFromName(""), BonusLevelType::None);
-    EXPECT_EQ(StageSequenceDriver::BonusFromName("none"), BonusLevelType::None);
-    EXPECT_EQ(StageSequenceDriver::BonusFromName("normal"), BonusLevelType::Normal);
-    EXPECT_EQ(StageSequenceDriver::BonusFromName("hard"), BonusLevelType::Hard);
-    EXPECT_EQ(StageSequenceDriver::BonusFromName("Hard"), std::nullopt);
+TEST(BonusLevelTypeNames, AreTheFlagsWords) {
+    EXPECT_EQ(BonusLevelTypeFromName(""), BonusLevelType::None);
+    EXPECT_EQ(BonusLevelTypeFromName("none"), BonusLevelType::None);
+    EXPECT_EQ(BonusLevelTypeFromName("normal"), BonusLevelType::Normal);
+    EXPECT_EQ(BonusLevelTypeFromName("hard"), BonusLevelType::Hard);
+    EXPECT_EQ(BonusLevelTypeFromName("Hard"), std::nullopt);
 }
 
 }  // namespace

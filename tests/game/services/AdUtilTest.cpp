@@ -23,6 +23,7 @@
 #include "platform/ads/DesktopMediationSdk.h"
 #include "platform/ads/ScriptedMediationSdk.h"
 #include "platform/analytics/RecordingAnalytics.h"
+#include "platform/consent/DesktopConsentModule.h"
 
 using namespace qs;
 
@@ -422,6 +423,34 @@ TEST_F(AdUtilTest, ConsentGateHoldsTheLoadOnlyWhileTheQuestionIsOpen) {
         consent.completed = true;
         consent.onDialogClosed.Invoke();
         EXPECT_EQ(sdk.loads.size(), g.loads ? 2u : 1u);
+    }
+}
+
+// The desktop module as a fresh install has it: nothing answered, the question not yet asked when the SDK comes up.
+// Where consent does not apply no dialog opens, and the video must load all the same.
+TEST_F(AdUtilTest, AFreshInstallLoadsAVideoUnlessTheDialogIsUpAsking) {
+    struct Presenter : ConsentDialogPresenter {
+        int opened = 0;
+        void Open(const ConsentChoice&, std::function<void(std::optional<ConsentChoice>)>) override { ++opened; }
+    };
+    const std::pair<ConsentDialogState, bool> cases[] = {
+        {ConsentDialogState::DoesNotApply, true},
+        {ConsentDialogState::Unknown, true},
+        {ConsentDialogState::Applies, false},  // the dialog's close loads it
+    };
+    for (auto [state, loads] : cases) {
+        SCOPED_TRACE(int(state));
+        DesktopConsentModule fresh(dir.path());
+        Presenter presenter;
+        fresh.SetPresenter(&presenter);
+        PublisherAds::SetConsent(&fresh);
+        ScriptedMediationSdk& sdk = StartScripted();
+        sdk.consentDialogState = state;
+        sdk.FireInitialized();
+        EXPECT_EQ(!sdk.loads.empty(), loads);
+        EXPECT_EQ(presenter.opened, state == ConsentDialogState::Applies ? 1 : 0);
+        provider.reset();
+        PublisherAds::SetConsent(&consent);
     }
 }
 

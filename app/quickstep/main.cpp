@@ -39,7 +39,6 @@
 #include "game/services/AnalyticsUtil.h"
 #include "game/services/NoRewardVideoMessageUtil.h"
 #include "game/ui/ConsentDialogUI.h"
-#include "game/ui/SettingUI.h"
 #include "platform/analytics/JsonLinesAnalytics.h"
 #include "platform/native/DesktopNativePlugin.h"
 #include "platform/native/StoreSettings.h"
@@ -233,8 +232,6 @@ int main(int argc, char** argv) {
                   options.consent.empty() ? std::nullopt : ParseConsentRegion(options.consent));
     ConsentDialogUI::Presenter consentDialog;
     ads.consent().SetPresenter(&consentDialog);
-    // Until the start screen carries it, the settings gear sits in the game scene's top-left corner.
-    GameScene::AddBuildStep("Settings", [] { SettingUI::CreateOnOwnCanvas(); });
     GameScene::AddBuildStep(NoRewardVideoMessageUtil::HostObjectName, [] { NoRewardVideoMessageUtil::CreateHost(); });
     AppStart::Install();
     RegisterGameFlow();

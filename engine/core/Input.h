@@ -36,6 +36,8 @@ public:
     bool pointerHeld() const { return held_; }
     bool pointerUp() const { return up_; }  // went up in this frame
     int backPresses() const { return backPresses_; }  // presses of the back key applied in this frame
+    // A layer over the game (a full-screen ad) took this frame's back presses: later readers see none.
+    void TakeBackPresses() { backPresses_ = 0; }
     Vec2 pointerPosition() const { return position_; }
     int screenWidth() const { return width_; }
     int screenHeight() const { return height_; }

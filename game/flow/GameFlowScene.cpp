@@ -18,8 +18,7 @@ GameController* BuildGameFlow() {
         Debug::LogError("GameController: the scene has no stage controller");
         return nullptr;
     }
-    UiController* ui = UiController::Create();
-    ui->gameStartUI->changeRoomScene = [](RoomInitializeType roomInit) { QSASceneManager::LoadRoom(roomInit); };
+    UiController* ui = CreateGameUi();
     GameObject* o = GameObject::Create("GameController");
     auto* game = o->AddComponent<GameController>();
     game->levelMasterPack = Resources::Load<LevelMasterPack>(LevelMasterPack::ResourceName);
@@ -28,6 +27,12 @@ GameController* BuildGameFlow() {
     game->stageCtrl = stage;
     game->uiCtrl = RefOf(ui);
     return game;
+}
+
+UiController* CreateGameUi() {
+    UiController* ui = UiController::Create();
+    ui->gameStartUI->changeRoomScene = [](RoomInitializeType roomInit) { QSASceneManager::LoadRoom(roomInit); };
+    return ui;
 }
 
 void RegisterGameFlow() {

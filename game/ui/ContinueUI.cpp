@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/ui/BackKey.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/PointerEvents.h"
 #include "game/audio/GameSound.h"
@@ -56,6 +57,9 @@ ContinueUI* ContinueUI::Create(Transform* parent) {
     scrim->color = Theme::Scrim;
     root->gameObject().AddComponent<CanvasGroup>();
     auto* ui = root->gameObject().AddComponent<ContinueUI>();
+    root->gameObject().AddComponent<BackKeyClosable>()->onBack = [self = RefOf(ui)] {
+        if (ContinueUI* c = self.get()) c->OnBack();
+    };
 
     RectTransform* card = Theme::Element("Card", &root->transform(), Vec2(860, 1300));
     card->SetAnchoredPosition(Vec2(0, 40));
@@ -173,6 +177,11 @@ void ContinueUI::StartCountDown() {
 }
 
 void ContinueUI::StopCountDown() { countDownDisposable_.Dispose(); }
+
+void ContinueUI::OnBack() {
+    const ClickableGraphic* g = noThanksButton.get();
+    if (g && g->gameObject().activeInHierarchy()) onNoThanks_.OnNext();
+}
 
 void ContinueUI::ShowRemaining(float remaining) {
     if (Image* ring = countDownRing.get()) ring->fillAmount = remaining / TimeLimit;

@@ -32,6 +32,8 @@ public:
 
     void StartCountDown();
     void StopCountDown();
+    // The back key: declines like the no-thanks control once that shows; before that the key is swallowed.
+    void OnBack();
     bool countingDown() const { return !countDownDisposable_.IsDisposed(); }
 
     Observable<Unit> OnReviveByCoinClickAsObservable() const;

@@ -3,18 +3,32 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/PointerEvents.h"
+#include "game/meta/character/CharacterThumbnail.h"
+#include "game/meta/skin/EnemySkinMaster.h"
+#include "game/meta/skin/PlayerSkinMaster.h"
+#include "game/meta/weapon/WeaponThumbnail.h"
 #include "game/persistence/SaveData.h"
 #include "game/services/ABTestUtil.h"
 #include "game/ui/Icons.h"
 #include "game/ui/ScreenParts.h"
+#include "game/ui/SettingUI.h"
 #include "game/ui/Theme.h"
+#include "game/ui/TutorialHand.h"
 
 namespace qs {
 
 namespace {
 constexpr float StartAreaTop = 0.62f;  // share of the canvas height the start area covers, from the bottom
-constexpr Vec2 RoomButtonSize{250, 150};
-constexpr Vec2 PowerUpSize{420, 150};
+constexpr Vec2 RoomButtonSize{240, 230};
+constexpr float RoomButtonY = -805;      // from the canvas centre: along the bottom edge
+constexpr float RoomButtonStep = 262;
+constexpr Vec2 PowerUpSize{300, 260};
+constexpr float PowerUpX = 330, PowerUpY = 490;  // under the level gauge, above the enemies' heads
+constexpr float SettingWindowTop = 1920 * 0.5f - PowerUpY + 150;  // from the canvas top: just under the power-ups
+// In the start area (its centre is ReferenceHeight * StartAreaTop / 2 above the bottom edge): the invitation, and
+// the swipe hint under it where the thumb goes down.
+constexpr float LabelY = 1920 * StartAreaTop * 0.5f - 560;
+constexpr float SwipeHintY = 1920 * StartAreaTop * 0.5f - 420 - 300;
 
 void SetShown(const Ref<GameObject>& o, bool shown) {
     if (GameObject* g = o.get()) g->SetActive(shown);
@@ -22,6 +36,10 @@ void SetShown(const Ref<GameObject>& o, bool shown) {
 template <class C>
 void SetShown(const Ref<C>& c, bool shown) {
     if (C* p = c.get()) p->gameObject().SetActive(shown);
+}
+template <class C>
+void PopInIfShown(const Ref<C>& c) {
+    if (C* p = c.get(); p && p->gameObject().activeSelf()) Theme::PopIn(p->transform(), Theme::PopInSeconds, 0.8f);
 }
 
 GameObject* Title(Transform* parent, const std::string& word, const Color& top, const Color& bottom, float y) {
@@ -38,6 +56,46 @@ GameObject* Title(Transform* parent, const std::string& word, const Color& top, 
     image->raycastTarget = false;
     return &rect->gameObject();
 }
+
+Image* Picture(const char* name, Transform* parent, float size, Vec2 pos, const SpritePtr& sprite) {
+    RectTransform* rect = Theme::Element(name, parent, Vec2(size));
+    rect->SetAnchoredPosition(pos);
+    auto* image = rect->gameObject().AddComponent<Image>();
+    image->sprite = sprite;
+    image->preserveAspect = true;
+    image->raycastTarget = false;
+    return image;
+}
+
+// A power-up for a video: its picture, its name under it, and the video badge on the top corner.
+Button* PowerUpButton(const char* name, Transform* parent, float x, const SpritePtr& icon, const char* word) {
+    Theme::ButtonParts b = Theme::MakeButton(name, parent, PowerUpSize, Theme::Teal, Theme::TealShade);
+    b.button->GetComponent<RectTransform>()->SetAnchoredPosition(Vec2(x, PowerUpY));
+    Transform* face = &b.face->transform();
+    Picture("Icon", face, 136, Vec2(0, 38), icon);
+    Theme::Label("Label", face, Vec2(PowerUpSize.x - 24, 80), word, Theme::CaptionSize + 4)
+        ->rectTransform().SetAnchoredPosition(Vec2(0, -78));
+    Image* badge = Theme::Panel("VideoBadge", face, Vec2(104), Theme::Gold, 52);
+    badge->rectTransform().SetAnchoredPosition(PowerUpSize * 0.5f - Vec2(22));
+    badge->raycastTarget = false;
+    Picture("Icon", &badge->transform(), 70, Vec2(0), Icons::VideoBadge())->color = Theme::Ink;
+    return b.button;
+}
+
+// A way to a room panel: a picture above its name. Returns the picture.
+Image* RoomButton(const char* name, Transform* parent, int index, const SpritePtr& picture, Ref<Button>& out) {
+    Theme::ButtonParts b = Theme::MakeButton(name, parent, RoomButtonSize, Theme::InkPanel, Theme::Ink);
+    b.button->GetComponent<RectTransform>()->SetAnchoredPosition(
+        Vec2(RoomButtonStep * (float(index) - 1.5f), RoomButtonY));
+    Transform* face = &b.face->transform();
+    Image* image = Picture("Picture", face, 140, Vec2(0, 30), picture);
+    Theme::Label("Label", face, Vec2(RoomButtonSize.x - 12, 70), name, Theme::CaptionSize - 6)
+        ->rectTransform().SetAnchoredPosition(Vec2(0, -72));
+    out = RefOf(b.button);
+    return image;
+}
+
+SpritePtr SkinPicture(const SkinData* skin) { return skin ? CharacterThumbnails::Find(skin->Thumbnail) : nullptr; }
 }  // namespace
 
 GameStartUI* GameStartUI::Create(Transform* parent) {
@@ -49,20 +107,10 @@ GameStartUI* GameStartUI::Create(Transform* parent) {
     RectTransform* area = ScreenParts::Stretched("SwipeToStart", t);
     area->SetAnchors(Vec2(0), Vec2(1, StartAreaTop));
     ui->swipeToStart = RefOf(area->gameObject().AddComponent<ClickableGraphic>());
-    // The hint: a track with a finger dot sliding from side to side, and the invitation above it.
-    // Both sit low, between the character's feet and the room buttons, where the thumb goes down.
-    Image* track = Theme::Panel("Track", &area->transform(), Vec2(640, 28), Theme::InkPanel, 14);
-    track->rectTransform().SetAnchoredPosition(Vec2(0, 300 - ReferenceHeight * StartAreaTop * 0.5f));
-    Image* dot = Theme::Panel("Finger", &track->transform(), Vec2(96), Theme::Gold, 48);
-    dot->transform().SetLocalPosition(Vec3(-280, 0, 0));
-    Tweens::LocalMove(dot->transform(), Vec3(280, 0, 0), 0.9f)
-        .SetEase(Ease::InOutSine)
-        .SetLoops(-1, LoopType::Yoyo)
-        .SetRealTime()
-        .SetLink(&dot->gameObject());
-    ui->swipeToStartLabel = RefOf(
-        Theme::Label("SwipeToStartLabel", &area->transform(), Vec2(1000, 150), SwipeToStartText, Theme::HeadingSize));
-    ui->swipeToStartLabel->rectTransform().SetAnchoredPosition(Vec2(0, 420 - ReferenceHeight * StartAreaTop * 0.5f));
+    ui->swipeToStartLabel =
+        RefOf(Theme::Label("SwipeToStartLabel", &area->transform(), Vec2(1000, 150), SwipeToStartText, Theme::HeadingSize));
+    ui->swipeToStartLabel->rectTransform().SetAnchoredPosition(Vec2(0, LabelY));
+    ui->swipeHint = RefOf(TutorialHand::CreateSwipe(&area->transform(), Vec2(0, SwipeHintY)));
 
     // The bonus offer.
     ui->bonusLevelTitle = RefOf(Title(t, "BONUS LEVEL", Theme::Gold, Theme::GoldShade, 1340));
@@ -73,25 +121,19 @@ GameStartUI* GameStartUI::Create(Transform* parent) {
     ui->tapToPlay = RefOf(play.button->gameObject().AddComponent<ClickableGraphic>());
     ui->noThanks = RefOf(ScreenParts::TextControl("NoThanks", t, Vec2(520, 130), Vec2(0, -576), "No thanks"));
 
-    // Power-ups by video, above the start area, to the sides of the enemies.
-    auto powerUp = [&](const char* name, float x, const char* word) {
-        return ScreenParts::IconButton(name, t, PowerUpSize, Vec2(x, 340), Theme::Teal, Theme::Ink,
-                                       Icons::VideoBadge(), word, Theme::CaptionSize + 4)
-            .button;
-    };
-    ui->shieldButton = RefOf(powerUp("ShieldButton", -300, "Shield"));
-    ui->bestMoveButton = RefOf(powerUp("BestMoveButton", 300, "Best Move"));
+    ui->shieldButton = RefOf(PowerUpButton("ShieldButton", t, -PowerUpX, Icons::Shield(), "Shield"));
+    ui->bestMoveButton = RefOf(PowerUpButton("BestMoveButton", t, PowerUpX, Icons::BestMove(), "Best Move"));
 
-    // The room's panels, along the bottom edge.
-    const char* roomWords[] = {"Room", "Skins", "Weapons", "Enemies"};
-    Ref<Button>* roomButtons[] = {&ui->roomCustomButton, &ui->playerSkinButton, &ui->playerWeaponButton,
-                                  &ui->enemySkinButton};
-    for (int i = 0; i < 4; ++i) {
-        Theme::ButtonParts b = ScreenParts::IconButton(roomWords[i], t, RoomButtonSize,
-                                                       Vec2(-393 + 262 * float(i), -960 + 130), Theme::InkPanel,
-                                                       Theme::Ink, nullptr, roomWords[i], Theme::CaptionSize);
-        *roomButtons[i] = RefOf(b.button);
-    }
+    RoomButton("Room", t, 0, Icons::Room(), ui->roomCustomButton)->color = Theme::TextLight;
+    ui->playerSkinPicture_ = RefOf(RoomButton("Skins", t, 1, nullptr, ui->playerSkinButton));
+    ui->weaponPicture_ = RefOf(RoomButton("Weapons", t, 2, nullptr, ui->playerWeaponButton));
+    ui->enemySkinPicture_ = RefOf(RoomButton("Enemies", t, 3, nullptr, ui->enemySkinButton));
+
+    // Last, so the gear and its window lie over everything else of the screen. The window opens under the
+    // power-ups, which stay within reach (pressing one closes it).
+    ui->settingUI = RefOf(SettingUI::Create(t));
+    if (GameObject* window = ui->settingUI->settingWindow.get())
+        window->GetComponent<RectTransform>()->SetAnchoredPosition(Vec2(0, -SettingWindowTop));
 
     Subject<Unit>* down = &ui->swipeDown_;
     PointerEvents::Of(area->gameObject()).onPointerDown.Add([down](const PointerEventData&) { down->OnNext(Unit{}); });
@@ -119,6 +161,13 @@ void GameStartUI::Start() {
     if (Button* b = playerSkinButton.get()) b->onClick.Add(room(RoomInitializeType::PlayerSkin));
     if (Button* b = playerWeaponButton.get()) b->onClick.Add(room(RoomInitializeType::PlayerWeapon));
     if (Button* b = enemySkinButton.get()) b->onClick.Add(room(RoomInitializeType::EnemySkin));
+    // A power-up's video goes over the screen: an open settings window closes first.
+    for (const Ref<Button>* powerUp : {&shieldButton, &bestMoveButton})
+        if (Button* b = powerUp->get())
+            b->onClick.Add([self] {
+                if (GameStartUI* ui = self.get())
+                    if (SettingUI* settings = ui->settingUI.get()) settings->CloseWindow();
+            });
 }
 
 void GameStartUI::OnDestroy() {
@@ -137,6 +186,7 @@ void GameStartUI::Show(bool isFirstStage, BonusLevelType bonusType, bool isBonus
     gameObject().SetActive(true);
     const bool normal = bonusType == BonusLevelType::None;
     SetShown(swipeToStart, isBonusLevelRewarded || normal);
+    SetShown(swipeHint, normal && SaveData::Level() <= SwipeHintLastLevel);
     SetShown(tapToPlay, !normal && !isBonusLevelRewarded);
     SetShown(noThanks, false);
     SetShown(bonusLevelTitle, bonusType == BonusLevelType::Normal);
@@ -148,19 +198,46 @@ void GameStartUI::Show(bool isFirstStage, BonusLevelType bonusType, bool isBonus
     SetShown(enemySkinButton, rooms);
     SetShown(shieldButton, rooms && ABTestUtil::Shield() != 0 && !SaveData::Shield());
     SetShown(bestMoveButton, rooms && ABTestUtil::BestMove() != 0 && !SaveData::BestMove());
+    if (rooms) ShowEquipped();
+
     const char* label = SaveData::BestMove() ? TraceTheGhostText : SwipeToStartText;
-    if (!(isFirstStage && !isBonusLevelRewarded) && bonusType == BonusLevelType::Normal && isBonusLevelRewarded)
-        label = CatchAllCoinsText;
+    if (isFirstStage && !isBonusLevelRewarded) {
+        if (SettingUI* s = settingUI.get()) s->Show();
+    } else {
+        if (SettingUI* s = settingUI.get()) s->Hide();
+        if (bonusType == BonusLevelType::Normal && isBonusLevelRewarded) label = CatchAllCoinsText;
+    }
     if (Text* t = swipeToStartLabel.get()) t->text = label;
+
     if (!normal) {
         Ref<ClickableGraphic> control = noThanks;
         Timer(NoThanksDelaySeconds, TimeKind::Real)
-            .Subscribe([control] { SetShown(control, true); })
+            .Subscribe([control] {
+                SetShown(control, true);
+                if (ClickableGraphic* c = control.get()) Theme::PopIn(c->transform(), Theme::PopInSeconds, 0.8f);
+            })
             .AddTo(&gameObject());
     }
     if (Transform* t = transform().Find("TapToPlay"); t && t->gameObject().activeSelf()) Theme::PopIn(*t);
+    PopInIfShown(shieldButton);
+    PopInIfShown(bestMoveButton);
 }
 
-void GameStartUI::Hide() { gameObject().SetActive(false); }
+void GameStartUI::ShowEquipped() {
+    auto set = [](const Ref<Image>& picture, SpritePtr sprite) {
+        Image* image = picture.get();
+        if (!image) return;
+        image->gameObject().SetActive(sprite != nullptr);
+        image->sprite = std::move(sprite);
+    };
+    set(playerSkinPicture_, SkinPicture(PlayerSkinMaster::Get(SaveData::PlayerSkin())));
+    set(weaponPicture_, WeaponThumbnails::Get(SaveData::Weapon()));
+    set(enemySkinPicture_, SkinPicture(EnemySkinMaster::Get(SaveData::EnemySkin())));
+}
+
+void GameStartUI::Hide() {
+    gameObject().SetActive(false);
+    if (SettingUI* s = settingUI.get()) s->Hide();
+}
 
 }  // namespace qs

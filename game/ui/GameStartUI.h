@@ -1,7 +1,8 @@
 #pragma once
 // The screen before each stage: the start area (pressing it starts the stage, and the same touch goes on to drag
 // the character), the pending bonus level behind a video, the shield and best-move power-ups, and the four ways
-// to the room scene's panels.
+// to the room scene's panels, and the settings gear. On the first levels a drawn hand over the start area shows the
+// sideways swipe of the dodge.
 #include <functional>
 #include <string>
 
@@ -15,6 +16,8 @@
 
 namespace qs {
 
+class SettingUI;
+
 class GameStartUI : public Component {
 public:
     static constexpr const char* ObjectName = "GameStartUI";
@@ -22,6 +25,8 @@ public:
     static constexpr const char* TraceTheGhostText = "Trace the Ghost !";
     static constexpr const char* CatchAllCoinsText = "Catch All Coins !";
     static constexpr float NoThanksDelaySeconds = 2.f;  // real time
+    // The swipe hand shows over the start area of normal levels up to this one; later the label alone invites.
+    static constexpr int SwipeHintLastLevel = 3;
 
     Ref<ClickableGraphic> swipeToStart;
     Ref<Text> swipeToStartLabel;
@@ -32,6 +37,8 @@ public:
     Ref<Button> roomCustomButton, playerSkinButton, playerWeaponButton, enemySkinButton;
     Ref<Button> shieldButton;
     Ref<Button> bestMoveButton;
+    Ref<SettingUI> settingUI;
+    Ref<GameObject> swipeHint;  // the swiping hand over the start area
     // How a room button leaves for the room scene (the app's scene switch); set by the scene.
     std::function<void(RoomInitializeType)> changeRoomScene;
 
@@ -53,7 +60,10 @@ protected:
 
 private:
     void ChangeRoomScene(RoomInitializeType roomInit);
+    // The room buttons' pictures: the equipped skin, weapon and enemy skin.
+    void ShowEquipped();
 
+    Ref<Image> playerSkinPicture_, weaponPicture_, enemySkinPicture_;
     Subject<Unit> swipeDown_, tapToPlayClicks_, noThanksClicks_, shieldClicks_, bestMoveClicks_;
 };
 

@@ -245,6 +245,86 @@ SpritePtr Privacy() {
     return s;
 }
 
+namespace {
+// A stick figure standing on (0, -0.8), leaning by `lean` radians (positive to the right): legs, body, head.
+bool InLeaningFigure(Vec2 p, float lean, float grow) {
+    const Vec2 foot{0.f, -0.82f};
+    const Vec2 hip = foot + Vec2(std::sin(lean * 0.4f), std::cos(lean * 0.4f)) * 0.62f;
+    const Vec2 neck = hip + Vec2(std::sin(lean), std::cos(lean)) * 0.58f;
+    const Vec2 head = neck + Vec2(std::sin(lean), std::cos(lean)) * 0.24f;
+    return InSegment(p, foot + Vec2(-0.22f, 0), hip, 0.1f + grow) || InSegment(p, foot + Vec2(0.22f, 0), hip, 0.1f + grow) ||
+           InSegment(p, hip, neck, 0.14f + grow) || glm::length(p - head) <= 0.2f + grow;
+}
+
+// The pointing hand's outline grown by `grow`: the palm, the raised index finger, three folded fingers, the thumb.
+bool InHand(Vec2 p, float grow) {
+    const bool palm = InRoundedBox(p, Vec2(0.06f, -0.42f), Vec2(0.4f + grow, 0.38f + grow), 0.18f);
+    const bool index = InRoundedBox(p, Vec2(-0.16f, 0.3f), Vec2(0.13f + grow, 0.62f + grow), 0.13f);
+    bool folded = false;
+    for (int i = 0; i < 3; ++i)
+        folded = folded || InRoundedBox(p, Vec2(0.1f + 0.17f * float(i), -0.02f - 0.03f * float(i)),
+                                        Vec2(0.1f + grow, 0.16f + grow), 0.09f);
+    const bool thumb = InSegment(p, Vec2(-0.3f, -0.45f), Vec2(-0.56f, -0.1f), 0.12f + grow);
+    return palm || index || folded || thumb;
+}
+}  // namespace
+
+SpritePtr Shield() {
+    static SpritePtr s = Paint(128, [](Vec2 p) {
+        // A round helmet seen from the front: the dome down to the cheeks, the face opening cut out of it, a ridge.
+        auto helmet = [](Vec2 q, float grow) {
+            const bool dome = glm::length((q - Vec2(0, -0.06f)) * Vec2(1.f, 0.92f)) <= 0.8f + grow && q.y >= -0.72f - grow;
+            const bool face = InRoundedBox(q, Vec2(0, -0.42f), Vec2(0.42f - grow, 0.36f - grow), 0.2f) && q.y < -0.1f + grow;
+            return dome && !face;
+        };
+        Color c{1, 1, 1, 0};
+        c = Over(c, EdgeDark, helmet(p, 0.08f));
+        c = Over(c, White, helmet(p, 0.f));
+        c = Over(c, EdgeDark, InRoundedBox(p, Vec2(0, -0.02f), Vec2(0.52f, 0.06f), 0.05f));            // the brow band
+        c = Over(c, EdgeDark, InRoundedBox(p, Vec2(0, 0.44f), Vec2(0.06f, 0.26f), 0.05f));             // the ridge
+        c = Over(c, Color(1, 1, 1, 0.6f), glm::length(p - Vec2(-0.38f, 0.36f)) <= 0.1f);               // a gleam
+        return c;
+    }, "Shield");
+    return s;
+}
+
+SpritePtr BestMove() {
+    static SpritePtr s = Paint(128, [](Vec2 p) {
+        Color c{1, 1, 1, 0};
+        c = Over(c, Color(1, 1, 1, 0.45f), InLeaningFigure(p - Vec2(0.28f, 0), 0.75f, 0.f));  // the ghost, further out
+        c = Over(c, EdgeDark, InLeaningFigure(p + Vec2(0.2f, 0), 0.3f, 0.07f));
+        c = Over(c, White, InLeaningFigure(p + Vec2(0.2f, 0), 0.3f, 0.f));
+        return c;
+    }, "BestMove");
+    return s;
+}
+
+SpritePtr Hand() {
+    static SpritePtr s = Paint(128, [](Vec2 p) {
+        const Vec2 q = p * 1.08f + Vec2(0.1f, -0.04f);
+        Color c{1, 1, 1, 0};
+        c = Over(c, EdgeDark, InHand(q, 0.09f));
+        c = Over(c, Color(1.f, 0.87f, 0.74f, 1), InHand(q, 0.f));
+        c = Over(c, Color(0.93f, 0.72f, 0.6f, 1), InRoundedBox(q, Vec2(-0.16f, 0.72f), Vec2(0.08f, 0.1f), 0.06f));  // the nail
+        return c;
+    }, "Hand");
+    return s;
+}
+
+SpritePtr Room() {
+    static SpritePtr s = Paint(128, [](Vec2 p) {
+        const bool back = InRoundedBox(p, Vec2(0, 0.18f), Vec2(0.62f, 0.34f), 0.16f);
+        const bool seat = InRoundedBox(p, Vec2(0, -0.28f), Vec2(0.62f, 0.16f), 0.08f);
+        const bool arms = InRoundedBox(p, Vec2(-0.72f, -0.12f), Vec2(0.16f, 0.36f), 0.12f) ||
+                          InRoundedBox(p, Vec2(0.72f, -0.12f), Vec2(0.16f, 0.36f), 0.12f);
+        const bool legs = InRoundedBox(p, Vec2(-0.6f, -0.6f), Vec2(0.07f, 0.16f), 0.04f) ||
+                          InRoundedBox(p, Vec2(0.6f, -0.6f), Vec2(0.07f, 0.16f), 0.04f);
+        const bool seam = std::abs(p.x) <= 0.03f && p.y > -0.44f && p.y < 0.5f;
+        return Color(1, 1, 1, (back || seat || arms || legs) && !seam ? 1.f : 0.f);
+    }, "Room");
+    return s;
+}
+
 SpritePtr Page(PageGlyph glyph) {
     static std::map<PageGlyph, SpritePtr> cache;
     SpritePtr& s = cache[glyph];

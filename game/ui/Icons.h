@@ -22,6 +22,12 @@ SpritePtr SoundOff();     // the speaker, silent, struck through
 SpritePtr MusicOn();      // two quavers under a beam
 SpritePtr MusicOff();     // the quavers struck through
 SpritePtr Privacy();      // a shield with a tick
+// The start screen's pictures, 128 px: the power-ups (white for tinting, with a dark edge) and the tutorial hand
+// (skin-coloured, outlined, the tip of its index finger at the picture's top centre).
+SpritePtr Shield();       // the shield helmet: a dome with a visor slot
+SpritePtr BestMove();     // a leaning figure with its ghost leaning further
+SpritePtr Hand();         // a hand pointing up with its index finger
+SpritePtr Room();         // a sofa, for the room's decoration panel
 // The page buttons' glyphs, white on the button's colour, 128 px.
 enum class PageGlyph { Bird, Camera, Letter, Play, Globe };
 SpritePtr Page(PageGlyph glyph);

@@ -31,6 +31,7 @@ inline constexpr Color Coral{1.f, 0.54f, 0.36f, 1.f};  // arena wall #ff8a5c
 inline constexpr Color Danger{0.90f, 0.20f, 0.30f, 1.f};
 inline constexpr Color DangerShade{0.58f, 0.08f, 0.20f, 1.f};
 inline constexpr Color Teal{0.18f, 0.70f, 0.63f, 1.f};  // arena wall #2fb3a0
+inline constexpr Color TealShade{0.09f, 0.45f, 0.41f, 1.f};
 inline constexpr Color Track{1.f, 1.f, 1.f, 0.28f};
 inline constexpr Color SwitchOff{0.55f, 0.52f, 0.62f, 1.f};  // a switch turned off (on is Go)
 inline constexpr Color SwitchOffShade{0.36f, 0.33f, 0.44f, 1.f};

@@ -11,6 +11,7 @@
 #include "game/ui/PraiseMessageManager.h"
 #include "game/ui/ProgressGauge.h"
 #include "game/ui/ScreenParts.h"
+#include "game/ui/TutorialHand.h"
 #include "game/ui/dialogs/NewSkinDialog.h"
 #include "game/ui/dialogs/NewWeaponDialog.h"
 #include "game/ui/dialogs/SkinGauge.h"
@@ -45,6 +46,7 @@ UiController* UiController::Create() {
     Subject<Unit>* clicks = &ui->shootTapClicks_;
     ui->shootTap->onClick.Add([clicks] { clicks->OnNext(Unit{}); });
     tap->gameObject().SetActive(false);
+    ShootTapTutorial::AddTo(tap->gameObject());
 
     ui->confetti = RefOf(ConfettiEffect::Create(t));
     ui->progressGauge = RefOf(ProgressGauge::Create(t));

@@ -183,8 +183,14 @@ void DesktopMediationSdk::Tick() {
 }
 
 void DesktopMediationSdk::TakePointer() {
-    if (!showing_ || !showing_->displayedSent) return;
+    if (!showing_) return;
     Input& input = engine_.input();
+    // The back key belongs to the ad while it is up: it acts as the close button once that shows and is swallowed
+    // before, as a phone's ad activity does. The game never sees it.
+    const bool back = input.backPresses() > 0;
+    input.TakeBackPresses();
+    if (!showing_->displayedSent) return;
+    if (back && showing_->view.closeVisible()) Close();
     const AdOverlay::Layout layout = AdOverlay::LayoutFor(input.screenWidth(), input.screenHeight());
     using Press = Showing::Press;
     auto hit = [&](const Vec2& p) {
@@ -194,7 +200,7 @@ void DesktopMediationSdk::TakePointer() {
         return Press::None;
     };
     for (const PointerEvent& e : input.frameEvents()) {
-        if (!showing_) break;
+        if (!showing_) break;  // closed by the back key or a handler
         if (e.type == PointerEvent::Type::Down) {
             showing_->press = hit(e.position);
         } else if (e.type == PointerEvent::Type::Up) {

@@ -8,7 +8,8 @@
 //     end, hidden when the viewer closes it. The close button appears after the close delay; closing before the
 //     end forfeits the reward. The install button reports clicked.
 //   - While the overlay is up the game is paused (time scale 0, restored on close) and gets no pointer input:
-//     the overlay takes the frame's pointer events, as an ad activity covering the game would.
+//     the overlay takes the frame's pointer events, as an ad activity covering the game would. The back key (Escape)
+//     is the close button while that shows and does nothing before; the game never sees it meanwhile.
 // All timing is real time, clocked by the engine's frames, and every event is sent from the frame loop.
 // --ads early-close and --ads reward stand in for a viewer who closes at once or watches to the end.
 #include <cstdint>

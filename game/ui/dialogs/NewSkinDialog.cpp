@@ -1,6 +1,7 @@
 #include "game/ui/dialogs/NewSkinDialog.h"
 
 #include "engine/render/Camera.h"
+#include "engine/ui/BackKey.h"
 #include "engine/ui/PointerEvents.h"
 #include "game/persistence/SaveData.h"
 #include "game/services/AdUtil.h"
@@ -25,6 +26,9 @@ Dialog* NewSkinDialog::Build(Transform* parent, const Kind& kind) {
     auto* dialog = root->gameObject().AddComponent<Dialog>();
     dialog->Setup(kind);
     dialog->skinLoader = RefOf<NewSkinModelLoader>(dialog->stage_->template AddComponent<Loader>());
+    dialog->gameObject().template AddComponent<BackKeyClosable>()->onBack = [self = RefOf<NewSkinDialog>(dialog)] {
+        if (NewSkinDialog* d = self.get()) d->OnBack();
+    };
     return dialog;
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/BackKey.h"
 #include "engine/ui/PointerEvents.h"
 #include "game/common/LinqExtensions.h"
 #include "game/common/ObjectExtensions.h"
@@ -85,6 +86,9 @@ NewWeaponDialog* NewWeaponDialog::Create(Transform* parent) {
     PointerEvents::Of(dialog->loseItButton->gameObject()).onPointerClick.Add([self](const PointerEventData&) {
         if (NewWeaponDialog* d = self.get()) d->Close();
     });
+    dialog->gameObject().AddComponent<BackKeyClosable>()->onBack = [self] {
+        if (NewWeaponDialog* d = self.get()) d->OnBack();
+    };
     return dialog;
 }
 

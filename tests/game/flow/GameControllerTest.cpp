@@ -9,13 +9,17 @@
 #include <vector>
 
 #include "engine/async/Async.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Engine.h"
 #include "engine/resources/Preferences.h"
 #include "engine/ui/PointerEvents.h"
+#include "game/app/QSASceneManager.h"
+#include "game/app/RuntimeData.h"
 #include "game/common/EventSystemManager.h"
 #include "game/core/IStageController.h"
 #include "game/core/data/GameSettings.h"
 #include "game/flow/GameController.h"
+#include "game/flow/GameFlowScene.h"
 #include "game/meta/weapon/PlayerWeaponMaster.h"
 #include "game/persistence/SaveData.h"
 #include "game/persistence/SaveRecords.h"
@@ -29,6 +33,7 @@
 #include "game/ui/GameStartUI.h"
 #include "game/ui/PraiseMessageManager.h"
 #include "game/ui/ScreenParts.h"
+#include "game/ui/SettingUI.h"
 #include "game/ui/UiController.h"
 #include "game/ui/dialogs/NewSkinDialog.h"
 #include "game/ui/dialogs/NewWeaponDialog.h"
@@ -151,7 +156,7 @@ public:
         if (UiController* old = ui) Destroy(&old->gameObject());
         engine.Step(Dt);
         stage = std::make_unique<ScriptedStage>();
-        ui = UiController::Create();
+        ui = CreateGameUi();
         GameObject* root = GameObject::Create("GameController");
         game = root->AddComponent<GameController>();
         game->levelMasterPack = &pack;
@@ -801,4 +806,193 @@ TEST(GameFlow, SteadyFramesOfEachScreenAllocateNothing) {
     f.SettleClear();
     ASSERT_EQ(f.Screen(), "clear");
     EXPECT_EQ(allocationsOver(120), 0) << "clear";
+}
+
+// ---- the start screen's ways out, and the back key -----------------------------------------------------------
+
+TEST(StartScreen, EachRoomButtonOpensTheRoomOnItsPanel) {
+    SceneManager::Register(QSASceneManager::RoomSceneName, [] {});
+    const std::pair<Ref<Button> GameStartUI::*, RoomInitializeType> buttons[] = {
+        {&GameStartUI::roomCustomButton, RoomInitializeType::RoomCustom},
+        {&GameStartUI::playerSkinButton, RoomInitializeType::PlayerSkin},
+        {&GameStartUI::playerWeaponButton, RoomInitializeType::PlayerWeapon},
+        {&GameStartUI::enemySkinButton, RoomInitializeType::EnemySkin},
+    };
+    for (const auto& [button, type] : buttons) {
+        SCOPED_TRACE(int(type));
+        Flow f;
+        RuntimeData::Instance().SetRoomInit(RoomInitializeType::None);
+        ASSERT_TRUE(f.Click(f.start().*button));
+        f.engine.Step(Dt);
+        EXPECT_EQ(f.engine.scenes().activeName(), QSASceneManager::RoomSceneName);
+        EXPECT_EQ(RuntimeData::Instance().RoomInit(), type);
+    }
+    RuntimeData::Instance().SetRoomInit(RoomInitializeType::None);
+}
+
+TEST(StartScreen, APowerUpButtonClosesAnOpenSettingsWindow) {
+    for (Ref<Button> GameStartUI::*button : {&GameStartUI::shieldButton, &GameStartUI::bestMoveButton}) {
+        Flow f(AdsMode::None);
+        ABTestUtil::SetOverrideVariables("best_move", RemoteValue(1));
+        f.OpenScene();
+        SettingUI& settings = *f.start().settingUI;
+        ASSERT_TRUE(ScreenParts::Visible(&settings.gameObject()));
+        settings.OpenWindow();
+        f.Seconds(0.4f);
+        ASSERT_TRUE(f.Click(f.start().*button));
+        EXPECT_FALSE(settings.windowOpen());
+    }
+}
+
+namespace {
+
+void PressBack(Flow& f) {
+    f.engine.input().QueueBack();
+    f.engine.Step(Dt);
+}
+
+// A window the back key closes: how to open it, whether it is open, how long until its decline is offered
+// (before that the key is swallowed), and what closing it must have done.
+struct BackClosable {
+    const char* name;
+    std::function<void(Flow&)> open;
+    std::function<bool(Flow&)> isOpen;
+    float offeredAfter;
+    std::function<void(Flow&)> closed;
+};
+
+std::vector<BackClosable> BackClosables() {
+    return {
+        {"settings",
+         [](Flow& f) {
+             f.start().settingUI->OpenWindow();
+             f.Seconds(0.4f);
+         },
+         [](Flow& f) { return f.start().settingUI->windowOpen(); }, 0.f,
+         [](Flow& f) {
+             EXPECT_EQ(f.Screen(), "start");
+             EXPECT_EQ(f.stage->starts, 0);
+         }},
+        {"weapon_dialog", [](Flow& f) { ReachStageTwoOffer(f, true); },
+         [](Flow& f) { return f.ui->newWeaponDialog->IsOpen(); }, 2.1f,
+         [](Flow& f) {
+             f.Seconds(GameSettings::StageChangeDuration() + 0.1f);
+             EXPECT_EQ(f.stage->lastStage(), 3);  // declined: the level goes on
+         }},
+        {"enemy_skin_dialog", [](Flow& f) { ReachStageTwoOffer(f, false); },
+         [](Flow& f) { return f.ui->newEnemySkinDialog->IsOpen(); }, 2.1f,
+         [](Flow& f) {
+             f.Seconds(GameSettings::StageChangeDuration() + 0.1f);
+             EXPECT_EQ(f.stage->lastStage(), 3);
+             EXPECT_NE(SaveData::EnemySkin(), f.ui->newEnemySkinDialog->skin());
+         }},
+        {"skin_dialog",
+         [](Flow& f) {
+             SaveData::LotPlayerNextSkin();
+             SaveData::SetPlayerSkinGauge(0.5f);
+             for (int s = 0; s < 3; ++s) f.PlayStage();
+             for (int i = 0; i < 900 && !f.clear().newSkinDialog->IsOpen(); ++i) f.engine.Step(Dt);
+         },
+         [](Flow& f) { return f.clear().newSkinDialog->IsOpen(); }, 2.1f,
+         [](Flow& f) {
+             EXPECT_EQ(f.Screen(), "clear");
+             EXPECT_NE(SaveData::PlayerSkin(), f.clear().newSkinDialog->skin());
+         }},
+        {"continue",
+         [](Flow& f) {
+             f.PlayStage();
+             ASSERT_TRUE(f.Begin());
+             f.Die();
+         },
+         [](Flow& f) { return f.Screen() == "continue"; }, ContinueUI::TimeLimit - ContinueUI::NoThanksShowTime + 0.1f,
+         [](Flow& f) {
+             EXPECT_EQ(f.Screen(), "start");  // declined: the level again from its first stage
+             EXPECT_EQ(f.game->curStage(), 1);
+         }},
+    };
+}
+
+}  // namespace
+
+TEST(BackKey, ClosesTheOpenWindowOnceItsDeclineIsOffered) {
+    for (const BackClosable& c : BackClosables()) {
+        SCOPED_TRACE(c.name);
+        Flow f;
+        c.open(f);
+        if (::testing::Test::HasFatalFailure()) return;
+        ASSERT_TRUE(c.isOpen(f));
+        if (c.offeredAfter > 0) {
+            PressBack(f);  // the decline is not offered yet
+            EXPECT_TRUE(c.isOpen(f));
+            f.Seconds(c.offeredAfter);
+            ASSERT_TRUE(c.isOpen(f));
+        }
+        PressBack(f);
+        EXPECT_FALSE(c.isOpen(f));
+        c.closed(f);
+        EXPECT_TRUE(EventSystemManager::IsEnabled());
+    }
+}
+
+TEST(BackKey, DoesNothingOnABareScreen) {
+    const std::pair<const char*, std::function<void(Flow&)>> screens[] = {
+        {"start", [](Flow&) {}},
+        {"play", [](Flow& f) { ASSERT_TRUE(f.Begin()); }},
+        {"shoot",
+         [](Flow& f) {
+             ASSERT_TRUE(f.Begin());
+             f.stage->avoidAll.OnNext(Unit{});
+             f.Seconds(0.3f);
+         }},
+        {"clear", [](Flow& f) { f.PlayLevel(); }},
+    };
+    for (const auto& [screen, reach] : screens) {
+        SCOPED_TRACE(screen);
+        Flow f;
+        reach(f);
+        ASSERT_EQ(f.Screen(), screen);
+        const int starts = f.stage->starts, loads = int(f.stage->loads.size());
+        for (int i = 0; i < 3; ++i) PressBack(f);
+        f.Seconds(0.5f);
+        EXPECT_EQ(f.Screen(), screen);
+        EXPECT_EQ(f.stage->starts, starts);
+        EXPECT_EQ(int(f.stage->loads.size()), loads);
+    }
+}
+
+// Over the video the back key is the ad's close button, once that shows: a video closed early grants nothing,
+// and the press never reaches the screen under the video.
+TEST(BackKey, IsTheVideosCloseButtonOnceThatShows) {
+    const std::pair<const char*, std::function<void(Flow&)>> under[] = {
+        {"shield on the start screen", [](Flow& f) { ASSERT_TRUE(f.Click(f.start().shieldButton)); }},
+        {"the weapon dialog",
+         [](Flow& f) {
+             for (const PlayerWeaponData& w : PlayerWeaponMaster::All())
+                 if (w.CoinPrice > 0) SaveData::MakeAvailableWeapon(w.Type);
+             ReachStageTwoOffer(f, true);
+             if (::testing::Test::HasFatalFailure()) return;
+             ASSERT_TRUE(f.Click(f.ui->newWeaponDialog->firstItem->getByRV));
+         }},
+    };
+    for (const auto& [name, openVideo] : under) {
+        SCOPED_TRACE(name);
+        Flow f(AdsMode::Ready);  // the viewer closes the video
+        openVideo(f);
+        if (::testing::Test::HasFatalFailure()) return;
+        const std::string below = f.Screen();
+        f.engine.Step(Dt);
+        ASSERT_TRUE(f.sdk->IsShowing());
+        ASSERT_FALSE(f.sdk->overlay()->closeVisible());
+        PressBack(f);
+        EXPECT_TRUE(f.sdk->IsShowing());
+        f.Seconds(FastAds().closeButtonSeconds);
+        ASSERT_TRUE(f.sdk->overlay()->closeVisible());
+        PressBack(f);
+        EXPECT_FALSE(f.sdk->IsShowing());
+        f.Seconds(0.2f);
+        EXPECT_EQ(f.Screen(), below);  // the screen under the video is still up
+        EXPECT_FALSE(SaveData::Shield());
+        EXPECT_EQ(SaveData::Weapon(), PlayerWeaponType::Gun);
+        EXPECT_TRUE(EventSystemManager::IsEnabled());
+    }
 }

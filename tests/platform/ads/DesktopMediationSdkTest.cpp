@@ -160,6 +160,34 @@ TEST_F(DesktopSdkTest, CloseButtonAppearsAfterItsDelayAndClosingBeforeTheEndGive
     EXPECT_EQ(log, (std::vector<std::string>{"displayed rv_x", "hidden"}));
 }
 
+// The back key is the close button while that shows, and is swallowed before; the game sees no press meanwhile.
+TEST_F(DesktopSdkTest, TheBackKeyClosesOnlyOnceTheCloseButtonShowsAndNeverReachesTheGame) {
+    Make(AdsMode::Ready);
+    LoadAndWait();
+    int gameSaw = 0;
+    const int hook = engine.AddHook(Phase::Input, 10, [&] { gameSaw += engine.input().backPresses(); });
+    log.clear();
+    sdk->ShowRewardedAd(Unit, "rv_x");
+    engine.input().QueueBack();  // in the frame the video opens
+    engine.Step(1 / 60.f);
+    Seconds(0.1f);
+    engine.input().QueueBack();
+    engine.Step(1 / 60.f);
+    EXPECT_TRUE(sdk->IsShowing());
+    ASSERT_FALSE(sdk->overlay()->closeVisible());
+    Seconds(0.5f);
+    engine.input().QueueBack();
+    engine.input().QueueBack();
+    engine.Step(1 / 60.f);
+    EXPECT_FALSE(sdk->IsShowing());
+    EXPECT_EQ(log, (std::vector<std::string>{"displayed rv_x", "hidden"}));  // closed early: no reward
+    EXPECT_EQ(gameSaw, 0);
+    engine.input().QueueBack();  // afterwards the key is the game's again
+    engine.Step(1 / 60.f);
+    EXPECT_EQ(gameSaw, 1);
+    engine.RemoveHook(hook);
+}
+
 TEST_F(DesktopSdkTest, WatchedToTheEndTheRewardComesBeforeTheViewerCloses) {
     Make(AdsMode::Ready);
     LoadAndWait();

@@ -174,12 +174,13 @@ TEST(GameSound, TheSwitchesSilenceEffectsOrMusicOnly) {
 // The switches in the settings window of the start screen, touched as a player would: the run hears the change at
 // once, and the next launch starts with it.
 TEST(GameSound, ASwitchTurnedOffInTheSettingsSilencesItsPartNowAndAtTheNextLaunch) {
-    // Reference-screen points: the gear in the top-left corner; under it the window's first rows, Sound then Music.
+    // Reference-screen points: the start screen's gear in the top-left corner; its window opens under the power-ups,
+    // its first rows Sound then Music.
     const struct {
         const char* row;
         int y;
         bool effects, music;
-    } cases[] = {{"Sound", 512, false, true}, {"Music", 712, true, false}};
+    } cases[] = {{"Sound", 900, false, true}, {"Music", 1100, true, false}};
     for (const auto& c : cases) {
         DataDir data(std::string("sound_settings_") + c.row);
         const std::string input = data.path + "/input.json";

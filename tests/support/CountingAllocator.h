@@ -16,6 +16,9 @@ inline long AllocationCount() { return g_allocationCount; }
     if (g_onAllocation) g_onAllocation(n);
     return std::malloc(n ? n : 1);
 }
+// Not inlined into operator delete either: with optimisation GCC would otherwise see a free of what operator new
+// returned and warn of a mismatch.
+[[gnu::noinline]] inline void CountedFree(void* p) { std::free(p); }
 }  // namespace qs::test
 
 void* operator new(std::size_t n) {
@@ -28,9 +31,9 @@ void* operator new[](std::size_t n) {
 }
 void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return qs::test::CountedAlloc(n); }
 void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return qs::test::CountedAlloc(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p) noexcept { qs::test::CountedFree(p); }
+void operator delete[](void* p) noexcept { qs::test::CountedFree(p); }
+void operator delete(void* p, std::size_t) noexcept { qs::test::CountedFree(p); }
+void operator delete[](void* p, std::size_t) noexcept { qs::test::CountedFree(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { qs::test::CountedFree(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { qs::test::CountedFree(p); }

@@ -15,7 +15,6 @@ namespace qs::app {
 namespace {
 
 using namespace test;
-namespace fs = std::filesystem;
 
 constexpr int kRate = 48000;
 constexpr int kFrameSamples = kRate / 60;

@@ -34,6 +34,8 @@
 #include "game/persistence/SaveData.h"
 #include "game/persistence/SaveTool.h"
 #include "game/room/RoomScene.h"
+#include "game/room/RoomSceneParts.h"
+#include "game/room/RoomUiController.h"
 #include "game/services/ABTestUtil.h"
 #include "game/services/AdStartup.h"
 #include "game/services/AnalyticsUtil.h"
@@ -283,9 +285,11 @@ int main(int argc, char** argv) {
         }
         return nlohmann::json("none");
     });
-    tracer.Provide("screen", [] {
-        UiController* ui = UiController::Current();
-        return ui ? nlohmann::json(std::string(ui->ScreenName())) : nlohmann::json();
+    tracer.Provide("screen", [&engine] {
+        if (UiController* ui = UiController::Current()) return nlohmann::json(std::string(ui->ScreenName()));
+        if (RoomUiController* room = engine.world().FindObjectOfType<RoomUiController>())
+            return nlohmann::json(std::string(RoomScreenName(*room)));
+        return nlohmann::json();
     });
     tracer.Provide("enemies", [] {
         StageController* s = StageController::Current();

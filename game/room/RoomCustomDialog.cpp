@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/tween/Tween.h"
+#include "engine/ui/BackKey.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Widgets.h"
@@ -57,6 +58,10 @@ RoomCustomDialog* RoomCustomDialog::Create(Transform* parent) {
     close.button->onClick.Add([self] {
         if (RoomCustomDialog* d = self.get()) d->onClose_.OnNext();
     });
+    // The back key is the close button: the room UI hears one close, whichever was pressed.
+    root->gameObject().AddComponent<BackKeyClosable>()->onBack = [self] {
+        if (RoomCustomDialog* d = self.get()) d->onClose_.OnNext();
+    };
 
     RectTransform* categories = Theme::Element("Categories", t, {CategoriesPerRow * (CategorySize.x + 8), 2 * (CategorySize.y + 22)});
     categories->SetAnchors({0.5f, 1}, {0.5f, 1});

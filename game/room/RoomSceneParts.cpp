@@ -1,9 +1,11 @@
 #include "game/room/RoomSceneParts.h"
 
 #include "engine/core/Object.h"
+#include "game/room/RoomCustomDialog.h"
 #include "game/room/RoomScene.h"
 #include "game/room/RoomUiController.h"
 #include "game/services/NoRewardVideoMessageUtil.h"
+#include "game/shop/ShopTab.h"
 #include "game/shop/ShopUI.h"
 #include "game/ui/SettingUI.h"
 
@@ -40,6 +42,19 @@ void RegisterRoomSceneParts() {
         if (!ui.settingUI) return;
         SettingUI::Create(&ui.settingUI->transform())->Show();
     });
+}
+
+std::string_view RoomScreenName(const RoomUiController& ui) {
+    if (const ShopUI* shop = ShopUI::Instance(); shop && shop->isOpen()) {
+        switch (shop->frontTab()) {
+            case ShopTab::Weapon: return "shop_weapon";
+            case ShopTab::EnemySkin: return "shop_enemy_skin";
+            default: return "shop_player_skin";
+        }
+    }
+    if (const RoomCustomDialog* dialog = ui.roomCustomDialog.get(); dialog && dialog->gameObject().activeSelf())
+        return "room_custom";
+    return "room";
 }
 
 }  // namespace qs

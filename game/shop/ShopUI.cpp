@@ -2,6 +2,7 @@
 
 #include "engine/render/Camera.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/BackKey.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/PointerEvents.h"
 #include "game/shop/ShopArt.h"
@@ -79,6 +80,10 @@ ShopUI* ShopUI::Create(Transform* parent, Transform* defaultModel) {
     Theme::Label("X", &close.face->transform(), Vec2(140, 130), "X", Theme::ButtonTextSize);
     ui->closeButton = RefOf(close.button);
     close.button->onClick.Add([ui] { ui->onCloseClick_.OnNext(); });
+    // The back key goes the close button's way, so a host that listens to the button hears it too.
+    panel->gameObject().AddComponent<BackKeyClosable>()->onBack = [self = RefOf(ui)] {
+        if (ShopUI* shop = self.get()) shop->onCloseClick_.OnNext();
+    };
     // Self-contained: the close control closes the shop; a host listens to OnClosedAsObservable.
     ui->OnCloseButtonClickAsObservable().Subscribe([ui] { ui->Hide(); }).AddTo(ui);
 

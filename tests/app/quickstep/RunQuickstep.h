@@ -33,6 +33,17 @@ inline std::string OwnTempPath(const std::string& name) {
     return ::testing::TempDir() + "qs_main_" + std::to_string(getpid()) + "_" + name;
 }
 
+// A files directory of the test's own, emptied first and removed afterwards; prefs, when given, is its prefs.json.
+struct DataDir {
+    explicit DataDir(const std::string& name, const std::string& prefs = "") : path(OwnTempPath(name)) {
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+        if (!prefs.empty()) std::ofstream(path + "/prefs.json") << prefs;
+    }
+    ~DataDir() { std::filesystem::remove_all(path); }
+    std::string path;
+};
+
 // Runs a shell command line with stdout and stderr kept apart.
 inline Outcome Shell(const std::string& command) {
     static int runs = 0;

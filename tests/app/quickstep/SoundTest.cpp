@@ -15,21 +15,9 @@ namespace qs::app {
 namespace {
 
 using namespace test;
-namespace fs = std::filesystem;
 
 constexpr int kRate = 48000;
 constexpr int kFrameSamples = kRate / 60;
-
-// A files directory with the player's switches already set, removed at the end.
-struct DataDir {
-    explicit DataDir(const std::string& name, const std::string& prefs = "") : path(OwnTempPath(name)) {
-        fs::remove_all(path);
-        fs::create_directories(path);
-        if (!prefs.empty()) std::ofstream(path + "/prefs.json") << prefs;
-    }
-    ~DataDir() { fs::remove_all(path); }
-    std::string path;
-};
 
 // The left channel of a 16-bit stereo WAV, in -1..1.
 std::vector<float> ReadWavLeft(const std::string& path) {

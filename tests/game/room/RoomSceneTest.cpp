@@ -14,6 +14,7 @@
 #include "engine/render/DrawList2D.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/BackKey.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Widgets.h"
 #include "game/app/QSASceneManager.h"
@@ -35,6 +36,7 @@
 #include "game/services/MediationAdProvider.h"
 #include "game/services/NoRewardVideoMessageUtil.h"
 #include "game/shop/ShopUI.h"
+#include "game/ui/SettingUI.h"
 #include "platform/ads/ConsentModule.h"
 #include "platform/ads/DesktopMediationSdk.h"
 #include "tests/game/player/AllocationCounter.h"
@@ -428,6 +430,79 @@ TEST_F(RoomSceneTest, TheShopButtonsOpenTheShopOnTheirTabAndItsCloseBringsBackTh
         EXPECT_EQ(Ui().view(), RoomUiController::View::Top);
         EXPECT_TRUE(Ui().topUI->activeSelf());
     }
+}
+
+// The back key closes the open panel the way its close button does, and on the bare room it does nothing.
+TEST_F(RoomSceneTest, TheBackKeyClosesTheOpenPanelLikeItsCloseButton) {
+    const struct {
+        const char* name;
+        Ref<Button> RoomUiController::*button;  // null: nothing is opened
+        RoomUiController::View view;
+        int32_t tab;
+    } cases[] = {
+        {"decoration", &RoomUiController::roomCustomButton, RoomUiController::View::RoomCustom, -1},
+        {"shop, player skins", &RoomUiController::playerSkinButton, RoomUiController::View::Shop, 0},
+        {"shop, weapons", &RoomUiController::playerWeaponButton, RoomUiController::View::Shop, 1},
+        {"shop, enemy skins", &RoomUiController::enemySkinButton, RoomUiController::View::Shop, 2},
+        {"bare room", nullptr, RoomUiController::View::Top, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open();
+        if (c.button) Tap(*(Ui().*c.button));
+        Frames(30);
+        ASSERT_EQ(Ui().view(), c.view);
+        ShopUI* shop = ShopUI::Instance();
+        ASSERT_NE(shop, nullptr);
+        ASSERT_EQ(shop->isOpen(), c.tab >= 0);
+        if (c.tab >= 0) {
+            ASSERT_EQ(shop->frontTab(), c.tab);
+        }
+        int shopClosed = 0;
+        shop->OnClosedAsObservable().Subscribe([&] { ++shopClosed; }).AddTo(shop);
+        const float cameraX = Cam().m_Camera->transform().position().x;
+
+        engine.input().QueueBack();
+        Frames(1);
+        EXPECT_EQ(Ui().view(), RoomUiController::View::Top);
+        EXPECT_TRUE(Ui().topUI->activeSelf());
+        EXPECT_TRUE(Shown(Ui().settingUI));
+        EXPECT_FALSE(Dialog().gameObject().activeSelf());
+        EXPECT_FALSE(shop->isOpen());
+        EXPECT_EQ(shopClosed, c.tab >= 0 ? 1 : 0);
+        if (c.view == RoomUiController::View::RoomCustom) {
+            EXPECT_EQ(Cam().state(), RoomCamera::State::MoveToCenter);
+        } else if (c.view == RoomUiController::View::Top) {
+            EXPECT_EQ(Cam().m_Camera->transform().position().x, cameraX) << "the bare room does not move";
+        }
+
+        // Closed: the next press finds nothing open and leaves the room as it is.
+        EXPECT_EQ(BackKeyStack::Current().Top(), nullptr);
+        engine.input().QueueBack();
+        Frames(1);
+        EXPECT_EQ(Ui().view(), RoomUiController::View::Top);
+        EXPECT_TRUE(Ui().topUI->activeSelf());
+        EXPECT_EQ(engine.scenes().activeName(), QSASceneManager::RoomSceneName);
+    }
+}
+
+// The decoration panel opened over the settings window is closed first; the window, back with the top panel,
+// goes with the next press.
+TEST_F(RoomSceneTest, TheBackKeyClosesTheTopWindowFirst) {
+    Open();
+    SettingUI* settings = Ui().settingUI->GetComponentInChildren<SettingUI>();
+    ASSERT_NE(settings, nullptr);
+    settings->OpenWindow();
+    Ui().OpenRoomCustom();
+    Frames(2);
+    engine.input().QueueBack();
+    Frames(1);
+    EXPECT_EQ(Ui().view(), RoomUiController::View::Top);
+    EXPECT_TRUE(settings->windowOpen());
+    engine.input().QueueBack();
+    Frames(1);
+    EXPECT_FALSE(settings->windowOpen());
+    EXPECT_TRUE(Ui().topUI->activeSelf());
 }
 
 // A frame of the room with the dialog open and the character idling allocates nothing: the coin watches, the

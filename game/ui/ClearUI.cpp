@@ -17,6 +17,7 @@
 #include "game/ui/Icons.h"
 #include "game/ui/ScreenParts.h"
 #include "game/ui/Theme.h"
+#include "game/ui/UiAnimation.h"
 #include "game/ui/dialogs/NewSkinDialog.h"
 #include "game/ui/dialogs/SkinGauge.h"
 
@@ -45,13 +46,7 @@ void RegisterAnimation() {
     claim.path = "ClaimButton";
     claim.scale = {{0.f, Vec3(0, 0, 1)}, {0.55f, Vec3(0, 0, 1)}, {0.75f, Vec3(1.12f, 1.12f, 1)}, {0.9f, Vec3(1, 1, 1)}};
     clip.tracks.push_back(claim);
-    AnimationClips::Register(ClipName, clip);
-    AnimatorController c;
-    c.name = ControllerName;
-    AnimatorLayerData layer;
-    layer.states.push_back({ClearUI::ClearState, ClipName});
-    c.layers.push_back(layer);
-    AnimatorControllers::Register(std::move(c));
+    RegisterOneStateAnimation(ControllerName, ClearUI::ClearState, std::move(clip), false);
 }
 
 // The number swells as its coins burst out of it.

@@ -4,6 +4,7 @@
 #include "game/common/AnimatorExtensions.h"
 #include "game/ui/Icons.h"
 #include "game/ui/Theme.h"
+#include "game/ui/UiAnimation.h"
 
 namespace qs {
 
@@ -26,13 +27,7 @@ void RegisterAnimation() {
     ribbon.rotation = {{0.f, Math::Euler(Vec3(0, 0, -8))}, {0.26f, Math::Euler(Vec3(0, 0, 2))},
                        {0.34f, Math::Euler(Vec3(0, 0, -2))}};
     clip.tracks.push_back(ribbon);
-    AnimationClips::Register(ClipName, clip);
-    AnimatorController c;
-    c.name = ControllerName;
-    AnimatorLayerData layer;
-    layer.states.push_back({GameOverBanner::StateName, ClipName});
-    c.layers.push_back(layer);
-    AnimatorControllers::Register(std::move(c));
+    RegisterOneStateAnimation(ControllerName, GameOverBanner::StateName, std::move(clip), false);
 }
 }  // namespace
 

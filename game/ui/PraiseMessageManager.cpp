@@ -5,6 +5,7 @@
 #include "game/common/LinqExtensions.h"
 #include "game/ui/Icons.h"
 #include "game/ui/Theme.h"
+#include "game/ui/UiAnimation.h"
 
 namespace qs {
 
@@ -27,14 +28,7 @@ void RegisterAnimation() {
     track.scale = {{0.f, Vec3(0.2f, 0.2f, 1)}, {0.12f, Vec3(1.22f, 1.22f, 1)}, {0.2f, Vec3(0.94f, 0.94f, 1)},
                    {0.27f, Vec3(1, 1, 1)},      {0.72f, Vec3(1, 1, 1)},       {0.9f, Vec3(0.f, 0.f, 1)}};
     clip.tracks.push_back(track);
-    AnimationClips::Register(ClipName, clip);
-    AnimatorController c;
-    c.name = ControllerName;
-    AnimatorLayerData layer;
-    layer.defaultState = PraiseMessageManager::PopState;
-    layer.states.push_back({PraiseMessageManager::PopState, ClipName});
-    c.layers.push_back(layer);
-    AnimatorControllers::Register(std::move(c));
+    RegisterOneStateAnimation(ControllerName, PraiseMessageManager::PopState, std::move(clip), true);
 }
 
 // Removes its pop-up once the animator's current state on layer 0 has played to its end, checked once per frame

@@ -285,7 +285,8 @@ int main(int argc, char** argv) {
     });
     tracer.Provide("screen", [] {
         UiController* ui = UiController::Current();
-        return ui ? nlohmann::json(std::string(ui->ScreenName())) : nlohmann::json();
+        const std::string_view screen = ui ? ui->ScreenName() : std::string_view();
+        return screen.empty() ? nlohmann::json() : nlohmann::json(std::string(screen));
     });
     tracer.Provide("enemies", [] {
         StageController* s = StageController::Current();

@@ -286,7 +286,10 @@ int main(int argc, char** argv) {
         return nlohmann::json("none");
     });
     tracer.Provide("screen", [&engine] {
-        if (UiController* ui = UiController::Current()) return nlohmann::json(std::string(ui->ScreenName()));
+        if (UiController* ui = UiController::Current()) {
+            const std::string_view screen = ui->ScreenName();
+            return screen.empty() ? nlohmann::json() : nlohmann::json(std::string(screen));
+        }
         if (RoomUiController* room = engine.world().FindObjectOfType<RoomUiController>())
             return nlohmann::json(std::string(RoomScreenName(*room)));
         return nlohmann::json();

@@ -70,6 +70,7 @@ void PlayerPoseController::Awake() {
     if (!pelvis) Debug::LogError(where + ": no pelvis; the dodge does nothing");
     if (!head) Debug::LogError(where + ": no head");
 
+    if (Transform* p = pelvis.get()) pelvisUpright = p->localRotation();
     if (Transform* shoulder = leftShoulder.get()) {
         leftShoulderAnimator = RefOf(shoulder->gameObject().GetComponent<Animator>());
         leftShoulderDefaultRot = shoulder->localRotation();
@@ -167,12 +168,14 @@ Task<> PlayerPoseController::Move(float distance) {
     }
 }
 
+// Upright is the pelvis's own pose on the armature, not a world rotation: while the death clip lays the armature
+// down, a world-upright pelvis is bent against it, and stays bent once the armature stands up again.
 void PlayerPoseController::ResetAngle() {
     Transform* p = pelvis.get();
     if (!p) return;
     // One return at a time: a second one would fight the first from a different start.
     Tweens::KillTweensOf(p);
-    Tweens::RotateQuaternion(*p, Math::Identity, ResetAngleDuration).SetLink(&gameObject());
+    Tweens::LocalRotateQuaternion(*p, pelvisUpright, ResetAngleDuration).SetLink(&gameObject());
 }
 
 void PlayerPoseController::SetPelvisUpright() {
@@ -180,7 +183,7 @@ void PlayerPoseController::SetPelvisUpright() {
     if (!p) return;
     // A running return tween would pull the pelvis back to its start.
     Tweens::KillTweensOf(p);
-    p->SetRotation(Math::Identity);
+    p->SetLocalRotation(pelvisUpright);
 }
 
 // ---- Poses -------------------------------------------------------------------------------------------------

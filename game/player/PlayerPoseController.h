@@ -123,6 +123,7 @@ private:
     BoneRef effectRoot;
     Ref<Animator> leftShoulderAnimator;
     Quat leftShoulderDefaultRot = Math::Identity;
+    Quat pelvisUpright = Math::Identity;
     bool isDodging = false;
     bool waitFireBullet = false;
     int32_t shootMotionID = 1;

@@ -73,7 +73,10 @@ void UiController::ShowGameStart(bool isFirstStage, BonusLevelType bonusType, bo
     HideConfetti();
     gameStartUI->Show(isFirstStage, bonusType, isBonusLevelRewarded);
 }
-void UiController::HideGameStart() { gameStartUI->Hide(); }
+void UiController::HideGameStart() {
+    gameStartUI->Hide();
+    playBegun_ = true;
+}
 void UiController::ShowClear(int coinNum, int phewBonus, float skinGaugeIncrement) {
     clearUI->Show(coinNum, phewBonus, skinGaugeIncrement);
 }
@@ -149,7 +152,7 @@ std::string_view UiController::ScreenName() const {
     if (Shown(clearUI)) return "clear";
     if (Shown(gameStartUI)) return "start";
     if (Shown(shootTap)) return "shoot";
-    return "play";
+    return playBegun_ ? "play" : "";
 }
 
 }  // namespace qs

@@ -84,7 +84,8 @@ public:
     Observable<Unit> OnNewEnemySkinDialogCloseAsObservable() const;
 
     // The screen on top, for traces and the bot: "weapon_dialog", "enemy_skin_dialog", "skin_dialog",
-    // "continue", "gameover", "clear", "start", "shoot", or "play" when only the HUD is up.
+    // "continue", "gameover", "clear", "start", "shoot", or "play" when only the HUD is up once play has begun;
+    // empty before that (the scene's first frame, before the game controller opens its first screen).
     std::string_view ScreenName() const;
     bool shootTapShown() const;
 
@@ -93,6 +94,7 @@ protected:
 
 private:
     Subject<Unit> shootTapClicks_;
+    bool playBegun_ = false;  // the start screen has given way to play once
 };
 
 }  // namespace qs

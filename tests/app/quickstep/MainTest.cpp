@@ -64,6 +64,31 @@ TEST(QuickstepExecutable, TraceTellsABonusLevelFromATableLevel) {
     }
 }
 
+// Until the game opens its first screen the trace has none to name; a level reached through the loading scene
+// or opened as a scene shows its start screen first, and only a jump to a stage is in play from its first frame.
+TEST(QuickstepExecutable, TheFirstScreenNamedIsTheOneTheLaunchOpens) {
+    struct Case {
+        const char* args;
+        const char* first;
+    };
+    for (const Case& c : {Case{"", "start"}, Case{"--scene Game", "start"}, Case{"--level 2 --stage 2", "play"}}) {
+        Outcome run = Quickstep(std::string("--headless --frames 150 --trace frame,scene,screen ") + c.args);
+        ASSERT_EQ(run.code, 0) << c.args << ": " << run.err;
+        std::string first;
+        for (const auto& j : TraceLines(run.out)) {
+            if (j["screen"].is_null()) {
+                EXPECT_TRUE(first.empty()) << c.args << ": a screen went away: " << j;
+                continue;
+            }
+            if (first.empty()) {
+                first = j["screen"].get<std::string>();
+                EXPECT_EQ(first, c.first) << c.args << ": " << j;
+            }
+        }
+        EXPECT_EQ(first, c.first) << c.args << ": no screen in 150 frames";
+    }
+}
+
 TEST(QuickstepExecutable, HelpPrintsEveryFlagOnStdout) {
     for (const char* args : {"--help", "-h", "--headless --help"}) {
         Outcome run = Quickstep(args);

@@ -16,6 +16,9 @@
 #include "game/enemies/EnemyController.h"
 #include "game/flow/GameController.h"
 #include "game/flow/GameFlowScene.h"
+#include "game/player/PlayerController.h"
+#include "game/player/PlayerPoseController.h"
+#include "game/player/weapons/PlayerWeaponController.h"
 #include "game/persistence/SaveData.h"
 #include "game/services/ABTestUtil.h"
 #include "game/ui/ScreenParts.h"
@@ -170,6 +173,67 @@ TEST_F(GameFlowScene, AStageThatDoesNotExistIsReportedAndLoadsNothing) {
     }
     EXPECT_TRUE(stage->enemies().empty());
     EXPECT_EQ(SaveData::Level(), 1) << "a failed jump keeps the saved level";
+}
+
+// Where the player's model stands and what its hands hold: a replayed stage starts from the same stance as a fresh one.
+struct Stance {
+    Quat rootRotation;
+    Vec3 rootScale;
+    Quat pelvisLocalRotation;
+    Vec3 head;  // the enemies' aim point, in the world
+    const Transform* weaponMount;
+    Quat weaponLocalRotation;
+    Vec3 weaponLocalScale;
+};
+
+Stance ReadStance() {
+    PlayerController* player = GameScene::FindPlayerController();
+    PlayerPoseController* pose = player ? player->poseCtrl() : nullptr;
+    if (!pose || !player->weaponCtrl()) return {};
+    const Transform& weapon = player->weaponCtrl()->transform();
+    return {pose->transform().localRotation(), pose->transform().localScale(), pose->Pelvis()->localRotation(),
+            pose->Head()->position(), weapon.parent(), weapon.localRotation(), weapon.localScale()};
+}
+
+void ExpectSameStance(const Stance& fresh, const Stance& replayed) {
+    auto near = [](const auto& a, const auto& b) { return glm::all(glm::epsilonEqual(a, b, 1e-3f)); };
+    EXPECT_TRUE(near(fresh.rootRotation, replayed.rootRotation));
+    EXPECT_TRUE(near(fresh.rootScale, replayed.rootScale));
+    EXPECT_TRUE(near(fresh.pelvisLocalRotation, replayed.pelvisLocalRotation)) << "the body is bent";
+    EXPECT_TRUE(near(fresh.head, replayed.head)) << "head at " << replayed.head.x << " " << replayed.head.y << " "
+                                                 << replayed.head.z << ", not " << fresh.head.x << " "
+                                                 << fresh.head.y << " " << fresh.head.z;
+    EXPECT_EQ(fresh.weaponMount, replayed.weaponMount) << "the weapon changed hands";
+    EXPECT_TRUE(near(fresh.weaponLocalRotation, replayed.weaponLocalRotation));
+    EXPECT_TRUE(near(fresh.weaponLocalScale, replayed.weaponLocalScale));
+}
+
+// The death pose is undone by the replay, whether the player stood still or died leaning with the finger down.
+TEST_F(GameFlowScene, AReplayedStageOneStartsFromTheStanceOfAFreshStart) {
+    for (const bool leaning : {false, true}) {
+        SCOPED_TRACE(leaning ? "died leaning" : "died standing");
+        OpenScene();
+        ASSERT_TRUE(game->StartAt(1, 1, BonusLevelType::None));
+        for (int i = 0; i < 10; ++i) e.Step(Dt);
+        const Stance fresh = ReadStance();
+        ASSERT_NE(fresh.weaponMount, nullptr);
+
+        const Vec2 finger(540, 1500);
+        if (leaning) {
+            e.input().Queue({PointerEvent::Type::Down, finger});
+            e.Step(Dt);
+            e.input().Queue({PointerEvent::Type::Move, finger + Vec2(40, 0)});
+            e.Step(Dt);
+            ASSERT_GT(GameScene::CurrentLean().value_or(0), 1.f);
+        }
+        ASSERT_TRUE(RunUntil([&] { return !stage->isPlayerAlive(); }, 20)) << "the first shot kills";
+        for (int i = 0; i < 30; ++i) e.Step(Dt);  // well into the fall, the finger still down
+        if (leaning) e.input().Queue({PointerEvent::Type::Up, finger + Vec2(40, 0)});
+        ASSERT_TRUE(RunUntil([&] { return Screen() == "start"; }, 20));
+        ASSERT_EQ(game->curStage(), 1);
+        for (int i = 0; i < 10; ++i) e.Step(Dt);
+        ExpectSameStance(fresh, ReadStance());
+    }
 }
 
 }  // namespace

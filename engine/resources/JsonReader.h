@@ -29,6 +29,15 @@ public:
     // Records an error at this reader's path (or a member of it) and returns false.
     bool Fail(const std::string& why) const { return FailAt(path_, value_, why); }
     bool FailAt(const std::string& path, const Json& value, const std::string& why) const;
+    // Checks of a member already read (key names it in the message); record an error and return false when broken.
+    template <class T>
+    bool MustBePositive(const char* key, T value) const {
+        return value > 0 || FailAt(Join(key), Json(value), "must be positive");
+    }
+    template <class T>
+    bool MustNotBeNegative(const char* key, T value) const {
+        return !(value < 0) || FailAt(Join(key), Json(value), "must not be negative");
+    }
 
     bool Has(const char* key) const { return value_.is_object() && value_.contains(key); }
 

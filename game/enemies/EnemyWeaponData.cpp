@@ -6,12 +6,6 @@
 
 namespace qs {
 
-namespace {
-void Positive(JsonReader& r, const char* key, float value) {
-    if (!(value > 0)) r.FailAt(r.path() + "." + key, Json(value), "must be positive");
-}
-}  // namespace
-
 bool ReadAsset(JsonReader& r, ParticleBurstData& out) {
     r.Required("Count", out.Count);
     r.Optional("Color", out.Color);
@@ -21,10 +15,10 @@ bool ReadAsset(JsonReader& r, ParticleBurstData& out) {
     r.Optional("Lifetime", out.Lifetime);
     r.Optional("Gravity", out.Gravity);
     r.Optional("Angle", out.Angle);
-    if (out.Count < 0) r.FailAt(r.path() + ".Count", Json(out.Count), "must not be negative");
+    r.MustNotBeNegative("Count", out.Count);
     if (out.Count > 0) {
-        Positive(r, "Size", out.Size);
-        Positive(r, "Lifetime", out.Lifetime);
+        r.MustBePositive("Size", out.Size);
+        r.MustBePositive("Lifetime", out.Lifetime);
     }
     return r.ok();
 }
@@ -43,8 +37,8 @@ bool ReadAsset(JsonReader& r, EnemyBulletData& out) {
     r.Optional("SpinAxis", out.SpinAxis);
     r.Optional("HitEffect", out.HitEffect);
     r.Required("Model", out.Model);
-    Positive(r, "Speed", out.Speed);
-    if (out.DodgeRange < 0) r.FailAt(r.path() + ".DodgeRange", Json(out.DodgeRange), "must not be negative");
+    r.MustBePositive("Speed", out.Speed);
+    r.MustNotBeNegative("DodgeRange", out.DodgeRange);
     if (out.Spin != 0 && glm::length(out.SpinAxis) < 1e-4f)
         r.FailAt(r.path() + ".SpinAxis", Json::array({out.SpinAxis.x, out.SpinAxis.y, out.SpinAxis.z}),
                  "must not be zero when the bullet spins");
@@ -99,7 +93,7 @@ bool ReadAsset(JsonReader& r, TrajectoryLineData& out) {
     r.Required("Width", out.Width);
     r.Required("Colors", out.Colors);
     r.Required("HardBonusColors", out.HardBonusColors);
-    Positive(r, "Width", out.Width);
+    r.MustBePositive("Width", out.Width);
     return r.ok();
 }
 

@@ -305,13 +305,18 @@ Task<> GameController::GameOver() {
     }
 }
 
-void GameController::Claim() {
+void GameController::ShowVideoForReward(const char* placement, std::function<void(GameController&)> reward) {
     Ref<GameController> self = RefOf(this);
-    AdUtil::ShowRewardBasedVideo(AdPlacement::ClearX4Claim, [self](bool shown, bool rewarded) {
-        GameController* c = self.get();
-        if (!c || !shown || !rewarded) return;
+    AdUtil::ShowRewardBasedVideo(placement, [self, reward = std::move(reward)](bool shown, bool rewarded) {
+        if (GameController* c = self.get(); c && shown && rewarded) reward(*c);
+    });
+}
+
+void GameController::Claim() {
+    ShowVideoForReward(AdPlacement::ClearX4Claim, [](GameController& c) {
         EventSystemManager::SetEnabled(false);
-        c->uiCtrl->ShowClearBonus(c->clearBonus_ + c->totalPhewBonus_, float(ClearBonusMultiplier - 1), [self] {
+        Ref<GameController> self = RefOf(&c);
+        c.uiCtrl->ShowClearBonus(c.clearBonus_ + c.totalPhewBonus_, float(ClearBonusMultiplier - 1), [self] {
             EventSystemManager::SetEnabled(true);
             if (GameController* g = self.get()) g->Load();
         });
@@ -386,12 +391,9 @@ void GameController::DeclineContinue() {
 
 void GameController::PlayBonusLevel() {
     const char* placement = bonusType == BonusLevelType::Normal ? AdPlacement::BonusStart : AdPlacement::HardBonusStart;
-    Ref<GameController> self = RefOf(this);
-    AdUtil::ShowRewardBasedVideo(placement, [self](bool shown, bool rewarded) {
-        GameController* c = self.get();
-        if (!c || !shown || !rewarded) return;
+    ShowVideoForReward(placement, [](GameController& c) {
         isBonusLevelRewarded = true;
-        c->uiCtrl->ShowGameStart(c->curStage_ == 1, bonusType, true);
+        c.uiCtrl->ShowGameStart(c.curStage_ == 1, bonusType, true);
     });
 }
 
@@ -401,23 +403,17 @@ void GameController::DeclineBonusLevel() {
 }
 
 void GameController::TakeShield() {
-    Ref<GameController> self = RefOf(this);
-    AdUtil::ShowRewardBasedVideo(AdPlacement::GameShield, [self](bool shown, bool rewarded) {
-        GameController* c = self.get();
-        if (!c || !shown || !rewarded) return;
+    ShowVideoForReward(AdPlacement::GameShield, [](GameController& c) {
         SaveData::SetShield(true);
-        c->stageCtrl->AddShield();
-        c->InitUI();
+        c.stageCtrl->AddShield();
+        c.InitUI();
     });
 }
 
 void GameController::TakeBestMove() {
-    Ref<GameController> self = RefOf(this);
-    AdUtil::ShowRewardBasedVideo(AdPlacement::GameBestMove, [self](bool shown, bool rewarded) {
-        GameController* c = self.get();
-        if (!c || !shown || !rewarded) return;
+    ShowVideoForReward(AdPlacement::GameBestMove, [](GameController& c) {
         SaveData::SetBestMove(true);
-        c->InitUI();
+        c.InitUI();
     });
 }
 

@@ -8,6 +8,7 @@
 // It owns no gameplay object: it drives the stage (IStageController) and the UI hub (UiController) and listens
 // to both. Its streams are subscribed when it starts; the pending bonus level is static and outlives the scene.
 #include <cstdint>
+#include <functional>
 
 #include "engine/async/Task.h"
 #include "engine/core/Object.h"
@@ -84,6 +85,9 @@ private:
     void SkipLevel(bool free);
     void SkipLevel();
     void DeclineContinue();
+    // Shows a rewarded video for the placement; reward runs only when it was shown and rewarded and this controller
+    // still exists.
+    void ShowVideoForReward(const char* placement, std::function<void(GameController&)> reward);
     void Claim();
     void PlayBonusLevel();
     void DeclineBonusLevel();

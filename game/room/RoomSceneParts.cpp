@@ -13,7 +13,8 @@ namespace qs {
 
 void RegisterRoomSceneParts() {
     RoomScene::AddBuildStep("Shop", [](RoomUiController& ui) {
-        // The preview stands where the room's character does; the character steps away while the shop is open.
+        // The preview stands where the room's character does; the character steps away while the shop is open. The
+        // shop hides itself on its close button (or the back key); its closed event gives the room back.
         GameObject* player = GameObject::Find(RoomScene::PlayerObjectName);
         ShopUI* shop = ShopUI::Create(nullptr, player ? &player->transform() : nullptr);
         Ref<RoomUiController> room = RefOf(&ui);
@@ -21,11 +22,6 @@ void RegisterRoomSceneParts() {
         ui.OnShopRequestedAsObservable()
             .Subscribe([shopRef](int tab) {
                 if (shopRef) shopRef->Show(tab);
-            })
-            .AddTo(shop);
-        shop->OnCloseButtonClickAsObservable()
-            .Subscribe([shopRef] {
-                if (shopRef) shopRef->Hide();
             })
             .AddTo(shop);
         shop->OnClosedAsObservable()

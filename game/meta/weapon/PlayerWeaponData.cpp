@@ -2,12 +2,6 @@
 
 namespace qs {
 
-namespace {
-void MustBePositive(JsonReader& r, const char* key, float value) {
-    if (!(value > 0)) r.FailAt(r.path() + "." + key, Json(value), "must be positive");
-}
-}  // namespace
-
 bool ReadAsset(JsonReader& r, WeaponPlacementData& out) {
     r.Optional("Position", out.Position);
     r.Optional("Rotation", out.Rotation);
@@ -31,11 +25,11 @@ bool ReadAsset(JsonReader& r, WeaponParticleData& out) {
     r.Optional("Additive", out.Additive);
     r.Optional("Model", out.Model);
     r.Optional("At", out.At);
-    if (out.Count < 0) r.FailAt(r.path() + ".Count", Json(out.Count), "must not be negative");
-    if (out.Rate < 0) r.FailAt(r.path() + ".Rate", Json(out.Rate), "must not be negative");
+    r.MustNotBeNegative("Count", out.Count);
+    r.MustNotBeNegative("Rate", out.Rate);
     if (!out.empty()) {
-        MustBePositive(r, "Size", out.Size);
-        MustBePositive(r, "Lifetime", out.Lifetime);
+        r.MustBePositive("Size", out.Size);
+        r.MustBePositive("Lifetime", out.Lifetime);
     }
     return r.ok();
 }
@@ -49,9 +43,9 @@ bool ReadAsset(JsonReader& r, WeaponSlashData& out) {
     r.Optional("Color", out.Color);
     r.Optional("EdgeColor", out.EdgeColor);
     r.Optional("Sparks", out.Sparks);
-    MustBePositive(r, "Radius", out.Radius);
-    MustBePositive(r, "Width", out.Width);
-    MustBePositive(r, "Duration", out.Duration);
+    r.MustBePositive("Radius", out.Radius);
+    r.MustBePositive("Width", out.Width);
+    r.MustBePositive("Duration", out.Duration);
     if (!(out.Arc > 0 && out.Arc <= 360)) r.FailAt(r.path() + ".Arc", Json(out.Arc), "must be within 0 ... 360");
     return r.ok();
 }
@@ -63,7 +57,7 @@ bool ReadAsset(JsonReader& r, PlayerBulletLookData& out) {
     r.Optional("Trail", out.Trail);
     r.Optional("HitEffect", out.HitEffect);
     r.Optional("HitEffectTag", out.HitEffectTag);
-    MustBePositive(r, "Speed", out.Speed);
+    r.MustBePositive("Speed", out.Speed);
     return r.ok();
 }
 
@@ -84,9 +78,9 @@ bool ReadAsset(JsonReader& r, PlayerWeaponLook& out) {
     r.Optional("BulletDelay", out.BulletDelay);
     r.Optional("HideTime", out.HideTime);
     r.Optional("ThumbnailRoll", out.ThumbnailRoll);
-    MustBePositive(r, "BulletSpace", out.BulletSpace);
-    if (out.BulletDelay < 0) r.FailAt(r.path() + ".BulletDelay", Json(out.BulletDelay), "must not be negative");
-    if (out.HideTime < 0) r.FailAt(r.path() + ".HideTime", Json(out.HideTime), "must not be negative");
+    r.MustBePositive("BulletSpace", out.BulletSpace);
+    r.MustNotBeNegative("BulletDelay", out.BulletDelay);
+    r.MustNotBeNegative("HideTime", out.HideTime);
     return r.ok();
 }
 

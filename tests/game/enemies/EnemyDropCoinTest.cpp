@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-// The counting allocator's operator new and delete are defined here, where GCC inlines them into this file's own
-// news and deletes and then takes their malloc/free for a mismatch.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #include "tests/support/CountingAllocator.h"  // the binary's one counting allocator
 #include <sys/inotify.h>
 #include <unistd.h>

@@ -6,7 +6,9 @@
 #include "game/core/GameScene.h"
 #include "game/core/StageController.h"
 #include "game/core/data/LevelData.h"
+#include "game/enemies/coins/EnemyDropCoinManager.h"
 #include "game/flow/GameController.h"
+#include "game/ui/CoinUI.h"
 #include "game/ui/GameStartUI.h"
 #include "game/ui/UiController.h"
 
@@ -31,6 +33,9 @@ GameController* BuildGameFlow() {
 
 UiController* CreateGameUi() {
     UiController* ui = UiController::Create();
+    // Spilled coins fly to the HUD's counter.
+    if (EnemyDropCoinManager* coins = EnemyDropCoinManager::Current(); coins && ui->coinUI && ui->coinUI->icon)
+        coins->target = RefOf(&ui->coinUI->icon->gameObject());
     ui->gameStartUI->changeRoomScene = [](RoomInitializeType roomInit) { QSASceneManager::LoadRoom(roomInit); };
     return ui;
 }

@@ -7,7 +7,6 @@
 #include "game/persistence/SaveData.h"
 #include "game/room/RoomArt.h"
 #include "game/room/RoomItemData.h"
-#include "game/ui/CoinCounter.h"
 #include "game/ui/Icons.h"
 #include "game/ui/Theme.h"
 
@@ -60,7 +59,7 @@ RoomItemListCell* RoomItemListCell::Create(Transform* parent) {
     cell->GetByRV = RefOf(&rv->gameObject());
     Image* coin = Theme::Panel("GetByCoin", f, {220, 74}, Theme::Ink, 37);
     coin->rectTransform().SetAnchoredPosition({0, -face.y * 0.5f + 52});
-    Picture("Coin", &coin->transform(), CoinIconSprite(), {56, 56}, {-68, 0}, Color(1, 1, 1, 1));
+    Picture("Coin", &coin->transform(), Icons::Coin(), {56, 56}, {-68, 0}, Color(1, 1, 1, 1));
     Text* price = Theme::Label("PriceLabel", &coin->transform(), {140, 70}, "0", Theme::CaptionSize, Theme::Gold,
                                TextAnchor::MiddleLeft);
     price->rectTransform().SetAnchoredPosition({34, 2});

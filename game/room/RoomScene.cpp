@@ -35,7 +35,7 @@
 #include "game/room/RoomModelController.h"
 #include "game/room/RoomSceneParts.h"
 #include "game/room/RoomUiController.h"
-#include "game/ui/CoinCounter.h"
+#include "game/ui/CoinUI.h"
 #include "game/ui/Icons.h"
 #include "game/ui/Theme.h"
 
@@ -276,7 +276,7 @@ RoomUiController* BuildUI(RoomCamera* camera, RoomItemManager* items) {
 
     RoomCustomDialog* dialog = RoomCustomDialog::Create(&uiObject->transform());
     // The coins stay in sight with every view: they pay for furniture.
-    CoinCounter::Create(&uiObject->transform());
+    CoinUI::Create(&uiObject->transform());
 
     auto* ui = uiObject->AddComponent<RoomUiController>();
     ui->topUI = RefOf(&top->gameObject());

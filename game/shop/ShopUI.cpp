@@ -7,7 +7,7 @@
 #include "engine/ui/PointerEvents.h"
 #include "game/shop/ShopArt.h"
 #include "game/shop/ShopTab.h"
-#include "game/ui/CoinCounter.h"
+#include "game/ui/CoinUI.h"
 #include "game/ui/Theme.h"
 
 namespace qs {
@@ -49,7 +49,7 @@ ShopUI* ShopUI::Create(Transform* parent, Transform* defaultModel) {
     Transform* s = &sheet->transform();
     Theme::Panel("Backdrop", s, Vec2(1060, 1880), SheetColor, Theme::RadiusLarge);
     Theme::Label("Title", s, Vec2(600, 140), "SHOP", Theme::HeadingSize)->rectTransform().SetAnchoredPosition(Vec2(0, 850));
-    CoinCounter::Create(&panel->transform());
+    CoinUI::Create(&panel->transform());
 
     // The preview of the equipped look.
     Theme::Panel("PreviewFrame", s, Vec2(1010, 600), PreviewFrameColor, Theme::RadiusLarge)

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/rx/Rx.h"
+#include "engine/ui/Canvas.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/RectTransform.h"
 #include "game/persistence/SaveData.h"
@@ -17,7 +18,14 @@ namespace {
 constexpr Vec2 PanelSize{340, 120};
 constexpr Vec2 PanelMargin{36, 52};  // from the top right corner of the canvas
 constexpr float IconSize = 100;
+constexpr int OwnCanvasSortingOrder = 10;  // where the HUD's canvas sorts
 }  // namespace
+
+CoinUI* CoinUI::CreateOnOwnCanvas() {
+    GameObject* root = GameObject::Create("CoinUICanvas");
+    root->AddComponent<Canvas>()->sortingOrder = OwnCanvasSortingOrder;
+    return Create(&root->transform());
+}
 
 CoinUI* CoinUI::Create(Transform* parent) {
     Image* panel = Theme::Panel(ObjectName, parent, PanelSize, Theme::InkPanel, PanelSize.y * 0.5f);

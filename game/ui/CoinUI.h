@@ -21,6 +21,8 @@ public:
 
     // The HUD's counter at the top right of the canvas under parent (an element of a canvas).
     static CoinUI* Create(Transform* parent);
+    // The same on a canvas of its own, for a scene without the HUD (tools, tests).
+    static CoinUI* CreateOnOwnCanvas();
 
     // Shows a number at once, clamped to 0 .. CoinMax.
     void Set(int32_t coin);

@@ -11,6 +11,7 @@
 #include "engine/gl/GlBackend.h"
 #include "game/core/GameScene.h"
 #include "game/enemies/coins/EnemyDropCoinManager.h"
+#include "game/ui/CoinUI.h"
 
 using namespace qs;
 
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "coin_drop_preview: the Game scene has no coin drop\n");
         return 1;
     }
+    manager->target = RefOf(&CoinUI::CreateOnOwnCanvas()->icon->gameObject());  // no HUD without the game's flow
     auto frames = [&](int n) {
         for (int i = 0; i < n; ++i) {
             gl.PollEvents(engine.input());

@@ -9,7 +9,6 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/RectTransform.h"
 #include "game/enemies/coins/EnemyDropCoinManager.h"
-#include "game/ui/CoinCounter.h"
 
 namespace qs {
 
@@ -63,16 +62,15 @@ void RegisterDropCoinTemplate() {
     });
 }
 
-EnemyDropCoinManager* BuildCoinDrop() {
+EnemyDropCoinManager* BuildCoinDrop(GameObject* target) {
     RegisterDropCoinTemplate();
     GameObject* floor = GameObject::Create("CoinFloor");
     floor->transform().SetPosition(FloorCentre);
     floor->AddComponent<BoxCollider>()->size = FloorSize;
 
-    CoinCounter* counter = CoinCounter::Create();
     auto* manager = GameObject::Create("EnemyDropCoinManager")->AddComponent<EnemyDropCoinManager>();
     manager->coinTemplate = Template::Find(EnemyDropCoinManager::CoinTemplateName);
-    if (RectTransform* icon = counter->icon()) manager->target = RefOf(&icon->gameObject());
+    if (target) manager->target = RefOf(target);
     // Enough for a coin thrower, so the first kills build nothing in play.
     manager->Prewarm(manager->settings.DropCount * EnemyDropCoinManager::GoldmanDropMultiplier);
     return manager;

@@ -72,9 +72,9 @@ private:
 // Registers the "DropCoin" template: a flat-shaded gold coin on a rigid body without world gravity that sleeps
 // once it rests.
 void RegisterDropCoinTemplate();
-// Puts up the scene's coin drop: the manager, the arena floor collider and the on-screen coin counter that the
-// coins fly to.
-EnemyDropCoinManager* BuildCoinDrop();
+// Puts up the scene's coin drop: the manager and the arena floor collider. The coins fly to target, the coin
+// counter's icon; the Game scene's flow gives it the HUD's counter once that is built.
+EnemyDropCoinManager* BuildCoinDrop(GameObject* target = nullptr);
 // Adds BuildCoinDrop to the Game scene's build steps (defined with the Game scene).
 void RegisterCoinDrop();
 

@@ -21,6 +21,7 @@
 #include "game/enemies/coins/EnemyDropCoinManager.h"
 #include "game/persistence/DataSerializer.h"
 #include "game/persistence/SaveData.h"
+#include "game/ui/CoinUI.h"
 #include "tests/game/persistence/TestSupport.h"
 
 using namespace qs;
@@ -90,7 +91,7 @@ protected:
         cam->transform().SetPosition({0, 3.25f, -3.5f});
         cam->transform().LookAt({0, 0.25f, 6.f});
         camera = cam->AddComponent<Camera>();
-        manager = BuildCoinDrop();
+        manager = BuildCoinDrop(&CoinUI::CreateOnOwnCanvas()->icon->gameObject());
         Frames(1);  // the canvas lays the counter out
     }
 

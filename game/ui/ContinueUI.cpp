@@ -13,6 +13,7 @@
 #include "game/services/ABTestUtil.h"
 #include "game/ui/Icons.h"
 #include "game/ui/Theme.h"
+#include "game/ui/dialogs/DialogParts.h"
 
 namespace qs {
 
@@ -48,14 +49,8 @@ Text* IconAndWord(Transform& face, const SpritePtr& icon, const std::string& wor
 }  // namespace
 
 ContinueUI* ContinueUI::Create(Transform* parent) {
-    RectTransform* root = Theme::Element(ObjectName, parent, Vec2(0));
-    root->StretchToParent();
-    root->SetSizeDelta(Vec2(0));
-    root->gameObject().SetActive(false);
-    // The scrim takes every touch: nothing behind the screen reacts while it is up.
-    auto* scrim = root->gameObject().AddComponent<Image>();
-    scrim->color = Theme::Scrim;
-    root->gameObject().AddComponent<CanvasGroup>();
+    // Its scrim takes every touch: nothing behind the screen reacts while it is up.
+    RectTransform* root = DialogParts::Root(ObjectName, parent);
     auto* ui = root->gameObject().AddComponent<ContinueUI>();
     root->gameObject().AddComponent<BackKeyClosable>()->onBack = [self = RefOf(ui)] {
         if (ContinueUI* c = self.get()) c->OnBack();

@@ -1,7 +1,7 @@
 #include "app/quickstep/Options.h"
 
 #include <algorithm>
-#include <charconv>
+#include "engine/compat/CharConv.h"
 #include <sstream>
 
 #include "platform/ads/AdSettings.h"

@@ -15,6 +15,7 @@
 #include "app/quickstep/LookTrace.h"
 #include "app/quickstep/Trace.h"
 #include "app/quickstep/UiGallery.h"
+#include "app/quickstep/WebPage.h"
 #include "app/quickstep/bot/AutoplayBot.h"
 #include "app/quickstep/replay/Replay.h"
 #include "app/quickstep/replay/ReplayRun.h"
@@ -62,6 +63,9 @@ struct LogOffStderr {
 };
 
 std::string DefaultFilesDir() {
+#ifdef __EMSCRIPTEN__
+    return app::BrowserFilesDir();
+#endif
     char* pref = SDL_GetPrefPath("Quickstep", "QuickstepArena");
     std::string dir = pref ? pref : "./quickstep-data/";
     SDL_free(pref);
@@ -103,51 +107,90 @@ int RunHeadless(const app::Options& o, Engine& engine, app::ScriptedInput& scrip
     return 0;
 }
 
-// The window: real time capped at 60 fps, the mouse or first touch as the finger.
-int RunWindow(const app::Options& o, Engine& engine, app::ScriptedInput& script, app::Tracer& tracer,
-              app::AutoplayBot* bot, app::ReplayRun& replay, const std::function<void()>& flushSaves) {
-    GlBackend gl;
-    bool opened = false;
-    {
-        LogOffStderr quiet;
-        opened = gl.Open({o.width, o.height, o.fullscreen});
-    }
-    if (!opened) {
-        if (gl.window().noDisplay())
+// The window: real time capped at 60 fps (the browser's own pace on the web), the mouse or first touch as the
+// finger. One Frame() call is one frame; false ends the run.
+class WindowRun {
+public:
+    WindowRun(const app::Options& o, Engine& engine, app::ScriptedInput& script, app::Tracer& tracer, app::AutoplayBot* bot,
+              app::ReplayRun& replay, std::function<void()> flushSaves)
+        : o_(o), engine_(engine), script_(script), tracer_(tracer), bot_(bot), replay_(replay), flushSaves_(std::move(flushSaves)) {}
+
+    // 0 when the window is open; else the exit code, the reason printed.
+    int Open() {
+        bool opened = false;
+        {
+            LogOffStderr quiet;
+            opened = gl_.Open({o_.width, o_.height, o_.fullscreen});
+        }
+        if (opened) {
+            last_ = SDL_GetPerformanceCounter();
+            return 0;
+        }
+        if (gl_.window().noDisplay())
             std::cerr << "quickstep: no display is available; run with --headless to play without a window\n";
         else
-            std::cerr << "quickstep: cannot open the window: " << gl.window().openError() << "\n";
+            std::cerr << "quickstep: cannot open the window: " << gl_.window().openError() << "\n";
         return 1;
     }
-    Uint64 last = SDL_GetPerformanceCounter();
-    const double ticksPerSecond = double(SDL_GetPerformanceFrequency());
-    for (int frame = 1;; ++frame) {
-        WindowEvents ev = gl.PollEvents(engine.input());
-        if (ev.enteredBackground || ev.quit || ev.terminating) flushSaves();
-        if (ev.quit || ev.terminating) break;
-        script.QueueDue(frame, engine.input());
-        if (bot) bot->Tick(engine.input());
+
+    bool Frame() {
+        ++frame_;
+        WindowEvents ev = gl_.PollEvents(engine_.input());
+        if (ev.enteredBackground || ev.quit || ev.terminating) flushSaves_();
+        if (ev.quit || ev.terminating) return Stop(0);
+        script_.QueueDue(frame_, engine_.input());
+        if (bot_) bot_->Tick(engine_.input());
         Uint64 now = SDL_GetPerformanceCounter();
-        float dt = float(double(now - last) / ticksPerSecond);
-        last = now;
-        const float step = frame == 1 ? 1.f / 60.f : dt;
-        engine.Step(step);
-        replay.Record(step, engine.input());
-        tracer.Emit(std::cout);
-        const bool lastFrame = o.frames && frame >= *o.frames;
-        if (lastFrame && !o.screenshot.empty()) {
-            gl.Draw(engine);
-            if (!gl.Screenshot(o.screenshot)) {
-                std::cerr << "quickstep: cannot write the screenshot " << o.screenshot << "\n";
-                return 1;
+        float dt = float(double(now - last_) / double(SDL_GetPerformanceFrequency()));
+        last_ = now;
+        const float step = frame_ == 1 ? 1.f / 60.f : dt;
+        engine_.Step(step);
+        replay_.Record(step, engine_.input());
+        tracer_.Emit(std::cout);
+        const bool lastFrame = o_.frames && frame_ >= *o_.frames;
+        if (lastFrame && !o_.screenshot.empty()) {
+            gl_.Draw(engine_);
+            if (!gl_.Screenshot(o_.screenshot)) {
+                std::cerr << "quickstep: cannot write the screenshot " << o_.screenshot << "\n";
+                return Stop(1);
             }
-            break;
+            return Stop(0);
         }
-        gl.RenderFrame(engine);
-        if (lastFrame) break;
+        gl_.RenderFrame(engine_);
+        return lastFrame ? Stop(0) : true;
     }
-    flushSaves();
-    return 0;
+
+    int exitCode() const { return exitCode_; }
+
+private:
+    bool Stop(int code) {
+        flushSaves_();
+        exitCode_ = code;
+        return false;
+    }
+
+    const app::Options& o_;
+    Engine& engine_;
+    app::ScriptedInput& script_;
+    app::Tracer& tracer_;
+    app::AutoplayBot* bot_;
+    app::ReplayRun& replay_;
+    std::function<void()> flushSaves_;
+    GlBackend gl_;
+    Uint64 last_ = 0;
+    int frame_ = 0;
+    int exitCode_ = 0;
+};
+
+int RunWindow(WindowRun& run) {
+    if (int code = run.Open()) return code;
+#ifdef __EMSCRIPTEN__
+    app::RunBrowserFrames([&run] { return run.Frame(); });  // does not return: the page drives the frames
+#else
+    while (run.Frame()) {
+    }
+#endif
+    return run.exitCode();
 }
 
 // `save dump|set`: the files directory is --data-dir, else the platform's one.
@@ -160,7 +203,7 @@ int RunSaveTool(std::vector<std::string> args) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int RunGame(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     // Tools: the rest of the command line belongs to them.
     if (!args.empty() && args[0] == "levels") return LevelsTool::Run({args.begin() + 1, args.end()}, std::cout, std::cerr);
@@ -327,11 +370,24 @@ int main(int argc, char** argv) {
     } else {
         // A screenshot without --frames is taken after a short warm-up, so the scene has settled.
         if (!options.screenshot.empty() && !options.frames) options.frames = 30;
-        code = RunWindow(options, engine, script, tracer, botPtr, replay, flushSaves);
+        // In the browser main never returns (the page calls the frames), so everything here stays alive.
+        WindowRun run(options, engine, script, tracer, botPtr, replay, flushSaves);
+        code = RunWindow(run);
     }
     if (!audio.FinishRecording(error) || !replay.FinishRecording(error)) {
         std::cerr << "quickstep: " << error << "\n";
         return code ? code : 1;
     }
     return code;
+}
+
+int main(int argc, char** argv) {
+#ifdef __EMSCRIPTEN__
+    app::UseBundledFonts();
+    const int code = RunGame(argc, argv);  // returns only when the game did not start or stopped
+    app::ReportStop(code);
+    return code;
+#else
+    return RunGame(argc, argv);
+#endif
 }

@@ -3,7 +3,7 @@
 // engine in Phase::Update at UpdateOrder::Tasks.
 //   Every wait node lives in the awaiting coroutine frame; the scheduler keeps plain pointers to them in a reserved
 //   list, so waiting costs no allocation per frame. A frame destroyed while it waits unlinks its node.
-#include <coroutine>
+#include "engine/compat/Coroutine.h"
 #include <memory>
 #include <type_traits>
 #include <utility>

@@ -4,7 +4,7 @@
 //   current value) goes on without suspending. The coroutine resumes inline, inside the delivery. The subscription
 //   ends with the await, also when the awaiting frame is destroyed. A stream that completes without a value is
 //   logged and the await never ends.
-#include <coroutine>
+#include "engine/compat/Coroutine.h"
 #include <optional>
 #include <utility>
 

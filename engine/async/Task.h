@@ -9,7 +9,7 @@
 //   Frames are destroyed without resuming when their routine ends (Routine.h) or when the engine shuts down, never
 //   while they run: a frame is running from its start or resumption until it suspends on one of the engine's
 //   awaitables (or ends), and a routine that ends meanwhile destroys its frames once none of them runs.
-#include <coroutine>
+#include "engine/compat/Coroutine.h"
 #include <exception>
 #include <optional>
 #include <type_traits>

@@ -137,6 +137,9 @@ WindowEvents Window::PollEvents(Input& input) {
 void Window::Swap() {
     if (!window_) return;
     SDL_GL_SwapWindow(window_);
+#ifdef __EMSCRIPTEN__
+    return;  // the browser shows the frame when the frame returns, at its own pace; waiting here would stall it
+#endif
     const int fps = Application::targetFrameRate() >= 0 ? Application::targetFrameRate() : targetFps_;
     if (fps <= 0) return;
     const uint64_t freq = SDL_GetPerformanceFrequency();

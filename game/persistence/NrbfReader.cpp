@@ -2,7 +2,7 @@
 // referenced before they appear), every class record is checked against the known classes as it is read,
 // and the root is then assembled from the object table.
 #include <array>
-#include <bit>
+#include "engine/compat/BitCast.h"
 #include <map>
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 // Writes a value the way BinaryFormatter does: nested objects are written after their parent and
 // referenced from it, the second list reuses the first list's class record by id, and object ids are
 // handed out as the formatter's id generator hands them out (see Ids).
-#include <bit>
+#include "engine/compat/BitCast.h"
 #include <map>
 #include <string>
 

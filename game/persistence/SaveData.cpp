@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/PersistentStorage.h"
 #include "engine/core/Random.h"
 #include "game/meta/skin/EnemySkinMaster.h"
 #include "game/meta/skin/PlayerSkinMaster.h"
@@ -202,7 +203,11 @@ void SaveData::LotPlayerNextSkin() {
 
 void SaveData::LotEnemyNextSkin() { SetEnemyNextSkin(DrawNextSkin(EnemySkinMaster::All(), EnemySkinStatusData())); }
 
-bool SaveData::Apply() { return DataSerializer::Apply(); }
+bool SaveData::Apply() {
+    const bool written = DataSerializer::Apply();
+    PersistentStorage::Flush();  // also after a failed key: the others were written
+    return written;
+}
 
 void SaveData::OnApplicationPause(bool paused) {
     if (paused) Apply();

@@ -2,7 +2,7 @@
 // Enumerated save values are stored by their declared name. Reading: an empty string gives the property's
 // empty value, a declared name (exact case) or a decimal number gives that value, anything else gives 0.
 // Writing: the declared name, or the decimal number for a value outside the names.
-#include <charconv>
+#include "engine/compat/CharConv.h"
 #include <climits>
 #include <cstdint>
 #include <string>

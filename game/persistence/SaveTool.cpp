@@ -1,7 +1,7 @@
 #include "game/persistence/SaveTool.h"
 
 #include <algorithm>
-#include <charconv>
+#include "engine/compat/CharConv.h"
 #include <cmath>
 #include <cstdint>
 #include <filesystem>

@@ -129,8 +129,10 @@ public:
             return nullptr;
         } else {
             auto& buses = Buses();
-            for (auto& b : buses)
-                if (std::type_index(typeid(*b)) == std::type_index(typeid(TMessageBus))) return static_cast<TMessageBus*>(b.get());
+            for (auto& b : buses) {
+                const IMessageBus& bus = *b;
+                if (std::type_index(typeid(bus)) == std::type_index(typeid(TMessageBus))) return static_cast<TMessageBus*>(b.get());
+            }
             buses.push_back(std::make_unique<TMessageBus>());
             return static_cast<TMessageBus*>(buses.back().get());
         }

@@ -1,7 +1,7 @@
 #include "game/room/RoomItemData.h"
 
 #include <algorithm>
-#include <charconv>
+#include "engine/compat/CharConv.h"
 #include <map>
 #include <optional>
 #include <set>

@@ -1,6 +1,6 @@
 #include "game/services/ABTestUtil.h"
 
-#include <charconv>
+#include "engine/compat/CharConv.h"
 #include <cmath>
 #include <cstdlib>
 #include <string>

@@ -1,7 +1,7 @@
 #include "game/ui/CoinUI.h"
 
 #include <algorithm>
-#include <charconv>
+#include "engine/compat/CharConv.h"
 #include <cmath>
 
 #include "engine/rx/Rx.h"

@@ -1,6 +1,6 @@
 #include "game/ui/ContinueUI.h"
 
-#include <charconv>
+#include "engine/compat/CharConv.h"
 #include <cmath>
 #include <string>
 

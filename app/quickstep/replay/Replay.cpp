@@ -1,6 +1,6 @@
 #include "app/quickstep/replay/Replay.h"
 
-#include <charconv>
+#include "engine/compat/CharConv.h"
 #include <cmath>
 #include <cstring>
 #include <filesystem>

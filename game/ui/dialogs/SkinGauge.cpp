@@ -1,7 +1,7 @@
 #include "game/ui/dialogs/SkinGauge.h"
 
 #include <algorithm>
-#include <charconv>
+#include "engine/compat/CharConv.h"
 #include <cmath>
 #include <memory>
 

@@ -1,0 +1,48 @@
+#include "app/quickstep/WebPage.h"
+
+#include <cstdlib>
+
+#include "game/persistence/SaveData.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
+namespace qs::app {
+
+std::string BrowserFilesDir() { return "/data/"; }
+
+#ifdef __EMSCRIPTEN__
+namespace {
+std::function<bool()> gFrame;
+
+void CallFrame() {
+    if (!gFrame()) emscripten_cancel_main_loop();
+}
+}  // namespace
+
+void UseBundledFonts() {
+    setenv("QS_FONT", "/fonts/ui.ttf", 0);
+    setenv("QS_TEXT_FONT", "/fonts/text.ttf", 0);
+}
+
+void ReportStop(int code) {
+    EM_ASM({
+        if (Module.qsStopped) Module.qsStopped($0);
+    }, code);
+}
+
+void RunBrowserFrames(std::function<bool()> frame) {
+    gFrame = std::move(frame);
+    // 0 fps: the browser's animation frames. True: main's stack stays as it is, so what main built lives on.
+    emscripten_set_main_loop(&CallFrame, 0, true);
+    __builtin_unreachable();
+}
+#endif
+
+}  // namespace qs::app
+
+#ifdef __EMSCRIPTEN__
+// The page is hidden or closed (files.js): the save data is written now, while the page can still store it.
+extern "C" EMSCRIPTEN_KEEPALIVE void qs_web_page_hidden() { qs::SaveData::OnApplicationQuit(); }
+#endif

@@ -1,0 +1,98 @@
+#pragma once
+// <charconv>, with the floating-point conversions wherever the standard library lacks them. The browser
+// toolchain's libc++ (13) has only the integer ones; the overloads below fill in the float and double ones
+// the game uses, with the standard's results: the shortest text that reads back as the same value, and
+// reading that accepts exactly what std::from_chars accepts in the general format.
+#include <charconv>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <system_error>
+
+// The fill-ins, built everywhere so the desktop tests can hold them against the standard library's own.
+namespace qs::compat {
+using std::chars_format;
+using std::errc;
+using std::from_chars_result;
+using std::to_chars_result;
+
+template <class F>
+to_chars_result FormatFloat(char* first, char* last, F value, int precision) {
+    char buf[64];
+    int n = std::snprintf(buf, sizeof buf, "%.*g", precision, double(value));
+    if (n < 0 || n >= int(sizeof buf) || n > last - first) return {last, errc::value_too_large};
+    std::memcpy(first, buf, size_t(n));
+    return {first + n, errc()};
+}
+
+template <class F>
+F ReadBack(const char* text) {
+    if constexpr (sizeof(F) == sizeof(float)) return std::strtof(text, nullptr);
+    else return std::strtod(text, nullptr);
+}
+
+// The shortest round trip: the fewest significant digits that read back as `value`.
+template <class F>
+to_chars_result ShortestFloat(char* first, char* last, F value) {
+    if (!std::isfinite(value)) return FormatFloat(first, last, value, 1);
+    constexpr int most = sizeof(F) == sizeof(float) ? 9 : 17;
+    char buf[64];
+    for (int digits = 1; digits < most; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, double(value));
+        if (ReadBack<F>(buf) == value) return FormatFloat(first, last, value, digits);
+    }
+    return FormatFloat(first, last, value, most);
+}
+
+template <class F>
+from_chars_result ParseFloat(const char* first, const char* last, F& value) {
+    // strtod also takes leading spaces, a plus sign and hexadecimal; std::from_chars takes none of them.
+    const char* p = first;
+    if (p != last && *p == '-') ++p;
+    if (p == last || !(std::isdigit(static_cast<unsigned char>(*p)) || *p == '.' || *p == 'i' || *p == 'I' || *p == 'n' ||
+                       *p == 'N'))
+        return {first, errc::invalid_argument};
+    if (last - p > 1 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+        value = 0;  // std::from_chars reads the "0" and stops at the x
+        return {p + 1, errc()};
+    }
+    std::string text(first, last);
+    char* end = nullptr;
+    errno = 0;
+    F parsed;
+    if constexpr (sizeof(F) == sizeof(float)) parsed = std::strtof(text.c_str(), &end);
+    else parsed = std::strtod(text.c_str(), &end);
+    if (end == text.c_str()) return {first, errc::invalid_argument};
+    const char* stop = first + (end - text.c_str());
+    if (errno == ERANGE) return {stop, errc::result_out_of_range};
+    value = parsed;
+    return {stop, errc()};
+}
+
+}  // namespace qs::compat
+
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 14000
+namespace std {
+namespace qs_compat = ::qs::compat;
+
+inline to_chars_result to_chars(char* first, char* last, float value) { return qs_compat::ShortestFloat(first, last, value); }
+inline to_chars_result to_chars(char* first, char* last, double value) { return qs_compat::ShortestFloat(first, last, value); }
+inline to_chars_result to_chars(char* first, char* last, float value, chars_format, int precision) {
+    return qs_compat::FormatFloat(first, last, value, precision);
+}
+inline to_chars_result to_chars(char* first, char* last, double value, chars_format, int precision) {
+    return qs_compat::FormatFloat(first, last, value, precision);
+}
+inline from_chars_result from_chars(const char* first, const char* last, float& value) {
+    return qs_compat::ParseFloat(first, last, value);
+}
+inline from_chars_result from_chars(const char* first, const char* last, double& value) {
+    return qs_compat::ParseFloat(first, last, value);
+}
+
+}  // namespace std
+#endif

@@ -1,0 +1,6 @@
+# Sourced by the web scripts: where the web build's cache lives and what emscripten's tools need.
+# The cache is outside the clone, so a fresh clone on the same machine reuses the libraries built once.
+QS_WEB_CACHE="${QS_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quickstep-web}"
+mkdir -p "$QS_WEB_CACHE"
+# The linker's JavaScript step needs acorn, which Debian ships as a node module outside node's default path.
+export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"

@@ -38,7 +38,6 @@ if(EMSCRIPTEN)
              LIBS BulletSoftBody BulletDynamics BulletCollision LinearMath)
   qs_web_dep(zlib INCLUDES "${QS_WEB_DEPS}/include" LIBS z)
   add_library(qs_dep_threads INTERFACE)
-  add_library(OpenSSL::Crypto INTERFACE IMPORTED) # TEMP
   return()
 endif()
 

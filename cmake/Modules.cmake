@@ -23,12 +23,15 @@ macro(qs_add_subfolders)
   endforeach()
 endmacro()
 
-# qs_module(NAME [DEPS targets...]) : a static library from every .cpp in the calling folder (recursively).
-# A subfolder with a CMakeLists.txt of its own is a module of its own: it is added first, and its sources are
-# not part of this one.
+# qs_module(NAME [DEPS targets...] [EXCLUDE files...]) : a static library from every .cpp in the calling
+# folder (recursively) but the EXCLUDE ones (paths relative to the folder). A subfolder with a CMakeLists.txt
+# of its own is a module of its own: it is added first, and its sources are not part of this one.
 function(qs_module name)
-  cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(M "" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(excluded ${M_EXCLUDE})
+    list(REMOVE_ITEM srcs ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
+  endforeach()
   qs_add_subfolders()
   foreach(child ${QS_SUBFOLDERS})
     list(FILTER srcs EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${child}/")
@@ -42,16 +45,28 @@ function(qs_module name)
   endif()
 endfunction()
 
-# qs_tests(NAME DIR [DEPS targets...]) : one GoogleTest executable from every .cpp in DIR.
-function(qs_tests name dir)
-  cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
-  if(NOT srcs)
-    return()
-  endif()
-  add_executable(${name} ${srcs})
+# qs_test_executable(NAME SOURCES files... [DEPS targets...] [PREFIX text]) : one GoogleTest executable;
+# PREFIX goes before its test names in ctest, for sources built into a second executable.
+function(qs_test_executable name)
+  cmake_parse_arguments(T "" "PREFIX" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE qs_options ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE QS_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QS_BINARY_DIR="${CMAKE_BINARY_DIR}")
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES NO_PRETTY_TYPES PROPERTIES LABELS unit)
+  gtest_discover_tests(${name} TEST_PREFIX "${T_PREFIX}" DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES NO_PRETTY_TYPES
+                       PROPERTIES LABELS unit)
+endfunction()
+
+# qs_tests(NAME DIR [DEPS targets...] [EXCLUDE subfolders...]) : one GoogleTest executable from every .cpp
+# in DIR, but those in the EXCLUDE subfolders of DIR.
+function(qs_tests name dir)
+  cmake_parse_arguments(T "" "" "DEPS;EXCLUDE" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+  foreach(excluded ${T_EXCLUDE})
+    list(FILTER srcs EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${dir}/${excluded}/")
+  endforeach()
+  if(NOT srcs)
+    return()
+  endif()
+  qs_test_executable(${name} SOURCES ${srcs} DEPS ${T_DEPS})
 endfunction()

@@ -1,9 +1,8 @@
 // Whole save files: the flags byte, gzip and the cipher, against files made with the runtime's GZipStream
-// and RijndaelManaged (tools/nrbf-fixtures), and the hashes that name the files.
+// and RijndaelManaged (tools/nrbf-fixtures). The cipher and hashes on their own are in CryptoUtilTest.
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "game/persistence/CryptoUtil.h"
 #include "game/persistence/GZipUtil.h"
 #include "game/persistence/Nrbf.h"
 #include "game/persistence/SaveFileCodec.h"
@@ -78,31 +77,6 @@ TEST(SaveFileCodec, CompressedFilesAreGzipAndReadWhateverTheSetting) {
     EXPECT_TRUE(*read.value == value);
 }
 
-TEST(SaveFileCodec, CipherKeyAndIvRules) {
-    // The IV defaults to the padded key text, so a key of 16 or more characters gives the same file as
-    // an explicit IV of its first 16 characters; a key is cut at 32 characters.
-    SaveValue value = std::string("Ninja");
-    auto encode = [&](std::optional<std::string> key, std::optional<std::string> iv) {
-        auto f = SaveFileCodec::Encode(value, SaveFileSettings{false, std::move(key), std::move(iv)});
-        EXPECT_TRUE(f) << f.error;
-        return f.value.value_or(Bytes{});
-    };
-    const std::string key = "a key that is longer than thirty-two characters";
-    EXPECT_TRUE(encode(key, std::nullopt) == encode(key, key.substr(0, 16)));
-    EXPECT_TRUE(encode(key, std::nullopt) == encode(key.substr(0, 32), std::nullopt));
-    EXPECT_TRUE(encode(key, std::nullopt) != encode(key.substr(0, 31), std::nullopt));
-    // A short key is padded with spaces, the IV too.
-    EXPECT_TRUE(encode("k", std::nullopt) == encode("k" + std::string(31, ' '), "k" + std::string(15, ' ')));
-    EXPECT_TRUE(encode("k", "iv") == encode("k", "iv" + std::string(14, ' ')));
-    EXPECT_TRUE(encode("k", "iv") != encode("k", std::nullopt));
-
-    auto nonAscii = SaveFileCodec::Encode(value, SaveFileSettings{false, "clé", std::nullopt});
-    ASSERT_FALSE(nonAscii);
-    EXPECT_EQ(nonAscii.error, "the encryption key is not ASCII");
-    // Characters past the 32 that are used do not matter.
-    EXPECT_TRUE(SaveFileCodec::Encode(value, SaveFileSettings{false, std::string(32, 'k') + "é", std::nullopt}));
-}
-
 TEST(SaveFileCodec, UnreadableFilesSayWhy) {
     auto encrypted = SaveFileCodec::Encode(std::int32_t(7), SaveFileSettings{false, "secret", std::nullopt});
     ASSERT_TRUE(encrypted);
@@ -137,13 +111,4 @@ TEST(SaveFileCodec, UnreadableFilesSayWhy) {
         EXPECT_NE(read.error.find(c.error), std::string::npos) << read.error;
         EXPECT_EQ(read.error.find("secret"), std::string::npos) << "a key in a message";
     }
-}
-
-TEST(CryptoUtil, HashesAreLowercaseHexOfTheUtf8Bytes) {
-    EXPECT_EQ(CryptoUtil::Hash("abc", HashAlgorithm::MD5), "900150983cd24fb0d6963f7d28e17f72");
-    EXPECT_EQ(CryptoUtil::Hash("abc", HashAlgorithm::SHA1), "a9993e364706816aba3e25717850c26c9cd0d89d");
-    EXPECT_EQ(CryptoUtil::Hash("level", HashAlgorithm::SHA256),
-              "0081779c287d567d9ca622f4c0cc2ede819b0cc7f286a5f01d8c3c0178191ad6");
-    EXPECT_EQ(CryptoUtil::Hash("", HashAlgorithm::SHA256),
-              "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
 }

@@ -1,0 +1,10 @@
+# Where OpenSSL is at hand, the portable primitives are also checked against its libcrypto.
+find_package(OpenSSL QUIET)
+if(TARGET OpenSSL::Crypto AND NOT TARGET qs_openssl_reference)
+  add_library(qs_openssl_reference INTERFACE)
+  target_link_libraries(qs_openssl_reference INTERFACE OpenSSL::Crypto)
+  target_compile_definitions(qs_openssl_reference INTERFACE QS_OPENSSL_REFERENCE)
+endif()
+if(TARGET qs_openssl_reference)
+  list(APPEND QS_TEST_DEPS qs_openssl_reference)
+endif()

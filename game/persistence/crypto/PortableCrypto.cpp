@@ -147,14 +147,13 @@ using MixRow = std::array<std::array<uint8_t, 256>, 4>;
 constexpr MixRow ForwardMix = {TimesTable(2), TimesTable(3), TimesTable(1), TimesTable(1)};
 constexpr MixRow InverseMix = {TimesTable(14), TimesTable(11), TimesTable(13), TimesTable(9)};
 
-void MixColumns(State& s, const MixRow& row) {
-    for (size_t c = 0; c < 4; ++c) {
-        const std::array<uint8_t, 4> a = {s[4 * c], s[4 * c + 1], s[4 * c + 2], s[4 * c + 3]};
-        for (size_t r = 0; r < 4; ++r) {
-            uint8_t sum = 0;
-            for (size_t k = 0; k < 4; ++k) sum ^= row[(k + 4 - r) % 4][a[k]];
-            s[4 * c + r] = sum;
-        }
+void MixColumns(State& s, const MixRow& m) {
+    for (size_t c = 0; c < 16; c += 4) {
+        const uint8_t a0 = s[c], a1 = s[c + 1], a2 = s[c + 2], a3 = s[c + 3];
+        s[c] = m[0][a0] ^ m[1][a1] ^ m[2][a2] ^ m[3][a3];
+        s[c + 1] = m[3][a0] ^ m[0][a1] ^ m[1][a2] ^ m[2][a3];
+        s[c + 2] = m[2][a0] ^ m[3][a1] ^ m[0][a2] ^ m[1][a3];
+        s[c + 3] = m[1][a0] ^ m[2][a1] ^ m[3][a2] ^ m[0][a3];
     }
 }
 

@@ -6,6 +6,9 @@ if(EMSCRIPTEN)
   if(NOT QS_WEB_DEPS OR NOT EXISTS "${QS_WEB_DEPS}/.complete")
     message(FATAL_ERROR "QS_WEB_DEPS must name the prefix scripts/web/build-deps.sh printed")
   endif()
+  # emcc's JavaScript step needs acorn, which Debian ships as a node module outside node's default path.
+  set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env "NODE_PATH=/usr/share/nodejs")
+
   # Header-only libraries come from Debian's packages, through a folder of links so that the rest of
   # /usr/include (the host's C library) stays out of the cross build.
   set(_qs_headers "${CMAKE_BINARY_DIR}/host-headers")
@@ -30,7 +33,11 @@ if(EMSCRIPTEN)
   qs_web_dep(json INCLUDES "${_qs_headers}")
   qs_web_dep(glm INCLUDES "${_qs_headers}")
   qs_web_dep(stb INCLUDES "${_qs_headers}")
-  qs_web_dep(sdl2 INCLUDES "${QS_WEB_DEPS}/include" "${QS_WEB_DEPS}/include/SDL2" LIBS SDL2)
+  # SDL's browser code calls two of emscripten's JavaScript helpers, which are linked only when asked for.
+  # Their names begin with "$", which no shell or build file passes unharmed: the list goes in a file.
+  file(WRITE "${CMAKE_BINARY_DIR}/sdl2-js-helpers.json" "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
+  qs_web_dep(sdl2 INCLUDES "${QS_WEB_DEPS}/include" "${QS_WEB_DEPS}/include/SDL2" LIBS SDL2
+             OPTIONS "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/sdl2-js-helpers.json")
   qs_web_dep(sdl2_mixer INCLUDES "${QS_WEB_DEPS}/include/SDL2" LIBS SDL2_mixer)
   target_link_libraries(qs_dep_sdl2_mixer INTERFACE qs_dep_sdl2)
   qs_web_dep(gles OPTIONS -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)

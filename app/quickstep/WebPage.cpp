@@ -8,6 +8,13 @@
 #include <emscripten.h>
 #endif
 
+#ifdef __EMSCRIPTEN__
+// index.html defines Module.qsStopped; a page of its own may not.
+EM_JS(void, ShowStopOnPage, (int code), {
+    if (Module.qsStopped) Module.qsStopped(code);
+});
+#endif
+
 namespace qs::app {
 
 std::string BrowserFilesDir() { return "/data/"; }
@@ -26,11 +33,7 @@ void UseBundledFonts() {
     setenv("QS_TEXT_FONT", "/fonts/text.ttf", 0);
 }
 
-void ReportStop(int code) {
-    EM_ASM({
-        if (Module.qsStopped) Module.qsStopped($0);
-    }, code);
-}
+void ReportStop(int code) { ShowStopOnPage(code); }
 
 void RunBrowserFrames(std::function<bool()> frame) {
     gFrame = std::move(frame);

@@ -268,16 +268,19 @@ GLuint GlRenderer::TextureFor(const std::shared_ptr<Texture>& t) {
     if (g.version != t2->version()) {
         glBindTexture(GL_TEXTURE_2D, g.tex);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        bool r8 = t2->format() == Texture2D::Format::R8;
-        glTexImage2D(GL_TEXTURE_2D, 0, r8 ? GL_R8 : GL_RGBA8, t->width(), t->height(), 0, r8 ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE,
-                     t2->pixels().data());
-        if (r8) {
-            // Coverage textures read as white with the coverage in alpha.
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+        const uint8_t* pixels = t2->pixels().data();
+        if (t2->format() == Texture2D::Format::R8) {
+            // Coverage textures read as white with the coverage in alpha. WebGL 2 has no texture swizzle, so
+            // they go up as RGBA.
+            const size_t count = size_t(t->width()) * size_t(t->height());
+            uploadScratch_.resize(count * 4);
+            for (size_t i = 0; i < count; ++i) {
+                uploadScratch_[i * 4 + 0] = uploadScratch_[i * 4 + 1] = uploadScratch_[i * 4 + 2] = 255;
+                uploadScratch_[i * 4 + 3] = pixels[i];
+            }
+            pixels = uploadScratch_.data();
         }
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
         GLint filter = t->filter == Texture::Filter::Point ? GL_NEAREST : GL_LINEAR;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);

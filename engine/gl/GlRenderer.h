@@ -120,6 +120,7 @@ private:
     std::vector<std::pair<MeshRenderer*, Color>> outlined_;
     std::vector<MeshRenderer*> found_;
     std::vector<ColorVertex> verts_;
+    std::vector<uint8_t> uploadScratch_;  // coverage textures widened to RGBA for upload
     struct DrawItem {
         MeshVariant variant;
         float distance;  // squared, from the camera to the bounds' centre

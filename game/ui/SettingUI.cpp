@@ -226,8 +226,8 @@ void SettingUI::Start() {
     const std::pair<const Ref<Button>*, std::string> pages[] = {
         {&twitterButton, links.twitterUrl}, {&instagramButton, links.instagramUrl}, {&facebookButton, links.facebookUrl},
         {&youtubeButton, links.youtubeUrl}, {&zephelWebButton, links.webUrl}};
-    for (const auto& [button, url] : pages)
-        if (Button* b = button->get()) b->onClick.Add([url] { OpenPage(url); });
+    for (const auto& page : pages)
+        if (Button* b = page.first->get()) b->onClick.Add([url = page.second] { OpenPage(url); });
 }
 
 void SettingUI::Show() {

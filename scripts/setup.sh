@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Installs the missing Debian packages of scripts/packages.txt (through sudo when not root), then configures
 # and builds the given CMake preset. Usage: scripts/setup.sh PRESET
+# The web preset also installs scripts/packages-web.txt and builds the browser version (scripts/web/build.sh).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 preset="${1:-default}"
 
-mapfile -t wanted < <(grep -vE '^\s*(#|$)' "$root/scripts/packages.txt")
+lists=("$root/scripts/packages.txt")
+[ "$preset" = web ] && lists+=("$root/scripts/packages-web.txt")
+mapfile -t wanted < <(cat "${lists[@]}" | grep -vE '^\s*(#|$)')
 missing=()
 for p in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -20,5 +23,8 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 cd "$root"
+if [ "$preset" = web ]; then
+  exec "$root/scripts/web/build.sh"
+fi
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" -j "$(nproc)"

@@ -12,7 +12,7 @@ namespace qs::app {
 const std::vector<std::string>& KnownTraceKeys() {
     static const std::vector<std::string> keys{"frame", "t", "scene", "lean", "level", "bonus", "stage",
                                                "coins", "alive", "enemies", "bullets", "screen",
-                                               "skin", "weapon", "enemy_skin", "sounds"};
+                                               "skin", "weapon", "enemy_skin", "sounds", "safe_lean"};
     return keys;
 }
 

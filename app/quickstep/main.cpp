@@ -17,6 +17,7 @@
 #include "app/quickstep/UiGallery.h"
 #include "app/quickstep/WebPage.h"
 #include "app/quickstep/bot/AutoplayBot.h"
+#include "app/quickstep/bot/DodgeAdvisor.h"
 #include "app/quickstep/replay/Replay.h"
 #include "app/quickstep/replay/ReplayRun.h"
 #include "engine/core/Engine.h"
@@ -350,6 +351,11 @@ static int RunGame(int argc, char** argv) {
         return player ? nlohmann::json(player->isAlive()) : nlohmann::json();
     });
     tracer.Provide("coins", [] { return nlohmann::json(SaveData::Coin()); });
+    app::DodgeAdvisor dodgeAdvisor;
+    tracer.Provide("safe_lean", [&dodgeAdvisor] {
+        std::optional<int> safe = dodgeAdvisor.SafeLean();
+        return safe ? nlohmann::json(*safe) : nlohmann::json();  // null unless the player is dodging
+    });
     app::ProvideLookKeys(tracer, engine);
     tracer.Provide("sounds", [&audio] { return app::SoundsThisFrame(audio); });
 

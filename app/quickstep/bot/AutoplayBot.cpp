@@ -27,22 +27,10 @@ namespace qs::app {
 
 AutoplayBot::AutoplayBot(AutoplayOptions options) : options_(options) {}
 
-AutoplayBot::~AutoplayBot() {
-    if (GameObject* o = dodgeObject_.get()) Destroy(o);
-}
-
-PlayerAutoDodgeController* AutoplayBot::Dodge() {
-    // Made in the open scene on first use, and again after a scene change took it away.
-    if (!dodgeObject_) {
-        GameObject* o = GameObject::Create("AutoplayBot");
-        o->AddComponent<PlayerAutoDodgeController>();
-        dodgeObject_ = RefOf(o);
-    }
-    return dodgeObject_->GetComponent<PlayerAutoDodgeController>();
-}
+AutoplayBot::~AutoplayBot() = default;
 
 void AutoplayBot::Tick(Input& input) {
-    Dodge();  // listening from the first frame, so the table is warm when the finger goes down
+    advisor_.Listener();  // listening from the first frame, so the table is warm when the finger goes down
     PlayerController* player = GameScene::FindPlayerController();
     PlayerPoseController* pose = player ? player->poseCtrl() : nullptr;
     const bool alive = player && player->isAlive();
@@ -83,7 +71,7 @@ void AutoplayBot::Drag(Input& input) {
         return;
     }
     const float lean = pose->Lean();
-    const int safe = Dodge()->GetSafeAngle(lean);
+    const int safe = advisor_.Listener()->GetSafeAngle(lean);
     const float wanted = float(safe) + (lean - float(safe)) * options_.followKeep;
     // Screen pixels per degree of lean: the dodge turns 45 degrees (times the sensitivity) per world unit of
     // finger motion along x at the head's depth.

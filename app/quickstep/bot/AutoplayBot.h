@@ -11,12 +11,9 @@
 //
 // It reads only what a player could see: the body's lean, the danger the ghost would show, which screen and
 // controls are up. Bullets' paths ahead are never read.
+#include "app/quickstep/bot/DodgeAdvisor.h"
 #include "engine/core/Input.h"
 #include "engine/core/Object.h"
-
-namespace qs {
-class PlayerAutoDodgeController;
-}
 
 namespace qs::app {
 
@@ -52,10 +49,9 @@ private:
     bool Screens(Input& input);
     bool Click(Input& input, const GameObject* control, bool video = false);
     bool CloseVideo(Input& input);
-    PlayerAutoDodgeController* Dodge();
 
     AutoplayOptions options_;
-    Ref<GameObject> dodgeObject_;  // the bot's own ear on the danger messages
+    DodgeAdvisor advisor_;
     bool down_ = false;
     bool tapDown_ = false;
     Vec2 finger_{0};               // screen pixels, origin bottom-left

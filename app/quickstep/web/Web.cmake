@@ -32,3 +32,9 @@ target_link_options(quickstep PRIVATE
   -sMINIFY_HTML=0)
 
 configure_file("${CMAKE_CURRENT_LIST_DIR}/index.html" "${QS_WEB_OUT}/index.html" COPYONLY)
+
+# Every build says what the page weighs.
+find_program(QS_NODE node REQUIRED)
+add_custom_command(TARGET quickstep POST_BUILD
+  COMMAND "${QS_NODE}" "${PROJECT_SOURCE_DIR}/scripts/web/size-report.mjs" "${QS_WEB_OUT}"
+  VERBATIM)

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The browser test of the web build (build-web/web, made by scripts/setup.sh web): serves it on a loopback
+# port, installs playwright-core from npm into the web cache (outside the clone; no browser is downloaded) and
+# plays level 1 in the system Chromium (on PATH, or $QS_CHROMIUM). Screenshots go to build-web/web-test/.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+source "$root/scripts/web/env.sh"
+here="$root/tests/web"
+
+export QS_CHROMIUM="${QS_CHROMIUM:-$(command -v chromium || true)}"
+if [ -z "$QS_CHROMIUM" ]; then
+  echo "web test: no chromium on PATH (nor QS_CHROMIUM)" >&2
+  exit 1
+fi
+[ -f "$root/build-web/web/quickstep.wasm" ] || { echo "web test: no web build; run scripts/setup.sh web" >&2; exit 1; }
+
+modules="$QS_WEB_CACHE/npm-$(cat "$here/package.json" "$here/package-lock.json" | sha256sum | cut -c1-12)"
+if [ ! -f "$modules/node_modules/playwright-core/package.json" ]; then
+  mkdir -p "$modules"
+  cp "$here/package.json" "$here/package-lock.json" "$modules/"
+  (cd "$modules" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --silent)
+fi
+
+work="$(mktemp -d)"
+server_pid=""
+cleanup() {
+  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+node "$root/scripts/web/serve.mjs" "$root/build-web/web" "${QS_WEB_TEST_PORT:-18470}" >"$work/url" 2>"$work/serve.err" &
+server_pid=$!
+for _ in $(seq 1 100); do
+  [ -s "$work/url" ] && break
+  kill -0 "$server_pid" 2>/dev/null || { cat "$work/serve.err" >&2; exit 1; }
+  sleep 0.1
+done
+url="$(head -n 1 "$work/url")"
+[ -n "$url" ] || { echo "web test: the server printed no address" >&2; exit 1; }
+
+shots="$root/build-web/web-test"
+rm -rf "$shots"
+node "$here/play_level1.mjs" "$url" "$shots" "$modules"
+echo "web test: screenshots in $shots"

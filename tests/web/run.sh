@@ -41,4 +41,16 @@ url="$(head -n 1 "$work/url")"
 shots="$root/build-web/web-test"
 rm -rf "$shots"
 node "$here/play_level1.mjs" "$url" "$shots" "$modules"
+
+# A save the desktop game wrote (level 7, 4321 coins) read by the browser game.
+desktop="$root/build/bin/quickstep"
+if [ -x "$desktop" ]; then
+  "$desktop" --headless --frames 30 --data-dir "$work/desktop" >/dev/null 2>&1
+  "$desktop" save set level=7 --data-dir "$work/desktop" >/dev/null
+  "$desktop" save set coin=4321 --data-dir "$work/desktop" >/dev/null
+  node "$here/desktop_save.mjs" "$url" "$shots" "$modules" "$work/desktop" 7 4321
+else
+  echo "web test: no desktop build at $desktop; the desktop save test needs one (scripts/setup.sh ci)" >&2
+  exit 1
+fi
 echo "web test: screenshots in $shots"

@@ -29,6 +29,8 @@ target_link_options(quickstep PRIVATE
   "--preload-file=${QS_WEB_FONTS}/ui.ttf@/fonts/ui.ttf"
   "--preload-file=${QS_WEB_FONTS}/text.ttf@/fonts/text.ttf"
   "-sEXPORTED_FUNCTIONS=_main,_qs_web_page_hidden"
+  # The files directory, for tools and tests that bring files in (a save from the desktop).
+  "-sEXPORTED_RUNTIME_METHODS=FS"
   -sMINIFY_HTML=0)
 
 configure_file("${CMAKE_CURRENT_LIST_DIR}/index.html" "${QS_WEB_OUT}/index.html" COPYONLY)

@@ -22,21 +22,30 @@
     });
   });
 
+  // Resolves once the files as they are now are stored (or could not be).
+  var waiting = [];
   Module.qsPersistFiles = function () {
-    if (readFailed) return;
+    var done = new Promise(function (resolve) { waiting.push(resolve); });
+    if (readFailed) {
+      waiting.splice(0).forEach(function (resolve) { resolve(false); });
+      return done;
+    }
     if (writing) {
       writeAgain = true;
-      return;
+      return done;
     }
     writing = true;
+    var settled = waiting.splice(0);
     FS.syncfs(false, function (err) {
       writing = false;
       if (err) console.error('quickstep: the progress cannot be stored (' + err + ')');
+      settled.forEach(function (resolve) { resolve(!err); });
       if (writeAgain) {
         writeAgain = false;
         Module.qsPersistFiles();
       }
     });
+    return done;
   };
 
   function pageHidden() {

@@ -1,0 +1,116 @@
+// The browser tests' driver of the game page: Debian's Chromium through playwright-core, a phone-sized
+// viewport with touch, the game's per-frame trace read from the console, touches sent as the browser's own
+// touch events, and numbered screenshots.
+import { execFileSync } from 'node:child_process';
+import { mkdirSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { join } from 'node:path';
+
+export const viewport = { width: 390, height: 844 };
+export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// A step of a test that did not happen; its message says which and what the game last traced.
+export class StepFailed extends Error {}
+
+export const chromiumArgs = ['--disable-background-networking', '--disable-component-update', '--disable-sync',
+  '--no-first-run', '--disable-quic', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
+
+export async function launchBrowser(modulesParent) {
+  const { chromium } = createRequire(join(modulesParent, 'package.json'))('playwright-core');
+  const executablePath = process.env.QS_CHROMIUM ||
+    execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+  return chromium.launch({ executablePath, args: chromiumArgs });
+}
+
+export class GamePage {
+  // A fresh browser profile (empty IndexedDB) on the phone viewport.
+  static async open(browser, shotsDir, shotPrefix) {
+    const context = await browser.newContext({ viewport, deviceScaleFactor: 2, hasTouch: true, isMobile: true });
+    const page = await context.newPage();
+    const cdp = await context.newCDPSession(page);
+    mkdirSync(shotsDir, { recursive: true });
+    return new GamePage(context, page, cdp, shotsDir, shotPrefix);
+  }
+
+  constructor(context, page, cdp, shotsDir, shotPrefix) {
+    Object.assign(this, { context, page, cdp, shotsDir, shotPrefix });
+    this.trace = [];
+    this.last = {};
+    this.problems = [];
+    this.shots = 0;
+    page.on('console', (m) => {
+      const text = m.text();
+      if (text.startsWith('{')) {
+        try {
+          this.last = JSON.parse(text);
+          this.trace.push(this.last);
+          if (this.trace.length > 4000) this.trace = this.trace.slice(-2000);
+        } catch { /* a log line that happens to start with a brace */ }
+      } else if (m.type() === 'error') {
+        this.problems.push(text);
+      }
+    });
+    page.on('pageerror', (e) => this.problems.push('page error: ' + e.message));
+  }
+
+  lastLines() { return this.trace.slice(-3).map((t) => JSON.stringify(t)).join('\n  '); }
+
+  // Reloads the page and waits for the new run's first scene, so that no trace line of the old run is taken
+  // for the new one.
+  async reload() {
+    await this.page.reload();
+    this.trace = [];
+    this.last = {};
+    await this.waitFor('the loading scene after the reload', (t) => t.scene === 'Loading', 60000);
+  }
+
+  async waitFor(what, predicate, timeoutMs) {
+    const until = Date.now() + timeoutMs;
+    while (Date.now() < until) {
+      if (predicate(this.last)) return this.last;
+      await sleep(40);
+    }
+    throw new StepFailed(`${what} did not happen within ${timeoutMs / 1000} s; the last trace lines:\n  ${this.lastLines()}`);
+  }
+
+  // One finger, in CSS pixels of the viewport.
+  touch(type, x, y) {
+    return this.cdp.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 1 }] });
+  }
+
+  async tap(x, y) {
+    await this.touch('touchStart', x, y);
+    await sleep(50);
+    await this.touch('touchEnd');
+  }
+
+  async shot(name) {
+    this.shots += 1;
+    const file = `${this.shotPrefix}${String(this.shots).padStart(2, '0')}-${name}.png`;
+    await this.page.screenshot({ path: join(this.shotsDir, file) });
+  }
+
+  // A returning player lands in the room: its play button leads to the level's start screen.
+  async playFromRoom() {
+    await this.tap(viewport.width * 0.5, viewport.height * 0.89);
+    await this.waitFor('the start screen from the room', (t) => t.screen === 'start', 20000);
+  }
+
+  close() { return this.context.close(); }
+}
+
+// Runs `body` and exits the process: 0 when it returned, 1 with the step that failed.
+export async function runTest(name, body) {
+  let failed = null;
+  try {
+    await body();
+  } catch (e) {
+    failed = e;
+  }
+  if (failed) {
+    console.error(`${name} FAILED: ${failed instanceof StepFailed ? failed.message : failed.stack}`);
+    process.exit(1);
+  }
+  console.log(`${name}: passed`);
+  process.exit(0);
+}

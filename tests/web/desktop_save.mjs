@@ -1,0 +1,65 @@
+// The browser test of the save format: a save made by the desktop game is copied into the page's files
+// directory (its IndexedDB store) byte for byte, and after a reload the browser game plays on from it.
+//
+// Usage: node desktop_save.mjs URL SHOTS_DIR NODE_MODULES_PARENT DESKTOP_DATA_DIR LEVEL COINS
+//   DESKTOP_DATA_DIR is the desktop game's files directory; LEVEL and COINS are what it holds.
+import { readdirSync, readFileSync, statSync } from 'node:fs';
+import { join, relative } from 'node:path';
+
+import { GamePage, StepFailed, launchBrowser, runTest, sleep } from './GamePage.mjs';
+
+const [baseUrl, shotsDir, modulesParent, desktopDir, levelText, coinsText] = process.argv.slice(2);
+if (!coinsText) {
+  console.error('usage: desktop_save.mjs URL SHOTS_DIR NODE_MODULES_PARENT DESKTOP_DATA_DIR LEVEL COINS');
+  process.exit(2);
+}
+const level = Number(levelText), coins = Number(coinsText);
+const say = (text) => console.log(`a desktop save in the browser: ${text}`);
+
+// The save files alone (the serializer's folder), as they lie on the desktop.
+function saveFiles(dir) {
+  const out = [];
+  const walk = (d) => {
+    for (const name of readdirSync(d)) {
+      const path = join(d, name);
+      if (statSync(path).isDirectory()) walk(path);
+      else out.push({ path: relative(desktopDir, path), bytes: [...readFileSync(path)] });
+    }
+  };
+  walk(join(dir, 'serialize_data'));
+  return out;
+}
+
+await runTest('a desktop save in the browser', async () => {
+  const files = saveFiles(desktopDir);
+  if (files.length === 0) throw new StepFailed(`no save files in ${desktopDir}/serialize_data`);
+  const browser = await launchBrowser(modulesParent);
+  try {
+    const game = await GamePage.open(browser, shotsDir, 'desktop-save-');
+    await game.page.goto(`${baseUrl}?trace=scene,screen,level,coins`);
+    await game.waitFor('the start screen', (t) => t.screen === 'start', 60000);
+
+    const stored = await game.page.evaluate(async (list) => {
+      for (const f of list) {
+        const path = '/data/' + f.path;
+        const dir = path.slice(0, path.lastIndexOf('/'));
+        if (!Module.FS.analyzePath(dir).exists) Module.FS.mkdirTree(dir);
+        Module.FS.writeFile(path, new Uint8Array(f.bytes));
+      }
+      return Module.qsPersistFiles();
+    }, files);
+    if (!stored) throw new StepFailed('the page could not store the copied files in IndexedDB');
+    say(`${files.length} desktop save files copied in`);
+
+    await game.reload();
+    await game.waitFor('the game after the reload', (t) => t.screen === 'start' || t.scene === 'Room', 60000);
+    if (game.last.scene === 'Room') await game.playFromRoom();
+    await sleep(800);
+    await game.shot('level');
+    say(`the game goes on at level ${game.last.level} with ${game.last.coins} coins`);
+    if (game.last.level !== level || game.last.coins !== coins)
+      throw new StepFailed(`the browser reads level ${game.last.level} and ${game.last.coins} coins; the desktop save holds level ${level} and ${coins} coins`);
+  } finally {
+    await browser.close();
+  }
+});

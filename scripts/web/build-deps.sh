@@ -59,22 +59,35 @@ cmake_build() {  # SRC_DIR [cmake options...]
 
 for pkg in libsdl2 libsdl2-mixer bullet zlib; do fetch_source "$pkg"; done
 
-echo "web deps: building zlib" >&2
-# Its CMake file wants the Windows resources Debian strips; its own configure script needs nothing more.
-(cd "$work/src/zlib/tree" && emconfigure ./configure --static --prefix="$prefix" && emmake make -j "$(nproc)" install) \
-  >"$work/zlib.log" 2>&1 || { tail -30 "$work/zlib.log" >&2; exit 1; }
-echo "web deps: building SDL2" >&2
-cmake_build "$work/src/libsdl2/tree" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
-echo "web deps: building SDL2_mixer" >&2
-# The game mixes its own synthesized sounds: no decoder is needed.
-cmake_build "$work/src/libsdl2-mixer/tree" -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF \
-  -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF \
-  -DSDL2MIXER_WAVE=ON -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_VENDORED=OFF -DCMAKE_PREFIX_PATH="$prefix" \
-  -DSDL2_DIR="$prefix/lib/cmake/SDL2"
-echo "web deps: building Bullet" >&2
-cmake_build "$work/src/bullet/tree" -DBUILD_BULLET2_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_EXTRAS=OFF \
-  -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF -DBUILD_BULLET3=OFF -DBUILD_ENET=OFF \
-  -DBUILD_CLSOCKET=OFF -DUSE_GLUT=OFF -DUSE_GRAPHICAL_BENCHMARK=OFF -DINSTALL_LIBS=ON -DBUILD_EGL=OFF
+build_zlib() {
+  # Its CMake file wants the Windows resources Debian strips; its own configure script needs nothing more.
+  (cd "$work/src/zlib/tree" && emconfigure ./configure --static --prefix="$prefix" && emmake make -j "$(nproc)" install) \
+    >"$work/zlib.log" 2>&1 || { tail -30 "$work/zlib.log" >&2; return 1; }
+}
+build_bullet() {
+  cmake_build "$work/src/bullet/tree" -DBUILD_BULLET2_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_EXTRAS=OFF \
+    -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF -DBUILD_BULLET3=OFF -DBUILD_ENET=OFF \
+    -DBUILD_CLSOCKET=OFF -DUSE_GLUT=OFF -DUSE_GRAPHICAL_BENCHMARK=OFF -DINSTALL_LIBS=ON -DBUILD_EGL=OFF
+}
+build_sdl2() {
+  cmake_build "$work/src/libsdl2/tree" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+}
+build_sdl2_mixer() {
+  # The game mixes its own synthesized sounds: no decoder is needed.
+  cmake_build "$work/src/libsdl2-mixer/tree" -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF \
+    -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF \
+    -DSDL2MIXER_WAVE=ON -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_VENDORED=OFF -DCMAKE_PREFIX_PATH="$prefix" \
+    -DSDL2_DIR="$prefix/lib/cmake/SDL2"
+}
+
+# Most of the time goes to the configure steps' checks, one compiler start after another: zlib and Bullet go
+# side by side with SDL2 and then SDL2_mixer, which needs SDL2 installed.
+echo "web deps: building zlib, Bullet, SDL2 and SDL2_mixer" >&2
+(build_zlib && build_bullet) &
+others=$!
+build_sdl2
+build_sdl2_mixer
+wait "$others"
 
 rm -rf "$work"
 touch "$prefix/.complete"

@@ -23,9 +23,10 @@ export async function launchBrowser(modulesParent) {
 }
 
 export class GamePage {
-  // A fresh browser profile (empty IndexedDB) on the phone viewport.
-  static async open(browser, shotsDir, shotPrefix) {
+  // A fresh browser profile (empty IndexedDB) on the phone viewport; `initScript` runs before the page's own.
+  static async open(browser, shotsDir, shotPrefix, initScript = null) {
     const context = await browser.newContext({ viewport, deviceScaleFactor: 2, hasTouch: true, isMobile: true });
+    if (initScript) await context.addInitScript(initScript);
     const page = await context.newPage();
     const cdp = await context.newCDPSession(page);
     mkdirSync(shotsDir, { recursive: true });

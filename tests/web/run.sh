@@ -40,6 +40,7 @@ url="$(head -n 1 "$work/url")"
 
 shots="$root/build-web/web-test"
 rm -rf "$shots"
+node "$here/page_messages.mjs" "$url" "$shots" "$modules"
 node "$here/play_level1.mjs" "$url" "$shots" "$modules"
 
 # A save the desktop game wrote (level 7, 4321 coins) read by the browser game.

@@ -2,8 +2,14 @@
 # Installs the missing Debian packages of scripts/packages.txt (through sudo when not root), then configures
 # and builds the given CMake preset. Usage: scripts/setup.sh PRESET
 # The web preset also installs scripts/packages-web.txt and builds the browser version (scripts/web/build.sh).
+#        scripts/setup.sh --install-only PRESET   installs that preset's packages and builds nothing.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+install_only=0
+if [ "${1:-}" = "--install-only" ]; then
+  install_only=1
+  shift
+fi
 preset="${1:-default}"
 
 lists=("$root/scripts/packages.txt")
@@ -22,6 +28,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
+[ "$install_only" = 1 ] && exit 0
 cd "$root"
 if [ "$preset" = web ]; then
   exec "$root/scripts/web/build.sh"

@@ -10,6 +10,9 @@ source "$root/scripts/web/env.sh"
 # The prefix's name changes with this script, so a changed recipe builds afresh beside the old one.
 recipe="$(sha256sum "${BASH_SOURCE[0]}" | cut -c1-12)"
 prefix="$QS_WEB_CACHE/deps-$recipe"
+# One build at a time per cache: a second run waits, then finds the prefix complete.
+exec 9>"$QS_WEB_CACHE/deps.lock"
+flock 9
 if [ -f "$prefix/.complete" ]; then
   echo "$prefix"
   exit 0

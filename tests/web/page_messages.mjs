@@ -13,6 +13,7 @@ const say = (text) => console.log(`the page's messages: ${text}`);
 const cover = (page) => page.evaluate(() => ({
   shown: !document.getElementById('cover').classList.contains('hidden'),
   bar: !document.getElementById('bar').classList.contains('hidden'),
+  filled: parseFloat(document.getElementById('fill').style.width || '0'),
   message: document.getElementById('message').textContent,
 }));
 
@@ -33,6 +34,7 @@ await runTest("the page's messages", async () => {
       const loading = await cover(game.page);
       await game.shot('held');
       if (!loading.shown || !loading.bar) throw new StepFailed(`no loading cover while the data is held back (${JSON.stringify(loading)})`);
+      if (!(loading.filled < 100)) throw new StepFailed(`the loading bar is full while the data is held back (${loading.filled}%)`);
       if (game.trace.length) throw new StepFailed('the game ran before its data arrived');
       release();
       await game.waitFor('the game once the data arrived', (t) => t.scene === 'Loading' || t.scene === 'Game', 60000);

@@ -51,6 +51,7 @@ await runTest('level 1 in the browser', async () => {
         throw new StepFailed(`the player was hit (screen ${game.last.screen}); the last trace lines:\n  ${game.lastLines()}`);
       if (dodging()) {
         dodges += 1;
+        let lean = 0;
         let x = viewport.width * 0.5;
         const y = viewport.height * 0.6;
         await game.touch('touchStart', x, y);
@@ -58,7 +59,7 @@ await runTest('level 1 in the browser', async () => {
           const off = game.last.safe_lean - (game.last.lean ?? 0);
           x = Math.min(viewport.width - 1, Math.max(0, x + Math.max(-24, Math.min(24, off * 2))));
           await game.touch('touchMove', x, y);
-          biggestLean = Math.max(biggestLean, Math.abs(game.last.lean ?? 0));
+          lean = Math.max(lean, Math.abs(game.last.lean ?? 0));
           if (!dodgeShot && Math.abs(game.last.lean ?? 0) > 15) {
             await game.shot('dodge');
             dodgeShot = true;
@@ -66,7 +67,8 @@ await runTest('level 1 in the browser', async () => {
           await sleep(30);
         }
         await game.touch('touchEnd');
-        say(`dodge in stage ${game.last.stage}: lean reached ${biggestLean}`);
+        biggestLean = Math.max(biggestLean, lean);
+        say(`dodge in stage ${game.last.stage}: lean reached ${lean}`);
       } else if (game.last.screen === 'shoot') {
         if (!shootShot) {
           await game.shot('shoot');

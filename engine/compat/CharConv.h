@@ -3,6 +3,7 @@
 // toolchain's libc++ (13) has only the integer ones; the overloads below fill in the float and double ones
 // the game uses, with the standard's results: the shortest text that reads back as the same value, and
 // reading that accepts exactly what std::from_chars accepts in the general format.
+#include <algorithm>
 #include <charconv>
 #include <cctype>
 #include <cerrno>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 // The fill-ins, built everywhere so the desktop tests can hold them against the standard library's own.
@@ -35,17 +37,34 @@ F ReadBack(const char* text) {
     else return std::strtod(text, nullptr);
 }
 
-// The shortest round trip: the fewest significant digits that read back as `value`.
+// The shortest round trip, as the standard writes it: the fewest significant digits that read back as
+// `value` (correctly rounded, so the closest such digits), in fixed or scientific notation, whichever is
+// shorter (fixed on a tie).
 template <class F>
 to_chars_result ShortestFloat(char* first, char* last, F value) {
     if (!std::isfinite(value)) return FormatFloat(first, last, value, 1);
     constexpr int most = sizeof(F) == sizeof(float) ? 9 : 17;
-    char buf[64];
-    for (int digits = 1; digits < most; ++digits) {
-        std::snprintf(buf, sizeof buf, "%.*g", digits, double(value));
-        if (ReadBack<F>(buf) == value) return FormatFloat(first, last, value, digits);
+    char sci[64];
+    int digits = 1;
+    for (; digits < most; ++digits) {
+        std::snprintf(sci, sizeof sci, "%.*e", digits - 1, double(value));
+        if (ReadBack<F>(sci) == value) break;
     }
-    return FormatFloat(first, last, value, most);
+    std::snprintf(sci, sizeof sci, "%.*e", digits - 1, double(value));
+
+    // Fixed notation with as many decimals as those digits reach (none for large values, whose every integer
+    // digit is written, as printf's %f does).
+    const char* e = std::strchr(sci, 'e');
+    const int exponent = e ? std::atoi(e + 1) : 0;
+    char fixedBuf[400];
+    std::snprintf(fixedBuf, sizeof fixedBuf, "%.*f", std::max(0, digits - 1 - exponent), double(value));
+    const std::string_view fixed(fixedBuf);
+
+    const std::string_view scientific(sci);
+    const std::string_view chosen = fixed.size() <= scientific.size() ? fixed : scientific;
+    if (chosen.size() > size_t(last - first)) return {last, errc::value_too_large};
+    std::memcpy(first, chosen.data(), chosen.size());
+    return {first + chosen.size(), errc()};
 }
 
 template <class F>

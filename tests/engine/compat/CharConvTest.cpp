@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <random>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -25,21 +28,34 @@ F ReadStd(const std::string& text) {
     return v;
 }
 
-TEST(CharConvFillIn, ShortestTextReadsBackAsTheSameValue) {
-    const float floats[] = {0.f, -0.f, 0.1f, 1.f / 3.f, 100.f, 1e10f, 3.4028235e38f, 1e-45f, 1.17549435e-38f, -2.5f, 16777217.f};
+template <class F>
+std::string Standard(F v) {
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+TEST(CharConvFillIn, ShortestTextIsTheStandardOne) {
+    const float floats[] = {0.f, -0.f, 0.1f, 1.f / 3.f, 100.f, 1e10f, 3.4028235e38f, 1e-45f, 1.17549435e-38f, -2.5f,
+                            16777217.f, 123456790.f, 0.0001f, 0.00001f, 1e16f, 1e17f, 5e-5f, 12.5f, 1234567.f};
     for (float v : floats) {
-        const std::string text = Shortest(v);
-        EXPECT_EQ(ReadStd<float>(text), v) << text;
-        EXPECT_EQ(std::signbit(ReadStd<float>(text)), std::signbit(v)) << text;
-        // No longer than the standard's shortest form.
-        char buf[64];
-        auto r = std::to_chars(buf, buf + sizeof buf, v);
-        EXPECT_LE(text.size(), size_t(r.ptr - buf) + 2) << text << " vs " << std::string(buf, r.ptr);
+        EXPECT_EQ(Shortest(v), Standard(v));
+        EXPECT_EQ(std::signbit(ReadStd<float>(Shortest(v))), std::signbit(v)) << Shortest(v);
     }
-    const double doubles[] = {0.1, 1.0 / 3.0, 1e300, 5e-324, -123456.789, 0.30000000000000004};
-    for (double v : doubles) EXPECT_EQ(ReadStd<double>(Shortest(v)), v) << Shortest(v);
-    EXPECT_EQ(Shortest(0.1f), "0.1");
-    EXPECT_EQ(Shortest(-2.5f), "-2.5");
+    const double doubles[] = {0.1, 1.0 / 3.0, 1e300, 5e-324, -123456.789, 0.30000000000000004, 1e21, 1e22, 2.5e-7};
+    for (double v : doubles) EXPECT_EQ(Shortest(v), Standard(v));
+    // Values from every part of the range, by their bit patterns.
+    std::mt19937 random(7);
+    for (int i = 0; i < 20000; ++i) {
+        const float f = std::bit_cast<float>(std::uint32_t(random()));
+        if (std::isfinite(f)) {
+            ASSERT_EQ(Shortest(f), Standard(f));
+        }
+        const double d = std::bit_cast<double>((std::uint64_t(random()) << 32) | random());
+        if (std::isfinite(d)) {
+            ASSERT_EQ(Shortest(d), Standard(d));
+        }
+    }
 }
 
 TEST(CharConvFillIn, ReadingAcceptsWhatTheStandardAccepts) {

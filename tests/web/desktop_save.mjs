@@ -39,7 +39,11 @@ await runTest('a desktop save in the browser', async () => {
     await game.page.goto(`${baseUrl}?trace=scene,screen,level,coins`);
     await game.waitFor('the start screen', (t) => t.screen === 'start', 60000);
 
+    // The files go in as into the folder of a game that is not running: its frames stop first, and its
+    // last save on leaving the page is turned off, so only the copied files are stored.
     const stored = await game.page.evaluate(async (list) => {
+      Module.pauseMainLoop();
+      Module._qs_web_page_hidden = undefined;
       for (const f of list) {
         const path = '/data/' + f.path;
         const dir = path.slice(0, path.lastIndexOf('/'));

@@ -22,10 +22,37 @@ export async function launchBrowser(modulesParent) {
   return chromium.launch({ executablePath, args: chromiumArgs });
 }
 
+// Installed before the page's scripts: counts the sound buffers the page's audio output fills (SDL's Web Audio
+// output is a ScriptProcessorNode whose handler fills each buffer) and those that are not silent.
+function meterAudio() {
+  window.qsAudio = { buffers: 0, loud: 0 };
+  const create = AudioContext.prototype.createScriptProcessor;
+  AudioContext.prototype.createScriptProcessor = function (...args) {
+    const node = create.apply(this, args);
+    let handler = null;
+    Object.defineProperty(node, 'onaudioprocess', {
+      get() { return handler; },
+      set(fill) {
+        handler = (e) => {
+          fill(e);
+          const samples = e.outputBuffer.getChannelData(0);
+          let peak = 0;
+          for (let i = 0; i < samples.length; ++i) peak = Math.max(peak, Math.abs(samples[i]));
+          window.qsAudio.buffers += 1;
+          if (peak > 0.001) window.qsAudio.loud += 1;
+        };
+        node.addEventListener('audioprocess', handler);
+      },
+    });
+    return node;
+  };
+}
+
 export class GamePage {
   // A fresh browser profile (empty IndexedDB) on the phone viewport; `initScript` runs before the page's own.
   static async open(browser, shotsDir, shotPrefix, initScript = null) {
     const context = await browser.newContext({ viewport, deviceScaleFactor: 2, hasTouch: true, isMobile: true });
+    await context.addInitScript(meterAudio);
     if (initScript) await context.addInitScript(initScript);
     const page = await context.newPage();
     const cdp = await context.newCDPSession(page);
@@ -90,6 +117,9 @@ export class GamePage {
     const file = `${this.shotPrefix}${String(this.shots).padStart(2, '0')}-${name}.png`;
     await this.page.screenshot({ path: join(this.shotsDir, file) });
   }
+
+  // { buffers, loud }: how many sound buffers the page has played, and how many of them were not silent.
+  audio() { return this.page.evaluate(() => window.qsAudio); }
 
   // A returning player lands in the room: its play button leads to the level's start screen.
   async playFromRoom() {

@@ -84,6 +84,9 @@ await runTest('level 1 in the browser', async () => {
     if (dodges === 0) throw new StepFailed('the dodge never came on in level 1');
     if (biggestLean < 5) throw new StepFailed(`the drag did not lean the body (largest lean ${biggestLean})`);
     if (shootTaps === 0) throw new StepFailed('level 1 was cleared without a shot');
+    const audio = await game.audio();
+    if (!(audio.loud > 0)) throw new StepFailed(`level 1 was silent: ${audio.buffers} sound buffers played, none with sound in it`);
+    say(`${audio.loud} of ${audio.buffers} sound buffers played had sound in them`);
 
     // The clear screen counts its bonus into the coins: wait until they hold still.
     let coins = game.last.coins, stillSince = Date.now();

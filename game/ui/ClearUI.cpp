@@ -94,12 +94,9 @@ ClearUI* ClearUI::Create(Transform* parent, CoinUI* target) {
     style.bottom = Theme::GoldShade;
     style.outline = Theme::Ink;
     style.pixelHeight = 150;
-    RectTransform* title = Theme::Element("Title", c, Vec2(860, 220));
-    title->SetAnchoredPosition(Vec2(0, CardSize.y * 0.5f - 150));
-    auto* word = title->gameObject().AddComponent<Image>();
-    word->sprite = Icons::Word("LEVEL CLEAR!", style);
-    word->preserveAspect = true;
-    word->raycastTarget = false;
+    Theme::Picture("Title", c, Vec2(860, 220), Icons::Word("LEVEL CLEAR!", style))
+        ->rectTransform()
+        .SetAnchoredPosition(Vec2(0, CardSize.y * 0.5f - 150));
 
     Text* number = nullptr;
     ui->clearBonusLabel = RefOf(BonusLine("ClearBonus", c, ClearBonusY, "Clear bonus", &number));

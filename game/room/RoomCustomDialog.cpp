@@ -119,13 +119,9 @@ void RoomCustomDialog::BuildCategoryButtons() {
         auto* rt = b.button->GetComponent<RectTransform>();
         rt->SetAnchoredPosition({(float(column) - (CategoriesPerRow - 1) * 0.5f) * (CategorySize.x + 8),
                                  parent->size().y * 0.5f - (CategorySize.y + 22) * (float(row) + 0.5f)});
-        RectTransform* icon = Theme::Element("Icon", &b.face->transform(), {84, 84});
-        icon->SetAnchoredPosition({-50, 0});
-        auto* image = icon->gameObject().AddComponent<Image>();
-        image->sprite = categoryIconSprites[i];
-        image->preserveAspect = true;
-        image->raycastTarget = false;
-        image->color = categoryIconSprites[i] ? Color(1, 1, 1, 1) : Color(0, 0, 0, 0);
+        Image* image = Theme::Picture("Icon", &b.face->transform(), {84, 84}, categoryIconSprites[i],
+                                      categoryIconSprites[i] ? Color(1, 1, 1, 1) : Color(0, 0, 0, 0));
+        image->rectTransform().SetAnchoredPosition({-50, 0});
         const std::string name = i < names.size() ? names[i].Name : std::to_string(category);
         Text* label = Theme::Label("Name", &b.face->transform(), {110, 80}, name, 34.f);
         label->rectTransform().SetAnchoredPosition({42, 0});

@@ -19,13 +19,8 @@ void Show(const Ref<GameObject>& part, bool shown) {
 }
 
 Image* Picture(const char* name, Transform* parent, SpritePtr sprite, Vec2 size, Vec2 at, const Color& color) {
-    RectTransform* rt = Theme::Element(name, parent, size);
-    rt->SetAnchoredPosition(at);
-    auto* image = rt->gameObject().AddComponent<Image>();
-    image->sprite = std::move(sprite);
-    image->color = color;
-    image->preserveAspect = true;
-    image->raycastTarget = false;
+    Image* image = Theme::Picture(name, parent, size, std::move(sprite), color);
+    image->rectTransform().SetAnchoredPosition(at);
     return image;
 }
 

@@ -165,12 +165,8 @@ TopButton MakeTopButton(const char* name, Transform* parent, Vec2 at, const char
     auto* rt = b.button->GetComponent<RectTransform>();
     rt->SetAnchors({0.5f, 1}, {0.5f, 1});
     rt->SetAnchoredPosition(at);
-    RectTransform* iconRect = Theme::Element("Icon", &b.face->transform(), {150, 130});
-    iconRect->SetAnchoredPosition({0, 22});
-    auto* icon = iconRect->gameObject().AddComponent<Image>();
-    icon->sprite = std::move(picture);
-    icon->preserveAspect = true;
-    icon->raycastTarget = false;
+    Image* icon = Theme::Picture("Icon", &b.face->transform(), {150, 130}, std::move(picture));
+    icon->rectTransform().SetAnchoredPosition({0, 22});
     Theme::Label("Caption", &b.face->transform(), {210, 60}, caption, 40.f)->rectTransform().SetAnchoredPosition({0, -68});
     return {b.button, icon};
 }

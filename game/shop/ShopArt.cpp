@@ -51,16 +51,6 @@ float SegmentDistance(Vec2 p, Vec2 a, Vec2 b) {
     return glm::length(p - (a + ab * t));
 }
 
-Image* Picture(const char* name, Transform* parent, Vec2 size, SpritePtr sprite, const Color& color = Color(1, 1, 1, 1)) {
-    RectTransform* rt = Theme::Element(name, parent, size);
-    auto* image = rt->gameObject().AddComponent<Image>();
-    image->sprite = std::move(sprite);
-    image->color = color;
-    image->preserveAspect = true;
-    image->raycastTarget = false;
-    return image;
-}
-
 // A pill badge at the foot of a cell: an icon and a word or a number.
 GameObject* Badge(const char* name, Transform* cell, const Color& fill, const Color& shade, SpritePtr icon,
                   const std::string& text, Text** label) {
@@ -68,7 +58,7 @@ GameObject* Badge(const char* name, Transform* cell, const Color& fill, const Co
     root->SetAnchoredPosition(Vec2(0, -ShopArt::CellSize.y * 0.5f + 56));
     Theme::Panel("Shade", &root->transform(), Vec2(250, 78), shade, 39)->rectTransform().SetAnchoredPosition(Vec2(0, -5));
     Theme::Panel("Face", &root->transform(), Vec2(250, 78), fill, 39)->rectTransform().SetAnchoredPosition(Vec2(0, 2));
-    if (icon) Picture("Icon", &root->transform(), Vec2(60, 60), std::move(icon))->rectTransform().SetAnchoredPosition(Vec2(-82, 2));
+    if (icon) Theme::Picture("Icon", &root->transform(), Vec2(60, 60), std::move(icon))->rectTransform().SetAnchoredPosition(Vec2(-82, 2));
     Text* t = Theme::Label("Label", &root->transform(), Vec2(icon ? 170 : 240, 70), text, Theme::CaptionSize + 4);
     t->rectTransform().SetAnchoredPosition(Vec2(icon ? 28 : 0, 2));
     if (label) *label = t;
@@ -82,13 +72,13 @@ GameObject* BuildCell(Transform* parent) {
     root->gameObject().AddComponent<PressFeedback>();
     Theme::Panel("Shade", &root->transform(), ShopArt::CellSize, CellShade)->rectTransform().SetAnchoredPosition(Vec2(0, -8));
     Theme::Panel("Background", &root->transform(), ShopArt::CellSize, CellColor);
-    Image* thumb = Picture("Thumbnail", &root->transform(), Vec2(236, 236), nullptr);
+    Image* thumb = Theme::Picture("Thumbnail", &root->transform(), Vec2(236, 236), nullptr);
     thumb->rectTransform().SetAnchoredPosition(Vec2(0, 34));
     Text* price = nullptr;
     GameObject* coin = Badge("GetByCoin", &root->transform(), Theme::Gold, Theme::GoldShade, Icons::Coin(), "0", &price);
     GameObject* video = Badge("GetByRV", &root->transform(), Theme::Go, Theme::GoShade, Icons::VideoBadge(), "FREE", nullptr);
     Image* grey = Theme::Panel("Grayout", &root->transform(), ShopArt::CellSize, GrayoutColor);
-    Image* lock = Picture("Lock", &root->transform(), Vec2(130, 130), ShopArt::Lock(), Theme::TextLight);
+    Image* lock = Theme::Picture("Lock", &root->transform(), Vec2(130, 130), ShopArt::Lock(), Theme::TextLight);
     lock->rectTransform().SetAnchoredPosition(Vec2(0, 20));
     // The frame of the worn item rings the cell, with a word under the picture.
     RectTransform* frameRt = Theme::Element("SelectFrame", &root->transform(), ShopArt::CellSize + Vec2(20));
@@ -168,7 +158,7 @@ View* BuildList(const char* name, Transform* parent, int tab) {
         Theme::ButtonParts b = Theme::MakeButton(side < 0 ? "LeftArrow" : "RightArrow", &foot->transform(), Vec2(150, 110),
                                                  Theme::Coral, Theme::DangerShade, 55);
         b.button->gameObject().GetComponent<RectTransform>()->SetAnchoredPosition(Vec2(float(side) * 380, 0));
-        Image* arrow = Picture("Arrow", &b.face->transform(), Vec2(70, 70), Arrow(), Theme::TextLight);
+        Image* arrow = Theme::Picture("Arrow", &b.face->transform(), Vec2(70, 70), Arrow(), Theme::TextLight);
         arrow->transform().SetLocalScale(Vec3(float(side), 1, 1));
         (side < 0 ? indicator->leftArrow : indicator->rightArrow) = RefOf(b.button);
     }

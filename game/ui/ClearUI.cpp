@@ -31,10 +31,7 @@ constexpr float ClearBonusY = 200;  // the clear bonus line on the card, where t
 constexpr float CardY = 120;
 
 // The card pops in, then the claim button grows into place: 0.9 s.
-void RegisterAnimation() {
-    static bool done = false;
-    if (done) return;
-    done = true;
+AnimationClip BuildClip() {
     AnimationClip clip;
     clip.name = ClipName;
     clip.length = 0.9f;
@@ -46,7 +43,7 @@ void RegisterAnimation() {
     claim.path = "ClaimButton";
     claim.scale = {{0.f, Vec3(0, 0, 1)}, {0.55f, Vec3(0, 0, 1)}, {0.75f, Vec3(1.12f, 1.12f, 1)}, {0.9f, Vec3(1, 1, 1)}};
     clip.tracks.push_back(claim);
-    RegisterOneStateAnimation(ControllerName, ClearUI::ClearState, std::move(clip), false);
+    return clip;
 }
 
 // The number swells as its coins burst out of it.
@@ -82,7 +79,7 @@ Text* BonusLine(const char* name, Transform* parent, float y, const char* captio
 // ---- clear screen -----------------------------------------------------------------------------------------------
 
 ClearUI* ClearUI::Create(Transform* parent, CoinUI* target) {
-    RegisterAnimation();
+    RegisterOneStateAnimation(ControllerName, ClearUI::ClearState, BuildClip, false);
     RectTransform* root = ScreenParts::Stretched(ObjectName, parent);
     auto* ui = root->gameObject().AddComponent<ClearUI>();
     root->gameObject().AddComponent<Image>()->color = Color(Theme::Scrim.r, Theme::Scrim.g, Theme::Scrim.b, 0.45f);
@@ -94,12 +91,9 @@ ClearUI* ClearUI::Create(Transform* parent, CoinUI* target) {
     style.bottom = Theme::GoldShade;
     style.outline = Theme::Ink;
     style.pixelHeight = 150;
-    RectTransform* title = Theme::Element("Title", c, Vec2(860, 220));
-    title->SetAnchoredPosition(Vec2(0, CardSize.y * 0.5f - 150));
-    auto* word = title->gameObject().AddComponent<Image>();
-    word->sprite = Icons::Word("LEVEL CLEAR!", style);
-    word->preserveAspect = true;
-    word->raycastTarget = false;
+    Theme::Picture("Title", c, Vec2(860, 220), Icons::Word("LEVEL CLEAR!", style))
+        ->rectTransform()
+        .SetAnchoredPosition(Vec2(0, CardSize.y * 0.5f - 150));
 
     Text* number = nullptr;
     ui->clearBonusLabel = RefOf(BonusLine("ClearBonus", c, ClearBonusY, "Clear bonus", &number));

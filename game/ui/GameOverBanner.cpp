@@ -13,10 +13,7 @@ constexpr const char* ClipName = "UI/GameOver";
 constexpr const char* ControllerName = "UI/GameOver";
 
 // Drops in flattened, overshoots, settles, holds, then folds up: 1.4 s.
-void RegisterAnimation() {
-    static bool done = false;
-    if (done) return;
-    done = true;
+AnimationClip BuildClip() {
     AnimationClip clip;
     clip.name = ClipName;
     clip.length = 1.4f;
@@ -27,12 +24,12 @@ void RegisterAnimation() {
     ribbon.rotation = {{0.f, Math::Euler(Vec3(0, 0, -8))}, {0.26f, Math::Euler(Vec3(0, 0, 2))},
                        {0.34f, Math::Euler(Vec3(0, 0, -2))}};
     clip.tracks.push_back(ribbon);
-    RegisterOneStateAnimation(ControllerName, GameOverBanner::StateName, std::move(clip), false);
+    return clip;
 }
 }  // namespace
 
 Animator* GameOverBanner::Create(Transform* parent) {
-    RegisterAnimation();
+    RegisterOneStateAnimation(ControllerName, GameOverBanner::StateName, BuildClip, false);
     RectTransform* root = Theme::Element(ObjectName, parent, Vec2(0));
     root->StretchToParent();
     root->SetSizeDelta(Vec2(0));

@@ -47,23 +47,15 @@ GameObject* Title(Transform* parent, const std::string& word, const Color& top, 
     style.top = top;
     style.bottom = bottom;
     style.outline = Theme::Ink;
-    RectTransform* rect = Theme::Element(word.c_str(), parent, Vec2(900, 200));
-    rect->SetAnchors(Vec2(0.5f, 0), Vec2(0.5f, 0));
-    rect->SetAnchoredPosition(Vec2(0, y));
-    auto* image = rect->gameObject().AddComponent<Image>();
-    image->sprite = Icons::Word(word, style);
-    image->preserveAspect = true;
-    image->raycastTarget = false;
-    return &rect->gameObject();
+    RectTransform& rect = Theme::Picture(word.c_str(), parent, Vec2(900, 200), Icons::Word(word, style))->rectTransform();
+    rect.SetAnchors(Vec2(0.5f, 0), Vec2(0.5f, 0));
+    rect.SetAnchoredPosition(Vec2(0, y));
+    return &rect.gameObject();
 }
 
 Image* Picture(const char* name, Transform* parent, float size, Vec2 pos, const SpritePtr& sprite) {
-    RectTransform* rect = Theme::Element(name, parent, Vec2(size));
-    rect->SetAnchoredPosition(pos);
-    auto* image = rect->gameObject().AddComponent<Image>();
-    image->sprite = sprite;
-    image->preserveAspect = true;
-    image->raycastTarget = false;
+    Image* image = Theme::Picture(name, parent, Vec2(size), sprite);
+    image->rectTransform().SetAnchoredPosition(pos);
     return image;
 }
 

@@ -16,10 +16,7 @@ constexpr float TemplateZ = -4.f;
 constexpr Vec2 Place{0, 330};  // above the middle of the screen, between the enemies and the player's head
 
 // Pops in past full size, settles, holds, then shrinks away: 0.9 s in all.
-void RegisterAnimation() {
-    static bool done = false;
-    if (done) return;
-    done = true;
+AnimationClip BuildClip() {
     AnimationClip clip;
     clip.name = ClipName;
     clip.length = 0.9f;
@@ -28,7 +25,7 @@ void RegisterAnimation() {
     track.scale = {{0.f, Vec3(0.2f, 0.2f, 1)}, {0.12f, Vec3(1.22f, 1.22f, 1)}, {0.2f, Vec3(0.94f, 0.94f, 1)},
                    {0.27f, Vec3(1, 1, 1)},      {0.72f, Vec3(1, 1, 1)},       {0.9f, Vec3(0.f, 0.f, 1)}};
     clip.tracks.push_back(track);
-    RegisterOneStateAnimation(ControllerName, PraiseMessageManager::PopState, std::move(clip), true);
+    return clip;
 }
 
 // Removes its pop-up once the animator's current state on layer 0 has played to its end, checked once per frame
@@ -58,7 +55,7 @@ Icons::WordStyle Style(Color top, Color bottom, Color outline) {
 }  // namespace
 
 PraiseMessageManager* PraiseMessageManager::Create(Transform* parent) {
-    RegisterAnimation();
+    RegisterOneStateAnimation(ControllerName, PraiseMessageManager::PopState, BuildClip, true);
     RectTransform* root = Theme::Element(ObjectName, parent, Vec2(0));
     root->StretchToParent();
     auto* mgr = root->gameObject().AddComponent<PraiseMessageManager>();

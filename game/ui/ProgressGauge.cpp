@@ -25,13 +25,7 @@ constexpr float BarX = 22.f;        // the bar sits right of centre, the level l
 
 Template LayerBuilder(const char* name, Vec2 size, const Color& color) {
     return Template(name, [name, size, color](Transform* parent) {
-        RectTransform* rt = Theme::Element(name, parent, size);
-        auto* image = rt->gameObject().AddComponent<Image>();
-        image->sprite = Icons::StageDot();
-        image->color = color;
-        image->preserveAspect = true;
-        image->raycastTarget = false;
-        return &rt->gameObject();
+        return &Theme::Picture(name, parent, size, Icons::StageDot(), color)->gameObject();
     });
 }
 

@@ -35,12 +35,7 @@ constexpr float BottomMargin = 190;     // under the page buttons
 const Color PanelFace{0.22f, 0.16f, 0.34f, 1.f};
 
 Image* IconOn(Transform& face, const SpritePtr& sprite, float size, const char* name = "Icon") {
-    RectTransform* rt = Theme::Element(name, &face, Vec2(size));
-    auto* image = rt->gameObject().AddComponent<Image>();
-    image->sprite = sprite;
-    image->preserveAspect = true;
-    image->raycastTarget = false;
-    return image;
+    return Theme::Picture(name, &face, Vec2(size), sprite);
 }
 
 void PlaceFromTop(RectTransform& part, float y) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 #include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
@@ -41,6 +42,16 @@ Image* Theme::Panel(const char* name, Transform* parent, Vec2 size, const Color&
     image->sprite = Rounded(std::min(radius, std::min(size.x, size.y) * 0.5f));
     image->type = Image::Type::Sliced;
     image->color = color;
+    image->raycastTarget = false;
+    return image;
+}
+
+Image* Theme::Picture(const char* name, Transform* parent, Vec2 size, SpritePtr sprite, const Color& color) {
+    RectTransform* rt = Element(name, parent, size);
+    auto* image = rt->gameObject().AddComponent<Image>();
+    image->sprite = std::move(sprite);
+    image->color = color;
+    image->preserveAspect = true;
     image->raycastTarget = false;
     return image;
 }

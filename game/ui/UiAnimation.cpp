@@ -6,8 +6,10 @@
 
 namespace qs {
 
-void RegisterOneStateAnimation(const std::string& controllerName, const std::string& stateName, AnimationClip clip,
-                               bool startsPlaying) {
+void RegisterOneStateAnimation(const std::string& controllerName, const std::string& stateName,
+                               AnimationClip (*buildClip)(), bool startsPlaying) {
+    if (AnimatorControllers::Find(controllerName)) return;
+    AnimationClip clip = buildClip();
     const std::string clipName = clip.name;
     AnimationClips::Register(clipName, std::move(clip));
     AnimatorController controller;

@@ -56,11 +56,7 @@ DialogParts::IconButton DialogParts::MakeIconButton(const char* name, Transform*
     Theme::ButtonParts b = Theme::MakeButton(name, parent, size, fill, shade, Theme::RadiusLarge);
     IconButton parts;
     parts.button = b.button;
-    RectTransform* iconRect = Theme::Element("Icon", &b.face->transform(), Vec2(iconSize));
-    parts.icon = iconRect->gameObject().AddComponent<Image>();
-    parts.icon->sprite = icon;
-    parts.icon->preserveAspect = true;
-    parts.icon->raycastTarget = false;
+    parts.icon = Theme::Picture("Icon", &b.face->transform(), Vec2(iconSize), icon);
     parts.word = Theme::Label("Label", &b.face->transform(), Vec2(size.x, size.y), word, wordSize, Theme::TextLight,
                               TextAnchor::MiddleCenter);
     LayoutIconButton(parts);

@@ -49,11 +49,8 @@ NewWeaponDialogItem* NewWeaponDialogItem::Create(Transform* parent, Size size) {
         item->modelImage = RefOf(raw);
     } else {
         Theme::Panel("Card", t, l.size, Color(1, 1, 1, 0.12f), Theme::RadiusMedium);
-        RectTransform* picture = Theme::Element("Thumbnail", t, Vec2(l.pictureSize));
-        picture->SetAnchoredPosition(Vec2(0, l.pictureY));
-        auto* image = picture->gameObject().AddComponent<Image>();
-        image->preserveAspect = true;
-        image->raycastTarget = false;
+        Image* image = Theme::Picture("Thumbnail", t, Vec2(l.pictureSize), nullptr);
+        image->rectTransform().SetAnchoredPosition(Vec2(0, l.pictureY));
         item->thumbnail = RefOf(image);
     }
 

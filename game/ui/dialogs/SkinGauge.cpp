@@ -24,19 +24,13 @@ SkinGauge* SkinGauge::Create(Transform* parent) {
     Transform* t = &root->transform();
     Theme::Panel("Back", t, Size, Theme::InkPanel, Theme::RadiusLarge);
 
-    RectTransform* pictureRect = Theme::Element("Picture", t, Vec2(PictureSize));
-    pictureRect->SetAnchoredPosition(Vec2(0, PictureY));
-    auto* picture = pictureRect->gameObject().AddComponent<Image>();
-    picture->preserveAspect = true;
-    picture->raycastTarget = false;
+    Image* picture = Theme::Picture("Picture", t, Vec2(PictureSize), nullptr);
+    picture->rectTransform().SetAnchoredPosition(Vec2(0, PictureY));
 
     // The veil: the same picture as a dark silhouette, filled from the top, so the skin appears from its feet up.
-    RectTransform* veilRect = Theme::Element("Gauge", t, Vec2(PictureSize));
-    veilRect->SetAnchoredPosition(Vec2(0, PictureY));
-    auto* veil = veilRect->gameObject().AddComponent<Image>();
-    veil->preserveAspect = true;
-    veil->raycastTarget = false;
-    veil->color = Color(Theme::Ink.r * 0.6f, Theme::Ink.g * 0.6f, Theme::Ink.b * 0.6f, 0.92f);
+    Image* veil = Theme::Picture("Gauge", t, Vec2(PictureSize), nullptr,
+                                 Color(Theme::Ink.r * 0.6f, Theme::Ink.g * 0.6f, Theme::Ink.b * 0.6f, 0.92f));
+    veil->rectTransform().SetAnchoredPosition(Vec2(0, PictureY));
     veil->type = Image::Type::Filled;
     veil->fillMethod = Image::FillMethod::Vertical;
     veil->fillOrigin = 1;  // from the top

@@ -6,24 +6,20 @@
 #include <functional>
 #include <vector>
 
-#include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
-#include "engine/ui/Canvas.h"
 #include "game/common/TagName.h"
 #include "game/core/GameScene.h"
-#include "game/services/ABTestUtil.h"
 #include "game/shop/ShopListCell.h"
 #include "game/shop/ShopModelController.h"
 #include "game/shop/ShopUI.h"
-#include "tests/support/ScratchSaveDir.h"
+#include "tests/game/ui/HudFixture.h"
 
 namespace qs::test {
 
-class ShopTest : public ::testing::Test {
+class ShopTest : public ScreenTest {
 protected:
     void SetUp() override {
-        ABTestUtil::ResetToDefaults();
-        engine.input().SetScreenSize(540, 960);
+        ScreenTest::SetUp();
         RegisterPlayerTemplates();
         RegisterShopModelTemplates();
         GameObject* cam = GameObject::Create("Main Camera");
@@ -37,19 +33,7 @@ protected:
         shop = ShopUI::Create(nullptr, &roomModel->transform());
         Frame();
     }
-    void TearDown() override { ABTestUtil::ResetToDefaults(); }
 
-    void Frame() { engine.Step(1 / 60.f); }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) Frame();
-    }
-    void Seconds(float s) { Frames(int(s * 60.f + 0.5f)); }
-    void Tap(Vec2 screen) {
-        engine.input().Queue({PointerEvent::Type::Down, screen});
-        Frame();
-        engine.input().Queue({PointerEvent::Type::Up, screen});
-        Frame();
-    }
     void TapCentre(const Component& c) { Tap(CentreOf(c)); }
     // A horizontal drag of dx screen pixels across the view: even steps, then a last step of lastStep pixels, one
     // event a frame, released where the last step ended.
@@ -66,12 +50,6 @@ protected:
         engine.input().Queue({PointerEvent::Type::Up, from + Vec2(dx, 0)});
         Frame();
     }
-    static Vec2 CentreOf(const Component& c) {
-        Vec2 corners[4];
-        c.GetComponent<RectTransform>()->GetScreenCorners(corners);
-        return (corners[0] + corners[2]) * 0.5f;
-    }
-
     ShopListView& ListOf(int tab) { return *shop->List(tab); }
     PageScrollRect& Scroll(int tab) { return *ListOf(tab).scrollRect; }
     ShopListIndicator& Dots(int tab) { return *ListOf(tab).indicator; }
@@ -120,8 +98,6 @@ protected:
         Frame();
     }
 
-    ScratchSaveDir saves;
-    Engine engine;
     Camera* mainCamera = nullptr;
     GameObject* roomModel = nullptr;
     ShopUI* shop = nullptr;

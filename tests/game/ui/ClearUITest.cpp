@@ -166,6 +166,12 @@ TEST_F(ClearTest, TheInputBlockOfAFlightEndsWithItEvenWhenTheScreenIsDestroyed) 
     }
 }
 
+// A case's check that the setting kept the fallback's value of one field.
+template <auto Field>
+bool Kept(const ClearBonusCoinSettings& s, const ClearBonusCoinSettings& fallback) {
+    return s.*Field == fallback.*Field;
+}
+
 // Each bad value of the asset is named in an error and keeps its fallback; the good values around it load.
 TEST(ClearBonusCoinSettingsAsset, BadValuesAreReportedAndKeepTheirFallbacks) {
     const ClearBonusCoinSettings fallback;
@@ -174,36 +180,21 @@ TEST(ClearBonusCoinSettingsAsset, BadValuesAreReportedAndKeepTheirFallbacks) {
         const char* field;  // named in the one error; none for a good asset
         bool (*kept)(const ClearBonusCoinSettings&, const ClearBonusCoinSettings&);
     } cases[] = {
-        {R"({"Count": 0, "CollectDuration": 0.9})", "Count",
-         [](const ClearBonusCoinSettings& s, const ClearBonusCoinSettings& f) { return s.Count == f.Count; }},
-        {R"({"Count": 1000000, "CollectDuration": 0.9})", "Count",
-         [](const ClearBonusCoinSettings& s, const ClearBonusCoinSettings& f) { return s.Count == f.Count; }},
+        {R"({"Count": 0, "CollectDuration": 0.9})", "Count", Kept<&ClearBonusCoinSettings::Count>},
+        {R"({"Count": 1000000, "CollectDuration": 0.9})", "Count", Kept<&ClearBonusCoinSettings::Count>},
         {R"({"SpreadForceMinMax": [300, 100], "CollectDuration": 0.9})", "SpreadForceMinMax",
-         [](const ClearBonusCoinSettings& s, const ClearBonusCoinSettings& f) {
-             return s.SpreadForceMinMax == f.SpreadForceMinMax;
-         }},
+         Kept<&ClearBonusCoinSettings::SpreadForceMinMax>},
         {R"({"CollectDelayMinMax": [-1, 0.2], "CollectDuration": 0.9})", "CollectDelayMinMax",
-         [](const ClearBonusCoinSettings& s, const ClearBonusCoinSettings& f) {
-             return s.CollectDelayMinMax == f.CollectDelayMinMax;
-         }},
+         Kept<&ClearBonusCoinSettings::CollectDelayMinMax>},
         {R"({"SpreadDuration": 0, "CollectDuration": 0.9})", "SpreadDuration",
-         [](const ClearBonusCoinSettings& s, const ClearBonusCoinSettings& f) {
-             return s.SpreadDuration == f.SpreadDuration;
-         }},
+         Kept<&ClearBonusCoinSettings::SpreadDuration>},
         {R"({"CollectRotateMinMax": [0, 0.5], "CollectDuration": 0.9})", "CollectRotateMinMax",
-         [](const ClearBonusCoinSettings& s, const ClearBonusCoinSettings& f) {
-             return s.CollectRotateMinMax == f.CollectRotateMinMax;
-         }},
+         Kept<&ClearBonusCoinSettings::CollectRotateMinMax>},
         {R"({"CollectScale": -2, "CollectDuration": 0.9})", "CollectScale",
-         [](const ClearBonusCoinSettings& s, const ClearBonusCoinSettings& f) {
-             return s.CollectScale == f.CollectScale;
-         }},
+         Kept<&ClearBonusCoinSettings::CollectScale>},
         {R"({"SpreadEase": "Wobbly", "CollectDuration": 0.9})", "SpreadEase",
-         [](const ClearBonusCoinSettings& s, const ClearBonusCoinSettings& f) { return s.SpreadEase == f.SpreadEase; }},
-        {R"({"CollectEase": 3, "CollectDuration": 0.9})", "CollectEase",
-         [](const ClearBonusCoinSettings& s, const ClearBonusCoinSettings& f) {
-             return s.CollectEase == f.CollectEase;
-         }},
+         Kept<&ClearBonusCoinSettings::SpreadEase>},
+        {R"({"CollectEase": 3, "CollectDuration": 0.9})", "CollectEase", Kept<&ClearBonusCoinSettings::CollectEase>},
         {R"({"CollectEase": "OutBack", "CollectDuration": 0.9})", nullptr,
          [](const ClearBonusCoinSettings& s, const ClearBonusCoinSettings&) { return s.CollectEase == Ease::OutBack; }},
     };

@@ -1,6 +1,6 @@
 #pragma once
-// A portrait canvas on a 540 x 960 screen (canvas scale 0.5), save data in a scratch directory and the default
-// A/B values; frames of 1/60 s.
+// A 540 x 960 portrait screen, save data in a scratch directory and the default A/B values; frames of 1/60 s.
+// HudTest adds a canvas (scale 0.5: one screen pixel is two canvas units).
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
@@ -10,13 +10,11 @@
 
 namespace qs::test {
 
-class HudTest : public ::testing::Test {
+class ScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ABTestUtil::ResetToDefaults();
         engine.input().SetScreenSize(540, 960);
-        canvas = GameObject::Create("Canvas")->AddComponent<Canvas>();
-        Frame();
     }
     void TearDown() override { ABTestUtil::ResetToDefaults(); }
     void Frame() { engine.Step(1 / 60.f); }
@@ -39,6 +37,16 @@ protected:
 
     ScratchSaveDir saves;
     Engine engine;
+};
+
+class HudTest : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        canvas = GameObject::Create("Canvas")->AddComponent<Canvas>();
+        Frame();
+    }
+
     Canvas* canvas = nullptr;
 };
 

@@ -61,10 +61,13 @@ void GameController::Subscribe() {
     IStageController& stage = *stageCtrl;
     Ref<GameController> self = RefOf(this);
     // Every handler runs only while this controller lives; the subscriptions end with it.
-    auto bind = [self](void (GameController::*handler)()) {
-        return [self, handler] {
-            if (GameController* c = self.get()) (c->*handler)();
+    auto with = [self](auto act) {
+        return [self, act] {
+            if (GameController* c = self.get()) act(*c);
         };
+    };
+    auto bind = [&with](void (GameController::*handler)()) {
+        return with([handler](GameController& c) { (c.*handler)(); });
     };
     ui.OnSwipeToStartDownAsObservable().Subscribe(bind(&GameController::GameStart)).AddTo(this);
     ui.OnBonusTapToPlayClickAsObservable().Subscribe(bind(&GameController::PlayBonusLevel)).AddTo(this);
@@ -73,37 +76,15 @@ void GameController::Subscribe() {
     ui.OnBestMoveButtonClickAsObservable().Subscribe(bind(&GameController::TakeBestMove)).AddTo(this);
     ui.OnClaimClickAsObservable().Subscribe(bind(&GameController::Claim)).AddTo(this);
     ui.OnClaimNoThanksClickAsObservable().Subscribe(bind(&GameController::Load)).AddTo(this);
-    ui.OnReviveByCoinClickAsObservable()
-        .Subscribe([self] {
-            if (GameController* c = self.get()) c->Revive(false);
-        })
-        .AddTo(this);
-    ui.OnReviveByFreeClickAsObservable()
-        .Subscribe([self] {
-            if (GameController* c = self.get()) c->Revive(true);
-        })
-        .AddTo(this);
-    ui.OnSkipByCoinClickAsObservable()
-        .Subscribe([self] {
-            if (GameController* c = self.get()) c->SkipLevel(false);
-        })
-        .AddTo(this);
-    ui.OnSkipByFreeClickAsObservable()
-        .Subscribe([self] {
-            if (GameController* c = self.get()) c->SkipLevel(true);
-        })
-        .AddTo(this);
+    ui.OnReviveByCoinClickAsObservable().Subscribe(with([](GameController& c) { c.Revive(false); })).AddTo(this);
+    ui.OnReviveByFreeClickAsObservable().Subscribe(with([](GameController& c) { c.Revive(true); })).AddTo(this);
+    ui.OnSkipByCoinClickAsObservable().Subscribe(with([](GameController& c) { c.SkipLevel(false); })).AddTo(this);
+    ui.OnSkipByFreeClickAsObservable().Subscribe(with([](GameController& c) { c.SkipLevel(true); })).AddTo(this);
     ui.OnContinueNoThanksClickAsObservable().Subscribe(bind(&GameController::DeclineContinue)).AddTo(this);
-    ui.OnShootTapClickAsObservable()
-        .Subscribe([self] {
-            if (GameController* c = self.get()) c->stageCtrl->Shoot();
-        })
-        .AddTo(this);
+    ui.OnShootTapClickAsObservable().Subscribe(with([](GameController& c) { c.stageCtrl->Shoot(); })).AddTo(this);
 
     stage.OnPlayerHitCoinAsObservable()
-        .Subscribe([self] {
-            if (GameController* c = self.get()) c->uiCtrl->ShowCoinGetMessage();
-        })
+        .Subscribe(with([](GameController& c) { c.uiCtrl->ShowCoinGetMessage(); }))
         .AddTo(this);
     stage.OnPlayerBreakShieldAsObservable().Subscribe([] { SaveData::SetShield(false); }).AddTo(this);
     stage.OnPlayerAvoidAsObservable()
@@ -114,31 +95,18 @@ void GameController::Subscribe() {
         .AddTo(this);
     stage.OnPlayerAvoidAllAsObservable()
         .Delay(ShootTapDelayMs / 1000.f)
-        .Subscribe([self] {
-            if (GameController* c = self.get()) c->uiCtrl->ShowShootTap();
-        })
+        .Subscribe(with([](GameController& c) { c.uiCtrl->ShowShootTap(); }))
         .AddTo(this);
     stage.OnStageClearAsObservable()
-        .Subscribe([self] {
-            if (GameController* c = self.get()) StartRoutine(c, c->StageClear());
-        })
+        .Subscribe(with([](GameController& c) { StartRoutine(&c, c.StageClear()); }))
         .AddTo(this);
     stage.OnGameOverAsObservable()
-        .Subscribe([self] {
-            if (GameController* c = self.get()) StartRoutine(c, c->GameOver());
-        })
+        .Subscribe(with([](GameController& c) { StartRoutine(&c, c.GameOver()); }))
         .AddTo(this);
 }
 
 bool GameController::StartAt(int32_t level, int32_t stage, BonusLevelType bonus) {
-    const LevelData* levelData = nullptr;
-    switch (bonus) {
-        case BonusLevelType::Normal: levelData = bonusLevelMaster ? &bonusLevelMaster->BonusLevel : nullptr; break;
-        case BonusLevelType::Hard: levelData = hardBonusMaster ? &hardBonusMaster->BonusLevel : nullptr; break;
-        case BonusLevelType::None:
-            levelData = GetLevelMaster() ? GetLevelMaster()->GetLevel(level) : nullptr;
-            break;
-    }
+    const LevelData* levelData = GetLevelData(bonus, level);
     const StageData* stageData = levelData ? levelData->GetStage(stage) : nullptr;
     if (!stageData || !stageCtrl || !uiCtrl) {
         Debug::LogError("Stage [" + std::to_string(SaveData::LevelStage(level, stage)) + "] not found !!!");
@@ -180,15 +148,17 @@ const LevelMaster* GameController::GetLevelMaster() const {
     return levelMasterPack ? levelMasterPack->Get() : nullptr;
 }
 
-const LevelData* GameController::GetCurrentLevelData() const {
-    switch (bonusType) {
+const LevelData* GameController::GetLevelData(BonusLevelType bonus, int32_t level) const {
+    switch (bonus) {
         case BonusLevelType::Normal: return bonusLevelMaster ? &bonusLevelMaster->BonusLevel : nullptr;
         case BonusLevelType::Hard: return hardBonusMaster ? &hardBonusMaster->BonusLevel : nullptr;
         case BonusLevelType::None: break;
     }
     const LevelMaster* master = GetLevelMaster();
-    return master ? master->GetLevel(SaveData::Level()) : nullptr;
+    return master ? master->GetLevel(level) : nullptr;
 }
+
+const LevelData* GameController::GetCurrentLevelData() const { return GetLevelData(bonusType, SaveData::Level()); }
 
 const StageData* GameController::GetCurrentStageData() const {
     const LevelData* level = GetCurrentLevelData();

@@ -98,6 +98,8 @@ private:
     int32_t GetNextLevel() const;
     BonusLevelType GetNextBonusLevelType(int32_t clearedLevel) const;
     const StageData* GetCurrentStageData() const;
+    // The bonus level of that type, else the given level of the selected table (null when missing).
+    const LevelData* GetLevelData(BonusLevelType bonus, int32_t level) const;
 
     int32_t curStage_ = 1;
     int32_t clearBonus_ = 0;

@@ -44,6 +44,7 @@
 #include "platform/analytics/RecordingAnalytics.h"
 #include "platform/native/ScriptedNativePlugin.h"
 #include "tests/game/player/AllocationCounter.h"
+#include "tests/platform/ads/FastAdSettings.h"
 #include "tests/support/ScratchSaveDir.h"
 
 using namespace qs;
@@ -100,16 +101,6 @@ LevelData MakeLevel(int stages, int clearBonus) {
     return l;
 }
 
-DesktopAdSettings FastAds() {
-    DesktopAdSettings s;
-    s.initializeSeconds = 0.1f;
-    s.loadSeconds = 0.2f;
-    s.videoSeconds = 2.f;
-    s.closeButtonSeconds = 0.5f;
-    s.networks = {"Net A"};
-    return s;
-}
-
 // A game scene over the scripted stage: the hub, the controller, the ad SDK in one mode.
 class Flow {
 public:
@@ -123,7 +114,7 @@ public:
         NoRewardVideoMessageUtil::Register();
         NoRewardVideoMessageUtil::CreateHost();
         PublisherAds::SetConsent(&consent);
-        sdk = std::make_unique<DesktopMediationSdk>(engine, FastAds(), mode, 7);
+        sdk = std::make_unique<DesktopMediationSdk>(engine, test::FastAdSettings(), mode, 7);
         MediationSdk::SetCurrent(sdk.get());
         provider = std::make_unique<MediationAdProvider>(std::vector<std::pair<std::string, std::string>>{});
         PublisherAds::Start(*provider, {"key", false, "rv-unit"});
@@ -985,7 +976,7 @@ TEST(BackKey, IsTheVideosCloseButtonOnceThatShows) {
         ASSERT_FALSE(f.sdk->overlay()->closeVisible());
         PressBack(f);
         EXPECT_TRUE(f.sdk->IsShowing());
-        f.Seconds(FastAds().closeButtonSeconds);
+        f.Seconds(test::FastAdSettings().closeButtonSeconds);
         ASSERT_TRUE(f.sdk->overlay()->closeVisible());
         PressBack(f);
         EXPECT_FALSE(f.sdk->IsShowing());

@@ -25,6 +25,7 @@
 #include "platform/ads/ScriptedMediationSdk.h"
 #include "platform/analytics/RecordingAnalytics.h"
 #include "platform/consent/DesktopConsentModule.h"
+#include "tests/platform/ads/FastAdSettings.h"
 
 using namespace qs;
 
@@ -33,16 +34,6 @@ namespace {
 constexpr const char* Unit = "rv-unit";
 
 MediationAdSettings ProviderSettings(bool disabled = false) { return {"key-1", disabled, Unit}; }
-
-DesktopAdSettings FastDesktop() {
-    DesktopAdSettings s;
-    s.initializeSeconds = 0.1f;
-    s.loadSeconds = 0.2f;
-    s.videoSeconds = 2.f;
-    s.closeButtonSeconds = 0.5f;
-    s.networks = {"Net A"};
-    return s;
-}
 
 const std::vector<std::pair<std::string, std::string>> Links = {
     {"Blue Finch Media", "https://bluefinch.example/privacy"},
@@ -70,7 +61,7 @@ protected:
         AnalyticsUtil::SetService(nullptr);
     }
     void StartDesktop(AdsMode mode) {
-        desktop = std::make_unique<DesktopMediationSdk>(engine, FastDesktop(), mode, 11);
+        desktop = std::make_unique<DesktopMediationSdk>(engine, test::FastAdSettings(), mode, 11);
         MediationSdk::SetCurrent(desktop.get());
         StartProvider(ProviderSettings());
     }

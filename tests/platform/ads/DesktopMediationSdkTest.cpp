@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/render/DrawList2D.h"
 #include "platform/ads/DesktopMediationSdk.h"
+#include "tests/platform/ads/FastAdSettings.h"
 
 using namespace qs;
 
@@ -15,19 +16,9 @@ namespace {
 
 constexpr const char* Unit = "unit-1";
 
-DesktopAdSettings FastSettings() {
-    DesktopAdSettings s;
-    s.initializeSeconds = 0.1f;
-    s.loadSeconds = 0.2f;
-    s.videoSeconds = 2.f;
-    s.closeButtonSeconds = 0.5f;
-    s.networks = {"Net A", "Net B"};
-    return s;
-}
-
 class DesktopSdkTest : public ::testing::Test {
 protected:
-    void Make(AdsMode mode, DesktopAdSettings settings = FastSettings()) {
+    void Make(AdsMode mode, DesktopAdSettings settings = test::FastAdSettings({"Net A", "Net B"})) {
         engine.input().SetScreenSize(540, 960);
         sdk = std::make_unique<DesktopMediationSdk>(engine, settings, mode, 7);
         sdk->onInitialized.Add([this](SdkConfiguration) { log.push_back("initialized"); });
@@ -107,7 +98,7 @@ TEST_F(DesktopSdkTest, InitializesAfterItsDelayAndLoadsOnlyKnownUnitsOnceInitial
 }
 
 TEST_F(DesktopSdkTest, FailureRatesOfTheSettingsFailSomeLoadsAndShows) {
-    DesktopAdSettings s = FastSettings();
+    DesktopAdSettings s = test::FastAdSettings({"Net A", "Net B"});
     s.loadFailureRate = 0.5f;
     s.displayFailureRate = 0.5f;
     Make(AdsMode::Settings, s);

@@ -31,10 +31,11 @@ to_chars_result FormatFloat(char* first, char* last, F value, int precision) {
     return {first + n, errc()};
 }
 
+// strtof or strtod, whichever reads an F.
 template <class F>
-F ReadBack(const char* text) {
-    if constexpr (sizeof(F) == sizeof(float)) return std::strtof(text, nullptr);
-    else return std::strtod(text, nullptr);
+F ReadFloat(const char* text, char** end) {
+    if constexpr (sizeof(F) == sizeof(float)) return std::strtof(text, end);
+    else return std::strtod(text, end);
 }
 
 // The shortest round trip, as the standard writes it: the fewest significant digits that read back as
@@ -46,11 +47,10 @@ to_chars_result ShortestFloat(char* first, char* last, F value) {
     constexpr int most = sizeof(F) == sizeof(float) ? 9 : 17;
     char sci[64];
     int digits = 1;
-    for (; digits < most; ++digits) {
+    for (;; ++digits) {
         std::snprintf(sci, sizeof sci, "%.*e", digits - 1, double(value));
-        if (ReadBack<F>(sci) == value) break;
+        if (digits == most || ReadFloat<F>(sci, nullptr) == value) break;
     }
-    std::snprintf(sci, sizeof sci, "%.*e", digits - 1, double(value));
 
     // Fixed notation with as many decimals as those digits reach (none for large values, whose every integer
     // digit is written, as printf's %f does).
@@ -82,9 +82,7 @@ from_chars_result ParseFloat(const char* first, const char* last, F& value) {
     std::string text(first, last);
     char* end = nullptr;
     errno = 0;
-    F parsed;
-    if constexpr (sizeof(F) == sizeof(float)) parsed = std::strtof(text.c_str(), &end);
-    else parsed = std::strtod(text.c_str(), &end);
+    const F parsed = ReadFloat<F>(text.c_str(), &end);
     if (end == text.c_str()) return {first, errc::invalid_argument};
     const char* stop = first + (end - text.c_str());
     if (errno == ERANGE) return {stop, errc::result_out_of_range};

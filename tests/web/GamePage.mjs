@@ -83,13 +83,14 @@ export class GamePage {
 
   lastLines() { return this.trace.slice(-3).map((t) => JSON.stringify(t)).join('\n  '); }
 
-  // Reloads the page and waits for the new run's first scene, so that no trace line of the old run is taken
-  // for the new one.
+  // Reloads the page and waits until the game is back: a returning player's start screen or room. The new
+  // run's first scene comes first, so that no trace line of the old run is taken for the new one.
   async reload() {
     await this.page.reload();
     this.trace = [];
     this.last = {};
     await this.waitFor('the loading scene after the reload', (t) => t.scene === 'Loading', 60000);
+    await this.waitFor('the game after the reload', (t) => t.screen === 'start' || t.scene === 'Room', 60000);
   }
 
   async waitFor(what, predicate, timeoutMs) {
@@ -116,6 +117,16 @@ export class GamePage {
     this.shots += 1;
     const file = `${this.shotPrefix}${String(this.shots).padStart(2, '0')}-${name}.png`;
     await this.page.screenshot({ path: join(this.shotsDir, file) });
+  }
+
+  // What the page shows around the game: the loading cover, its bar (how full, in %) and its message.
+  cover() {
+    return this.page.evaluate(() => ({
+      shown: !document.getElementById('cover').classList.contains('hidden'),
+      bar: !document.getElementById('bar').classList.contains('hidden'),
+      filled: parseFloat(document.getElementById('fill').style.width || '0'),
+      message: document.getElementById('message').textContent,
+    }));
   }
 
   // { buffers, loud }: how many sound buffers the page has played, and how many of them were not silent.

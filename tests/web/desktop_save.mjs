@@ -56,7 +56,6 @@ await runTest('a desktop save in the browser', async () => {
     say(`${files.length} desktop save files copied in`);
 
     await game.reload();
-    await game.waitFor('the game after the reload', (t) => t.screen === 'start' || t.scene === 'Room', 60000);
     if (game.last.scene === 'Room') await game.playFromRoom();
     await sleep(800);
     await game.shot('level');

@@ -10,12 +10,6 @@ if (!modulesParent) {
   process.exit(2);
 }
 const say = (text) => console.log(`the page's messages: ${text}`);
-const cover = (page) => page.evaluate(() => ({
-  shown: !document.getElementById('cover').classList.contains('hidden'),
-  bar: !document.getElementById('bar').classList.contains('hidden'),
-  filled: parseFloat(document.getElementById('fill').style.width || '0'),
-  message: document.getElementById('message').textContent,
-}));
 
 await runTest("the page's messages", async () => {
   const browser = await launchBrowser(modulesParent);
@@ -31,14 +25,14 @@ await runTest("the page's messages", async () => {
       });
       await game.page.goto(`${baseUrl}?trace=scene`);
       await sleep(1500);
-      const loading = await cover(game.page);
+      const loading = await game.cover();
       await game.shot('held');
       if (!loading.shown || !loading.bar) throw new StepFailed(`no loading cover while the data is held back (${JSON.stringify(loading)})`);
       if (!(loading.filled < 100)) throw new StepFailed(`the loading bar is full while the data is held back (${loading.filled}%)`);
       if (game.trace.length) throw new StepFailed('the game ran before its data arrived');
       release();
       await game.waitFor('the game once the data arrived', (t) => t.scene === 'Loading' || t.scene === 'Game', 60000);
-      if ((await cover(game.page)).shown) throw new StepFailed('the loading cover stays over the running game');
+      if ((await game.cover()).shown) throw new StepFailed('the loading cover stays over the running game');
       say('the loading cover is up until the data arrives');
       await game.close();
     }
@@ -56,7 +50,7 @@ await runTest("the page's messages", async () => {
       game.page.on('request', (r) => downloads.push(r.url()));
       await game.page.goto(baseUrl);
       await sleep(1000);
-      const shown = await cover(game.page);
+      const shown = await game.cover();
       await game.shot('message');
       if (!shown.shown || !/needs WebGL 2/.test(shown.message)) throw new StepFailed(`no WebGL 2 message: ${JSON.stringify(shown)}`);
       const fetched = downloads.filter((u) => /quickstep\.(js|wasm|data)$/.test(u));
@@ -70,10 +64,10 @@ await runTest("the page's messages", async () => {
       const game = await GamePage.open(browser, shotsDir, 'page-bad-flag-');
       await game.page.goto(`${baseUrl}?level=0`);
       const until = Date.now() + 30000;
-      let shown = await cover(game.page);
+      let shown = await game.cover();
       while (!(shown.shown && /could not start/.test(shown.message)) && Date.now() < until) {
         await sleep(100);
-        shown = await cover(game.page);
+        shown = await game.cover();
       }
       await game.shot('message');
       if (!/could not start: quickstep: .*level/.test(shown.message)) throw new StepFailed(`no reason shown for a refused flag: ${JSON.stringify(shown)}`);

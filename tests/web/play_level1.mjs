@@ -21,8 +21,7 @@ await runTest('level 1 in the browser', async () => {
     // 1. The page loads and the game reaches its start screen.
     await game.page.goto(`${baseUrl}?trace=scene,screen,level,stage,coins,alive,lean,safe_lean`);
     await game.waitFor('the start screen', (t) => t.screen === 'start', 60000);
-    const covered = await game.page.evaluate(() => !document.getElementById('cover').classList.contains('hidden'));
-    if (covered) throw new StepFailed('the loading cover is still over the game at the start screen');
+    if ((await game.cover()).shown) throw new StepFailed('the loading cover is still over the game at the start screen');
     if (game.last.level !== 1) throw new StepFailed(`a new player starts at level ${game.last.level}, not 1`);
     await sleep(500);
     await game.shot('start');
@@ -104,7 +103,6 @@ await runTest('level 1 in the browser', async () => {
 
     // 4. A reload finds the progress: the next level and the coins.
     await game.reload();
-    await game.waitFor('the game after the reload', (t) => t.screen === 'start' || t.scene === 'Room', 60000);
     await sleep(800);
     await game.shot('reloaded');
     say(`after the reload: scene ${game.last.scene}, ${game.last.coins} coins`);

@@ -39,6 +39,7 @@
 #include "game/ui/SettingUI.h"
 #include "platform/ads/ConsentModule.h"
 #include "platform/ads/DesktopMediationSdk.h"
+#include "tests/platform/ads/FastAdSettings.h"
 #include "tests/game/player/AllocationCounter.h"
 #include "tests/support/HeardSounds.h"
 #include "tests/support/ScratchSaveDir.h"
@@ -77,13 +78,7 @@ protected:
     // Rewarded videos from the desktop stand-in in the given mode, loaded and ready unless it has none.
     void StartVideos(AdsMode mode) {
         PublisherAds::SetConsent(&consent);
-        DesktopAdSettings s;
-        s.initializeSeconds = 0.1f;
-        s.loadSeconds = 0.2f;
-        s.videoSeconds = 2.f;
-        s.closeButtonSeconds = 0.5f;
-        s.networks = {"Net A"};
-        sdk = std::make_unique<DesktopMediationSdk>(engine, s, mode, 7);
+        sdk = std::make_unique<DesktopMediationSdk>(engine, test::FastAdSettings(), mode, 7);
         MediationSdk::SetCurrent(sdk.get());
         provider = std::make_unique<MediationAdProvider>(std::vector<std::pair<std::string, std::string>>{});
         PublisherAds::Start(*provider, {"key", false, "rv-unit"});

@@ -13,6 +13,7 @@
 #include "game/services/NoRewardVideoMessageUtil.h"
 #include "platform/ads/ConsentModule.h"
 #include "platform/ads/DesktopMediationSdk.h"
+#include "tests/platform/ads/FastAdSettings.h"
 #include "platform/ads/PublisherAds.h"
 #include "tests/game/shop/ShopFixture.h"
 #include "tests/support/HeardSounds.h"
@@ -193,12 +194,9 @@ protected:
         ShopTest::TearDown();
     }
     void StartAds(AdsMode mode) {
-        DesktopAdSettings s;
-        s.initializeSeconds = 0.1f;
-        s.loadSeconds = 0.2f;
-        s.videoSeconds = 1.f;
+        DesktopAdSettings s = test::FastAdSettings();
+        s.videoSeconds = 1.f;  // shorter videos than the usual test ones
         s.closeButtonSeconds = 0.3f;
-        s.networks = {"Net A"};
         sdk = std::make_unique<DesktopMediationSdk>(engine, s, mode, 5);
         MediationSdk::SetCurrent(sdk.get());
         provider = std::make_unique<MediationAdProvider>(std::vector<std::pair<std::string, std::string>>{});

@@ -1,7 +1,7 @@
 #include "game/core/data/BackgroundMaster.h"
 
 #include "engine/core/Log.h"
-#include "engine/resources/Resources.h"
+#include "game/core/data/KeptAsset.h"
 
 namespace qs {
 
@@ -47,23 +47,8 @@ bool ReadAsset(JsonReader& r, BackgroundMaster& out) {
     return r.ok();
 }
 
-namespace {
-std::optional<BackgroundMaster>& Kept() {
-    static std::optional<BackgroundMaster> kept;
-    return kept;
-}
-}  // namespace
-
-const BackgroundMaster& BackgroundMaster::Instance() {
-    auto& kept = Kept();
-    if (!kept) {
-        const BackgroundMaster* loaded = Resources::Load<BackgroundMaster>(ResourceName);
-        kept = loaded ? *loaded : BackgroundMaster{};
-    }
-    return *kept;
-}
-
-void BackgroundMaster::Reset() { Kept().reset(); }
+const BackgroundMaster& BackgroundMaster::Instance() { return KeptAsset<BackgroundMaster>::Get(); }
+void BackgroundMaster::Reset() { KeptAsset<BackgroundMaster>::Reset(); }
 
 namespace BackgroundShapeExtensions {
 const BackgroundShapeData* GetShapeData(BackgroundShape shape) {

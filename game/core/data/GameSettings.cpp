@@ -1,9 +1,8 @@
 #include "game/core/data/GameSettings.h"
 
-#include <optional>
 #include <sstream>
 
-#include "engine/resources/Resources.h"
+#include "game/core/data/KeptAsset.h"
 
 namespace qs {
 
@@ -28,10 +27,6 @@ void RequireNumber(JsonReader& r, const char* key, T& field, T max, bool allowZe
     field = value;
 }
 
-std::optional<GameSettings>& Kept() {
-    static std::optional<GameSettings> kept;
-    return kept;
-}
 }  // namespace
 
 bool ReadAsset(JsonReader& r, GameSettings& out) {
@@ -47,15 +42,7 @@ bool ReadAsset(JsonReader& r, GameSettings& out) {
     return r.ok();
 }
 
-const GameSettings& GameSettings::Instance() {
-    auto& kept = Kept();
-    if (!kept) {
-        const GameSettings* loaded = Resources::Load<GameSettings>(ResourceName);
-        kept = loaded ? *loaded : GameSettings{};
-    }
-    return *kept;
-}
-
-void GameSettings::Reset() { Kept().reset(); }
+const GameSettings& GameSettings::Instance() { return KeptAsset<GameSettings>::Get(); }
+void GameSettings::Reset() { KeptAsset<GameSettings>::Reset(); }
 
 }  // namespace qs

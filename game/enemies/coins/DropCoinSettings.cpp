@@ -1,9 +1,8 @@
 #include "game/enemies/coins/DropCoinSettings.h"
 
-#include <optional>
 #include <string>
 
-#include "engine/resources/Resources.h"
+#include "game/core/data/KeptAsset.h"
 
 namespace qs {
 
@@ -42,10 +41,6 @@ void RequireRange(JsonReader& r, const char* key, Vec2& field, RangeRule rule) {
     field = value;
 }
 
-std::optional<DropCoinSettings>& Kept() {
-    static std::optional<DropCoinSettings> kept;
-    return kept;
-}
 }  // namespace
 
 bool ReadAsset(JsonReader& r, DropCoinSettings& out) {
@@ -77,15 +72,7 @@ bool ReadAsset(JsonReader& r, DropCoinSettings& out) {
     return r.ok();
 }
 
-const DropCoinSettings& DropCoinSettings::Instance() {
-    auto& kept = Kept();
-    if (!kept) {
-        const DropCoinSettings* loaded = Resources::Load<DropCoinSettings>(ResourceName);
-        kept = loaded ? *loaded : DropCoinSettings{};
-    }
-    return *kept;
-}
-
-void DropCoinSettings::Reset() { Kept().reset(); }
+const DropCoinSettings& DropCoinSettings::Instance() { return KeptAsset<DropCoinSettings>::Get(); }
+void DropCoinSettings::Reset() { KeptAsset<DropCoinSettings>::Reset(); }
 
 }  // namespace qs

@@ -1,15 +1,8 @@
 #include "game/meta/weapon/PlayerWeaponMaster.h"
 
-#include "engine/resources/Resources.h"
+#include "game/core/data/KeptAsset.h"
 
 namespace qs {
-
-namespace {
-std::optional<PlayerWeaponMaster>& Kept() {
-    static std::optional<PlayerWeaponMaster> kept;
-    return kept;
-}
-}  // namespace
 
 bool ReadAsset(JsonReader& r, PlayerWeaponMaster& out) {
     r.Required("data", out.data);
@@ -22,16 +15,8 @@ const PlayerWeaponData* PlayerWeaponMaster::Find(PlayerWeaponType type) const {
     return nullptr;
 }
 
-const PlayerWeaponMaster& PlayerWeaponMaster::Instance() {
-    auto& kept = Kept();
-    if (!kept) {
-        const PlayerWeaponMaster* loaded = Resources::Load<PlayerWeaponMaster>(ResourceName);
-        kept = loaded ? *loaded : PlayerWeaponMaster{};
-    }
-    return *kept;
-}
-
-void PlayerWeaponMaster::SetInstance(PlayerWeaponMaster master) { Kept() = std::move(master); }
-void PlayerWeaponMaster::Reset() { Kept().reset(); }
+const PlayerWeaponMaster& PlayerWeaponMaster::Instance() { return KeptAsset<PlayerWeaponMaster>::Get(); }
+void PlayerWeaponMaster::SetInstance(PlayerWeaponMaster master) { KeptAsset<PlayerWeaponMaster>::Set(std::move(master)); }
+void PlayerWeaponMaster::Reset() { KeptAsset<PlayerWeaponMaster>::Reset(); }
 
 }  // namespace qs

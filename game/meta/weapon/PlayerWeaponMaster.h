@@ -1,6 +1,5 @@
 #pragma once
 // The weapon table, the "PlayerWeaponMaster" asset, loaded on first use and kept for the run.
-#include <optional>
 #include <span>
 #include <vector>
 

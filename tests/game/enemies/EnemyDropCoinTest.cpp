@@ -117,7 +117,7 @@ protected:
         return SaveData::Coin();
     }
 
-    test::ScratchDataDir data;
+    test::ScratchSaveDir data;
     Engine e;
     Camera* camera = nullptr;
     EnemyDropCoinManager* manager = nullptr;

@@ -77,7 +77,7 @@ int KillsWanted() {
 }  // namespace
 
 TEST(CrashSafety, AKilledFlushLeavesEveryKeyWithItsOldOrNewValue) {
-    ScratchDataDir dir;
+    ScratchSaveDir dir;
     // Generation 0 on disk, and how long one flush takes here (the quickest of a few).
     std::vector<SaveValue> before;
     auto flushMicros = std::numeric_limits<long long>::max();

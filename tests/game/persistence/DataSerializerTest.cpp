@@ -16,7 +16,7 @@ namespace {
 
 class DataSerializerTest : public ::testing::Test {
 protected:
-    ScratchDataDir dir;
+    ScratchSaveDir dir;
 
     // What a later launch would find: a fresh store over the same files.
     static void Relaunch() { DataSerializer::ResetInstance(); }
@@ -334,7 +334,7 @@ TEST_F(DataSerializerTest, OtherFilesInTheSaveDirectoryAndStaleTemporariesDoNoHa
 
 TEST_F(DataSerializerTest, TheFilesDirectoryIsAskedForEachTime) {
     DataSerializer::SetData("coin", 1);
-    ScratchDataDir other;  // points the files directory elsewhere (and starts a fresh store)
+    ScratchSaveDir other;  // points the files directory elsewhere (and starts a fresh store)
     DataSerializer::SetData("coin", 2);
     ASSERT_TRUE(DataSerializer::Apply());
     EXPECT_EQ(DataSerializer::GetFilePath("coin").rfind(other.path(), 0), 0u);

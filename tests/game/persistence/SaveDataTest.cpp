@@ -22,7 +22,7 @@ namespace {
 
 class SaveDataTest : public ::testing::Test {
 protected:
-    ScratchDataDir dir;
+    ScratchSaveDir dir;
 
     // A later launch: a fresh store over the same files.
     static void Relaunch() { DataSerializer::ResetInstance(); }

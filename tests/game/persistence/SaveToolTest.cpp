@@ -20,7 +20,7 @@ namespace {
 
 class SaveToolTest : public ::testing::Test {
 protected:
-    ScratchDataDir dir;
+    ScratchSaveDir dir;
     std::ostringstream out, err;
 
     int Run(std::vector<std::string> args) {

@@ -2,7 +2,6 @@
 // Shared by the persistence tests: a scratch files directory, fixture files, and a builder of raw
 // MS-NRBF streams for cases no formatter writes.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <bit>
@@ -14,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Paths.h"
 #include "game/persistence/DataSerializer.h"
 #include "engine/core/Outcome.h"
 #include "game/persistence/SaveValue.h"
+#include "tests/support/ScratchSaveDir.h"
 
 namespace qs::test {
 
@@ -48,25 +47,6 @@ inline bool SameValue(const SaveValue& a, const SaveValue& b) {
     return a == b;
 }
 
-// Points the files directory at a fresh scratch directory and starts a fresh store; undoes both after.
-class ScratchDataDir {
-public:
-    ScratchDataDir() {
-        std::string base = (std::filesystem::temp_directory_path() / "qs-persistence-XXXXXX").string();
-        path_ = mkdtemp(base.data());
-        Paths::SetPersistentDataPath(path_);
-        DataSerializer::ResetInstance();
-    }
-    ~ScratchDataDir() {
-        DataSerializer::ResetInstance();
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 // Files in the save directory, by name.
 inline std::vector<std::string> SaveDirectoryFiles() {

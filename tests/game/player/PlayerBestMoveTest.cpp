@@ -1,15 +1,12 @@
 // The best-move ghost on the shipped player models: its look and place, the saved switch and skin it follows, the
 // idle sway, the hand-over to the auto-dodge and back, the outline switch, and the cost of its frames.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/Paths.h"
 #include "engine/core/Template.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
@@ -20,7 +17,6 @@
 #include "game/meta/character/CharacterTemplates.h"
 #include "game/meta/skin/PlayerSkinMaster.h"
 #include "game/meta/skin/SkinLoader.h"
-#include "game/persistence/DataSerializer.h"
 #include "game/persistence/SaveData.h"
 #include "game/player/PlayerPoseController.h"
 #include "game/player/bestmove/OutlineEffectController.h"
@@ -28,6 +24,7 @@
 #include "game/player/bestmove/PlayerBestMoveController.h"
 #include "game/player/bestmove/PlayerBestMoveTemplates.h"
 #include "tests/game/player/AllocationCounter.h"
+#include "tests/support/ScratchSaveDir.h"
 
 namespace qs {
 namespace {
@@ -37,10 +34,6 @@ constexpr float Dt = 1.f / 60;
 class BestMoveFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string base = (std::filesystem::temp_directory_path() / "qs-bestmove-XXXXXX").string();
-        dataDir = mkdtemp(base.data());
-        Paths::SetPersistentDataPath(dataDir);
-        DataSerializer::ResetInstance();
         PlayerSkinMaster::Reset();
 
         GameObject* cam = GameObject::Create("Main Camera");
@@ -52,11 +45,8 @@ protected:
         RegisterPlayerBestMoveTemplates();
     }
     void TearDown() override {
-        DataSerializer::ResetInstance();
         PlayerSkinMaster::Reset();
         Resources::SetContentDir(std::string(QS_SOURCE_DIR) + "/content");
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
     }
 
     // The player's best-move tree, as the player makes it.
@@ -84,8 +74,8 @@ protected:
     static bool Upright(Transform* t) { return std::abs(std::abs(glm::dot(t->rotation(), Math::Identity)) - 1) < 1e-5f; }
     float SwayZ() const { return Math::DeltaAngle(0, pelvis()->localEulerAngles().z); }
 
+    test::ScratchSaveDir saveDir;  // outlives the engine, so nothing saved while the scene goes lands elsewhere
     Engine e;
-    std::string dataDir;
     Camera* camera = nullptr;
     GameObject* player = nullptr;
     GameObject* root = nullptr;
@@ -250,7 +240,7 @@ TEST_F(BestMoveFixture, ANewSkinLoadsANewGhostThatKeepsBeingShownOrHidden) {
 }
 
 TEST_F(BestMoveFixture, ASkinMissingFromTheCatalogueLeavesNoGhost) {
-    auto dir = std::filesystem::path(dataDir) / "content";
+    auto dir = std::filesystem::path(saveDir.path()) / "content";
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "PlayerSkinMaster.json")
         << R"({"data": [{"Type": "Default", "Template": "PlayerSkin/Default", "Thumbnail": "", "Thumbnail_All": "", "CoinPrice": 0}]})";

@@ -1,16 +1,13 @@
 // The player controller on the shipped player model: its bookkeeping of the enemies done shooting, the all-avoided
 // event, what a bullet in the hit volume means, the near-miss flag, the shots back on taps, the helmet and revives.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/Paths.h"
 #include "engine/core/Template.h"
 #include "engine/physics/Collider.h"
 #include "engine/resources/Resources.h"
@@ -21,7 +18,6 @@
 #include "game/meta/skin/PlayerSkinMaster.h"
 #include "game/meta/skin/SkinLoader.h"
 #include "game/meta/weapon/PlayerWeaponMaster.h"
-#include "game/persistence/DataSerializer.h"
 #include "game/persistence/SaveData.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerHelmetController.h"
@@ -30,6 +26,7 @@
 #include "game/player/PlayerPoseController.h"
 #include "game/player/weapons/PlayerWeaponController.h"
 #include "game/player/weapons/PlayerWeaponLoader.h"
+#include "tests/support/ScratchSaveDir.h"
 
 namespace qs {
 namespace {
@@ -88,10 +85,6 @@ public:
 class PlayerControllerFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string base = (std::filesystem::temp_directory_path() / "qs-player-XXXXXX").string();
-        dataDir = mkdtemp(base.data());
-        Paths::SetPersistentDataPath(dataDir);
-        DataSerializer::ResetInstance();
         PlayerSkinMaster::Reset();
         Shots() = {};
 
@@ -121,10 +114,7 @@ protected:
     }
     void TearDown() override {
         PlayerWeaponMaster::Reset();
-        DataSerializer::ResetInstance();
         PlayerSkinMaster::Reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
     }
 
     void MakePlayer() {
@@ -196,8 +186,8 @@ protected:
         return out;
     }
 
+    test::ScratchSaveDir saveDir;  // outlives the engine, so nothing saved while the scene goes lands elsewhere
     Engine e;
-    std::string dataDir;
     PlayerController* player = nullptr;
     int frame = 0;
     std::vector<int> avoidAllAt;

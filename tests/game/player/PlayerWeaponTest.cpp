@@ -4,20 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <set>
-#include <stdlib.h>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/Paths.h"
 #include "engine/core/Template.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/common/BulletController.h"
 #include "game/common/BulletTarget.h"
 #include "game/common/TagName.h"
 #include "game/meta/weapon/PlayerWeaponMaster.h"
-#include "game/persistence/DataSerializer.h"
 #include "game/player/PlayerPoseController.h"
 #include "game/player/weapons/IKParticleEmitter.h"
 #include "game/player/weapons/PlayerBulletController.h"
@@ -30,6 +26,7 @@
 #include "game/player/weapons/PlayerWeaponLoader.h"
 #include "game/player/weapons/PlayerWeaponTemplates.h"
 #include "platform/native/ScriptedNativePlugin.h"
+#include "tests/support/ScratchSaveDir.h"
 
 namespace qs {
 namespace {
@@ -98,10 +95,6 @@ PlayerWeaponMaster TestTable(std::initializer_list<Type> types) {
 class PlayerWeaponTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string base = (std::filesystem::temp_directory_path() / "qs-weapons-XXXXXX").string();
-        dir_ = mkdtemp(base.data());
-        Paths::SetPersistentDataPath(dir_);
-        DataSerializer::ResetInstance();
         TestTarget::frame = 0;
         TestTarget::arrivals.clear();
         PlayerWeaponMaster::SetInstance(
@@ -114,12 +107,7 @@ protected:
         rightMount->SetLocalPosition({0.3f, 1.2f, 0.4f});
         loader = holder->AddComponent<PlayerWeaponLoader>();
     }
-    void TearDown() override {
-        PlayerWeaponMaster::Reset();
-        DataSerializer::ResetInstance();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
+    void TearDown() override { PlayerWeaponMaster::Reset(); }
 
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) {
@@ -156,6 +144,7 @@ protected:
     static int HitEffects() { return int(GameObject::FindGameObjectsWithTag(HitTag).size()); }
     static int Bullets() { return int(GameObject::FindGameObjectsWithTag(TagName::PlayerBullet).size()); }
 
+    test::ScratchSaveDir saveDir;  // outlives the engine, so nothing saved while the scene goes lands elsewhere
     Engine e;
     ScriptedNativePlugin plugin;
     ScopedNativePlugin installed{plugin};
@@ -163,9 +152,6 @@ protected:
     Transform* leftMount = nullptr;
     Transform* rightMount = nullptr;
     PlayerWeaponLoader* loader = nullptr;
-
-private:
-    std::string dir_;
 };
 
 // --- the loader ------------------------------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include "app/quickstep/UiGallery.h"
 #include "app/quickstep/WebPage.h"
 #include "app/quickstep/bot/AutoplayBot.h"
+#include "app/quickstep/bot/PlannerPilot.h"
 #include "app/quickstep/bot/DodgeAdvisor.h"
 #include "app/quickstep/replay/Replay.h"
 #include "app/quickstep/replay/ReplayRun.h"
@@ -366,7 +367,8 @@ static int RunGame(int argc, char** argv) {
         const AdsMode mode = ParseAdsMode(options.ads).value_or(AdsMode::Settings);
         bot.emplace(app::AutoplayOptions{.lean = options.autoplayLean,
                                          .videos = mode == AdsMode::Reward || mode == AdsMode::Ready,
-                                         .closeFinishedVideo = mode == AdsMode::Ready});
+                                         .closeFinishedVideo = mode == AdsMode::Ready},
+                    std::make_unique<app::PlannerPilot>());
     }
     app::AutoplayBot* botPtr = bot ? &*bot : nullptr;
     int code = 0;

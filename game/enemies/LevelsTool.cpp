@@ -13,6 +13,7 @@
 #include "game/core/data/GameSettings.h"
 #include "game/core/data/LevelData.h"
 #include "game/enemies/TrajectoryUtil.h"
+#include "game/enemies/dodge/StageSolver.h"
 
 namespace qs {
 
@@ -94,6 +95,9 @@ public:
 
     void Run() {
         LoadSettings();
+        shotRules_ = dodge::ShotRules::FromContent(report_.problems);
+        press_ = g_.press;
+        press_.degreesPerPixel = DegreesPerPixel();
         CheckBackgrounds();
         std::vector<LevelFile> files;
         std::vector<std::string> errors;
@@ -241,7 +245,61 @@ private:
                 we.enemy = int(e) + 1;
                 CheckEnemy(we, stage.Enemies[e]);
             }
+            if (!stage.Enemies.empty()) CheckDodge(ws, stage);
         }
+    }
+
+    // Lean per reference pixel of finger motion: the dodge turns 45 degrees per world unit at the head's depth.
+    float DegreesPerPixel() const {
+        const Vec3 head = g_.bodyPivot + g_.headOffset;
+        const float across = Projection::WorldToViewport(g_.camera, head + Vec3(0.5f, 0, 0)).x -
+                             Projection::WorldToViewport(g_.camera, head - Vec3(0.5f, 0, 0)).x;
+        const float pixelsPerUnit = std::abs(across) * press_.screenWidth;
+        return pixelsPerUnit > 0 ? 45.f / pixelsPerUnit : press_.degreesPerPixel;
+    }
+
+    // Whether one finger lives through the stage: some lean over time, within the reach of a press in the middle
+    // third of the screen, that no bullet touches.
+    void CheckDodge(const Where& w, const StageData& stage) {
+        dodge::Body body;
+        body.pivot = g_.bodyPivot;
+        body.headHeight = g_.headOffset.y;
+        const dodge::StageVerdict v = dodge::SolveStage(stage, shotRules_, body, press_);
+        const std::string where = w.Text() + ": ";
+        const std::string press = "a press at " + Fraction(v.pressX / press_.screenWidth) + " of the width";
+        if (v.survivable) {
+            std::string line = where + "survivable, leans " + std::to_string(v.plan.lowest) + " to " +
+                               std::to_string(v.plan.highest) + ", margin " +
+                               (v.plan.marginDegrees > dodge::MaxLean ? std::string("- (nothing near)")
+                                                                      : std::to_string(v.plan.marginDegrees) + " deg") +
+                               " and " + Fraction(v.holdSeconds) + " s, " + press;
+            if (v.plan.coins > 0) line += ", " + std::to_string(v.plan.coins) + " coin bullets caught";
+            report_.summary.push_back(line);
+            ++counts_.survivable;
+            return;
+        }
+        std::string shots;
+        for (int i : v.fatalShots) {
+            const dodge::PlannedShot& shot = v.shots[size_t(i)];
+            Where ws = w;
+            ws.enemy = shot.enemy + 1;
+            const EnemyData& enemy = stage.Enemies[size_t(shot.enemy)];
+            const bool burst = EnemyWeaponTypeExtensions::isRapidShoot(enemy.Weapon);
+            if (!burst) ws.shot = shot.shot + 1;
+            std::string what = burst ? "(burst shot " + std::to_string(shot.shot + 1) + ") " : "";
+            const float at = float(v.plan.deadFrame) * dodge::FrameStep;
+            Problem(ws, what + (v.needsWidePress
+                                    ? "the dodge needs " + press + ", outside the middle third of the screen"
+                                    : "no lean within the finger's reach lives through this shot") +
+                            " (every lean in reach of a press at the centre is touched " + Fraction(at) +
+                            " s after the dodge starts)");
+            shots += shots.empty() ? "" : ", ";
+            shots += ws.Text();
+        }
+        if (v.fatalShots.empty())
+            Problem(w, v.needsWidePress ? "the dodge needs " + press + ", outside the middle third of the screen"
+                                        : "no lean within the finger's reach lives through the stage");
+        report_.summary.push_back(where + (v.needsWidePress ? "needs " + press : std::string("not survivable")));
     }
 
     // The enemy's body at a place on the ground must be inside the camera's view: a player cannot dodge or shoot
@@ -343,16 +401,19 @@ private:
 
     std::string Counts() const {
         return std::to_string(counts_.stages) + " stages, " + std::to_string(counts_.enemies) + " enemies, " +
-               std::to_string(counts_.shots) + " shots, " + std::to_string(counts_.paths) + " paths built";
+               std::to_string(counts_.shots) + " shots, " + std::to_string(counts_.paths) + " paths built, " +
+               std::to_string(counts_.survivable) + " stages survivable with one press in the middle third";
     }
 
     struct Counts_ {
-        int stages = 0, enemies = 0, shots = 0, paths = 0;
+        int stages = 0, enemies = 0, shots = 0, paths = 0, survivable = 0;
     };
 
     LevelsTool::Geometry g_;
     LevelsTool::Report& report_;
     GameSettings settings_;
+    dodge::ShotRules shotRules_;
+    dodge::PressRules press_;
     Counts_ counts_;
 };
 

@@ -16,6 +16,7 @@
 #include "engine/core/Math.h"
 #include "engine/resources/JsonReader.h"
 #include "game/core/data/ArenaCamera.h"
+#include "game/enemies/dodge/StageSolver.h"
 
 namespace qs {
 
@@ -43,6 +44,9 @@ public:
         CameraParams camera = ArenaCamera::Params();
         float enemyHeight = 1.8f;
         float enemyHalfWidth = 0.45f;
+        // The finger: the screen it moves on, its speed and where a fair press may go (the lean per pixel is
+        // worked out from the camera).
+        dodge::PressRules press;
     };
 
     struct Report {

@@ -249,6 +249,22 @@ private:
         }
     }
 
+    // The enemy and shot of a planned shot (a machine gun's burst is named by the enemy alone); -1: the stage.
+    static Where ShotWhere(const Where& w, const StageData& stage, const dodge::StageVerdict& v, int index) {
+        Where ws = w;
+        if (index < 0) return ws;
+        const dodge::PlannedShot& shot = v.shots[size_t(index)];
+        ws.enemy = shot.enemy + 1;
+        if (!EnemyWeaponTypeExtensions::isRapidShoot(stage.Enemies[size_t(shot.enemy)].Weapon)) ws.shot = shot.shot + 1;
+        return ws;
+    }
+    static std::string BurstLabel(const StageData& stage, const dodge::StageVerdict& v, int index) {
+        const dodge::PlannedShot& shot = v.shots[size_t(index)];
+        return EnemyWeaponTypeExtensions::isRapidShoot(stage.Enemies[size_t(shot.enemy)].Weapon)
+                   ? "(burst shot " + std::to_string(shot.shot + 1) + ") "
+                   : "";
+    }
+
     // Lean per reference pixel of finger motion: the dodge turns 45 degrees per world unit at the head's depth.
     float DegreesPerPixel() const {
         const Vec3 head = g_.bodyPivot + g_.headOffset;
@@ -276,25 +292,28 @@ private:
             if (v.plan.coins > 0) line += ", " + std::to_string(v.plan.coins) + " coin bullets caught";
             report_.summary.push_back(line);
             ++counts_.survivable;
+            // A plan that only a hair's breadth or a frame-perfect swing lives through is not fair to a thumb.
+            if (v.holdSeconds + 1e-4f < press_.fairSlack || v.plan.marginDegrees < press_.fairMargin) {
+                std::vector<int> tight = v.tightShots;
+                if (tight.empty()) tight.push_back(-1);
+                for (int i : tight) {
+                    Where ws = ShotWhere(w, stage, v, i);
+                    Problem(ws, (i < 0 ? std::string() : BurstLabel(stage, v, i)) + "the dodge is too tight: the best lean misses by " +
+                                    std::to_string(v.plan.marginDegrees) + " deg with " + Fraction(v.holdSeconds) +
+                                    " s to spare (a fair stage leaves " + std::to_string(press_.fairMargin) +
+                                    " deg and " + Fraction(press_.fairSlack) + " s)");
+                }
+            }
             return;
         }
-        std::string shots;
         for (int i : v.fatalShots) {
-            const dodge::PlannedShot& shot = v.shots[size_t(i)];
-            Where ws = w;
-            ws.enemy = shot.enemy + 1;
-            const EnemyData& enemy = stage.Enemies[size_t(shot.enemy)];
-            const bool burst = EnemyWeaponTypeExtensions::isRapidShoot(enemy.Weapon);
-            if (!burst) ws.shot = shot.shot + 1;
-            std::string what = burst ? "(burst shot " + std::to_string(shot.shot + 1) + ") " : "";
+            const Where ws = ShotWhere(w, stage, v, i);
             const float at = float(v.plan.deadFrame) * dodge::FrameStep;
-            Problem(ws, what + (v.needsWidePress
+            Problem(ws, BurstLabel(stage, v, i) + (v.needsWidePress
                                     ? "the dodge needs " + press + ", outside the middle third of the screen"
                                     : "no lean within the finger's reach lives through this shot") +
                             " (every lean in reach of a press at the centre is touched " + Fraction(at) +
                             " s after the dodge starts)");
-            shots += shots.empty() ? "" : ", ";
-            shots += ws.Text();
         }
         if (v.fatalShots.empty())
             Problem(w, v.needsWidePress ? "the dodge needs " + press + ", outside the middle third of the screen"

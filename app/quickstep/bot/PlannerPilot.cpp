@@ -1,5 +1,6 @@
 #include "app/quickstep/bot/PlannerPilot.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Engine.h"
@@ -81,12 +82,33 @@ float PlannerPilot::WantedLean(const DodgeView& view) {
     limits.lowest = int(std::ceil(view.lean + std::min(toLeft, toRight)));
     limits.highest = int(std::floor(view.lean + std::max(toLeft, toRight)));
     limits.maxStep = MaxStep;
-    for (int hold : dodge::HoldSteps) {
+    struct Candidate {
+        dodge::Plan plan;
+    };
+    const Candidate best = dodge::BestHold([&](int hold) {
         limits.holdFrames = hold;
-        const dodge::Plan plan = dodge::PlanLeans(timeline, limits);
-        if (plan.survives) return float(plan.leans.size() > 1 ? plan.leans[1] : plan.leans[0]);
-    }
-    return view.lean;  // nothing in reach lives: hold still rather than swing at random
+        return Candidate{dodge::PlanLeans(timeline, limits)};
+    });
+    const dodge::Plan& plan = best.plan;
+    if (plan.survives) return float(plan.leans.size() > 1 ? plan.leans[1] : plan.leans[0]);
+    // Out of room on one side: a plan with the whole lean says which way; lift and go down again where the
+    // finger has that room (a new press takes up the lean from where it is).
+    limits.lowest = -dodge::MaxLean;
+    limits.highest = dodge::MaxLean;
+    limits.holdFrames = 0;
+    const dodge::Plan free = dodge::PlanLeans(timeline, limits);
+    if (!free.survives) return view.lean;  // nothing lives: hold still rather than swing at random
+    const float middle = 0.5f * float(free.lowest + free.highest);
+    const float x = view.screenWidth * 0.5f + (view.lean - middle) * view.pixelsPerDegree;
+    repress_ = Vec2(std::clamp(x, 0.f, view.screenWidth - 1), view.finger.y);
+    return view.lean;
+}
+
+bool PlannerPilot::TakeRepress(Vec2& at) {
+    if (!repress_) return false;
+    at = *repress_;
+    repress_.reset();
+    return true;
 }
 
 }  // namespace qs::app

@@ -17,6 +17,7 @@ public:
     void BeginDodge(const DodgeView& view) override;
     Vec2 PressPoint(const DodgeView& view) override;
     float WantedLean(const DodgeView& view) override;
+    bool TakeRepress(Vec2& at) override;
 
     // The degrees a finger turns the body in one frame at the most.
     static constexpr int MaxStep = 15;
@@ -29,6 +30,7 @@ private:
     float dodgeStart_ = 0;
     float pressX_ = 0;  // screen pixels
     std::vector<dodge::PlannedShot> expected_;  // the stage's shots as planned when the dodge began
+    std::optional<Vec2> repress_;
 };
 
 }  // namespace qs::app

@@ -133,12 +133,16 @@ Plan PlanLeans(const Timeline& timeline, const PlanLimits& limits) {
     plan.coins = CoinsOf(total);
     plan.lowest = *std::min_element(plan.leans.begin(), plan.leans.end());
     plan.highest = *std::max_element(plan.leans.begin(), plan.leans.end());
+    // The margin as the bullets really pass, not as held.
     plan.marginDegrees = Free;
-    for (int f = 0; f < frames; ++f) {
-        const int m = margins[size_t(f)][size_t(LeanIndex(plan.leans[size_t(f)]))];
+    std::array<int, LeanCount> distance{};
+    for (size_t f = 0; f < timeline.hits.size(); ++f) {
+        if (timeline.hits[f].none()) continue;
+        DistanceToMask(timeline.hits[f], distance);
+        const int m = distance[size_t(LeanIndex(plan.leans[f]))];
         if (m < plan.marginDegrees) {
             plan.marginDegrees = m;
-            plan.tightestFrame = f;
+            plan.tightestFrame = int(f);
         }
     }
     return plan;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace qs::dodge {
 
@@ -54,19 +55,39 @@ StageVerdict SolveStage(const StageData& stage, const ShotRules& rules, const Bo
         return xs;
     };
     const float w = press.screenWidth;
-    for (int hold : HoldSteps) {
-        for (float x : presses(w * press.fairLeft, w * press.fairRight)) {
+    // The fair press with the most comfortable plan, from the centre outward.
+    std::optional<PressPlan> best;
+    float bestX = 0;
+    for (float x : presses(w * press.fairLeft, w * press.fairRight)) {
+        PressPlan p = BestHold([&](int hold) {
             PlanLimits limits = press.LimitsFor(x);
             limits.holdFrames = hold;
-            PressPlan p = PlanForPress(stage, rules, body, limits);
-            if (!p.plan.survives) continue;
-            verdict.survivable = true;
-            verdict.pressX = x;
-            verdict.holdSeconds = float(hold) * FrameStep;
-            verdict.plan = std::move(p.plan);
-            verdict.shots = std::move(p.shots);
-            return verdict;
+            PressPlan candidate = PlanForPress(stage, rules, body, limits);
+            candidate.holdFrames = hold;
+            return candidate;
+        });
+        if (!p.plan.survives) continue;
+        const bool better = !best || p.holdFrames > best->holdFrames ||
+                            (p.holdFrames == best->holdFrames && p.plan.marginDegrees > best->plan.marginDegrees);
+        if (better) {
+            best = std::move(p);
+            bestX = x;
         }
+        if (best->holdFrames == HoldSteps[0] && best->plan.marginDegrees >= ComfortableMargin) break;
+    }
+    if (best) {
+        verdict.survivable = true;
+        verdict.pressX = bestX;
+        verdict.holdSeconds = float(best->holdFrames) * FrameStep;
+        const int tight = best->plan.tightestFrame;
+        if (tight >= 0 && size_t(tight) < best->timeline.sources.size())
+            verdict.tightShots = best->timeline.sources[size_t(tight)];
+        std::sort(verdict.tightShots.begin(), verdict.tightShots.end());
+        verdict.tightShots.erase(std::unique(verdict.tightShots.begin(), verdict.tightShots.end()),
+                                 verdict.tightShots.end());
+        verdict.plan = std::move(best->plan);
+        verdict.shots = std::move(best->shots);
+        return verdict;
     }
     // Not with a fair press: name what touches every lean in reach at the first frame the centre press cannot
     // pass, then see whether a press elsewhere would do.

@@ -16,6 +16,9 @@ struct PressRules {
     int maxStep = 10;                // degrees of lean a finger turns in one frame
     // Where a press may go, as parts of the screen's width: the middle third.
     float fairLeft = 1.f / 3.f, fairRight = 2.f / 3.f;
+    // What a fair stage leaves a thumb: the miss in degrees and the time out of the way before and after.
+    int fairMargin = 2;
+    float fairSlack = 0.1f;
 
     PlanLimits LimitsFor(float pressX, int startLean = 0) const;
 };
@@ -28,10 +31,32 @@ struct StageVerdict {
     Plan plan;
     std::vector<PlannedShot> shots;
     std::vector<int> fatalShots;  // indices into shots: what touches every lean in reach when it cannot be lived
+    std::vector<int> tightShots;  // indices into shots: what the plan misses by the least
 };
 
 // Timing slacks tried, widest first, in frames.
 inline constexpr int HoldSteps[] = {18, 12, 6, 3, 0};
+// A plan that misses every bullet by this much is taken at the widest slack it survives; below it, the slack
+// with the widest miss wins.
+inline constexpr int ComfortableMargin = 4;
+
+// The plan for the limits at the best slack: the widest slack whose plan misses comfortably, else the plan with
+// the widest miss; `build` makes the plan for one slack in frames.
+template <class Build>
+auto BestHold(Build build) -> decltype(build(0)) {
+    decltype(build(0)) best{};
+    int bestHold = -1;
+    for (int hold : HoldSteps) {
+        auto candidate = build(hold);
+        if (!candidate.plan.survives) continue;
+        if (candidate.plan.marginDegrees >= ComfortableMargin) return candidate;
+        if (bestHold < 0 || candidate.plan.marginDegrees > best.plan.marginDegrees) {
+            best = std::move(candidate);
+            bestHold = hold;
+        }
+    }
+    return best;
+}
 
 StageVerdict SolveStage(const StageData& stage, const ShotRules& rules, const Body& body, const PressRules& press);
 
@@ -40,6 +65,7 @@ struct PressPlan {
     Plan plan;
     std::vector<PlannedShot> shots;
     Timeline timeline;
+    int holdFrames = 0;
 };
 PressPlan PlanForPress(const StageData& stage, const ShotRules& rules, const Body& body, const PlanLimits& limits);
 

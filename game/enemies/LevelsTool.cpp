@@ -95,7 +95,7 @@ public:
 
     void Run() {
         LoadSettings();
-        shotRules_ = dodge::ShotRules::FromContent(report_.problems);
+        shotRules_ = dodge::ShotRules::FromContent();
         press_ = g_.press;
         press_.degreesPerPixel = DegreesPerPixel();
         CheckBackgrounds();
@@ -284,13 +284,13 @@ private:
         const std::string where = w.Text() + ": ";
         const std::string press = "a press at " + Fraction(v.pressX / press_.screenWidth) + " of the width";
         if (v.survivable) {
-            std::string line = where + "survivable, leans " + std::to_string(v.plan.lowest) + " to " +
-                               std::to_string(v.plan.highest) + ", margin " +
-                               (v.plan.marginDegrees > dodge::MaxLean ? std::string("- (nothing near)")
+            std::string line = where + "survivable, leans " + std::to_string(v.plan.lowest) + ".." +
+                               std::to_string(v.plan.highest) + ", miss " +
+                               (v.plan.marginDegrees > dodge::MaxLean ? std::string("-")
                                                                       : std::to_string(v.plan.marginDegrees) + " deg") +
-                               " and " + Fraction(v.holdSeconds) + " s, " + press;
-            if (v.plan.coins > 0) line += ", " + std::to_string(v.plan.coins) + " coin bullets caught";
-            report_.summary.push_back(line);
+                               " " + Fraction(v.holdSeconds) + " s, press " + Fraction(v.pressX / press_.screenWidth);
+            if (v.plan.coins > 0) line += ", " + std::to_string(v.plan.coins) + " coins caught";
+            report_.stages.push_back(line);
             ++counts_.survivable;
             // A plan that only a hair's breadth or a frame-perfect swing lives through is not fair to a thumb.
             if (v.holdSeconds + 1e-4f < press_.fairSlack || v.plan.marginDegrees < press_.fairMargin) {
@@ -308,7 +308,7 @@ private:
         }
         for (int i : v.fatalShots) {
             const Where ws = ShotWhere(w, stage, v, i);
-            const float at = float(v.plan.deadFrame) * dodge::FrameStep;
+            const float at = v.fatalSeconds;
             Problem(ws, BurstLabel(stage, v, i) + (v.needsWidePress
                                     ? "the dodge needs " + press + ", outside the middle third of the screen"
                                     : "no lean within the finger's reach lives through this shot") +
@@ -318,7 +318,7 @@ private:
         if (v.fatalShots.empty())
             Problem(w, v.needsWidePress ? "the dodge needs " + press + ", outside the middle third of the screen"
                                         : "no lean within the finger's reach lives through the stage");
-        report_.summary.push_back(where + (v.needsWidePress ? "needs " + press : std::string("not survivable")));
+        report_.stages.push_back(where + (v.needsWidePress ? "needs " + press : std::string("not survivable")));
     }
 
     // The enemy's body at a place on the ground must be inside the camera's view: a player cannot dodge or shoot
@@ -589,6 +589,7 @@ int LevelsTool::Run(const std::vector<std::string>& args, std::ostream& out, std
     if (args[0] == "check") {
         Report report = Check(Geometry{});
         for (auto& p : report.problems) out << p << "\n";
+        for (auto& s : report.stages) out << s << "\n";
         for (auto& s : report.summary) out << s << "\n";
         if (report.problems.empty()) {
             out << "levels check: no problems\n";

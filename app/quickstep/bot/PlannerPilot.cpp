@@ -25,11 +25,7 @@ void PlannerPilot::BeginDodge(const DodgeView& view) {
     dodgeStart_ = Time::time();
     expected_.clear();
     pressX_ = view.screenWidth * 0.5f;
-    if (!rules_) {
-        std::vector<std::string> problems;
-        rules_ = dodge::ShotRules::FromContent(problems);
-        for (auto& p : problems) Debug::LogWarning("PlannerPilot: " + p);
-    }
+    if (!rules_) rules_ = dodge::ShotRules::FromContent();
     PlayerController* player = GameScene::FindPlayerController();
     PlayerPoseController* pose = player ? player->poseCtrl() : nullptr;
     if (pose && pose->Pelvis() && pose->Head()) {

@@ -75,6 +75,10 @@ LeanMask Body::Touched(const Vec3& at) const {
     return mask;
 }
 
+namespace {
+constexpr int CatchInset = 4;  // degrees
+}  // namespace
+
 float Flight::Duration() const {
     if (path.size() < 2) return 0;
     const auto all = std::span<const Vec3>(path);
@@ -132,6 +136,10 @@ void Timeline::Add(const Flight& flight, const Body& body, int id) {
         if (id >= 0) sources[size_t(frame)].push_back(id);
     }
     if (flight.coin && bestDepth < 1e9f) {
+        // Leans well inside the catch, so that a little timing or aim off still catches it.
+        LeanMask inner = best.leans;
+        for (int i = 0; i < CatchInset; ++i) inner &= (inner << 1) & (inner >> 1);
+        if (inner.any()) best.leans = inner;
         Grow(best.frame + 1);
         catches.push_back(best);
     }

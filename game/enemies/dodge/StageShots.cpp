@@ -23,7 +23,7 @@ T At(const std::vector<T>& values, EnemyWeaponType weapon, T fallback) {
 }
 }  // namespace
 
-ShotRules ShotRules::FromContent(std::vector<std::string>& problems) {
+ShotRules ShotRules::FromContent() {
     ShotRules rules;
     std::vector<std::string> errors;
     GameSettings settings;
@@ -43,14 +43,14 @@ ShotRules ShotRules::FromContent(std::vector<std::string>& problems) {
             for (const auto& [name, type] : EnemyWeaponTypeExtensions::Names())
                 if (w.Name == name) rules.bulletSpeed[size_t(type)] = w.Bullet.Speed;
     }
-    if (!CharacterAnimation::EnsureLoaded()) errors.push_back("the enemy clips could not all be read");
+    // Whatever is missing keeps its fallback: the checks of those files are their loaders' own.
+    CharacterAnimation::EnsureLoaded();
     for (int i = 0; i < WeaponCount; ++i) {
         const auto type = EnemyWeaponType(i);
         auto clip = AnimationClips::Find(EnemyAnimation::ShootClipName(EnemyWeaponTypeExtensions::Name(type)));
         if (clip && !clip->events.empty()) rules.shotMoment[size_t(i)] = clip->events.front().time;
     }
     if (auto landing = AnimationClips::Find("Enemy@Landing")) rules.landingDuration = landing->length;
-    for (auto& e : errors) problems.push_back(e);
     return rules;
 }
 

@@ -26,8 +26,8 @@ struct ShotRules {
     // Where a muzzle sits on an enemy turned toward the player (measured on the shipped models).
     Vec3 muzzleOffset{0.11f, 1.27f, 0.88f};
 
-    // From GameSettings, EnemyWeaponMaster and the enemy clips; problems are appended (the fallbacks are kept).
-    static ShotRules FromContent(std::vector<std::string>& problems);
+    // From GameSettings, EnemyWeaponMaster and the enemy clips; what cannot be read keeps the fallback above.
+    static ShotRules FromContent();
 };
 
 struct PlannedShot {

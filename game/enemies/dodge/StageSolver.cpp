@@ -96,6 +96,7 @@ StageVerdict SolveStage(const StageData& stage, const ShotRules& rules, const Bo
     verdict.plan = p.plan;
     verdict.shots = p.shots;
     const int dead = p.plan.deadFrame;
+    verdict.fatalSeconds = float(dead) * FrameStep;
     if (dead >= 0 && size_t(dead) < p.timeline.sources.size()) {
         verdict.fatalShots = p.timeline.sources[size_t(dead)];
         std::sort(verdict.fatalShots.begin(), verdict.fatalShots.end());

@@ -31,6 +31,7 @@ struct StageVerdict {
     Plan plan;
     std::vector<PlannedShot> shots;
     std::vector<int> fatalShots;  // indices into shots: what touches every lean in reach when it cannot be lived
+    float fatalSeconds = -1;      // when that is, for a press at the centre
     std::vector<int> tightShots;  // indices into shots: what the plan misses by the least
 };
 

@@ -8,6 +8,8 @@ namespace qs::app {
 namespace {
 // Its own stream, apart from the engine's generator that the same seed also starts.
 uint64_t PilotSeed(uint64_t seed) { return seed * 0x9E3779B97F4A7C15ull + 0x5DEECE66Dull; }
+// Clock sums drift by a few ulps; far less than a frame.
+constexpr float ClockSlack = 1e-4f;
 }  // namespace
 
 HumanPilot::HumanPilot(SafeLean safeLean, uint64_t seed, HumanTraits traits)
@@ -16,9 +18,12 @@ HumanPilot::HumanPilot(SafeLean safeLean, uint64_t seed, HumanTraits traits)
 void HumanPilot::BeginDodge(const DodgeView& view) {
     // A new stage or a revive: the thumb starts where the body is, with nothing seen yet.
     clock_ = 0;
-    answered_ = view.lean;
+    seen_.clear();
+    seen_.push_back({0, view.lean});
+    reaction_ = rng_.Range(traits_.reactionMin, traits_.reactionMax);
+    error_ = 0;
+    holdUntil_ = 0;
     aim_ = view.lean;
-    pending_.reset();
 }
 
 Vec2 HumanPilot::PressPoint(const DodgeView& view) {
@@ -32,20 +37,30 @@ float HumanPilot::MaxLeanRate(const DodgeView& view) const {
     return traits_.fingerSpeed * view.screenWidth / pixelsPerDegree;
 }
 
+float HumanPilot::SeenAgo(float ago) const {
+    const float when = clock_ - ago + ClockSlack;
+    for (auto it = seen_.rbegin(); it != seen_.rend(); ++it)
+        if (it->at <= when) return it->safe;
+    return seen_.front().safe;
+}
+
 float HumanPilot::WantedLean(const DodgeView& view) {
+    if (seen_.empty()) BeginDodge(view);
     clock_ += view.dt;
-    const float safe = safeLean_(view.lean);
-    if (pending_ && clock_ >= pending_->at) {
-        answered_ = pending_->stimulus;
-        lastError_ = rng_.Range(-traits_.aimError, traits_.aimError);
-        aim_ = std::clamp(answered_ + lastError_, -90.f, 90.f);
-        pending_.reset();
-        ++answers_;
-    }
-    // A danger that moved the safe lean while the last one was being answered is seen now, and waits its own turn.
-    if (!pending_ && std::abs(safe - answered_) > traits_.noticeDegrees) {
-        lastReaction_ = rng_.Range(traits_.reactionMin, traits_.reactionMax);
-        pending_ = Pending{clock_ + lastReaction_, safe};
+    // Where it should be, looked up from where it meant to be a frame ago.
+    const float safe = safeLean_(seen_.back().safe);
+    seen_.push_back({clock_, safe});
+    while (seen_.size() > 1 && seen_[1].at <= clock_ - traits_.reactionMax - ClockSlack) seen_.pop_front();
+
+    if (!reacting()) aim_ = std::clamp(SeenAgo(reaction_) + error_, -90.f, 90.f);
+    // A new danger: the thumb keeps its plan until the reaction time has passed, then the danger as it was first
+    // seen reaches it, and what came after follows at the same delay. One seen while the last is still being
+    // taken in waits until that one is answered.
+    if (!reacting() && std::abs(safe - SeenAgo(reaction_)) > traits_.noticeDegrees) {
+        reaction_ = rng_.Range(traits_.reactionMin, traits_.reactionMax);
+        error_ = rng_.Range(-traits_.aimError, traits_.aimError);
+        holdUntil_ = clock_ + reaction_;
+        ++dangers_;
     }
 
     // The thumb closes on its aim, fast from afar but never faster than its top speed, and eases in at the end.

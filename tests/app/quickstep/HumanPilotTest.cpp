@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "app/quickstep/bot/HumanPilot.h"
@@ -13,7 +14,7 @@ constexpr float Dt = 1.f / 60;
 // The pilot against a safe lean the test sets, with a finger that always gives the lean asked for.
 struct Dodge {
     explicit Dodge(uint64_t seed, float pixelsPerDegree = 9.5f, HumanTraits traits = {})
-        : pilot([this](float) { return safe; }, seed, traits) {
+        : pilot([this](float from) { return table ? table(from) : safe; }, seed, traits) {
         view.screenWidth = 1080;
         view.screenHeight = 1920;
         view.pixelsPerDegree = pixelsPerDegree;
@@ -36,6 +37,7 @@ struct Dodge {
     }
 
     float safe = 0;
+    std::function<float(float)> table;  // when set, the safe lean from a given lean, in place of `safe`
     DodgeView view;
     HumanPilot pilot;
 };
@@ -48,7 +50,7 @@ TEST(HumanPilot, AnswersANewDangerOnlyAfterItsReactionTime) {
         EXPECT_EQ(d.view.lean, 0.f) << "no danger, no move";
         d.safe = -30;
         const int moved = d.FramesUntilMove(60);
-        const float reaction = d.pilot.lastReaction();
+        const float reaction = d.pilot.reaction();
         EXPECT_GE(reaction, traits.reactionMin) << seed;
         EXPECT_LE(reaction, traits.reactionMax) << seed;
         // The danger is seen in the first frame of the loop; the thumb moves in the first frame at or after the
@@ -60,28 +62,50 @@ TEST(HumanPilot, AnswersANewDangerOnlyAfterItsReactionTime) {
     }
 }
 
-TEST(HumanPilot, IgnoresSmallShiftsAndGivesEachDangerItsOwnReaction) {
-    Dodge d(3);
-    d.safe = -5;  // under what a person notices
-    d.Run(1.f);
-    EXPECT_EQ(d.view.lean, 0.f);
-    EXPECT_EQ(d.pilot.answers(), 0);
+TEST(HumanPilot, ADangerSeenWhileAnsweringAnotherWaitsItsTurn) {
+    for (uint64_t seed = 1; seed <= 20; ++seed) {
+        Dodge d(seed);
+        d.safe = -30;
+        d.Step();
+        ASSERT_TRUE(d.pilot.reacting());
+        const float firstMiss = d.pilot.error();
+        // The danger changes its mind while the first one is still being taken in: the first is answered as it
+        // was seen, and the second is seen only then, with a reaction time and a miss of its own.
+        d.safe = 40;
+        int frames = 0;
+        while (d.pilot.dangers() < 2 && frames++ < 60) EXPECT_LE(d.Step(), 0.f) << seed;
+        ASSERT_EQ(d.pilot.dangers(), 2) << seed;
+        EXPECT_NEAR(d.pilot.aim(), -30 + firstMiss, 1e-4f) << seed;
+        const float reaction = d.pilot.reaction();
+        for (int f = 1; f * Dt < reaction - 1e-4f; ++f) EXPECT_LE(d.Step(), 0.f) << seed << " frame " << f;
+        EXPECT_LT(d.view.lean, 0.f) << seed;
+        const float secondMiss = d.pilot.error();
+        d.Run(1.5f);
+        EXPECT_NEAR(d.view.lean, 40 + secondMiss, 0.5f) << seed;
 
-    d.safe = -30;
-    d.Step();
-    ASSERT_TRUE(d.pilot.reacting());
-    // A second danger while the first is still being taken in: the first is answered as it was seen, then the
-    // second waits a reaction time of its own.
-    d.safe = 40;
-    while (d.pilot.answers() == 0) d.Step();
-    EXPECT_NEAR(d.pilot.aim(), -30, HumanTraits{}.aimError + 1e-4f);
-    EXPECT_TRUE(d.pilot.reacting());
-    const int second = d.FramesUntilMove(1);  // still heading for the first answer
-    EXPECT_EQ(second, 1);
-    EXPECT_LT(d.view.lean, 0.f);
-    d.Run(2.f);
-    EXPECT_EQ(d.pilot.answers(), 2);
-    EXPECT_NEAR(d.view.lean, 40, HumanTraits{}.aimError + 0.5f);
+        // A drift smaller than a new danger is followed at the same delay, with the same miss.
+        d.safe = 44;
+        const float before = d.view.lean;
+        for (int f = 1; f * Dt < reaction - 1e-4f; ++f) EXPECT_EQ(d.Step(), before) << seed;
+        d.Run(1.f);
+        EXPECT_EQ(d.pilot.dangers(), 2) << seed;
+        EXPECT_NEAR(d.view.lean, 44 + secondMiss, 0.5f) << seed;
+    }
+}
+
+// Its miss does not feed back into what it sees: with the resting table (the safe lean is where one stands),
+// the body settles a miss away from the danger's safe lean and stays there.
+TEST(HumanPilot, TheMissDoesNotWalkTheBodyAway) {
+    for (uint64_t seed = 1; seed <= 20; ++seed) {
+        Dodge d(seed);
+        bool danger = true;
+        d.table = [&danger](float from) { return danger ? -30.f : std::trunc(from); };
+        d.Run(1.f);
+        danger = false;
+        d.Run(3.f);
+        EXPECT_NEAR(d.view.lean, -30 + d.pilot.error(), 0.5f) << seed;
+        EXPECT_EQ(d.pilot.dangers(), 1) << seed;
+    }
 }
 
 TEST(HumanPilot, TheThumbHasATopSpeedAcrossTheScreen) {
@@ -115,7 +139,7 @@ TEST(HumanPilot, MissesByAFewDegreesAtMost) {
         d.Run(1.5f);
         const float miss = d.view.lean - d.safe;
         EXPECT_LE(std::abs(miss), bound + 0.05f) << seed;
-        EXPECT_NEAR(d.pilot.lastError(), d.pilot.aim() - d.safe, 1e-4f) << seed;
+        EXPECT_NEAR(d.pilot.error(), d.pilot.aim() - d.safe, 1e-4f) << seed;
         widest = std::max(widest, std::abs(miss));
         low = low || miss < -1;
         high = high || miss > 1;

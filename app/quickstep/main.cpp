@@ -7,6 +7,7 @@
 #include <utility>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <iostream>
 
 #include "app/quickstep/AppAudio.h"
@@ -17,6 +18,7 @@
 #include "app/quickstep/UiGallery.h"
 #include "app/quickstep/WebPage.h"
 #include "app/quickstep/bot/AutoplayBot.h"
+#include "app/quickstep/bot/HumanPilot.h"
 #include "app/quickstep/bot/PlannerPilot.h"
 #include "app/quickstep/bot/DodgeAdvisor.h"
 #include "app/quickstep/replay/Replay.h"
@@ -34,6 +36,7 @@
 #include "game/common/TagName.h"
 #include "game/enemies/LevelsTool.h"
 #include "game/player/PlayerController.h"
+#include "game/player/bestmove/PlayerAutoDodgeController.h"
 #include "game/persistence/SaveData.h"
 #include "game/persistence/SaveTool.h"
 #include "game/room/RoomScene.h"
@@ -365,10 +368,14 @@ static int RunGame(int argc, char** argv) {
     std::optional<app::AutoplayBot> bot;
     if (options.autoplay) {
         const AdsMode mode = ParseAdsMode(options.ads).value_or(AdsMode::Settings);
+        std::unique_ptr<app::DodgePilot> pilot = std::make_unique<app::PlannerPilot>();
+        if (options.autoplayHuman)
+            pilot = std::make_unique<app::HumanPilot>(
+                [&dodgeAdvisor](float lean) { return float(dodgeAdvisor.Listener()->GetSafeAngle(lean)); }, options.seed);
         bot.emplace(app::AutoplayOptions{.lean = options.autoplayLean,
                                          .videos = mode == AdsMode::Reward || mode == AdsMode::Ready,
                                          .closeFinishedVideo = mode == AdsMode::Ready},
-                    std::make_unique<app::PlannerPilot>());
+                    std::move(pilot));
     }
     app::AutoplayBot* botPtr = bot ? &*bot : nullptr;
     int code = 0;

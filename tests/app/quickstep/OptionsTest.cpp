@@ -73,6 +73,7 @@ TEST(Options, RefusesFlagsThatWouldDoNothing) {
         {{"--width", "720"}, "--height"},
         {{"--height", "1280"}, "--width"},
         {{"--level", "2", "--bonus", "hard"}, "--bonus"},
+        {{"--autoplay-human", "--autoplay-still"}, "--autoplay-human"},
     };
     for (const Case& c : cases) {
         Options o;

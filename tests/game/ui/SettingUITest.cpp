@@ -18,6 +18,7 @@
 #include "game/services/LocalizeUtil.h"
 #include "game/ui/GDPRBannerSpacer.h"
 #include "game/ui/SettingUI.h"
+#include "game/ui/Theme.h"
 #include "platform/ads/ConsentModule.h"
 #include "platform/ads/PublisherAds.h"
 #include "platform/native/ScriptedNativePlugin.h"
@@ -186,6 +187,35 @@ TEST_F(SettingUITest, ThePrivacyButtonShowsOnlyWhereConsentApplies) {
     PublisherAds::SetConsent(nullptr);
     ui->Show();
     EXPECT_FALSE(Shown(ui->privacyButton));
+}
+
+// A region that arrives after the gear was shown: the room's top panel hides and shows the gear by its parent, and
+// the window lays itself out again each time it comes back or opens.
+TEST_F(SettingUITest, ThePrivacyRowFollowsAConsentRegionThatArrivesLater) {
+    RectTransform* top = Theme::Element("TopPanel", &canvas->transform(), Vec2(0));
+    top->StretchToParent();
+    top->SetSizeDelta(Vec2(0));
+    GameObject* panel = &top->gameObject();
+    ui->transform().SetParent(&panel->transform(), false);
+    consent.status = ConsentStatus::NotSet;
+    ui->Show();
+    Frame();
+    for (const bool byPanel : {true, false}) {
+        SCOPED_TRACE(byPanel ? "the panel comes back" : "the window opens");
+        consent.status = ConsentStatus::NotSet;
+        ui->Show();
+        consent.status = ConsentStatus::Applies;  // the ad SDK's answer comes in
+        if (byPanel) {
+            panel->SetActive(false);
+            Frame();
+            panel->SetActive(true);
+            Frame();
+            EXPECT_TRUE(ui->privacyButton->gameObject().activeSelf());
+        }
+        OpenWindow();
+        EXPECT_TRUE(Shown(ui->privacyButton));
+        ui->CloseWindow();
+    }
 }
 
 TEST_F(SettingUITest, ThePrivacyButtonReopensTheDialogAndClosesTheWindow) {

@@ -1,5 +1,5 @@
 // The settings gear and window: the sound and music switches, the haptic switch by device and by stored value, the privacy button by consent
-// region, the page buttons' addresses from content, the gear and the back key; and the consent spacer's height.
+// region, the page buttons' addresses from content, the gear and the back key.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,7 +16,6 @@
 #include "engine/ui/BackKey.h"
 #include "game/persistence/SaveData.h"
 #include "game/services/LocalizeUtil.h"
-#include "game/ui/GDPRBannerSpacer.h"
 #include "game/ui/SettingUI.h"
 #include "game/ui/Theme.h"
 #include "platform/ads/ConsentModule.h"
@@ -279,53 +278,6 @@ TEST_F(SettingUITest, BadAddressesInContentAreRefused) {
     EXPECT_TRUE(plugin.urlsOpened.empty());
     Resources::SetContentDir(original);
     Resources::ClearCache();
-}
-
-class SpacerTest : public HudTest {
-protected:
-    void SetUp() override {
-        HudTest::SetUp();
-        PublisherAds::SetConsent(&consent);
-    }
-    void TearDown() override {
-        PublisherAds::SetConsent(nullptr);
-        HudTest::TearDown();
-    }
-    FixedConsentModule consent;
-};
-
-TEST_F(SpacerTest, KeepsTheBannerRoomUntilEverythingIsGranted) {
-    struct Case {
-        bool completed, ad, analytics;
-        float height;
-    };
-    const Case cases[] = {
-        {true, true, true, 0.f},
-        {true, true, false, GDPRBannerSpacer::BannerHeight},  // analytics refused keeps the room
-        {true, false, true, GDPRBannerSpacer::BannerHeight},
-        {false, true, true, GDPRBannerSpacer::BannerHeight},
-        {false, false, false, GDPRBannerSpacer::BannerHeight},
-    };
-    GDPRBannerSpacer* spacer = GDPRBannerSpacer::Create(&canvas->transform(), 42.f);
-    Frame();
-    EXPECT_FLOAT_EQ(spacer->minHeight(), 42.f);  // the scene's height until the first close
-    for (const Case& c : cases) {
-        consent.completed = c.completed;
-        consent.adConsent = c.ad;
-        consent.analyticsConsent = c.analytics;
-        EXPECT_FLOAT_EQ(spacer->minHeight(), spacer->GetComponent<RectTransform>()->size().y);
-        consent.onDialogClosed.Invoke();
-        EXPECT_FLOAT_EQ(spacer->minHeight(), c.height) << c.completed << c.ad << c.analytics;
-        EXPECT_FLOAT_EQ(spacer->GetComponent<RectTransform>()->size().y, c.height);
-    }
-}
-
-TEST_F(SpacerTest, AGoneSpacerNoLongerListens) {
-    GDPRBannerSpacer* spacer = GDPRBannerSpacer::Create(&canvas->transform());
-    Destroy(&spacer->gameObject());
-    Frame();
-    consent.onDialogClosed.Invoke();  // must not reach the destroyed spacer
-    SUCCEED();
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ const std::vector<FlagHelp>& KnownFlags() {
             {"--level", "L", "play level L of the level table (with --stage S, that stage; else the first)"},
             {"--stage", "S", "the stage to play, with --level or --bonus"},
             {"--bonus", "normal|hard", "play a bonus level (with --stage S, that stage; else the first)"},
-            {"--scene", "NAME", "the first scene to open (default Game)"},
+            {"--scene", "NAME", "the first scene to open: Loading (the default), Game or Room"},
             {"--record", "FILE", "write the session (seed, remote values, steps, pointer events) for a bug report"},
             {"--replay", "FILE", "play a recording back headless, to the same state; only with --frames, --trace, --data-dir"},
             {"--ads", "ready|none|fail|early-close|reward", "how the rewarded-video stand-in behaves (default: its settings file)"},

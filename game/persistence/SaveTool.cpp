@@ -403,8 +403,10 @@ int SaveTool::Run(const std::vector<std::string>& args, std::ostream& out, std::
     }
     if (dataDir) {
         std::error_code ec;
+        // A set may come before the game's first launch on that directory: it is made, as the game would.
+        if (isSet && !std::filesystem::exists(*dataDir, ec)) std::filesystem::create_directories(*dataDir, ec);
         if (!std::filesystem::is_directory(*dataDir, ec)) {
-            err << "save: no such directory: " << *dataDir << "\n";
+            err << "save: no such directory: " << *dataDir << (isSet && ec ? " (" + ec.message() + ")" : "") << "\n";
             return 1;
         }
         Paths::SetPersistentDataPath(*dataDir);

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <functional>
+
 #include "TestSupport.h"
+#include "engine/core/DurableFile.h"
 #include "engine/core/Log.h"
 #include "game/persistence/CryptoUtil.h"
 #include "game/persistence/DataSerializer.h"
@@ -178,10 +181,9 @@ TEST_F(DataSerializerTest, AFailedWriteIsLoggedKeepsTheOldFileAndIsRetried) {
     {
         LogCapture log;
         EXPECT_FALSE(DataSerializer::Apply());
-        ASSERT_EQ(log.entries().size(), 2u);  // the first failure stops the flush
+        ASSERT_EQ(log.entries().size(), 1u);  // the flush is one step: one line, and no key written
         EXPECT_EQ(log.entries()[0].level, LogLevel::Error);
-        EXPECT_EQ(log.entries()[0].message, "Filed to write file : key=coin");
-        EXPECT_NE(log.entries()[1].message.find("tmp_data"), std::string::npos) << log.entries()[1].message;
+        EXPECT_NE(log.entries()[0].message.find("tmp_data"), std::string::npos) << log.entries()[0].message;
     }
     EXPECT_TRUE(FileOf("coin") == oldCoin);
     EXPECT_EQ(DataSerializer::GetData<std::int32_t>("coin"), 2);
@@ -196,15 +198,52 @@ TEST_F(DataSerializerTest, AFailedWriteIsLoggedKeepsTheOldFileAndIsRetried) {
 TEST_F(DataSerializerTest, AFailedMoveLeavesNoTemporaryFile) {
     DataSerializer::SetData("coin", 1);
     ASSERT_TRUE(DataSerializer::Apply());
-    // A directory in the way of the file: the rename fails after the temporary file was written.
-    std::filesystem::remove(DataSerializer::GetFilePath("coin"));
-    std::filesystem::create_directory(DataSerializer::GetFilePath("coin"));
-    WriteBytes(DataSerializer::GetFilePath("coin") + "/x", {1});
     DataSerializer::SetData("coin", 2);
+    DurableFile::SetFaultHook([](std::string_view step, const std::string&) {
+        return step == "rename" ? std::string("refused") : std::string();
+    });
     LogCapture log;
     EXPECT_FALSE(DataSerializer::Apply("coin"));
+    DurableFile::SetFaultHook(nullptr);
     EXPECT_TRUE(log.Contains("Filed to write file : key=coin"));
     EXPECT_TRUE(std::filesystem::is_empty(DataSerializer::TmpDirectoryPath()));
+    Relaunch();
+    EXPECT_EQ(DataSerializer::GetData<std::int32_t>("coin"), 1);
+}
+
+// Whatever stands where a key's file or its temporary file goes, the key is written, and so are the keys after it.
+TEST_F(DataSerializerTest, SomethingInTheWayOfOneKeyBlocksNeitherItNorTheOthers) {
+    struct Case {
+        const char* name;
+        std::function<void()> block;
+    };
+    const std::string coinName = CryptoUtil::Hash("coin", HashAlgorithm::SHA256);
+    const Case cases[] = {
+        {"a folder at the key's temporary file", [&] {
+             std::filesystem::create_directories(DataSerializer::TmpDirectoryPath() + "/" + coinName + "/x");
+         }},
+        {"a folder at the key's file", [] {
+             std::filesystem::remove(DataSerializer::GetFilePath("coin"));
+             std::filesystem::create_directories(DataSerializer::GetFilePath("coin") + "/x");
+         }},
+        {"a pipe at the key's file", [] {
+             std::filesystem::remove(DataSerializer::GetFilePath("coin"));
+             ::mkfifo(DataSerializer::GetFilePath("coin").c_str(), 0600);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(DataSerializer::SaveDirectoryPath());
+        std::filesystem::remove_all(DataSerializer::TmpDirectoryPath());
+        Relaunch();
+        for (const char* key : {"coin", "level", "skin"}) DataSerializer::SetData(key, 1);
+        ASSERT_TRUE(DataSerializer::Apply());
+        c.block();
+        for (const char* key : {"coin", "level", "skin"}) DataSerializer::SetData(key, 2);
+        EXPECT_TRUE(DataSerializer::Apply());
+        Relaunch();
+        for (const char* key : {"coin", "level", "skin"}) EXPECT_EQ(DataSerializer::GetData<std::int32_t>(key), 2) << key;
+    }
 }
 
 TEST_F(DataSerializerTest, EncryptedAndCompressedFiles) {

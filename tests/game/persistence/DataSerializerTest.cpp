@@ -2,8 +2,12 @@
 // that cannot be read.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <functional>
+#include <thread>
 
 #include "TestSupport.h"
 #include "engine/core/DurableFile.h"
@@ -390,4 +394,63 @@ TEST_F(DataSerializerTest, SomethingOtherThanAFileInTheWayDoesNotHang) {
     EXPECT_TRUE(std::filesystem::is_fifo(path + ".unreadable"));
     DataSerializer::SetData("coin", 5);
     EXPECT_TRUE(DataSerializer::Apply());
+}
+
+// Two writers of one key, with no lock between them (two threads of one process, or two processes with a store
+// each), while a reader reads the key's file over and over: every read finds a whole value of one writer.
+TEST_F(DataSerializerTest, TwoWritersOfOneKeyNeverLeaveAnUnreadableFile) {
+    const std::string path = DataSerializer::GetFilePath("skin_status");
+    // Values of very different sizes, so a mix of two writes would not decode.
+    auto valueOf = [](int writer, int round) {
+        SkinStatusData d;
+        for (int i = 0; i < (round * 7 + writer * 13) % 40; ++i) d.availables.push_back("w" + std::to_string(writer) + "_" + std::to_string(i));
+        return d;
+    };
+    constexpr int Rounds = 150;
+    for (const bool processes : {false, true}) {
+        SCOPED_TRACE(processes ? "two processes" : "two threads");
+        DataSerializer::SetData("skin_status", valueOf(0, 0));
+        ASSERT_TRUE(DataSerializer::Apply());
+        std::vector<pid_t> children;
+        std::vector<std::thread> threads;
+        for (int w = 1; w <= 2; ++w) {
+            if (processes) {
+                pid_t pid = fork();
+                ASSERT_GE(pid, 0);
+                if (pid == 0) {
+                    DataSerializer::ResetInstance();
+                    for (int r = 0; r < Rounds; ++r) {
+                        DataSerializer::SetData("skin_status", valueOf(w, r));
+                        DataSerializer::Apply();
+                    }
+                    _exit(0);
+                }
+                children.push_back(pid);
+            } else {
+                threads.emplace_back([&, w] {
+                    for (int r = 0; r < Rounds; ++r) {
+                        auto bytes = SaveFileCodec::Encode(SaveValue(valueOf(w, r)), SaveFileSettings{});
+                        DurableFile::WriteReplacing(path, *bytes.value);
+                    }
+                });
+            }
+        }
+        int reads = 0, bad = 0;
+        auto running = [&] {
+            if (!processes) return reads < Rounds * 4;
+            for (pid_t& pid : children)
+                if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == pid) pid = 0;
+            return std::any_of(children.begin(), children.end(), [](pid_t p) { return p > 0; });
+        };
+        while (running()) {
+            auto bytes = DurableFile::ReadAll(path);
+            ++reads;
+            if (!bytes || !SaveFileCodec::Decode(*bytes.value, SaveFileSettings{})) ++bad;
+        }
+        for (auto& t : threads) t.join();
+        EXPECT_GT(reads, 10);
+        EXPECT_EQ(bad, 0) << "of " << reads << " reads";
+        Relaunch();
+        EXPECT_TRUE(DataSerializer::HoldsData<SkinStatusData>("skin_status"));
+    }
 }

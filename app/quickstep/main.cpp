@@ -1,7 +1,10 @@
 // quickstep: the game in a portrait window, or --headless at a fixed dt for tests, tools and bug reports.
 #include <SDL.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -23,6 +26,7 @@
 #include "app/quickstep/bot/DodgeAdvisor.h"
 #include "app/quickstep/replay/Replay.h"
 #include "app/quickstep/replay/ReplayRun.h"
+#include "engine/core/DirectoryLock.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -93,11 +97,28 @@ RemoteEntries ApplyRemoteValues(const app::Options& o, const std::string& filesD
     return entries;
 }
 
+// SIGINT and SIGTERM end a headless run the way closing the window ends a windowed one: after the frame under
+// way, with the save flushed and exit code 0.
+volatile std::sig_atomic_t stopAsked = 0;
+
+void AskToStop(int) { stopAsked = 1; }
+
+void StopOnSignals() {
+#ifndef __EMSCRIPTEN__
+    struct sigaction action{};
+    action.sa_handler = AskToStop;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+#endif
+}
+
 int RunHeadless(const app::Options& o, Engine& engine, app::ScriptedInput& script, app::Tracer& tracer,
                 app::AutoplayBot* bot, app::ReplayRun& replay) {
     engine.input().SetScreenSize(int(ReferenceWidth), int(ReferenceHeight));
     const int frames = replay.FrameLimit(o.frames.value_or(600));
-    for (int f = 1; f <= frames; ++f) {
+    StopOnSignals();
+    for (int f = 1; f <= frames && !stopAsked; ++f) {
         float dt = kHeadlessDt;
         if (replay.playing()) {
             dt = replay.Feed(f, engine.input());
@@ -245,6 +266,13 @@ static int RunGame(int argc, char** argv) {
     std::filesystem::create_directories(filesDir, ec);
     if (ec) {
         std::cerr << "quickstep: cannot create the data directory " << filesDir << ": " << ec.message() << "\n";
+        return 2;
+    }
+    // One game per files directory: a second one would overwrite the first one's progress with its own.
+    DirectoryLock dataLock;
+    if (std::string why; !dataLock.Acquire(filesDir, 0, why)) {
+        std::cerr << "quickstep: " << (why == "in use" ? "the data directory " + filesDir + " is in use by another running game" : why)
+                  << "\n";
         return 2;
     }
     Paths::SetPersistentDataPath(filesDir);

@@ -19,6 +19,7 @@
 #include "app/quickstep/LookTrace.h"
 #include "app/quickstep/Trace.h"
 #include "app/quickstep/UiGallery.h"
+#include "app/quickstep/UiTour.h"
 #include "app/quickstep/WebPage.h"
 #include "app/quickstep/bot/AutoplayBot.h"
 #include "app/quickstep/bot/HumanPilot.h"
@@ -183,7 +184,7 @@ public:
             return Stop(0);
         }
         gl_.RenderFrame(engine_);
-        return lastFrame ? Stop(0) : true;
+        return lastFrame || app::UiTourFinished() ? Stop(0) : true;
     }
 
     int exitCode() const { return exitCode_; }
@@ -314,6 +315,7 @@ static int RunGame(int argc, char** argv) {
     AppStart::Install();
     RegisterGameFlow();
     app::RegisterUiGalleryScenes();
+    app::RegisterUiTourScene();
     // --level, --stage and --bonus go straight into play of that stage, without the start screen; afterwards the
     // flow goes on as in any level.
     const bool stageAsked = options.level || !options.bonus.empty();

@@ -138,16 +138,19 @@ int RunHeadless(const app::Options& o, Engine& engine, app::ScriptedInput& scrip
 // finger. One Frame() call is one frame; false ends the run.
 class WindowRun {
 public:
-    WindowRun(const app::Options& o, Engine& engine, app::ScriptedInput& script, app::Tracer& tracer, app::AutoplayBot* bot,
-              app::ReplayRun& replay, std::function<void()> flushSaves)
-        : o_(o), engine_(engine), script_(script), tracer_(tracer), bot_(bot), replay_(replay), flushSaves_(std::move(flushSaves)) {}
+    WindowRun(const app::Options& o, Engine& engine, AudioSystem& audio, app::ScriptedInput& script, app::Tracer& tracer,
+              app::AutoplayBot* bot, app::ReplayRun& replay, std::function<void()> flushSaves)
+        : o_(o), engine_(engine), audio_(audio), script_(script), tracer_(tracer), bot_(bot), replay_(replay),
+          flushSaves_(std::move(flushSaves)) {}
 
     // 0 when the window is open; else the exit code, the reason printed.
     int Open() {
         bool opened = false;
         {
             LogOffStderr quiet;
-            opened = gl_.Open({o_.width, o_.height, o_.fullscreen});
+            WindowOptions window{o_.width, o_.height, o_.fullscreen};
+            window.maxPixelRatio = o_.maxPixelRatio;
+            opened = gl_.Open(window);
         }
         if (opened) {
             last_ = SDL_GetPerformanceCounter();
@@ -163,8 +166,16 @@ public:
     bool Frame() {
         ++frame_;
         WindowEvents ev = gl_.PollEvents(engine_.input());
-        if (ev.enteredBackground || ev.quit || ev.terminating) flushSaves_();
         if (ev.quit || ev.terminating) return Stop(0);
+        if (ev.enteredBackground) Pause();
+        if (ev.presence == WindowEvents::Presence::Foreground) Resume();
+        if (paused_) {
+            --frame_;
+#ifndef __EMSCRIPTEN__
+            SDL_WaitEventTimeout(nullptr, 100);  // nothing to draw until the window is back
+#endif
+            return true;
+        }
         script_.QueueDue(frame_, engine_.input());
         if (bot_) bot_->Tick(engine_.input());
         Uint64 now = SDL_GetPerformanceCounter();
@@ -189,6 +200,20 @@ public:
 
     int exitCode() const { return exitCode_; }
 
+    // Minimised, hidden or in the background: the saves are written, the sound and the game's time stop; back in
+    // front, the game goes on where it was, its next step one frame long.
+    void Pause() {
+        flushSaves_();
+        audio_.SetDevicePaused(true);
+        paused_ = true;
+    }
+    void Resume() {
+        if (!paused_) return;
+        paused_ = false;
+        audio_.SetDevicePaused(false);
+        last_ = SDL_GetPerformanceCounter() - SDL_GetPerformanceFrequency() / 60;
+    }
+
 private:
     bool Stop(int code) {
         flushSaves_();
@@ -198,6 +223,7 @@ private:
 
     const app::Options& o_;
     Engine& engine_;
+    AudioSystem& audio_;
     app::ScriptedInput& script_;
     app::Tracer& tracer_;
     app::AutoplayBot* bot_;
@@ -207,12 +233,16 @@ private:
     Uint64 last_ = 0;
     int frame_ = 0;
     int exitCode_ = 0;
+    bool paused_ = false;
 };
 
 int RunWindow(WindowRun& run) {
     if (int code = run.Open()) return code;
 #ifdef __EMSCRIPTEN__
-    app::RunBrowserFrames([&run] { return run.Frame(); });  // does not return: the page drives the frames
+    // Does not return: the page drives the frames, and says when it is hidden and shown again.
+    app::RunBrowserFrames({.frame = [&run] { return run.Frame(); },
+                           .pause = [&run] { run.Pause(); },
+                           .resume = [&run] { run.Resume(); }});
 #else
     while (run.Frame()) {
     }
@@ -416,7 +446,7 @@ static int RunGame(int argc, char** argv) {
         // A screenshot without --frames is taken after a short warm-up, so the scene has settled.
         if (!options.screenshot.empty() && !options.frames) options.frames = 30;
         // In the browser main never returns (the page calls the frames), so everything here stays alive.
-        WindowRun run(options, engine, script, tracer, botPtr, replay, flushSaves);
+        WindowRun run(options, engine, audio, script, tracer, botPtr, replay, flushSaves);
         code = RunWindow(run);
     }
     if (!audio.FinishRecording(error) || !replay.FinishRecording(error)) {

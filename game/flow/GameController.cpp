@@ -43,6 +43,9 @@ GameController* GameController::Current() { return CurrentController().get(); }
 
 void GameController::OnDestroy() {
     if (CurrentController().get() == this) CurrentController() = {};
+#if QS_PLAYABLE
+    sliceEnd_.OnCompleted();
+#endif
 }
 
 void GameController::Awake() { CurrentController() = RefOf(this); }
@@ -222,13 +225,25 @@ Task<> GameController::StageClear() {
     totalPhewBonus_ += stagePhewBonus_;
     stagePhewBonus_ = 0;
 
+#if QS_PLAYABLE
+    // The ad ends with its level: no next level, clear screen or review prompt.
+    if (levelClear) {
+        GameSound::Play(GameSound::LevelClear);
+        sliceEnd_.OnNext(true);
+        co_return;
+    }
+    // Nor the offers between stages, which lead to videos and the shop.
+    constexpr bool offers = false;
+#else
+    constexpr bool offers = true;
+#endif
     if (!levelClear) {
         const int32_t cleared = curStage_ - 1;
-        if (NewWeaponUtil::Check(cleared)) {
+        if (offers && NewWeaponUtil::Check(cleared)) {
             uiCtrl->ShowNewWeaponDialog();
             co_await FirstAsync(uiCtrl->OnNewWeaponDialogCloseAsObservable());
         }
-        if (NewEnemySkinUtil::Check(cleared)) {
+        if (offers && NewEnemySkinUtil::Check(cleared)) {
             const SkinType skin = SaveData::EnemyNextSkin();
             uiCtrl->ShowNewEnemySkinDialog(skin);
             SaveData::UnlockEnemySkinRV(skin);
@@ -270,6 +285,11 @@ Task<> GameController::GameOver() {
     AnalyticsUtil::LogGameOver(curStage_);
     co_await Delay(GameOverWaitMs);
     co_await uiCtrl->ShowGameOver();
+#if QS_PLAYABLE
+    // No continue screen (its revive and skip are videos or coins of a saved game): the ad's end card.
+    sliceEnd_.OnNext(false);
+    co_return;
+#endif
     if (curStage_ != 1 || isBonusLevel()) {
         uiCtrl->ShowContinue();
     } else {
@@ -277,6 +297,13 @@ Task<> GameController::GameOver() {
         Load();
     }
 }
+
+#if QS_PLAYABLE
+void GameController::Retry() {
+    SaveData::SetBestMove(false);
+    Load();
+}
+#endif
 
 void GameController::ShowVideoForReward(const char* placement, std::function<void(GameController&)> reward) {
     Ref<GameController> self = RefOf(this);

@@ -15,11 +15,27 @@ export class StepFailed extends Error {}
 export const chromiumArgs = ['--disable-background-networking', '--disable-component-update', '--disable-sync',
   '--no-first-run', '--disable-quic', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
 
-export async function launchBrowser(modulesParent) {
+function chromiumOf(modulesParent) {
   const { chromium } = createRequire(join(modulesParent, 'package.json'))('playwright-core');
   const executablePath = process.env.QS_CHROMIUM ||
     execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+  return { chromium, executablePath };
+}
+
+export async function launchBrowser(modulesParent) {
+  const { chromium, executablePath } = chromiumOf(modulesParent);
   return chromium.launch({ executablePath, args: chromiumArgs });
+}
+
+// A browser with an ordinary profile on disk (the contexts of launchBrowser are incognito ones, where a web
+// app cannot be installed), on the phone viewport; close() ends it.
+export async function launchProfile(modulesParent, userDataDir) {
+  const { chromium, executablePath } = chromiumOf(modulesParent);
+  const context = await chromium.launchPersistentContext(userDataDir, {
+    executablePath, args: chromiumArgs, viewport, deviceScaleFactor: 2, hasTouch: true, isMobile: true,
+  });
+  await context.addInitScript(meterAudio);
+  return context;
 }
 
 // Installed before the page's scripts: counts the sound buffers the page's audio output fills (SDL's Web Audio

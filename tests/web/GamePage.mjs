@@ -2,7 +2,7 @@
 // viewport with touch, the game's per-frame trace read from the console, touches sent as the browser's own
 // touch events, and numbered screenshots.
 import { execFileSync } from 'node:child_process';
-import { mkdirSync } from 'node:fs';
+import { mkdirSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { join } from 'node:path';
 
@@ -148,7 +148,9 @@ export class GamePage {
   async shot(name) {
     this.shots += 1;
     const file = `${this.shotPrefix}${String(this.shots).padStart(2, '0')}-${name}.png`;
-    await this.page.screenshot({ path: join(this.shotsDir, file) });
+    // Through CDP: playwright's screenshot gives the page a user activation, which would start its sound.
+    const { data } = await this.cdp.send('Page.captureScreenshot', { format: 'png' });
+    writeFileSync(join(this.shotsDir, file), Buffer.from(data, 'base64'));
   }
 
   // Runs fn(arg) in the page and returns its value, granting the page no user activation (playwright's own

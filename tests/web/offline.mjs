@@ -1,5 +1,5 @@
 // The browser test of the installed app: after a first visit, the service worker holds this version, a second
-// visit with the network off reaches the start screen from it alone, and Chromium's installability check
+// visit with the network off reaches the game (the start screen, or the room) from it alone, and Chromium's installability check
 // finds nothing missing (manifest, icons, service worker).
 //
 // Usage: node offline.mjs URL SHOTS_DIR NODE_MODULES_PARENT
@@ -44,10 +44,11 @@ await runTest('offline', async () => {
     const fromNetwork = [];
     second.page.on('response', (r) => { if (!r.fromServiceWorker()) fromNetwork.push(r.url()); });
     await second.page.goto(`${baseUrl}?trace=scene,screen`);
-    await second.waitFor('the start screen with the network off', (t) => t.screen === 'start', 60000);
+    // A returning player (the first visit stored its progress) starts in the room.
+    await second.waitFor('the game with the network off', (t) => t.screen === 'start' || t.scene === 'Room', 60000);
     await second.shot('start');
     if (fromNetwork.length) throw new StepFailed(`offline, these came from elsewhere than the service worker: ${fromNetwork.join(', ')}`);
-    say('a second visit with the network off reaches the start screen');
+    say(`a second visit with the network off reaches the game (${second.last.scene}, ${second.last.screen})`);
   } finally {
     await context.close();
     rmSync(profile, { recursive: true, force: true });

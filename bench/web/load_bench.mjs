@@ -39,9 +39,9 @@ async function visit(context) {
     if (!text.startsWith('{')) return;
     const t = JSON.parse(text);
     marks.frame ??= (Date.now() - t0) / 1000;
-    if (t.screen === 'start') marks.start ??= (Date.now() - t0) / 1000;
+    if (t.screen === 'start' || t.scene === 'Room') marks.start ??= (Date.now() - t0) / 1000;  // a returning player starts in the room
   });
-  await page.goto(`${base}?trace=screen`);
+  await page.goto(`${base}?trace=scene,screen`);
   const until = Date.now() + 120000;
   while (marks.start === undefined && Date.now() < until) await new Promise((r) => setTimeout(r, 20));
   // The service worker's own copies, on the first visit, come after the start screen and are not counted.
@@ -74,6 +74,6 @@ for (let i = 0; i < Number(rounds); ++i) {
 }
 server.kill();
 const fmt = (v) => (v === undefined ? 'never' : v.toFixed(2) + ' s');
-console.log('load on 1.6 Mbps, 150 ms (first frame, start screen, bytes over the network)');
+console.log('load on 1.6 Mbps, 150 ms (first frame, start screen or room, bytes over the network)');
 for (const [name, list] of [['first visit', results.first], ['return visit', results.back]])
   for (const r of list) console.log(`${name.padEnd(13)} ${fmt(r.frame).padEnd(9)} ${fmt(r.start).padEnd(9)} ${(r.bytes / 1e3).toFixed(0)} kB`);

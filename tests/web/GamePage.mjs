@@ -179,16 +179,18 @@ export class GamePage {
     });
   }
 
-  // Waits until the cover's state satisfies predicate; returns it (or the last one seen, when it did not).
-  async coverWhen(predicate, timeoutMs) {
-    const until = Date.now() + timeoutMs;
-    let shown = await this.cover();
-    while (!predicate(shown) && Date.now() < until) {
+  // Reads state with look() until it satisfies predicate; returns it (or the last one seen, when it did not).
+  async until(look, predicate, timeoutMs) {
+    const by = Date.now() + timeoutMs;
+    let seen = await look();
+    while (!predicate(seen) && Date.now() < by) {
       await sleep(100);
-      shown = await this.cover();
+      seen = await look();
     }
-    return shown;
+    return seen;
   }
+
+  coverWhen(predicate, timeoutMs) { return this.until(() => this.cover(), predicate, timeoutMs); }
 
   // { buffers, loud, state, activated }: the sound buffers the page has played and how many were not silent,
   // the state of SDL's audio context, and whether the page has had a user gesture.

@@ -13,15 +13,7 @@ if (!modulesParent) {
 const say = (text) => console.log(`sound and pause: ${text}`);
 
 // Waits until the page's audio satisfies predicate; returns the last state seen.
-async function audioWhen(game, predicate, timeoutMs) {
-  const until = Date.now() + timeoutMs;
-  let audio = await game.audio();
-  while (!predicate(audio) && Date.now() < until) {
-    await sleep(100);
-    audio = await game.audio();
-  }
-  return audio;
-}
+const audioWhen = (game, predicate, timeoutMs) => game.until(() => game.audio(), predicate, timeoutMs);
 
 // On an empty corner of the start screen (below the title, above the start area).
 const spot = { x: viewport.width * 0.5, y: viewport.height * 0.45 };

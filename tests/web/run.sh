@@ -42,6 +42,7 @@ url="$(head -n 1 "$work/url")"
 
 shots="$root/build-web/web-test"
 rm -rf "$shots"
+# QS_WEB_TESTS="page_sound offline" runs only those of the tests that need no desktop save (then the save tests).
 for t in ${QS_WEB_TESTS:-page_messages page_links page_screens page_sound offline play_level1}; do
   node "$here/$t.mjs" "$url" "$shots" "$modules"
 done

@@ -42,7 +42,7 @@ stage_run() {
     trace "$1" "$2" "$3" "$frames" | awk -v l="$1" -v s="$2" '
         $1 == l && $2 == s { seen = 1 }
         !seen { next }
-        ($1 == l && $2 > s) || $1 > l || ($1 == l && $6 == "clear") { print "cleared(" $5 "c)"; done = 1; exit }
+        ($1 == l && $2 > s) || $1 != l || $6 == "clear" { print "cleared(" $5 "c)"; done = 1; exit }
         $1 == l && $2 == s && $3 == "false" { print "died"; done = 1; exit }
         $1 == l && $2 == s { left = $4 }
         END { if (!done && seen) print "alive," left "left" }'
@@ -52,7 +52,7 @@ stage_run() {
 level_run() {
     local level=$1 stages=$2
     trace "$level" 1 --autoplay $((frames * stages)) | awk -v l="$level" -v n="$stages" '
-        $1 > l || ($1 == l && $6 == "clear") { through = 1; coins = $5; exit }
+        $1 != l || $6 == "clear" { through = 1; coins = $5; exit }
         $1 != l { next }
         $3 == "false" && was_alive { deaths++; if (!first) first = $2 }
         { was_alive = ($3 == "true"); stage = $2 }

@@ -1,8 +1,11 @@
 // quickstep: the game in a portrait window, or --headless at a fixed dt for tests, tools and bug reports.
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 #include <utility>
 #include <filesystem>
@@ -108,6 +111,34 @@ int RunHeadless(const app::Options& o, Engine& engine, app::ScriptedInput& scrip
     return 0;
 }
 
+// Writes to the process's stderr go nowhere while it lives (not on the web, where there is no such stream).
+class StderrSilenced {
+public:
+    StderrSilenced() {
+#ifndef __EMSCRIPTEN__
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        const int null = open("/dev/null", O_WRONLY);
+        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+#endif
+    }
+    ~StderrSilenced() {
+#ifndef __EMSCRIPTEN__
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            dup2(saved_, STDERR_FILENO);
+            close(saved_);
+        }
+#endif
+    }
+    StderrSilenced(const StderrSilenced&) = delete;
+    StderrSilenced& operator=(const StderrSilenced&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
 // The window: real time capped at 60 fps (the browser's own pace on the web), the mouse or first touch as the
 // finger. One Frame() call is one frame; false ends the run.
 class WindowRun {
@@ -121,6 +152,9 @@ public:
         bool opened = false;
         {
             LogOffStderr quiet;
+            // The display libraries SDL tries may write their own complaints (Wayland's about XDG_RUNTIME_DIR):
+            // the reason comes back through the window, and this run says it in one line below.
+            StderrSilenced silenced;
             opened = gl_.Open({o_.width, o_.height, o_.fullscreen});
         }
         if (opened) {
@@ -183,8 +217,9 @@ private:
     int exitCode_ = 0;
 };
 
-int RunWindow(WindowRun& run) {
+int RunWindow(WindowRun& run, const app::Options& options, AudioSystem& audio) {
     if (int code = run.Open()) return code;
+    app::OpenSoundCard(options, audio);
 #ifdef __EMSCRIPTEN__
     app::RunBrowserFrames([&run] { return run.Frame(); });  // does not return: the page drives the frames
 #else
@@ -378,7 +413,7 @@ static int RunGame(int argc, char** argv) {
         if (!options.screenshot.empty() && !options.frames) options.frames = 30;
         // In the browser main never returns (the page calls the frames), so everything here stays alive.
         WindowRun run(options, engine, script, tracer, botPtr, replay, flushSaves);
-        code = RunWindow(run);
+        code = RunWindow(run, options, audio);
     }
     if (!audio.FinishRecording(error) || !replay.FinishRecording(error)) {
         std::cerr << "quickstep: " << error << "\n";

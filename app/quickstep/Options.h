@@ -15,6 +15,7 @@ struct Options {
     std::string inputFile;
     bool autoplay = false;
     bool autoplayLean = true;  // --autoplay-still: the bot never leans (it only taps to shoot)
+    bool autoplayClaimAnyTime = false;  // --autoplay-claim-any-time: the claim at a random moment of each clear screen
     std::vector<std::string> traceKeys;
     std::string dataDir;
     std::vector<std::pair<std::string, std::string>> abValues;  // in the order given

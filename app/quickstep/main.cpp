@@ -401,7 +401,9 @@ static int RunGame(int argc, char** argv) {
         const AdsMode mode = ParseAdsMode(options.ads).value_or(AdsMode::Settings);
         bot.emplace(app::AutoplayOptions{.lean = options.autoplayLean,
                                          .videos = mode == AdsMode::Reward || mode == AdsMode::Ready,
-                                         .closeFinishedVideo = mode == AdsMode::Ready});
+                                         .closeFinishedVideo = mode == AdsMode::Ready,
+                                         .claimAnyTime = options.autoplayClaimAnyTime,
+                                         .seed = options.seed});
     }
     app::AutoplayBot* botPtr = bot ? &*bot : nullptr;
     int code = 0;

@@ -5,11 +5,18 @@ set -uo pipefail
 log="${1:?usage: build-progress.sh LOG}"
 : >"$log"
 shown=-1
+last_total=0
 while IFS= read -r line; do
   printf '%s\n' "$line" >>"$log"
   if [[ "$line" =~ ^\[([0-9]+)/([0-9]+)\] ]]; then
     done_steps=${BASH_REMATCH[1]}
     total=${BASH_REMATCH[2]}
+    # Ninja's own few steps before the build (re-checking the globbed folders, re-running CMake) count apart.
+    if ((total != last_total)); then
+      last_total=$total
+      shown=-1
+    fi
+    ((total >= 20 && done_steps > 0)) || continue
     tenth=$((done_steps * 10 / total))
     if ((tenth > shown)); then
       shown=$tenth

@@ -135,7 +135,7 @@ TEST(PlayScript, ABuildShowsItsProgressInAFewLines) {
     fs::create_directories(dir);
     {
         std::ofstream steps(dir / "steps");
-        steps << "-- Configuring done\n";
+        steps << "[0/2] Re-checking globbed directories...\n[1/2] Re-running CMake...\n-- Configuring done\n";
         for (int i = 1; i <= 480; ++i) steps << "[" << i << "/480] Building CXX object step" << i << ".o\n";
     }
     const std::string filter = (fs::path(QS_SOURCE_DIR) / "scripts" / "build-progress.sh").string();

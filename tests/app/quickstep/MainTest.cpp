@@ -1,6 +1,8 @@
 // The quickstep executable's command line, run as a user runs it: what reaches stdout, stderr and the exit code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <vector>
 
 #include <iterator>
@@ -125,6 +127,23 @@ TEST(PlayScript, LeavesStdoutToTheGame) {
     EXPECT_NE(run.err.find("Building CXX object"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("setup default quickstep\n"), std::string::npos) << "only the game is built: " << run.err;
     fs::remove_all(root);
+}
+
+// The web set-up asks for Node.js 20 with npm before anything else, in one line (Debian 12's own is 18).
+TEST(SetupScript, TheWebSetUpSaysInOneLineWhenNodeIsTooOld) {
+    namespace fs = std::filesystem;
+    const fs::path bin = OwnTempPath("old_node");
+    fs::remove_all(bin);
+    fs::create_directories(bin);
+    std::ofstream(bin / "node") << "#!/bin/sh\necho v18.19.0\n";
+    fs::permissions(bin / "node", fs::perms::owner_all, fs::perm_options::add);
+    const std::string setup = (fs::path(QS_SOURCE_DIR) / "scripts" / "setup.sh").string();
+    Outcome run = Shell("PATH=" + bin.string() + ":$PATH bash " + setup + " --install-only web");
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_NE(run.err.find("Node.js 20 or later with npm (found: v18.19.0"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("QS_SKIP_WEB=1"), std::string::npos) << run.err;
+    fs::remove_all(bin);
 }
 
 // What ./play shows of a build: a line at each tenth of its steps, the whole output in the log.

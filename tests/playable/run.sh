@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# The browser test of the playable ad (build-playable/playable.html, made by scripts/playable/build.sh): the
+# ad in the system Chromium (on PATH, or $QS_CHROMIUM) under a test double of an ad host, every network request
+# refused. Uses the web test's playwright-core (installed into the web cache; no browser is downloaded).
+# Screenshots go to build-playable/playable-test/.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+source "$root/scripts/web/env.sh"
+here="$root/tests/playable"
+web="$root/tests/web"
+
+export QS_CHROMIUM="${QS_CHROMIUM:-$(command -v chromium || true)}"
+if [ -z "$QS_CHROMIUM" ]; then
+  echo "playable test: no chromium on PATH (nor QS_CHROMIUM)" >&2
+  exit 1
+fi
+ad="$root/build-playable/playable.html"
+[ -f "$ad" ] || { echo "playable test: no playable ad; run ./play --playable or scripts/playable/build.sh" >&2; exit 1; }
+
+modules="$QS_WEB_CACHE/npm-$(cat "$web/package.json" "$web/package-lock.json" | sha256sum | cut -c1-12)"
+if [ ! -f "$modules/node_modules/playwright-core/package.json" ]; then
+  mkdir -p "$modules"
+  cp "$web/package.json" "$web/package-lock.json" "$modules/"
+  (cd "$modules" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --silent)
+fi
+
+shots="$root/build-playable/playable-test"
+rm -rf "$shots"
+node "$here/playable_ad.mjs" "$ad" "$shots" "$modules"
+echo "playable test: screenshots in $shots"

@@ -51,7 +51,6 @@ class AdSession {
     });
     await game.page.goto(url);
     session.frame = await session.findFrame();
-    if (process.env.QS_AD_DEBUG) await session.frame.evaluate(() => { window.__ev = []; ['touchstart','touchend','touchmove','touchcancel','mousedown','mouseup','blur','focus','resize','pointerdown','pointercancel'].forEach(n => window.addEventListener(n, e => window.__ev.push(n + '@' + (e.target && e.target.id) + ':' + (e.changedTouches ? e.changedTouches.length : '') + ':' + Math.round(performance.now())), true)); });
     return session;
   }
 
@@ -125,7 +124,7 @@ class AdSession {
         try {
           await g.waitFor('play after the swipe', (t) => t.screen !== 'start', 10000);
         } catch (e) {
-          throw new StepFailed(`${e.message}\n  (ad state ${JSON.stringify(await this.ad())}, ${await this.frames()} frames) ${JSON.stringify(await this.frame.evaluate(() => window.__ev))}`);
+          throw new StepFailed(`${e.message}\n  (ad state ${JSON.stringify(await this.ad())}, ${await this.frames()} frames)`);
         }
       } else if (dodge && dodging()) {
         did.dodges += 1;
@@ -177,7 +176,9 @@ check('size <= 2 MB', size <= BudgetBytes, `${(size / 1e6).toFixed(2)} MB (${siz
 const host = await startHost(htmlPath);
 const browser = await launchBrowser(modulesParent);
 try {
-  // 1. The usual host: ready and on screen at once. Played by touch to the end card, then INSTALL.
+  // 1. The usual host: ready and on screen at once. Played by touch to the end card, then INSTALL. (No
+  //    screenshot at its start screen: after one, the next swipe into the out-of-process iframe at times did
+  //    not start play in this Chromium; the plain page's session takes that picture.)
   await attempt('plays to the end card by touch', async () => {
     const t0 = performance.now();
     const s = await AdSession.open(browser, host, 'host', host.publisherUrl('ad.html', `trace=${traceKeys}`));
@@ -187,7 +188,7 @@ try {
       check('first frame within 2 s of ready', ms <= FirstFrameMs, `${ms.toFixed(0)} ms from ready to the first frame`);
       await s.game.waitFor('the start screen', (t) => t.screen === 'start', 20000);
       await sleep(600);
-      // await s.game.shot('start');
+
 
       await sleep(1500);
       const beforeTouch = await s.audio();
@@ -231,7 +232,6 @@ try {
       const shots = { dodge: 'play' };
       const did = await s.playToEndCard({ dodge: true, shots });
       await sleep(700);
-      await s.game.shot('endcard');
       check('plays to the end card by touch', did.ended === 'cleared' && did.dodges > 0 && did.taps > 0 && did.biggestLean > 5,
         `end card after a ${did.ended} level: ${did.swipes} swipes, ${did.dodges} dodges (largest lean ${did.biggestLean}), ` +
         `${did.taps} shooting taps`);
@@ -247,6 +247,7 @@ try {
       check('mraid.open with the store URL only after a tap on INSTALL',
         before.length === 0 && after.length === 1 && opened[0] === store.storeUrl && windowOpened.length === 0,
         `${before.length} calls before the tap, then ${JSON.stringify(opened)}; window.open ${windowOpened.length} times`);
+      await s.game.shot('endcard');
       check('0 requests to any address', s.requests.length === 0,
         s.requests.length ? `refused: ${s.requests.slice(0, 5).join(', ')}` : 'none made');
       const problems = s.game.problems.filter((p) => !/blockedbyclient/i.test(p));
@@ -282,6 +283,8 @@ try {
     try {
       await s.waitAd('the first frame without a host', (a) => a.firstFrameAt > 0, 30000);
       await s.game.waitFor('the start screen', (t) => t.screen === 'start', 20000);
+      await sleep(600);
+      await s.game.shot('start');
       const first = await s.playToEndCard({ dodge: false });
       await sleep(700);
       const retryShown = await s.frame.locator('#retry').isVisible();

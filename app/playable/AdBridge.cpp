@@ -35,8 +35,11 @@ void Install(AudioSystem& audio) {
 void Follow(GameController& game) {
     gGame = RefOf(&game);
     game.OnSliceEndAsObservable().Subscribe([](bool cleared) { TellSliceEnd(cleared ? 1 : 0); }).AddTo(&game);
-    // Every bullet of the stage escaped: the moment the end card's picture is taken from.
-    if (game.stageCtrl) game.stageCtrl->OnPlayerAvoidAllAsObservable().Subscribe([] { TellHighlight(); }).AddTo(&game);
+    // The end card's picture is the player's own last moment of action: a bullet escaped, or the hit.
+    if (IStageController* stage = game.stageCtrl) {
+        stage->OnPlayerAvoidAsObservable().Subscribe([](bool) { TellHighlight(); }).AddTo(&game);
+        stage->OnGameOverAsObservable().Subscribe([] { TellHighlight(); }).AddTo(&game);
+    }
 }
 
 void FrameShown() {

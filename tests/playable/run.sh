@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The browser test of the playable ad (build-playable/playable.html, made by scripts/playable/build.sh): the
-# ad in the system Chromium (on PATH, or $QS_CHROMIUM) under a test double of an ad host, every network request
+# The tests of the playable ad: its packer on small fixtures, then the browser test of the ad itself
+# (build-playable/playable.html, made by scripts/playable/build.sh): the ad in the system Chromium (on PATH, or $QS_CHROMIUM) under a test double of an ad host, every network request
 # refused. Uses the web test's playwright-core (installed into the web cache; no browser is downloaded).
 # Screenshots go to build-playable/playable-test/.
 set -euo pipefail
@@ -23,6 +23,8 @@ if [ ! -f "$modules/node_modules/playwright-core/package.json" ]; then
   cp "$web/package.json" "$web/package-lock.json" "$modules/"
   (cd "$modules" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --silent)
 fi
+
+node "$here/pack_test.mjs"
 
 shots="$root/build-playable/playable-test"
 rm -rf "$shots"

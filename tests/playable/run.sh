@@ -17,12 +17,7 @@ fi
 ad="$root/build-playable/playable.html"
 [ -f "$ad" ] || { echo "playable test: no playable ad; run ./play --playable or scripts/playable/build.sh" >&2; exit 1; }
 
-modules="$QS_WEB_CACHE/npm-$(cat "$web/package.json" "$web/package-lock.json" | sha256sum | cut -c1-12)"
-if [ ! -f "$modules/node_modules/playwright-core/package.json" ]; then
-  mkdir -p "$modules"
-  cp "$web/package.json" "$web/package-lock.json" "$modules/"
-  (cd "$modules" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --silent)
-fi
+modules="$("$web/playwright.sh")"
 
 node "$here/pack_test.mjs"
 

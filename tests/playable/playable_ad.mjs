@@ -312,6 +312,20 @@ try {
       await s.close();
     }
   });
+
+  // 4. A flag the ad does not know: the game does not start, and the ad is its end card alone, with the reason.
+  await attempt('a refused flag: the end card alone', async () => {
+    const s = await AdSession.open(browser, host, 'flag', host.plainUrl('level=3'));
+    try {
+      const a = await s.waitAd('the end card', (x) => x.ended, 30000);
+      const retry = await s.frame.locator('#retry').isVisible();
+      const install = await s.frame.locator('#install').isVisible();
+      check('a refused flag: the end card alone', /did not start/.test(a.failed) && install && !retry && a.firstFrameAt === 0,
+        `"${a.failed}"; INSTALL ${install ? 'shown' : 'missing'}, try again ${retry ? 'shown' : 'hidden'}`);
+    } finally {
+      await s.close();
+    }
+  });
 } finally {
   await browser.close();
   await host.close();

@@ -27,6 +27,7 @@ const std::vector<FlagHelp>& KnownFlags() {
             {"--input", "FILE", "scripted pointer events (JSON list of {frame,type,x,y} in 1080x1920 pixels)"},
             {"--autoplay", "", "a bot plays in place of the finger: it leans away from the danger and taps to shoot"},
             {"--autoplay-still", "", "the same bot, but it never leans (to see that the dodge matters)"},
+            {"--autoplay-human", "", "the same bot, leaning like a person: a reaction time, a thumb's speed, a small miss (seeded)"},
             {"--trace", "KEYS", "one JSON object per frame on stdout with the named values, of: " + keys},
             {"--data-dir", "DIR", "where save files, preferences and the log go"},
             {"--ab", "KEY=VALUE", "a remote A/B value (repeatable); --ab wins over remote_config.json"},
@@ -38,12 +39,13 @@ const std::vector<FlagHelp>& KnownFlags() {
             {"--level", "L", "play level L of the level table (with --stage S, that stage; else the first)"},
             {"--stage", "S", "the stage to play, with --level or --bonus"},
             {"--bonus", "normal|hard", "play a bonus level (with --stage S, that stage; else the first)"},
-            {"--scene", "NAME", "the first scene to open (default Game)"},
+            {"--scene", "NAME", "the first scene to open: Loading (the default), Game or Room"},
             {"--record", "FILE", "write the session (seed, remote values, steps, pointer events) for a bug report"},
             {"--replay", "FILE", "play a recording back headless, to the same state; only with --frames, --trace, --data-dir"},
             {"--ads", "ready|none|fail|early-close|reward", "how the rewarded-video stand-in behaves (default: its settings file)"},
             {"--consent", "applies|not-applies|unknown", "the consent region the ad SDK reports (default: its settings file)"},
             {"--audio-out", "FILE", "mix every sound the game plays, at its game time, into a WAV file (in place of the sound card)"},
+            {"--max-pixel-ratio", "R", "(browser) render the canvas at most R pixels per CSS pixel, from 1 to 8 (default 2)"},
         };
     }();
     return flags;
@@ -120,6 +122,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         } else if (a == "--autoplay-still") {
             o.autoplay = true;
             o.autoplayLean = false;
+        } else if (a == "--autoplay-human") {
+            o.autoplay = true;
+            o.autoplayHuman = true;
         } else if (a == "--frames") {
             int n = 0;
             if (!positive(n, 0)) return false;
@@ -195,6 +200,12 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             }
         } else if (a == "--scene") {
             if (!value(o.scene)) return false;
+        } else if (a == "--max-pixel-ratio") {
+            if (!value(v)) return false;
+            if (!ParseNumber(v, o.maxPixelRatio) || !(o.maxPixelRatio >= 1.0 && o.maxPixelRatio <= 8.0)) {
+                error = "flag --max-pixel-ratio: \"" + v + "\" is not a number from 1 to 8";
+                return false;
+            }
         } else if (a == "--audio-out") {
             if (!value(o.audioOut)) return false;
         } else if (a == "--record") {
@@ -218,6 +229,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
     }
     if (o.level && !o.bonus.empty()) {
         error = "flags --level and --bonus exclude each other: a bonus level is not a level of the table";
+        return false;
+    }
+    if (o.autoplayHuman && !o.autoplayLean) {
+        error = "flags --autoplay-still and --autoplay-human exclude each other: one bot plays";
         return false;
     }
     if (has("--width") != has("--height")) {

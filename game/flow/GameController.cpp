@@ -187,6 +187,7 @@ void GameController::InitUI() {
 void GameController::GameStart() {
     if (!isBonusLevel()) AnalyticsUtil::LogStartLevel(curStage_);
     uiCtrl->HideGameStart();
+    uiCtrl->HideConfetti();  // the last clear's is over once the next dodge begins
     stageCtrl->GameStart(bonusType == BonusLevelType::Hard);
 }
 
@@ -272,9 +273,11 @@ Task<> GameController::StageClear() {
     SaveData::SetBestMove(false);
     bonusType = GetNextBonusLevelType(clearedLevel);
     isBonusLevelRewarded = false;
-    SaveData::Apply();
     GameSound::Play(GameSound::LevelClear);
+    // The clear screen books its reward as it opens; one flush stores it with the level, so a game closed during
+    // the screen's show never keeps the level without its bonus and gauge step.
     uiCtrl->ShowClear(clearBonus_, totalPhewBonus_, float(ABTestUtil::SkinGaugeIncrement()) * 0.01f);
+    SaveData::Apply();
     if (clearedLevel == ReviewDialogLevel) ShowReviewDialog();
 }
 
@@ -311,6 +314,7 @@ void GameController::ShowVideoForReward(const char* placement, std::function<voi
 
 void GameController::Claim() {
     ShowVideoForReward(AdPlacement::ClearX4Claim, [](GameController& c) {
+        if (!c.uiCtrl->clearShown()) return;  // the screen went while the video played: nothing to claim from
         EventSystemManager::SetEnabled(false);
         Ref<GameController> self = RefOf(&c);
         c.uiCtrl->ShowClearBonus(c.clearBonus_ + c.totalPhewBonus_, float(ClearBonusMultiplier - 1), [self] {
@@ -371,7 +375,13 @@ void GameController::SkipLevel(bool free) {
 }
 
 void GameController::SkipLevel() {
-    SaveData::SetLevel(GetNextLevel());
+    if (isBonusLevel()) {
+        // A bonus level is extra: skipping it ends it and goes on to the level that was due, already stored.
+        bonusType = BonusLevelType::None;
+        isBonusLevelRewarded = false;
+    } else {
+        SaveData::SetLevel(GetNextLevel());
+    }
     SaveData::Apply();
     curStage_ = 1;
     Load();

@@ -25,7 +25,20 @@
 
 namespace qs::app {
 
-AutoplayBot::AutoplayBot(AutoplayOptions options) : options_(options) {}
+AutoplayBot::AutoplayBot(AutoplayOptions options, std::unique_ptr<DodgePilot> pilot)
+    : options_(options), pilot_(std::move(pilot)) {
+    if (!pilot_) pilot_ = std::make_unique<FollowGhostPilot>(advisor_, options_.followKeep);
+}
+
+Vec2 FollowGhostPilot::PressPoint(const DodgeView& view) {
+    // Low in the middle of the screen, under the player, where a thumb rests.
+    return Vec2(view.screenWidth * 0.5f, view.screenHeight * 0.3f);
+}
+
+float FollowGhostPilot::WantedLean(const DodgeView& view) {
+    const int safe = advisor_.Listener()->GetSafeAngle(view.lean);
+    return float(safe) + (view.lean - float(safe)) * followKeep_;
+}
 
 AutoplayBot::~AutoplayBot() = default;
 
@@ -35,6 +48,10 @@ void AutoplayBot::Tick(Input& input) {
     PlayerPoseController* pose = player ? player->poseCtrl() : nullptr;
     const bool alive = player && player->isAlive();
     const bool dodging = alive && pose && pose->IsDodging();
+    if (!dodging) {
+        wasDodging_ = false;
+        repressAt_.reset();
+    }
 
     if (down_ && !dodging) {
         input.Queue({PointerEvent::Type::Up, finger_});
@@ -61,26 +78,40 @@ void AutoplayBot::Drag(Input& input) {
     Camera* camera = Camera::main();
     Transform* head = pose->Head();
     if (!camera || !head) return;
-    const float w = float(input.screenWidth()), h = float(input.screenHeight());
+    DodgeView view;
+    view.lean = pose->Lean();
+    view.screenWidth = float(input.screenWidth());
+    view.screenHeight = float(input.screenHeight());
+    view.dt = Time::deltaTime();
+    view.finger = finger_;
+    view.fingerDown = down_;
+    // Screen pixels per degree of lean: the dodge turns 45 degrees (times the sensitivity) per world unit of
+    // finger motion along x at the head's depth.
+    const float degreesPerUnit = 45.f * std::max(ABTestUtil::SwipeSensitivity(), 1e-3f);
+    const Vec3 at = head->position();
+    view.pixelsPerDegree =
+        camera->WorldToScreenPoint(at + Vec3(1.f / degreesPerUnit, 0, 0)).x - camera->WorldToScreenPoint(at).x;
+    if (!wasDodging_) {
+        pilot_->BeginDodge(view);
+        wasDodging_ = true;
+    }
     if (!down_) {
-        // The press: low in the middle of the screen, under the player, where a thumb rests.
-        finger_ = Vec2(w * 0.5f, h * 0.3f);
+        finger_ = repressAt_ ? *repressAt_ : pilot_->PressPoint(view);
+        repressAt_.reset();
         input.Queue({PointerEvent::Type::Down, finger_});
         down_ = true;
         ++presses_;
         return;
     }
-    const float lean = pose->Lean();
-    const int safe = advisor_.Listener()->GetSafeAngle(lean);
-    const float wanted = float(safe) + (lean - float(safe)) * options_.followKeep;
-    // Screen pixels per degree of lean: the dodge turns 45 degrees (times the sensitivity) per world unit of
-    // finger motion along x at the head's depth.
-    const float degreesPerUnit = 45.f * std::max(ABTestUtil::SwipeSensitivity(), 1e-3f);
-    const Vec3 at = head->position();
-    const float pixelsPerDegree =
-        camera->WorldToScreenPoint(at + Vec3(1.f / degreesPerUnit, 0, 0)).x - camera->WorldToScreenPoint(at).x;
-    if (std::abs(pixelsPerDegree) < 1e-4f) return;
-    finger_.x = std::clamp(finger_.x + (wanted - lean) * pixelsPerDegree, 0.f, w - 1);
+    if (std::abs(view.pixelsPerDegree) < 1e-4f) return;
+    const float wanted = pilot_->WantedLean(view);
+    if (Vec2 at; pilot_->TakeRepress(at)) {
+        input.Queue({PointerEvent::Type::Up, finger_});
+        down_ = false;
+        repressAt_ = at;
+        return;
+    }
+    finger_.x = std::clamp(finger_.x + (wanted - view.lean) * view.pixelsPerDegree, 0.f, view.screenWidth - 1);
     input.Queue({PointerEvent::Type::Move, finger_});
 }
 

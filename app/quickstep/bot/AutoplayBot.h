@@ -11,7 +11,11 @@
 //
 // It reads only what a player could see: the body's lean, the danger the ghost would show, which screen and
 // controls are up. Bullets' paths ahead are never read.
+#include <memory>
+#include <optional>
+
 #include "app/quickstep/bot/DodgeAdvisor.h"
+#include "app/quickstep/bot/DodgePilot.h"
 #include "engine/core/Input.h"
 #include "engine/core/Object.h"
 
@@ -27,9 +31,22 @@ struct AutoplayOptions {
     int maxRevivesPerStage = 2;
 };
 
+// The pilot of the plain bot: it follows the safe angle of the ghost's danger table, pressing low in the middle.
+class FollowGhostPilot final : public DodgePilot {
+public:
+    FollowGhostPilot(DodgeAdvisor& advisor, float followKeep) : advisor_(advisor), followKeep_(followKeep) {}
+    Vec2 PressPoint(const DodgeView& view) override;
+    float WantedLean(const DodgeView& view) override;
+
+private:
+    DodgeAdvisor& advisor_;
+    float followKeep_;
+};
+
 class AutoplayBot {
 public:
-    explicit AutoplayBot(AutoplayOptions options = {});
+    // Without a pilot the bot follows the ghost's safe angle.
+    explicit AutoplayBot(AutoplayOptions options = {}, std::unique_ptr<DodgePilot> pilot = nullptr);
     ~AutoplayBot();
 
     // Called before each frame's step: queues this frame's pointer events from the state the last frame left.
@@ -52,6 +69,9 @@ private:
 
     AutoplayOptions options_;
     DodgeAdvisor advisor_;
+    std::unique_ptr<DodgePilot> pilot_;
+    bool wasDodging_ = false;
+    std::optional<Vec2> repressAt_;  // where the finger goes down again after a lift the pilot asked for
     bool down_ = false;
     bool tapDown_ = false;
     Vec2 finger_{0};               // screen pixels, origin bottom-left

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/quickstep/Options.h"
+#include "game/app/AppStart.h"
 #include "app/quickstep/ScriptedInput.h"
 #include "engine/resources/Resources.h"
 #include "platform/consent/DesktopConsentModule.h"
@@ -44,12 +45,25 @@ TEST(Options, ConsentNamesTheRegionTheAdSdkReports) {
     }
 }
 
+TEST(Options, MaxPixelRatioCapsTheCanvasFromOneToEight) {
+    const std::pair<std::vector<std::string>, double> cases[] = {
+        {{}, 2.0}, {{"--max-pixel-ratio", "1"}, 1.0}, {{"--max-pixel-ratio", "2.5"}, 2.5}, {{"--max-pixel-ratio", "8"}, 8.0},
+    };
+    for (const auto& [args, ratio] : cases) {
+        Options o;
+        std::string error;
+        ASSERT_TRUE(ParseOptions(args, o, error)) << error;
+        EXPECT_DOUBLE_EQ(o.maxPixelRatio, ratio) << (args.empty() ? "default" : args[1]);
+    }
+}
+
 TEST(Options, RejectsBadFlagsWithOneLine) {
     const std::vector<std::vector<std::string>> bad{
         {"--nope"},           {"--frames"},          {"--frames", "-1"},     {"--frames", "12x"},
         {"--trace", "foo"},   {"--trace", "frame,"}, {"--ab", "novalue"},    {"--ab", "=1"},
         {"--seed", "abc"},    {"--stage", "2"},      {"--bonus", "extreme"}, {"--level", "0"},
         {"--frames", "--headless"}, {"--consent", "yes"},   {"--consent"},
+        {"--max-pixel-ratio", "0.5"}, {"--max-pixel-ratio", "9"}, {"--max-pixel-ratio", "two"}, {"--max-pixel-ratio", "nan"},
     };
     for (auto& args : bad) {
         Options o;
@@ -73,6 +87,7 @@ TEST(Options, RefusesFlagsThatWouldDoNothing) {
         {{"--width", "720"}, "--height"},
         {{"--height", "1280"}, "--width"},
         {{"--level", "2", "--bonus", "hard"}, "--bonus"},
+        {{"--autoplay-human", "--autoplay-still"}, "--autoplay-human"},
     };
     for (const Case& c : cases) {
         Options o;
@@ -87,6 +102,18 @@ TEST(Options, RefusesFlagsThatWouldDoNothing) {
     EXPECT_EQ(o.width, 720);
     EXPECT_EQ(o.height, 1280);
     ASSERT_TRUE(ParseOptions({"--headless", "--bonus", "hard", "--stage", "2"}, o, error)) << error;
+}
+
+// The help's default scene is the one that opens without the flag.
+TEST(Options, TheSceneHelpNamesTheSceneThatOpensByDefault) {
+    const std::string opened = qs::AppStart::FirstScene("", false);
+    bool found = false;
+    for (const FlagHelp& f : KnownFlags())
+        if (f.flag == "--scene") {
+            found = true;
+            EXPECT_NE(f.meaning.find(opened + " (the default)"), std::string::npos) << f.meaning;
+        }
+    EXPECT_TRUE(found);
 }
 
 TEST(Options, HelpListsEveryFlagTheParserTakes) {

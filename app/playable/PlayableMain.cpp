@@ -157,5 +157,5 @@ int main(int argc, char** argv) {
         std::cerr << "playable: cannot open the canvas: " << run.gl.window().openError() << "\n";
         return 1;
     }
-    app::RunBrowserFrames([] { return run.Frame(); });  // never returns
+    app::RunBrowserFrames({.frame = [] { return run.Frame(); }});  // never returns; the shell pauses the frames itself
 }

@@ -97,16 +97,6 @@ class AdSession {
     await this.game.tap(c.x, c.y);
   }
 
-  async swipeToStart() {
-    const g = this.game, y = viewport.height * 0.72;
-    await g.touch('touchStart', viewport.width * 0.3, y);
-    for (let i = 1; i <= 8; ++i) {
-      await sleep(30);
-      await g.touch('touchMove', viewport.width * (0.3 + 0.05 * i), y);
-    }
-    await g.touch('touchEnd');
-  }
-
   // Plays until the end card: a swipe on each start screen, a drag toward the safe lean while the dodge is on
   // (or no lean at all, to lose), taps while the shoot control is up. Returns what it did.
   async playToEndCard({ dodge, shots = {} }) {
@@ -119,7 +109,7 @@ class AdSession {
       if (ad.ended) return { ...did, ended: ad.ended };
       if (Date.now() > until) throw new StepFailed(`no end card within 120 s; the last trace lines:\n  ${g.lastLines()}`);
       if (g.last.screen === 'start') {
-        await this.swipeToStart();
+        await g.swipeStart();
         did.swipes += 1;
         try {
           await g.waitFor('play after the swipe', (t) => t.screen !== 'start', 10000);
@@ -176,9 +166,7 @@ check('size <= 2 MB', size <= BudgetBytes, `${(size / 1e6).toFixed(2)} MB (${siz
 const host = await startHost(htmlPath);
 const browser = await launchBrowser(modulesParent);
 try {
-  // 1. The usual host: ready and on screen at once. Played by touch to the end card, then INSTALL. (No
-  //    screenshot at its start screen: after one, the next swipe into the out-of-process iframe at times did
-  //    not start play in this Chromium; the plain page's session takes that picture.)
+  // 1. The usual host: ready and on screen at once. Played by touch to the end card, then INSTALL.
   await attempt('plays to the end card by touch', async () => {
     const t0 = performance.now();
     const s = await AdSession.open(browser, host, 'host', host.publisherUrl('ad.html', `trace=${traceKeys}`));
@@ -188,8 +176,7 @@ try {
       check('first frame within 2 s of ready', ms <= FirstFrameMs, `${ms.toFixed(0)} ms from ready to the first frame`);
       await s.game.waitFor('the start screen', (t) => t.screen === 'start', 20000);
       await sleep(600);
-
-
+      await s.game.shot('start');
       await sleep(1500);
       const beforeTouch = await s.audio();
       check('no audio before the first touch', beforeTouch.loud === 0,
@@ -283,8 +270,6 @@ try {
     try {
       await s.waitAd('the first frame without a host', (a) => a.firstFrameAt > 0, 30000);
       await s.game.waitFor('the start screen', (t) => t.screen === 'start', 20000);
-      await sleep(600);
-      await s.game.shot('start');
       const first = await s.playToEndCard({ dodge: false });
       await sleep(700);
       const retryShown = await s.frame.locator('#retry').isVisible();

@@ -429,9 +429,7 @@ static int RunGame(int argc, char** argv) {
     if (options.autoplay) {
         const AdsMode mode = ParseAdsMode(options.ads).value_or(AdsMode::Settings);
         std::unique_ptr<app::DodgePilot> pilot = std::make_unique<app::PlannerPilot>();
-        if (options.autoplayHuman)
-            pilot = std::make_unique<app::HumanPilot>(
-                [&dodgeAdvisor](float lean) { return float(dodgeAdvisor.Listener()->GetSafeAngle(lean)); }, options.seed);
+        if (options.autoplayHuman) pilot = app::MakeHumanPilot(options.seed);
         bot.emplace(app::AutoplayOptions{.lean = options.autoplayLean,
                                          .videos = mode == AdsMode::Reward || mode == AdsMode::Ready,
                                          .closeFinishedVideo = mode == AdsMode::Ready},

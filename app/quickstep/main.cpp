@@ -47,6 +47,7 @@
 #include "game/services/AnalyticsUtil.h"
 #include "game/services/NoRewardVideoMessageUtil.h"
 #include "game/ui/ConsentDialogUI.h"
+#include "platform/analytics/ConsentGatedAnalytics.h"
 #include "platform/analytics/JsonLinesAnalytics.h"
 #include "platform/native/DesktopNativePlugin.h"
 #include "platform/native/StoreSettings.h"
@@ -279,8 +280,15 @@ static int RunGame(int argc, char** argv) {
         return 2;
     }
 
-    // The desktop stand-ins of the outside services, for the whole run.
-    JsonLinesAnalytics analytics(filesDir);
+    // The desktop stand-ins of the outside services, for the whole run. Analytics wait for the consent module's
+    // answer (it comes with the ad SDK) and obey it.
+    JsonLinesAnalytics analyticsFile(filesDir);
+    const ConsentModule* consentModule = nullptr;
+    ConsentGatedAnalytics analytics(analyticsFile, [&consentModule] {
+        using Gate = ConsentGatedAnalytics::Gate;
+        if (!consentModule || !consentModule->IsCompleted()) return Gate::Hold;
+        return consentModule->AnalyticsConsent() ? Gate::Send : Gate::Drop;
+    });
     AnalyticsUtil::SetService(&analytics);
     DesktopNativePlugin nativePlugin(StoreSettings::Load().storeUrl);
     nativePlugin.SetUnattended(options.headless || options.autoplay);
@@ -306,6 +314,8 @@ static int RunGame(int argc, char** argv) {
                   options.consent.empty() ? std::nullopt : ParseConsentRegion(options.consent));
     ConsentDialogUI::Presenter consentDialog;
     ads.consent().SetPresenter(&consentDialog);
+    consentModule = &ads.consent();
+    ads.consent().onDialogClosed.Add([&analytics] { analytics.Settle(); });
     GameScene::AddBuildStep(NoRewardVideoMessageUtil::HostObjectName, [] { NoRewardVideoMessageUtil::CreateHost(); });
     AppStart::Install();
     RegisterGameFlow();
@@ -388,7 +398,10 @@ static int RunGame(int argc, char** argv) {
     tracer.Provide("sounds", [&audio] { return app::SoundsThisFrame(audio); });
 
     // Save data reaches storage whenever the application goes to the background or quits.
-    auto flushSaves = [] { SaveData::OnApplicationQuit(); };
+    auto flushSaves = [&analytics] {
+        SaveData::OnApplicationQuit();
+        analytics.Settle();
+    };
     std::optional<app::AutoplayBot> bot;
     if (options.autoplay) {
         const AdsMode mode = ParseAdsMode(options.ads).value_or(AdsMode::Settings);

@@ -37,6 +37,7 @@
 #include "game/common/TagName.h"
 #include "game/enemies/LevelsTool.h"
 #include "game/player/PlayerController.h"
+#include "game/persistence/DataSerializer.h"
 #include "game/persistence/SaveData.h"
 #include "game/persistence/SaveTool.h"
 #include "game/room/RoomScene.h"
@@ -274,8 +275,14 @@ static int RunGame(int argc, char** argv) {
     }
     Paths::SetPersistentDataPath(filesDir);
     Debug::SetLogFile((std::filesystem::path(filesDir) / "quickstep.log").string());
+    // A flush a crash cut short is finished before anything reads the save (or records it).
+    DataSerializer::Open();
+    if (!replay.PlaceSave(DataSerializer::SaveDirectoryPath(), error)) {
+        std::cerr << "quickstep: " << error << "\n";
+        return 2;
+    }
     RemoteEntries remoteApplied = ApplyRemoteValues(options, filesDir, replay.replay());
-    if (!replay.StartRecording(options, remoteApplied, error)) {
+    if (!replay.StartRecording(options, remoteApplied, DataSerializer::SaveDirectoryPath(), error)) {
         std::cerr << "quickstep: " << error << "\n";
         return 2;
     }

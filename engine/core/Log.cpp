@@ -77,6 +77,11 @@ void Write(LogLevel level, std::string_view message) {
     }
     for (auto& [id, sink] : sinks) sink(level, message);
 }
+void LogErrors(const std::vector<std::string>& errors) {
+    if (errors.empty()) return;
+    if (errors.size() == 1) return LogError(errors[0]);
+    LogError(errors[0] + " (and " + std::to_string(errors.size() - 1) + " more)");
+}
 void LogDebug(std::string_view message) { Write(LogLevel::Debug, message); }
 void Log(std::string_view message) { Write(LogLevel::Info, message); }
 void LogWarning(std::string_view message) { Write(LogLevel::Warning, message); }

@@ -147,3 +147,23 @@ TEST_F(LogFile, RotationGoesOnWithAFolderInTheWayOfThePreviousLog) {
     EXPECT_NE(Read(path).find("line 199 "), std::string::npos);
     EXPECT_TRUE(fs::is_directory(path + ".1"));
 }
+
+// A refused file is one line however many problems it has: the first, then how many more.
+TEST(Log, TheProblemsOfOneFileAreOneLine) {
+    const struct {
+        std::vector<std::string> errors;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {{}, {}},
+        {{"a.json: field \"x\": bad"}, {"a.json: field \"x\": bad"}},
+        {{"a.json: field \"x\": bad", "a.json: field \"y\": missing", "a.json: field \"z\": missing"},
+         {"a.json: field \"x\": bad (and 2 more)"}},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        Debug::LogErrors(c.errors);
+        std::vector<std::string> lines;
+        for (const auto& e : log.entries()) lines.push_back(e.message);
+        EXPECT_EQ(lines, c.lines);
+    }
+}

@@ -193,6 +193,8 @@ TEST_F(CharacterLookTest, RigProportionsAreCheckedAndBrokenOnesFallBackToTheDefa
     CharacterRigData::Reset();
     const CharacterProportions& fallback = CharacterRigData::Get();
     EXPECT_TRUE(log.Contains("characters/Rig.json: field \"hipHeight\": bad value -1"));
-    EXPECT_TRUE(log.Contains("\"thighLength\""));  // missing fields are named too
+    // One line for the refused file: its first problem, and how many more (the missing fields).
+    EXPECT_EQ(log.Count("characters/Rig.json"), 1);
+    EXPECT_TRUE(log.Contains(" more)"));
     EXPECT_FLOAT_EQ(fallback.hipHeight, CharacterProportions{}.hipHeight);
 }

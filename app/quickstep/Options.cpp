@@ -95,9 +95,9 @@ std::string OutputProblem(const std::string& path) {
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
-        return "\"" + path + "\" is not a regular file";
+        return "cannot write " + path + ": it is not a regular file";
     const auto parent = std::filesystem::path(path).parent_path();
-    if (!parent.empty() && !std::filesystem::is_directory(parent, ec)) return "the folder of \"" + path + "\" does not exist";
+    if (!parent.empty() && !std::filesystem::is_directory(parent, ec)) return "cannot write " + path + ": its folder does not exist";
     return "";
 }
 

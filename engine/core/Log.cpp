@@ -81,6 +81,8 @@ void LogErrors(const std::vector<std::string>& errors) {
     if (errors.empty()) return;
     if (errors.size() == 1) return LogError(errors[0]);
     LogError(errors[0] + " (and " + std::to_string(errors.size() - 1) + " more)");
+    // The next few in detail, for the log file only.
+    for (size_t i = 1; i < errors.size() && i <= MaxDetailedErrors; ++i) LogDebug(errors[i]);
 }
 void LogDebug(std::string_view message) { Write(LogLevel::Debug, message); }
 void Log(std::string_view message) { Write(LogLevel::Info, message); }

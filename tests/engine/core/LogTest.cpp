@@ -148,22 +148,32 @@ TEST_F(LogFile, RotationGoesOnWithAFolderInTheWayOfThePreviousLog) {
     EXPECT_TRUE(fs::is_directory(path + ".1"));
 }
 
-// A refused file is one line however many problems it has: the first, then how many more.
+// A refused file is one error line however many problems it has: the first, then how many more; a few more
+// follow in detail at the debug level, which the terminal does not show.
 TEST(Log, TheProblemsOfOneFileAreOneLine) {
+    std::vector<std::string> many;
+    for (int i = 0; i < 1000; ++i) many.push_back("a.json: field \"f" + std::to_string(i) + "\": missing");
     const struct {
         std::vector<std::string> errors;
-        std::vector<std::string> lines;
+        std::vector<std::string> errorLines;
+        size_t details;
     } cases[] = {
-        {{}, {}},
-        {{"a.json: field \"x\": bad"}, {"a.json: field \"x\": bad"}},
+        {{}, {}, 0},
+        {{"a.json: field \"x\": bad"}, {"a.json: field \"x\": bad"}, 0},
         {{"a.json: field \"x\": bad", "a.json: field \"y\": missing", "a.json: field \"z\": missing"},
-         {"a.json: field \"x\": bad (and 2 more)"}},
+         {"a.json: field \"x\": bad (and 2 more)"}, 2},
+        {many, {"a.json: field \"f0\": missing (and 999 more)"}, Debug::MaxDetailedErrors},
     };
     for (const auto& c : cases) {
         LogCapture log;
         Debug::LogErrors(c.errors);
-        std::vector<std::string> lines;
-        for (const auto& e : log.entries()) lines.push_back(e.message);
-        EXPECT_EQ(lines, c.lines);
+        std::vector<std::string> errorLines;
+        size_t details = 0;
+        for (const auto& e : log.entries()) {
+            if (e.level == LogLevel::Error) errorLines.push_back(e.message);
+            else if (e.level == LogLevel::Debug) ++details;
+        }
+        EXPECT_EQ(errorLines, c.errorLines);
+        EXPECT_EQ(details, c.details);
     }
 }

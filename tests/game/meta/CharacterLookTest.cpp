@@ -193,8 +193,6 @@ TEST_F(CharacterLookTest, RigProportionsAreCheckedAndBrokenOnesFallBackToTheDefa
     CharacterRigData::Reset();
     const CharacterProportions& fallback = CharacterRigData::Get();
     EXPECT_TRUE(log.Contains("characters/Rig.json: field \"hipHeight\": bad value -1"));
-    // One line for the refused file: its first problem, and how many more (the missing fields).
-    EXPECT_EQ(log.Count("characters/Rig.json"), 1);
-    EXPECT_TRUE(log.Contains(" more)"));
+    EXPECT_TRUE(log.Contains("\"thighLength\""));  // missing fields are named too
     EXPECT_FLOAT_EQ(fallback.hipHeight, CharacterProportions{}.hipHeight);
 }

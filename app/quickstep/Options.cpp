@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include "engine/compat/CharConv.h"
+#include <filesystem>
+#include <iterator>
 #include <sstream>
 
 #include "platform/ads/AdSettings.h"
@@ -78,6 +80,49 @@ std::string ReplayConflict(const Options& o) {
     if (!o.consent.empty()) return "--consent";
     if (!o.screenshot.empty()) return "--screenshot";
     if (o.fullscreen) return "--fullscreen";
+    return "";
+}
+// The same file under two names (or one that does not exist yet, spelled two ways).
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    if (std::filesystem::equivalent(a, b, ec) && !ec) return true;
+    const auto ca = std::filesystem::weakly_canonical(a, ec);
+    if (ec) return a == b;
+    const auto cb = std::filesystem::weakly_canonical(b, ec);
+    return !ec && ca == cb;
+}
+
+// Why an output file cannot be written where it is asked for, or "".
+std::string OutputProblem(const std::string& path) {
+    if (path.empty()) return "needs a file name, not an empty one";
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        return "cannot write " + path + ": it is not a regular file";
+    const auto parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty() && !std::filesystem::is_directory(parent, ec)) return "cannot write " + path + ": its folder does not exist";
+    return "";
+}
+
+// The first problem with the files the run reads and writes: an output that cannot be written, that is one of
+// the inputs, or that another output also writes; an empty --data-dir (which would mean the player's own).
+std::string FileProblem(const Options& o, const std::vector<std::string>& given) {
+    auto has = [&](const char* flag) { return std::find(given.begin(), given.end(), flag) != given.end(); };
+    if (has("--data-dir") && o.dataDir.empty()) return "flag --data-dir needs a directory, not an empty name";
+    const std::pair<const char*, const std::string*> outputs[] = {
+        {"--record", &o.recordFile}, {"--screenshot", &o.screenshot}, {"--audio-out", &o.audioOut}};
+    const std::pair<const char*, const std::string*> inputs[] = {{"--input", &o.inputFile}, {"--replay", &o.replayFile}};
+    for (size_t i = 0; i < std::size(outputs); ++i) {
+        const auto& [flag, path] = outputs[i];
+        if (!has(flag)) continue;
+        if (std::string why = OutputProblem(*path); !why.empty()) return std::string("flag ") + flag + ": " + why;
+        for (const auto& [inFlag, inPath] : inputs)
+            if (!inPath->empty() && SameFile(*path, *inPath))
+                return std::string("flag ") + flag + " would write over the file of " + inFlag;
+        for (size_t k = 0; k < i; ++k)
+            if (has(outputs[k].first) && SameFile(*path, *outputs[k].second))
+                return std::string("flags ") + outputs[k].first + " and " + flag + " name the same file";
+    }
     return "";
 }
 }  // namespace
@@ -240,6 +285,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
     }
     if (has("--width") != has("--height")) {
         error = has("--width") ? "flag --width needs --height" : "flag --height needs --width";
+        return false;
+    }
+    if (std::string why = FileProblem(o, given); !why.empty()) {
+        error = why;
         return false;
     }
     if (o.headless)

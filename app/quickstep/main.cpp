@@ -44,6 +44,7 @@
 #include "game/common/TagName.h"
 #include "game/enemies/LevelsTool.h"
 #include "game/player/PlayerController.h"
+#include "game/persistence/DataSerializer.h"
 #include "game/player/bestmove/PlayerAutoDodgeController.h"
 #include "game/persistence/SaveData.h"
 #include "game/persistence/SaveTool.h"
@@ -55,6 +56,7 @@
 #include "game/services/AnalyticsUtil.h"
 #include "game/services/NoRewardVideoMessageUtil.h"
 #include "game/ui/ConsentDialogUI.h"
+#include "platform/analytics/ConsentGatedAnalytics.h"
 #include "platform/analytics/JsonLinesAnalytics.h"
 #include "platform/native/DesktopNativePlugin.h"
 #include "platform/native/StoreSettings.h"
@@ -343,14 +345,27 @@ static int RunGame(int argc, char** argv) {
     }
     Paths::SetPersistentDataPath(filesDir);
     Debug::SetLogFile((std::filesystem::path(filesDir) / "quickstep.log").string());
+    // A flush a crash cut short is finished before anything reads the save (or records it).
+    DataSerializer::Open();
+    if (!replay.PlaceSave(DataSerializer::SaveDirectoryPath(), error)) {
+        std::cerr << "quickstep: " << error << "\n";
+        return 2;
+    }
     RemoteEntries remoteApplied = ApplyRemoteValues(options, filesDir, replay.replay());
-    if (!replay.StartRecording(options, remoteApplied, error)) {
+    if (!replay.StartRecording(options, remoteApplied, DataSerializer::SaveDirectoryPath(), error)) {
         std::cerr << "quickstep: " << error << "\n";
         return 2;
     }
 
-    // The desktop stand-ins of the outside services, for the whole run.
-    JsonLinesAnalytics analytics(filesDir);
+    // The desktop stand-ins of the outside services, for the whole run. Analytics wait for the consent module's
+    // answer (it comes with the ad SDK) and obey it.
+    JsonLinesAnalytics analyticsFile(filesDir);
+    const ConsentModule* consentModule = nullptr;
+    ConsentGatedAnalytics analytics(analyticsFile, [&consentModule] {
+        using Gate = ConsentGatedAnalytics::Gate;
+        if (!consentModule || !consentModule->IsCompleted()) return Gate::Hold;
+        return consentModule->AnalyticsConsent() ? Gate::Send : Gate::Drop;
+    });
     AnalyticsUtil::SetService(&analytics);
     DesktopNativePlugin nativePlugin(StoreSettings::Load().storeUrl);
     nativePlugin.SetUnattended(options.headless || options.autoplay);
@@ -376,6 +391,8 @@ static int RunGame(int argc, char** argv) {
                   options.consent.empty() ? std::nullopt : ParseConsentRegion(options.consent));
     ConsentDialogUI::Presenter consentDialog;
     ads.consent().SetPresenter(&consentDialog);
+    consentModule = &ads.consent();
+    ads.consent().onDialogClosed.Add([&analytics] { analytics.Settle(); });
     GameScene::AddBuildStep(NoRewardVideoMessageUtil::HostObjectName, [] { NoRewardVideoMessageUtil::CreateHost(); });
     AppStart::Install();
     RegisterGameFlow();
@@ -459,7 +476,10 @@ static int RunGame(int argc, char** argv) {
     tracer.Provide("sounds", [&audio] { return app::SoundsThisFrame(audio); });
 
     // Save data reaches storage whenever the application goes to the background or quits.
-    auto flushSaves = [] { SaveData::OnApplicationQuit(); };
+    auto flushSaves = [&analytics] {
+        SaveData::OnApplicationQuit();
+        analytics.Settle();
+    };
     std::optional<app::AutoplayBot> bot;
     if (options.autoplay) {
         const AdsMode mode = ParseAdsMode(options.ads).value_or(AdsMode::Settings);

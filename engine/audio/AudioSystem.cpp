@@ -64,8 +64,13 @@ bool AudioSystem::RecordTo(const std::string& path, std::string& error) {
 
 bool AudioSystem::FinishRecording(std::string& error) {
     if (!wav_.isOpen()) return true;
+    const bool full = wav_.full();
     if (!wav_.Close()) {
         error = "cannot finish the audio recording";
+        return false;
+    }
+    if (full) {
+        error = "the audio recording reached the 4 GiB a WAV file can hold and stops there";
         return false;
     }
     return true;

@@ -212,6 +212,23 @@ Outcome<std::string> MoveAside(const std::string& path, const std::string& base)
     return Outcome<std::string>::Fail("no free name to move " + path + " aside");
 }
 
+Outcome<int> OpenAppend(const std::string& path) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600);
+    if (fd < 0) return Outcome<int>::Fail(Errno("cannot open", path));
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return Outcome<int>::Fail(path + " is not a regular file");
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return Outcome<int>::Ok(fd);
+}
+
+void Rotate(const std::string& path) {
+    if (::rename(path.c_str(), (path + ".1").c_str()) == 0) return;
+    ::truncate(path.c_str(), 0);
+}
+
 void SetFaultHook(FaultHook hook) { Hook() = std::move(hook); }
 
 }  // namespace qs::DurableFile

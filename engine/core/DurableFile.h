@@ -47,6 +47,14 @@ std::string RemoveSynced(const std::string& path);
 // Returns the new path.
 Outcome<std::string> MoveAside(const std::string& path, const std::string& base);
 
+// Opens `path` for appending, creating it, and returns the descriptor. Only a regular file is taken: a pipe,
+// device or folder in its place is refused at once rather than blocking or writing into it.
+Outcome<int> OpenAppend(const std::string& path);
+
+// Moves a full file aside to "<path>.1", replacing the one before. When something that cannot be replaced is
+// in the way (a folder), the file is emptied instead, so that it stays bounded all the same.
+void Rotate(const std::string& path);
+
 // For tests of what a failure at any step leaves behind: called before every step that changes the disk
 // ("create", "write", "sync", "rename", "remove", "link", "syncdir") with the path it acts on; a non-empty
 // answer makes the step fail with that reason. None is installed normally.

@@ -137,6 +137,7 @@ void GameController::Load() {
 }
 
 bool GameController::LoadStage() {
+    if (!isBonusLevel()) BringSavedLevelIntoTable();
     const LevelData* level = GetCurrentLevelData();
     const StageData* stage = GetCurrentStageData();
     if (!level || !stage) {
@@ -145,6 +146,19 @@ bool GameController::LoadStage() {
     }
     stageCtrl->Load(*level, *stage, bonusType);
     return true;
+}
+
+// A saved level the table does not have (a tampered save, or a shorter table chosen by the A/B value) would
+// stand the player in an empty arena for ever; it is brought into the table by the game's own loop rule, once.
+void GameController::BringSavedLevelIntoTable() {
+    const LevelMaster* master = GetLevelMaster();
+    if (!master) return;
+    const int32_t saved = SaveData::Level();
+    const int32_t level = master->PlayableLevel(saved, LoopStartLevel);
+    if (level == saved || level < 1) return;
+    Debug::LogWarning("GameController: the saved level " + std::to_string(saved) + " is not in the level table (1-" +
+                      std::to_string(master->LevelNum()) + "); level " + std::to_string(level) + " is played");
+    SaveData::SetLevel(level);
 }
 
 const LevelMaster* GameController::GetLevelMaster() const {

@@ -86,6 +86,7 @@ private:
     void Subscribe();
     void Load();
     bool LoadStage();
+    void BringSavedLevelIntoTable();
     void InitUI();
     void GameStart();
     Task<> StageClear();

@@ -75,6 +75,8 @@ DataSerializer& DataSerializer::Instance() {
 
 void DataSerializer::ResetInstance() { Slot().reset(); }
 
+void DataSerializer::Open() { Instance(); }
+
 std::string DataSerializer::SaveDirectoryPath() {
     return Paths::PersistentDataPath() + "/" + std::string(saveDirectory);
 }

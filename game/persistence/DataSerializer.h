@@ -112,6 +112,10 @@ public:
     static std::string TmpDirectoryPath();
     static std::string JournalPath();
 
+    // Makes the instance now (every other operation makes it on first use): a flush a crash cut short is
+    // finished, and temporary files nothing refers to removed, before anything is read.
+    static void Open();
+
     // Drops the instance with its cache and settings, as a restart would; the next call makes a new one.
     static void ResetInstance();
 

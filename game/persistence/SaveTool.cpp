@@ -151,6 +151,17 @@ void CheckValue(const SaveData::KeyInfo& info, const SaveValue& value, std::vect
 }
 
 int Dump(std::ostream& out, std::ostream& err) {
+    // What the game will read: a save a crash cut short is finished first, as the game's start does, unless a
+    // running game holds the directory (then the files are shown as they are, and nothing is touched).
+    {
+        DirectoryLock lock;
+        std::string busy;
+        if (DurableFile::Exists(DataSerializer::JournalPath()) && lock.Acquire(Paths::PersistentDataPath(), 0, busy)) {
+            DataSerializer::ResetInstance();
+            DataSerializer::Open();
+            DataSerializer::ResetInstance();
+        }
+    }
     const std::string saveDir = DataSerializer::SaveDirectoryPath();
     OrderedJson values = OrderedJson::object();
     OrderedJson missing = OrderedJson::array();

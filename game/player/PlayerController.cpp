@@ -218,7 +218,7 @@ void PlayerController::OnWeaponHit(BulletController* bullet) {
     Transform* head = Head();
     const Vec3 at = head ? head->position() : transform().position();
     if (auto* coin = dynamic_cast<ICoinBullet*>(bullet)) {
-        SaveData::SetCoin(SaveData::Coin() + coin->Coin());
+        SaveData::AddCoin(coin->Coin());
         AddTarget(bullet);
         GameSound::PlayAt(GameSound::CoinCatch, at);
         onHitCoin_.OnNext(Unit{});

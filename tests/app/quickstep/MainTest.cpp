@@ -224,3 +224,44 @@ TEST(QuickstepExecutable, ARunningGameOwnsItsDataDirectoryAndASignalEndsItSaved)
 }
 
 }  // namespace qs::app
+
+namespace qs::app {
+using namespace test;
+
+// Where consent applies, analytics are written only after a yes: a no, or no answer at all, leaves analytics.jsonl
+// as it was.
+TEST(QuickstepExecutable, AnalyticsFollowTheConsentAnswer) {
+    struct Case {
+        const char* name;
+        const char* region;
+        const char* stored;  // consent.json, or none
+        bool autoplay;       // the bot also answers the consent dialog, so an unanswered one has no bot
+        bool written;
+    };
+    const Case cases[] = {
+        {"refused", "applies", R"({"adConsent":true,"analyticsConsent":false})", true, false},
+        {"both refused", "applies", R"({"adConsent":false,"analyticsConsent":false})", true, false},
+        {"not answered", "applies", nullptr, false, false},
+        {"allowed", "applies", R"({"adConsent":false,"analyticsConsent":true})", true, true},
+        {"consent does not apply", "not-applies", nullptr, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataDir dir("consent");
+        const std::string before = "{\"event\":\"from an earlier run\"}\n";
+        std::ofstream(dir.path + "/analytics.jsonl") << before;
+        if (c.stored) std::ofstream(dir.path + "/consent.json") << c.stored;
+        const Outcome run = QuickstepIn(dir.path, std::string("--headless --frames 300 --ads ready --consent ") + c.region +
+                                                      (c.autoplay ? " --autoplay" : ""));
+        ASSERT_EQ(run.code, 0) << run.err;
+        const std::string after = ReadAll(dir.path + "/analytics.jsonl");
+        if (c.written) {
+            EXPECT_EQ(after.rfind(before, 0), 0u);
+            EXPECT_GT(after.size(), before.size()) << "nothing was written";
+        } else {
+            EXPECT_EQ(after, before);
+        }
+    }
+}
+
+}  // namespace qs::app

@@ -74,6 +74,43 @@ TEST(Options, RejectsBadFlagsWithOneLine) {
     }
 }
 
+// Output files that would be lost or would destroy an input are refused before anything runs, in one line.
+TEST(Options, OutputsThatCannotBeWrittenOrWouldOverwriteAnInputAreRefused) {
+    test::ScratchDir dir;
+    const std::string input = dir / "input.json", replay = dir / "session.jsonl";
+    std::ofstream(input) << "[]";
+    std::ofstream(replay) << "{}";
+    std::filesystem::create_directory(dir / "folder");
+    struct Case {
+        std::vector<std::string> args;
+        const char* said;  // part of the error; nullptr: accepted
+    };
+    const Case cases[] = {
+        {{"--headless", "--input", input, "--record", input}, "would write over the file of --input"},
+        {{"--headless", "--input", input, "--record", dir.path() + "/./input.json"}, "would write over the file of --input"},
+        {{"--headless", "--input", input, "--audio-out", input}, "would write over the file of --input"},
+        {{"--replay", replay, "--audio-out", replay}, "would write over the file of --replay"},
+        {{"--headless", "--record", dir / "a", "--audio-out", dir / "a"}, "name the same file"},
+        {{"--screenshot", "/dev/full"}, "cannot write /dev/full: it is not a regular file"},
+        {{"--headless", "--record", dir / "folder"}, "is not a regular file"},
+        {{"--headless", "--audio-out", dir / "no/such/dir/out.wav"}, "its folder does not exist"},
+        {{"--headless", "--record", ""}, "needs a file name"},
+        {{"--headless", "--data-dir", ""}, "--data-dir needs a directory"},
+        {{"--headless", "--input", input, "--record", dir / "new.jsonl"}, nullptr},
+        {{"--headless", "--record", replay}, nullptr},  // an existing file of its own is written over, as asked
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        Options o;
+        std::string error;
+        EXPECT_EQ(ParseOptions(c.args, o, error), c.said == nullptr) << error;
+        if (c.said) {
+            EXPECT_NE(error.find(c.said), std::string::npos) << error;
+            EXPECT_EQ(error.find('\n'), std::string::npos);
+        }
+    }
+}
+
 // Flags that are each fine alone but would be taken and then do nothing together.
 TEST(Options, RefusesFlagsThatWouldDoNothing) {
     struct Case {

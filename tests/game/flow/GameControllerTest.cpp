@@ -2,6 +2,7 @@
 // its outcomes, save data in a scratch directory. Touches go through the engine's pointer input.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -425,6 +426,36 @@ TEST(GameFlow, AfterTheTablesLastLevelTheNextIsLevelTwelve) {
         EXPECT_EQ(SaveData::Level(), GameController::LoopStartLevel);
         DataSerializer::ResetInstance();  // what reached the files
         EXPECT_EQ(SaveData::Level(), GameController::LoopStartLevel);
+    }
+}
+
+// A saved level the chosen table does not have (tampered, or from a longer table before the A/B value changed)
+// is played as the loop rule says, and said once in the log: never an empty arena.
+TEST(GameFlow, ASavedLevelOutsideTheTableIsBroughtIntoItOnce) {
+    constexpr int ShortTable = 22, LongTable = 32;
+    for (int table : {0, 1}) {
+        const int last = table == 0 ? ShortTable : LongTable;
+        for (int saved : {-1, 0, last + 1, INT_MAX}) {
+            SCOPED_TRACE("table " + std::to_string(table) + ", saved level " + std::to_string(saved));
+            Flow f(AdsMode::Reward, ShortTable, 2);
+            LevelMaster longer;
+            for (int i = 0; i < LongTable; ++i) longer.levels.push_back(MakeLevel(2, 100 + i));
+            f.pack.masters.push_back(std::move(longer));
+            ABTestUtil::SetOverrideVariables("levels", RemoteValue(table));
+            SaveData::SetLevel(saved);
+            LogCapture log;
+            f.OpenScene();
+            const int expected = saved < 1 ? 1 : GameController::LoopStartLevel;
+            ASSERT_FALSE(f.stage->loads.empty()) << "nothing loaded";
+            EXPECT_EQ(f.stage->loads.back().level, f.pack.masters[size_t(table)].GetLevel(expected));
+            EXPECT_EQ(SaveData::Level(), expected);
+            EXPECT_FALSE(log.Contains("not found"));
+            f.OpenScene();  // and again: it is in the table now, nothing more is said
+            int said = 0;
+            for (const auto& e : log.entries()) said += e.message.find("is not in the level table") != std::string::npos;
+            EXPECT_EQ(said, 1);
+            EXPECT_EQ(f.stage->loads.back().level, f.pack.masters[size_t(table)].GetLevel(expected));
+        }
     }
 }
 

@@ -39,12 +39,13 @@ const std::vector<FlagHelp>& KnownFlags() {
             {"--level", "L", "play level L of the level table (with --stage S, that stage; else the first)"},
             {"--stage", "S", "the stage to play, with --level or --bonus"},
             {"--bonus", "normal|hard", "play a bonus level (with --stage S, that stage; else the first)"},
-            {"--scene", "NAME", "the first scene to open (default Game)"},
+            {"--scene", "NAME", "the first scene to open: Loading (the default), Game or Room"},
             {"--record", "FILE", "write the session (seed, remote values, steps, pointer events) for a bug report"},
             {"--replay", "FILE", "play a recording back headless, to the same state; only with --frames, --trace, --data-dir"},
             {"--ads", "ready|none|fail|early-close|reward", "how the rewarded-video stand-in behaves (default: its settings file)"},
             {"--consent", "applies|not-applies|unknown", "the consent region the ad SDK reports (default: its settings file)"},
             {"--audio-out", "FILE", "mix every sound the game plays, at its game time, into a WAV file (in place of the sound card)"},
+            {"--max-pixel-ratio", "R", "(browser) render the canvas at most R pixels per CSS pixel, from 1 to 8 (default 2)"},
         };
     }();
     return flags;
@@ -199,6 +200,12 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             }
         } else if (a == "--scene") {
             if (!value(o.scene)) return false;
+        } else if (a == "--max-pixel-ratio") {
+            if (!value(v)) return false;
+            if (!ParseNumber(v, o.maxPixelRatio) || !(o.maxPixelRatio >= 1.0 && o.maxPixelRatio <= 8.0)) {
+                error = "flag --max-pixel-ratio: \"" + v + "\" is not a number from 1 to 8";
+                return false;
+            }
         } else if (a == "--audio-out") {
             if (!value(o.audioOut)) return false;
         } else if (a == "--record") {

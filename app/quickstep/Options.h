@@ -35,6 +35,9 @@ struct Options {
     std::string recordFile;  // --record: write the session for --replay
     std::string replayFile;  // --replay: play a recorded session headless
     std::string audioOut;    // --audio-out: the mix into a WAV file instead of the sound card
+    // --max-pixel-ratio: the browser's canvas renders at most this many pixels per CSS pixel (a phone's 3 costs
+    // more than twice the fill of 2 for little a player sees); beyond it the browser scales the canvas up.
+    double maxPixelRatio = 2.0;
 };
 
 // The keys --trace knows.

@@ -67,6 +67,8 @@ void Hud() {
     Tweens::DelayedCall(0.4f, [] { SaveData::SetCoin(420); });
     Tweens::NewSequence()
         .AppendCallback([p] { if (p) p->Show(false); })
+        .AppendInterval(0.2f)  // two escapes in a row, as a volley gives
+        .AppendCallback([p] { if (p) p->Show(false); })
         .AppendInterval(1.f)
         .AppendCallback([p] { if (p) p->Show(true); })
         .AppendInterval(1.f)
@@ -179,6 +181,18 @@ void NewWeapon() {
     NewWeaponDialog::Create(&canvas)->Show();
 }
 
+// Everything owned but the energy blast: it is offered alone, large.
+void NewWeaponBlast() {
+    UseScratchSaves();
+    SaveData::SetCoin(2000);
+    for (PlayerWeaponType w : {PlayerWeaponType::RPG, PlayerWeaponType::Machinegun, PlayerWeaponType::Katana,
+                               PlayerWeaponType::Kunai})
+        SaveData::MakeAvailableWeapon(w);
+    Transform& canvas = HudCanvas();
+    CoinUI::Create(&canvas);
+    NewWeaponDialog::Create(&canvas)->Show();
+}
+
 void NewSkin(bool enemy) {
     UseScratchSaves();
     Transform& canvas = HudCanvas();
@@ -204,14 +218,14 @@ void Gauge() {
     Ref<SkinGauge> g = RefOf(gauge);
     Tweens::NewSequence()
         .AppendInterval(0.3f)
-        .AppendCallback([g] { if (g) g->Play(0.5f); })
+        .AppendCallback([g] { if (g) g->Play(0.f, 0.5f); })
         .AppendInterval(2.f)
         .AppendCallback([g] {
             SaveData::SetPlayerSkinGauge(0.f);
             if (g) g->Init();
         })
         .AppendInterval(0.3f)
-        .AppendCallback([g] { if (g) g->Play(0.5f); })
+        .AppendCallback([g] { if (g) g->Play(0.f, 0.5f); })
         .AppendInterval(2.f)
         .SetLoops(-1)
         .SetLink(&gauge->gameObject());
@@ -227,6 +241,7 @@ void RegisterUiGalleryScenes() {
     SceneManager::Register("UiGallery.Consent", Consent);
     SceneManager::Register("UiGallery.Shop", Shop);
     SceneManager::Register("UiGallery.NewWeapon", NewWeapon);
+    SceneManager::Register("UiGallery.NewWeaponBlast", NewWeaponBlast);
     SceneManager::Register("UiGallery.NewSkin", [] { NewSkin(false); });
     SceneManager::Register("UiGallery.NewEnemySkin", [] { NewSkin(true); });
     SceneManager::Register("UiGallery.SkinGauge", Gauge);

@@ -1,7 +1,10 @@
 // quickstep: the game in a portrait window, or --headless at a fixed dt for tests, tools and bug reports.
 #include <SDL.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -16,12 +19,15 @@
 #include "app/quickstep/LookTrace.h"
 #include "app/quickstep/Trace.h"
 #include "app/quickstep/UiGallery.h"
+#include "app/quickstep/UiTour.h"
 #include "app/quickstep/WebPage.h"
 #include "app/quickstep/bot/AutoplayBot.h"
 #include "app/quickstep/bot/HumanPilot.h"
+#include "app/quickstep/bot/PlannerPilot.h"
 #include "app/quickstep/bot/DodgeAdvisor.h"
 #include "app/quickstep/replay/Replay.h"
 #include "app/quickstep/replay/ReplayRun.h"
+#include "engine/core/DirectoryLock.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -92,11 +98,28 @@ RemoteEntries ApplyRemoteValues(const app::Options& o, const std::string& filesD
     return entries;
 }
 
+// SIGINT and SIGTERM end a headless run the way closing the window ends a windowed one: after the frame under
+// way, with the save flushed and exit code 0.
+volatile std::sig_atomic_t stopAsked = 0;
+
+void AskToStop(int) { stopAsked = 1; }
+
+void StopOnSignals() {
+#ifndef __EMSCRIPTEN__
+    struct sigaction action{};
+    action.sa_handler = AskToStop;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+#endif
+}
+
 int RunHeadless(const app::Options& o, Engine& engine, app::ScriptedInput& script, app::Tracer& tracer,
                 app::AutoplayBot* bot, app::ReplayRun& replay) {
     engine.input().SetScreenSize(int(ReferenceWidth), int(ReferenceHeight));
     const int frames = replay.FrameLimit(o.frames.value_or(600));
-    for (int f = 1; f <= frames; ++f) {
+    StopOnSignals();
+    for (int f = 1; f <= frames && !stopAsked; ++f) {
         float dt = kHeadlessDt;
         if (replay.playing()) {
             dt = replay.Feed(f, engine.input());
@@ -115,16 +138,19 @@ int RunHeadless(const app::Options& o, Engine& engine, app::ScriptedInput& scrip
 // finger. One Frame() call is one frame; false ends the run.
 class WindowRun {
 public:
-    WindowRun(const app::Options& o, Engine& engine, app::ScriptedInput& script, app::Tracer& tracer, app::AutoplayBot* bot,
-              app::ReplayRun& replay, std::function<void()> flushSaves)
-        : o_(o), engine_(engine), script_(script), tracer_(tracer), bot_(bot), replay_(replay), flushSaves_(std::move(flushSaves)) {}
+    WindowRun(const app::Options& o, Engine& engine, AudioSystem& audio, app::ScriptedInput& script, app::Tracer& tracer,
+              app::AutoplayBot* bot, app::ReplayRun& replay, std::function<void()> flushSaves)
+        : o_(o), engine_(engine), audio_(audio), script_(script), tracer_(tracer), bot_(bot), replay_(replay),
+          flushSaves_(std::move(flushSaves)) {}
 
     // 0 when the window is open; else the exit code, the reason printed.
     int Open() {
         bool opened = false;
         {
             LogOffStderr quiet;
-            opened = gl_.Open({o_.width, o_.height, o_.fullscreen});
+            WindowOptions window{o_.width, o_.height, o_.fullscreen};
+            window.maxPixelRatio = o_.maxPixelRatio;
+            opened = gl_.Open(window);
         }
         if (opened) {
             last_ = SDL_GetPerformanceCounter();
@@ -140,8 +166,16 @@ public:
     bool Frame() {
         ++frame_;
         WindowEvents ev = gl_.PollEvents(engine_.input());
-        if (ev.enteredBackground || ev.quit || ev.terminating) flushSaves_();
         if (ev.quit || ev.terminating) return Stop(0);
+        if (ev.enteredBackground) Pause();
+        if (ev.presence == WindowEvents::Presence::Foreground) Resume();
+        if (paused_) {
+            --frame_;
+#ifndef __EMSCRIPTEN__
+            SDL_WaitEventTimeout(nullptr, 100);  // nothing to draw until the window is back
+#endif
+            return true;
+        }
         script_.QueueDue(frame_, engine_.input());
         if (bot_) bot_->Tick(engine_.input());
         Uint64 now = SDL_GetPerformanceCounter();
@@ -161,10 +195,24 @@ public:
             return Stop(0);
         }
         gl_.RenderFrame(engine_);
-        return lastFrame ? Stop(0) : true;
+        return lastFrame || app::UiTourFinished() ? Stop(0) : true;
     }
 
     int exitCode() const { return exitCode_; }
+
+    // Minimised, hidden or in the background: the saves are written, the sound and the game's time stop; back in
+    // front, the game goes on where it was, its next step one frame long.
+    void Pause() {
+        flushSaves_();
+        audio_.SetDevicePaused(true);
+        paused_ = true;
+    }
+    void Resume() {
+        if (!paused_) return;
+        paused_ = false;
+        audio_.SetDevicePaused(false);
+        last_ = SDL_GetPerformanceCounter() - SDL_GetPerformanceFrequency() / 60;
+    }
 
 private:
     bool Stop(int code) {
@@ -175,6 +223,7 @@ private:
 
     const app::Options& o_;
     Engine& engine_;
+    AudioSystem& audio_;
     app::ScriptedInput& script_;
     app::Tracer& tracer_;
     app::AutoplayBot* bot_;
@@ -184,12 +233,16 @@ private:
     Uint64 last_ = 0;
     int frame_ = 0;
     int exitCode_ = 0;
+    bool paused_ = false;
 };
 
 int RunWindow(WindowRun& run) {
     if (int code = run.Open()) return code;
 #ifdef __EMSCRIPTEN__
-    app::RunBrowserFrames([&run] { return run.Frame(); });  // does not return: the page drives the frames
+    // Does not return: the page drives the frames, and says when it is hidden and shown again.
+    app::RunBrowserFrames({.frame = [&run] { return run.Frame(); },
+                           .pause = [&run] { run.Pause(); },
+                           .resume = [&run] { run.Resume(); }});
 #else
     while (run.Frame()) {
     }
@@ -246,6 +299,13 @@ static int RunGame(int argc, char** argv) {
         std::cerr << "quickstep: cannot create the data directory " << filesDir << ": " << ec.message() << "\n";
         return 2;
     }
+    // One game per files directory: a second one would overwrite the first one's progress with its own.
+    DirectoryLock dataLock;
+    if (std::string why; !dataLock.Acquire(filesDir, 0, why)) {
+        std::cerr << "quickstep: " << (why == "in use" ? "the data directory " + filesDir + " is in use by another running game" : why)
+                  << "\n";
+        return 2;
+    }
     Paths::SetPersistentDataPath(filesDir);
     Debug::SetLogFile((std::filesystem::path(filesDir) / "quickstep.log").string());
     RemoteEntries remoteApplied = ApplyRemoteValues(options, filesDir, replay.replay());
@@ -285,6 +345,7 @@ static int RunGame(int argc, char** argv) {
     AppStart::Install();
     RegisterGameFlow();
     app::RegisterUiGalleryScenes();
+    app::RegisterUiTourScene();
     // --level, --stage and --bonus go straight into play of that stage, without the start screen; afterwards the
     // flow goes on as in any level.
     const bool stageAsked = options.level || !options.bonus.empty();
@@ -367,7 +428,7 @@ static int RunGame(int argc, char** argv) {
     std::optional<app::AutoplayBot> bot;
     if (options.autoplay) {
         const AdsMode mode = ParseAdsMode(options.ads).value_or(AdsMode::Settings);
-        std::unique_ptr<app::DodgePilot> pilot;
+        std::unique_ptr<app::DodgePilot> pilot = std::make_unique<app::PlannerPilot>();
         if (options.autoplayHuman)
             pilot = std::make_unique<app::HumanPilot>(
                 [&dodgeAdvisor](float lean) { return float(dodgeAdvisor.Listener()->GetSafeAngle(lean)); }, options.seed);
@@ -385,7 +446,7 @@ static int RunGame(int argc, char** argv) {
         // A screenshot without --frames is taken after a short warm-up, so the scene has settled.
         if (!options.screenshot.empty() && !options.frames) options.frames = 30;
         // In the browser main never returns (the page calls the frames), so everything here stays alive.
-        WindowRun run(options, engine, script, tracer, botPtr, replay, flushSaves);
+        WindowRun run(options, engine, audio, script, tracer, botPtr, replay, flushSaves);
         code = RunWindow(run);
     }
     if (!audio.FinishRecording(error) || !replay.FinishRecording(error)) {

@@ -156,7 +156,8 @@ bool AudioSystem::Play(std::string_view name, const PlayParams& params) {
         ++c.count;
     }
     p.pitch *= std::exp2(semitones / 12.f);
-    if (outputActive()) mixer_->Play(sound, p);
+    // An effect for a card that does not play now would sound late, in a heap with the others, once it does.
+    if (wav_.isOpen() || device_.live()) mixer_->Play(sound, p);
     NoteStarted(sound, p);
     return true;
 }

@@ -75,7 +75,7 @@ std::shared_ptr<Font> Font::Load(const std::string& path, std::span<const uint32
     font->descent_ = float(desc) * scale;
     font->lineGap_ = float(gap) * scale;
 
-    constexpr int Padding = 6;
+    constexpr int Padding = GlyphPadding;
     std::vector<Bitmap> bitmaps;
     for (uint32_t cp : codepoints) {
         int glyph = stbtt_FindGlyphIndex(&info, int(cp));

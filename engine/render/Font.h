@@ -27,6 +27,9 @@ public:
     static constexpr float EdgeValue = 180.f / 255.f;
     // Atlas value change per pixel of distance at the base size.
     static constexpr float DistancePerPixel = 30.f / 255.f;
+    // Atlas pixels of distance kept around each glyph, at the base size: a glyph's quad is this much larger than
+    // its ink on every side.
+    static constexpr int GlyphPadding = 6;
 
     // Bakes the atlas of the font file at path (the Latin set); logs and returns nullptr when it cannot be read. A
     // file larger than this is not a font we bake.

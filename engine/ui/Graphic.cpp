@@ -35,12 +35,8 @@ void Image::SetNativeSize() {
     rectTransform().SetSizeDelta(sprite->size() * (100.f / std::max(1e-6f, sprite->pixelsPerUnit)));
 }
 
-void Image::Draw(DrawList2D& list, const Mat4& m, const std::optional<Rect>& clip, float alpha) const {
-    Color c = DrawColor(alpha);
-    if (c.a <= 0.f) return;
+Rect Image::drawnRect() const {
     Rect r = rectTransform().rect();
-    Rect uv = sprite ? sprite->uvRect() : Rect{0, 0, 1, 1};
-    list.SetState(sprite ? sprite->texture : nullptr, DrawCommand2D::Mode::Image, clip);
     if (preserveAspect && sprite && sprite->rect.height > 0 && r.height > 0) {
         float want = sprite->rect.width / sprite->rect.height;
         if (r.width / r.height > want) {
@@ -53,6 +49,15 @@ void Image::Draw(DrawList2D& list, const Mat4& m, const std::optional<Rect>& cli
             r.height = h;
         }
     }
+    return r;
+}
+
+void Image::Draw(DrawList2D& list, const Mat4& m, const std::optional<Rect>& clip, float alpha) const {
+    Color c = DrawColor(alpha);
+    if (c.a <= 0.f) return;
+    Rect r = drawnRect();
+    Rect uv = sprite ? sprite->uvRect() : Rect{0, 0, 1, 1};
+    list.SetState(sprite ? sprite->texture : nullptr, DrawCommand2D::Mode::Image, clip);
     switch (type) {
         case Type::Simple: EmitRect(list, m, r, uv, c); return;
         case Type::Sliced: {
@@ -142,26 +147,96 @@ Vec2 Text::preferredSize() const {
     return MeasureText(ResolvedFont(), text, fontSize, wrap ? rectTransform().rect().width : 0.f, lineSpacing);
 }
 
+namespace {
+// The largest size from minSize to size at which the text fits box (wrapped to its width when wrap is on).
+float FitFontSize(const Font& f, std::string_view text, Rect box, float size, float minSize, bool wrap,
+                  float lineSpacing, float outline) {
+    const bool limitW = box.width >= 1.f, limitH = box.height >= 1.f;
+    if (!limitW && !limitH) return size;
+    // The outline is drawn around the glyphs: it has to fit too.
+    box.width -= 2.f * outline;
+    box.height -= 2.f * outline;
+    const float slack = 0.5f;
+    auto fits = [&](float s) {
+        const Vec2 m = MeasureText(f, text, s, wrap && limitW ? box.width : 0.f, lineSpacing);
+        return (!limitW || m.x <= box.width + slack) && (!limitH || m.y <= box.height + slack);
+    };
+    if (fits(size)) return size;
+    minSize = std::min(minSize, size);
+    // Unwrapped text scales linearly with its size: one step lands on the answer, the search below only confirms it.
+    float lo = minSize, hi = size;
+    if (!wrap) {
+        const Vec2 m = MeasureText(f, text, size, 0.f, lineSpacing);
+        float k = 1.f;
+        if (limitW && m.x > 0) k = std::min(k, box.width / m.x);
+        if (limitH && m.y > 0) k = std::min(k, box.height / m.y);
+        const float guess = std::max(minSize, size * k);
+        if (fits(guess)) lo = guess; else hi = guess;
+    }
+    for (int i = 0; i < 10 && hi - lo > 0.25f; ++i) {
+        const float mid = 0.5f * (lo + hi);
+        if (fits(mid)) lo = mid; else hi = mid;
+    }
+    return lo;
+}
+}  // namespace
+
+void Text::UpdateLayout() const {
+    const Font& f = ResolvedFont();
+    const Rect box = rectTransform().rect();
+    LayoutCache& cache = layout_;
+    if (cache.valid && cache.font == &f && cache.text == text && cache.box == box && cache.fontSize == fontSize &&
+        cache.alignment == alignment && cache.wrap == wrap && cache.lineSpacing == lineSpacing &&
+        cache.fitToBox == fitToBox && cache.minFontSize == minFontSize && cache.outline == drawnOutline())
+        return;
+    cache.text = text;
+    cache.font = &f;
+    cache.box = box;
+    cache.fontSize = fontSize;
+    cache.alignment = alignment;
+    cache.wrap = wrap;
+    cache.lineSpacing = lineSpacing;
+    cache.fitToBox = fitToBox;
+    cache.minFontSize = minFontSize;
+    cache.outline = drawnOutline();
+    cache.valid = true;
+    cache.quads.clear();
+    cache.fitted = fontSize;
+    if (!f.valid() || text.empty()) return;
+    if (fitToBox) cache.fitted = FitFontSize(f, text, box, fontSize, minFontSize, wrap, lineSpacing, drawnOutline());
+    LayoutText(f, text, box, {cache.fitted, alignment, wrap, lineSpacing}, cache.quads);
+}
+
+float Text::drawnOutline() const { return outlineWidth > 0.f && outlineColor.a > 0.f ? outlineWidth : 0.f; }
+
+float Text::fittedFontSize() const {
+    UpdateLayout();
+    return layout_.fitted;
+}
+
+Rect Text::inkBounds() const {
+    UpdateLayout();
+    const std::vector<TextQuad>& quads = layout_.quads;
+    if (quads.empty()) return Rect{};
+    // A quad carries the atlas's distance padding around the ink; the outline is drawn over part of it.
+    const Font& f = ResolvedFont();
+    const float inset = float(Font::GlyphPadding) * layout_.fitted / f.baseSize() - drawnOutline();
+    Vec2 lo(1e30f), hi(-1e30f);
+    for (const TextQuad& q : quads) {
+        lo = glm::min(lo, q.position.min() + Vec2(inset));
+        hi = glm::max(hi, q.position.max() - Vec2(inset));
+    }
+    return Rect{lo.x, lo.y, std::max(0.f, hi.x - lo.x), std::max(0.f, hi.y - lo.y)};
+}
+
 void Text::Draw(DrawList2D& list, const Mat4& m, const std::optional<Rect>& clip, float alpha) const {
     Color c = DrawColor(alpha);
     if (c.a <= 0.f || text.empty()) return;
     const Font& f = ResolvedFont();
     if (!f.valid()) return;
-    const Rect box = rectTransform().rect();
-    LayoutCache& cache = layout_;
-    if (!cache.valid || cache.font != &f || cache.text != text || cache.box != box || cache.fontSize != fontSize ||
-        cache.alignment != alignment || cache.wrap != wrap || cache.lineSpacing != lineSpacing) {
-        cache.text = text;
-        cache.font = &f;
-        cache.box = box;
-        cache.fontSize = fontSize;
-        cache.alignment = alignment;
-        cache.wrap = wrap;
-        cache.lineSpacing = lineSpacing;
-        cache.valid = true;
-        cache.quads.clear();
-        LayoutText(f, text, box, {fontSize, alignment, wrap, lineSpacing}, cache.quads);
-    }
+    UpdateLayout();
+    const float fontSize = layout_.fitted;
+    const LayoutCache& cache = layout_;
     const std::vector<TextQuad>& quads = cache.quads;
     Color oc = outlineColor;
     oc.a *= alpha * tint().a;

@@ -50,6 +50,8 @@ public:
 
     // Sizes the rectangle to the sprite's own pixel size.
     void SetNativeSize();
+    // Where the sprite is drawn in the element's space: the rectangle, or its middle part of the sprite's aspect.
+    Rect drawnRect() const;
     void Draw(DrawList2D& list, const Mat4& toScreen, const std::optional<Rect>& clip, float alpha) const override;
 };
 
@@ -71,23 +73,38 @@ public:
     Color outlineColor{0, 0, 0, 0.f};
     float outlineWidth = 0.f;  // canvas units; with a visible outline colour, draws a border around the glyphs
     std::shared_ptr<Font> font;  // nullptr: Font::Default()
+    // A text never spills out of its box: one too large for it (after wrapping, when wrap is on) is drawn at the
+    // largest size that fits, down to minFontSize. An axis of the box thinner than a unit does not limit it, so a
+    // label with no size of its own is drawn as set. fitToBox false turns the rule off.
+    bool fitToBox = true;
+    float minFontSize = 16.f;
 
-    // Size of the text laid out in the current width (or unwrapped).
+    // Size of the text laid out in the current width (or unwrapped), at fontSize.
     Vec2 preferredSize() const;
+    // The size it is drawn at: fontSize, or less where the box asks for it.
+    float fittedFontSize() const;
+    // Where the glyphs land, in the element's space (an empty rectangle when nothing is drawn).
+    Rect inkBounds() const;
     void Draw(DrawList2D& list, const Mat4& toScreen, const std::optional<Rect>& clip, float alpha) const override;
 
 private:
     const Font& ResolvedFont() const;
+    // Lays the text out again when the text, its box or its look changed since the last time.
+    void UpdateLayout() const;
+    // The width of the outline drawn around the glyphs, 0 when none shows.
+    float drawnOutline() const;
     // The glyph quads of the last layout, redone only when the text, its box or its look change, so a label
     // that stays the same costs no layout and one that changes reuses the storage.
     struct LayoutCache {
         std::string text;
         const Font* font = nullptr;
         Rect box{};
-        float fontSize = 0, lineSpacing = 0;
+        float fontSize = 0, lineSpacing = 0, minFontSize = 0;
         TextAnchor alignment = TextAnchor::MiddleCenter;
-        bool wrap = false;
+        bool wrap = false, fitToBox = false;
+        float outline = 0;
         bool valid = false;
+        float fitted = 0;
         std::vector<TextQuad> quads;
     };
     mutable LayoutCache layout_;

@@ -207,7 +207,8 @@ void PlayerController::AddTarget(BulletController* bullet) {
 void PlayerController::OnBulletReached(BulletController* bullet) {
     if (!isAlive_ || !bullet) return;
     AddTarget(bullet);
-    if (phew_) GameSound::PlayAt(GameSound::Phew, bullet->transform().position());
+    // A coin bullet is no danger: it sends no close-escape message, so it makes no close-escape sound either.
+    if (phew_ && !IsCoinBullet(bullet)) GameSound::PlayAt(GameSound::Phew, bullet->transform().position());
     onAvoid_.OnNext(!IsCoinBullet(bullet));
     phew_ = false;  // after the event: its subscribers read the flag of this bullet
 }

@@ -24,6 +24,12 @@ constexpr float RoomButtonY = -805;      // from the canvas centre: along the bo
 constexpr float RoomButtonStep = 262;
 constexpr Vec2 PowerUpSize{300, 260};
 constexpr float PowerUpX = 330, PowerUpY = 490;  // under the level gauge, above the enemies' heads
+// The playable ad has no room, shop, settings or videos (the power-ups): its start screen is the start area.
+#if QS_PLAYABLE
+constexpr bool MetaButtons = false;
+#else
+constexpr bool MetaButtons = true;
+#endif
 constexpr float SettingWindowTop = 1920 * 0.5f - PowerUpY + 150;  // from the canvas top: just under the power-ups
 // In the start area (its centre is ReferenceHeight * StartAreaTop / 2 above the bottom edge): the invitation, and
 // the swipe hint under it where the thumb goes down.
@@ -116,16 +122,18 @@ GameStartUI* GameStartUI::Create(Transform* parent) {
     ui->shieldButton = RefOf(PowerUpButton("ShieldButton", t, -PowerUpX, Icons::Shield(), "Shield"));
     ui->bestMoveButton = RefOf(PowerUpButton("BestMoveButton", t, PowerUpX, Icons::BestMove(), "Best Move"));
 
-    RoomButton("Room", t, 0, Icons::Room(), ui->roomCustomButton)->color = Theme::TextLight;
-    ui->playerSkinPicture_ = RefOf(RoomButton("Skins", t, 1, nullptr, ui->playerSkinButton));
-    ui->weaponPicture_ = RefOf(RoomButton("Weapons", t, 2, nullptr, ui->playerWeaponButton));
-    ui->enemySkinPicture_ = RefOf(RoomButton("Enemies", t, 3, nullptr, ui->enemySkinButton));
+    if (MetaButtons) {
+        RoomButton("Room", t, 0, Icons::Room(), ui->roomCustomButton)->color = Theme::TextLight;
+        ui->playerSkinPicture_ = RefOf(RoomButton("Skins", t, 1, nullptr, ui->playerSkinButton));
+        ui->weaponPicture_ = RefOf(RoomButton("Weapons", t, 2, nullptr, ui->playerWeaponButton));
+        ui->enemySkinPicture_ = RefOf(RoomButton("Enemies", t, 3, nullptr, ui->enemySkinButton));
 
-    // Last, so the gear and its window lie over everything else of the screen. The window opens under the
-    // power-ups, which stay within reach (pressing one closes it).
-    ui->settingUI = RefOf(SettingUI::Create(t));
-    if (GameObject* window = ui->settingUI->settingWindow.get())
-        window->GetComponent<RectTransform>()->SetAnchoredPosition(Vec2(0, -SettingWindowTop));
+        // Last, so the gear and its window lie over everything else of the screen. The window opens under the
+        // power-ups, which stay within reach (pressing one closes it).
+        ui->settingUI = RefOf(SettingUI::Create(t));
+        if (GameObject* window = ui->settingUI->settingWindow.get())
+            window->GetComponent<RectTransform>()->SetAnchoredPosition(Vec2(0, -SettingWindowTop));
+    }
 
     Subject<Unit>* down = &ui->swipeDown_;
     PointerEvents::Of(area->gameObject()).onPointerDown.Add([down](const PointerEventData&) { down->OnNext(Unit{}); });
@@ -183,7 +191,7 @@ void GameStartUI::Show(bool isFirstStage, BonusLevelType bonusType, bool isBonus
     SetShown(noThanks, false);
     SetShown(bonusLevelTitle, bonusType == BonusLevelType::Normal);
     SetShown(hardBonusTitle, bonusType == BonusLevelType::Hard);
-    const bool rooms = normal && isFirstStage;
+    const bool rooms = MetaButtons && normal && isFirstStage;
     SetShown(roomCustomButton, rooms);
     SetShown(playerSkinButton, rooms);
     SetShown(playerWeaponButton, rooms);

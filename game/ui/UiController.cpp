@@ -81,6 +81,7 @@ void UiController::ShowClear(int coinNum, int phewBonus, float skinGaugeIncremen
     clearUI->Show(coinNum, phewBonus, skinGaugeIncrement);
 }
 void UiController::HideClear() { clearUI->Hide(); }
+bool UiController::clearShown() const { return clearUI && clearUI->gameObject().activeInHierarchy(); }
 void UiController::ShowClearBonus(int coinNum, float multiplier, std::function<void()> onFinish) {
     clearUI->ShowClearBonus(coinNum, multiplier, std::move(onFinish));
 }
@@ -97,7 +98,7 @@ void UiController::ShowShootTap() { shootTap->gameObject().SetActive(true); }
 void UiController::HideShootTap() { shootTap->gameObject().SetActive(false); }
 void UiController::InitProgressGauge(int level, int stage, int stageNum) { progressGauge->Init(level, stage, stageNum); }
 void UiController::PlayProgressGauge(int stage) { progressGauge->Play(stage); }
-void UiController::ShowConfetti() { confetti->gameObject().SetActive(true); }
+void UiController::ShowConfetti() { confetti->Burst(); }
 void UiController::HideConfetti() { confetti->gameObject().SetActive(false); }
 void UiController::ShowNewWeaponDialog() { newWeaponDialog->Show(); }
 void UiController::ShowNewEnemySkinDialog(SkinType type) { newEnemySkinDialog->Show(type); }

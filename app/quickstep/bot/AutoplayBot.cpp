@@ -48,7 +48,10 @@ void AutoplayBot::Tick(Input& input) {
     PlayerPoseController* pose = player ? player->poseCtrl() : nullptr;
     const bool alive = player && player->isAlive();
     const bool dodging = alive && pose && pose->IsDodging();
-    if (!dodging) wasDodging_ = false;
+    if (!dodging) {
+        wasDodging_ = false;
+        repressAt_.reset();
+    }
 
     if (down_ && !dodging) {
         input.Queue({PointerEvent::Type::Up, finger_});
@@ -93,7 +96,8 @@ void AutoplayBot::Drag(Input& input) {
         wasDodging_ = true;
     }
     if (!down_) {
-        finger_ = pilot_->PressPoint(view);
+        finger_ = repressAt_ ? *repressAt_ : pilot_->PressPoint(view);
+        repressAt_.reset();
         input.Queue({PointerEvent::Type::Down, finger_});
         down_ = true;
         ++presses_;
@@ -101,6 +105,12 @@ void AutoplayBot::Drag(Input& input) {
     }
     if (std::abs(view.pixelsPerDegree) < 1e-4f) return;
     const float wanted = pilot_->WantedLean(view);
+    if (Vec2 at; pilot_->TakeRepress(at)) {
+        input.Queue({PointerEvent::Type::Up, finger_});
+        down_ = false;
+        repressAt_ = at;
+        return;
+    }
     finger_.x = std::clamp(finger_.x + (wanted - view.lean) * view.pixelsPerDegree, 0.f, view.screenWidth - 1);
     input.Queue({PointerEvent::Type::Move, finger_});
 }

@@ -12,6 +12,7 @@
 // It reads only what a player could see: the body's lean, the danger the ghost would show, which screen and
 // controls are up. Bullets' paths ahead are never read.
 #include <memory>
+#include <optional>
 
 #include "app/quickstep/bot/DodgeAdvisor.h"
 #include "app/quickstep/bot/DodgePilot.h"
@@ -70,6 +71,7 @@ private:
     DodgeAdvisor advisor_;
     std::unique_ptr<DodgePilot> pilot_;
     bool wasDodging_ = false;
+    std::optional<Vec2> repressAt_;  // where the finger goes down again after a lift the pilot asked for
     bool down_ = false;
     bool tapDown_ = false;
     Vec2 finger_{0};               // screen pixels, origin bottom-left

@@ -25,6 +25,9 @@ public:
     virtual Vec2 PressPoint(const DodgeView& view) = 0;
     // The lean the finger should give by the end of this frame.
     virtual float WantedLean(const DodgeView& view) = 0;
+    // After WantedLean: true when the finger should lift now and go down again at `at` on the next frame (to get
+    // room on one side that the first press does not give).
+    virtual bool TakeRepress(Vec2& /*at*/) { return false; }
 };
 
 }  // namespace qs::app

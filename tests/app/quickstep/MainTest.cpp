@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "app/quickstep/Options.h"
 #include "tests/app/quickstep/RunQuickstep.h"
@@ -118,6 +119,51 @@ TEST(PlayScript, LeavesStdoutToTheGame) {
     EXPECT_EQ(run.out, "{\"args\":\"--trace frame\"}\n");
     EXPECT_NE(run.err.find("Building CXX object"), std::string::npos) << run.err;
     fs::remove_all(root);
+}
+
+}  // namespace qs::app
+
+namespace qs::app {
+using namespace test;
+
+// What a running game does with its files directory: it keeps it to itself, and a signal ends it as the window's
+// close does, with what was earned saved.
+TEST(QuickstepExecutable, ARunningGameOwnsItsDataDirectoryAndASignalEndsItSaved) {
+    for (const int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig == SIGTERM ? "SIGTERM" : "SIGINT");
+        DataDir dir("signal");
+        RunningQuickstep game(dir.path, {"--headless", "--autoplay", "--frames", "1000000", "--trace", "frame,coins"});
+        // Play until coins are earned.
+        nlohmann::json last;
+        while (auto line = game.Line()) {
+            last = nlohmann::json::parse(*line, nullptr, false);
+            if (last.is_object() && last["coins"].is_number() && last["coins"].get<int>() > 0) break;
+        }
+        ASSERT_TRUE(last.is_object() && last["coins"].get<int>() > 0) << game.err();
+
+        const Outcome second = QuickstepIn(dir.path, "--headless --frames 5");
+        EXPECT_EQ(second.code, 2);
+        EXPECT_EQ(CountLines(second.err), 1) << second.err;
+        EXPECT_NE(second.err.find("in use by another running game"), std::string::npos) << second.err;
+        const Outcome set = QuickstepIn(dir.path, "save set coin=5");
+        EXPECT_EQ(set.code, 1);
+        EXPECT_EQ(CountLines(set.err), 1) << set.err;
+        EXPECT_NE(set.err.find("in use by a running game"), std::string::npos) << set.err;
+
+        game.Signal(sig);
+        EXPECT_EQ(game.Wait(), 0) << game.err();
+        // The last frame traced is the last played: its coins are the ones saved.
+        std::istringstream rest(game.restOfStdout());
+        for (std::string line; std::getline(rest, line);)
+            if (auto j = nlohmann::json::parse(line, nullptr, false); j.is_object()) last = j;
+        const Outcome dump = QuickstepIn(dir.path, "save dump");
+        ASSERT_EQ(dump.code, 0) << dump.err;
+        auto saved = nlohmann::json::parse(dump.out, nullptr, false);
+        ASSERT_TRUE(saved.is_object()) << dump.out;
+        EXPECT_EQ(saved["values"]["coin"], last["coins"]) << dump.out;
+        // Free again once the game is gone.
+        EXPECT_EQ(QuickstepIn(dir.path, "save set coin=5").code, 0);
+    }
 }
 
 }  // namespace qs::app

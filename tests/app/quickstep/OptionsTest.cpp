@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/quickstep/Options.h"
+#include "game/app/AppStart.h"
 #include "app/quickstep/ScriptedInput.h"
 #include "engine/resources/Resources.h"
 #include "platform/consent/DesktopConsentModule.h"
@@ -88,6 +89,18 @@ TEST(Options, RefusesFlagsThatWouldDoNothing) {
     EXPECT_EQ(o.width, 720);
     EXPECT_EQ(o.height, 1280);
     ASSERT_TRUE(ParseOptions({"--headless", "--bonus", "hard", "--stage", "2"}, o, error)) << error;
+}
+
+// The help's default scene is the one that opens without the flag.
+TEST(Options, TheSceneHelpNamesTheSceneThatOpensByDefault) {
+    const std::string opened = qs::AppStart::FirstScene("", false);
+    bool found = false;
+    for (const FlagHelp& f : KnownFlags())
+        if (f.flag == "--scene") {
+            found = true;
+            EXPECT_NE(f.meaning.find(opened + " (the default)"), std::string::npos) << f.meaning;
+        }
+    EXPECT_TRUE(found);
 }
 
 TEST(Options, HelpListsEveryFlagTheParserTakes) {

@@ -281,6 +281,19 @@ TEST_F(SaveToolTest, UsageErrorsAndUnusableDirectories) {
     EXPECT_EQ(SaveTool::Run({"dump", "--data-dir", "a", "--data-dir", "b"}, o, e), 2);
     EXPECT_EQ(SaveTool::Run({"dump", "--data-dir", dir.path() + "/nope"}, o, e), 1);
     EXPECT_NE(e.str().find("no such directory"), std::string::npos);
+    // A set on a directory the game has not made yet makes it, with the value in it.
+    const std::string fresh = dir.path() + "/new/data";
+    EXPECT_EQ(SaveTool::Run({"set", "coin=77", "--data-dir", fresh}, o, e), 0) << e.str();
+    EXPECT_TRUE(std::filesystem::is_directory(fresh));
+    DataSerializer::ResetInstance();
+    EXPECT_EQ(SaveData::Coin(), 77);
+    // Where it cannot be made (a file in the way), it says so.
+    WriteBytes(dir.path() + "/blocked", Bytes{1});
+    std::ostringstream e2;
+    EXPECT_EQ(SaveTool::Run({"set", "coin=1", "--data-dir", dir.path() + "/blocked/data"}, o, e2), 1);
+    EXPECT_NE(e2.str().find("no such directory"), std::string::npos) << e2.str();
+    Paths::SetPersistentDataPath(dir.path());
+    DataSerializer::ResetInstance();
 
     // A save directory that cannot be written to: the set fails and says so.
     WriteBytes(DataSerializer::SaveDirectoryPath(), Bytes{1});  // a file where the directory should be

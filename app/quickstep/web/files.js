@@ -29,20 +29,22 @@
       e.preventDefault();
     };
   }
-  IDBFS.storeRemoteEntry = function (store, path, entry, callback) {
-    try {
-      withError(store.put(entry, path), callback);
-    } catch (e) {
-      callback(e);
-    }
-  };
-  IDBFS.removeRemoteEntry = function (store, path, callback) {
-    try {
-      withError(store.delete(path), callback);
-    } catch (e) {
-      callback(e);
-    }
-  };
+  function mendStore() {  // IDBFS is defined after this script; the first preRun sees it
+    IDBFS.storeRemoteEntry = function (store, path, entry, callback) {
+      try {
+        withError(store.put(entry, path), callback);
+      } catch (e) {
+        callback(e);
+      }
+    };
+    IDBFS.removeRemoteEntry = function (store, path, callback) {
+      try {
+        withError(store.delete(path), callback);
+      } catch (e) {
+        callback(e);
+      }
+    };
+  }
 
   // IndexedDB itself: absent (some private modes, some embedded views), or refusing to open.
   function probeStore(done) {
@@ -73,6 +75,7 @@
   Module.preRun = Module.preRun || [];
   if (typeof Module.preRun === 'function') Module.preRun = [Module.preRun];
   Module.preRun.push(function () {
+    mendStore();
     FS.mkdir('/data');
     addRunDependency('qs-files');
     probeStore(function (why) {

@@ -45,12 +45,25 @@ TEST(Options, ConsentNamesTheRegionTheAdSdkReports) {
     }
 }
 
+TEST(Options, MaxPixelRatioCapsTheCanvasFromOneToEight) {
+    const std::pair<std::vector<std::string>, double> cases[] = {
+        {{}, 2.0}, {{"--max-pixel-ratio", "1"}, 1.0}, {{"--max-pixel-ratio", "2.5"}, 2.5}, {{"--max-pixel-ratio", "8"}, 8.0},
+    };
+    for (const auto& [args, ratio] : cases) {
+        Options o;
+        std::string error;
+        ASSERT_TRUE(ParseOptions(args, o, error)) << error;
+        EXPECT_DOUBLE_EQ(o.maxPixelRatio, ratio) << (args.empty() ? "default" : args[1]);
+    }
+}
+
 TEST(Options, RejectsBadFlagsWithOneLine) {
     const std::vector<std::vector<std::string>> bad{
         {"--nope"},           {"--frames"},          {"--frames", "-1"},     {"--frames", "12x"},
         {"--trace", "foo"},   {"--trace", "frame,"}, {"--ab", "novalue"},    {"--ab", "=1"},
         {"--seed", "abc"},    {"--stage", "2"},      {"--bonus", "extreme"}, {"--level", "0"},
         {"--frames", "--headless"}, {"--consent", "yes"},   {"--consent"},
+        {"--max-pixel-ratio", "0.5"}, {"--max-pixel-ratio", "9"}, {"--max-pixel-ratio", "two"}, {"--max-pixel-ratio", "nan"},
     };
     for (auto& args : bad) {
         Options o;

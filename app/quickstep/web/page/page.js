@@ -43,6 +43,13 @@
     return;
   }
 
+  // The game's script downloads beside the wasm and the data (it runs once the data is in).
+  var preload = document.createElement('link');
+  preload.rel = 'preload';
+  preload.as = 'script';
+  preload.href = 'quickstep.js';
+  document.head.appendChild(preload);
+
   // The address's query becomes the game's flags (?level=3&trace=screen -> --level 3 --trace screen), but only
   // the flags that choose what to play or what to print: none that names a file can come from a link.
   var pageFlags = ['level', 'stage', 'bonus', 'scene', 'trace', 'seed', 'ab', 'autoplay', 'autoplay-still', 'ads',

@@ -36,15 +36,16 @@ trace() {
         ${ab[@]+"${ab[@]}"} --trace level,stage,alive,enemies,coins,screen 2>/dev/null |
         sed -n 's/.*"level":\([0-9]*\),"stage":\([0-9]*\),"alive":\([a-z]*\),"enemies":\([a-z0-9]*\),"coins":\([0-9]*\),"screen":"\([a-z_]*\)".*/\1 \2 \3 \4 \5 \6/p' || true
 }
-# The stage asked, on its own, by what happened first: "died", "cleared(Nc)" (N: the coins when the flow moved
-# on), or "alive,Nleft" when the frames ran out in it; nothing when there is no such stage.
+# The stage asked, on its own, by what happened first: "died", "cleared(Nc)" (N: the coins on the stage's last
+# frame, before a level's clear bonus), or "alive,Nleft" when the frames ran out in it; nothing when there is no
+# such stage.
 stage_run() {
     trace "$1" "$2" "$3" "$frames" | awk -v l="$1" -v s="$2" '
         $1 == l && $2 == s { seen = 1 }
         !seen { next }
-        ($1 == l && $2 > s) || $1 > l || ($1 == l && $6 == "clear") { print "cleared(" $5 "c)"; done = 1; exit }
+        ($1 == l && $2 > s) || $1 > l || ($1 == l && $6 == "clear") { print "cleared(" coins "c)"; done = 1; exit }
         $1 == l && $2 == s && $3 == "false" { print "died"; done = 1; exit }
-        $1 == l && $2 == s { left = $4 }
+        $1 == l && $2 == s { left = $4; coins = $5 }
         END { if (!done && seen) print "alive," left "left" }'
 }
 # The whole level from stage 1 by --autoplay: "all N (Cc)" when every stage was cleared without a death, "all N,

@@ -23,6 +23,8 @@ class Judge(unittest.TestCase):
              frames((3, 1, True, "play"), (3, 2, True, "play"), (3, 3, True, "clear")), ("pass", 2)),
             ("cleared: the save moved past the level",
              frames((3, 1, True, "play"), (3, 4, True, "shoot"), (4, 1, True, "clear")), ("pass", 4)),
+            ("cleared the table's last level: the save loops back to an earlier one",
+             frames((3, 1, True, "play"), (3, 3, True, "play"), (1, 1, True, "play")), ("pass", 3)),
             ("a stage-1 death reloads the stage at once: still a death",
              frames((3, 1, True, "play"), (3, 1, False, "play"), (3, 1, True, "play"), (4, 1, True, "clear")),
              ("died", 1)),

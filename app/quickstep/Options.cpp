@@ -28,6 +28,7 @@ const std::vector<FlagHelp>& KnownFlags() {
             {"--autoplay", "", "a bot plays in place of the finger: it leans away from the danger and taps to shoot"},
             {"--autoplay-still", "", "the same bot, but it never leans (to see that the dodge matters)"},
             {"--autoplay-human", "", "the same bot, leaning like a person: a reaction time, a thumb's speed, a small miss (seeded)"},
+            {"--autoplay-claim-any-time", "", "with --autoplay and videos: the bot claims at a random moment of each clear screen (from --seed), not once it has settled"},
             {"--trace", "KEYS", "one JSON object per frame on stdout with the named values, of: " + keys},
             {"--data-dir", "DIR", "where save files, preferences and the log go"},
             {"--ab", "KEY=VALUE", "a remote A/B value (repeatable); --ab wins over remote_config.json"},
@@ -125,6 +126,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         } else if (a == "--autoplay-human") {
             o.autoplay = true;
             o.autoplayHuman = true;
+        } else if (a == "--autoplay-claim-any-time") {
+            o.autoplayClaimAnyTime = true;
         } else if (a == "--frames") {
             int n = 0;
             if (!positive(n, 0)) return false;

@@ -16,6 +16,7 @@ struct Options {
     bool autoplay = false;
     bool autoplayLean = true;  // --autoplay-still: the bot never leans (it only taps to shoot)
     bool autoplayHuman = false;  // --autoplay-human: the bot leans like a person (a reaction time, a thumb's speed)
+    bool autoplayClaimAnyTime = false;  // --autoplay-claim-any-time: the claim at a random moment of each clear screen
     std::vector<std::string> traceKeys;
     std::string dataDir;
     std::vector<std::pair<std::string, std::string>> abValues;  // in the order given

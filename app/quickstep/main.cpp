@@ -1,11 +1,14 @@
 // quickstep: the game in a portrait window, or --headless at a fixed dt for tests, tools and bug reports.
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <signal.h>
 
 #include <algorithm>
 #include <csignal>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 #include <utility>
 #include <filesystem>
@@ -41,7 +44,6 @@
 #include "game/common/TagName.h"
 #include "game/enemies/LevelsTool.h"
 #include "game/player/PlayerController.h"
-#include "game/player/bestmove/PlayerAutoDodgeController.h"
 #include "game/persistence/SaveData.h"
 #include "game/persistence/SaveTool.h"
 #include "game/room/RoomScene.h"
@@ -134,6 +136,34 @@ int RunHeadless(const app::Options& o, Engine& engine, app::ScriptedInput& scrip
     return 0;
 }
 
+// Writes to the process's stderr go nowhere while it lives (not on the web, where there is no such stream).
+class StderrSilenced {
+public:
+    StderrSilenced() {
+#ifndef __EMSCRIPTEN__
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        const int null = open("/dev/null", O_WRONLY);
+        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+#endif
+    }
+    ~StderrSilenced() {
+#ifndef __EMSCRIPTEN__
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            dup2(saved_, STDERR_FILENO);
+            close(saved_);
+        }
+#endif
+    }
+    StderrSilenced(const StderrSilenced&) = delete;
+    StderrSilenced& operator=(const StderrSilenced&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
 // The window: real time capped at 60 fps (the browser's own pace on the web), the mouse or first touch as the
 // finger. One Frame() call is one frame; false ends the run.
 class WindowRun {
@@ -148,6 +178,9 @@ public:
         bool opened = false;
         {
             LogOffStderr quiet;
+            // The display libraries SDL tries may write their own complaints (Wayland's about XDG_RUNTIME_DIR):
+            // the reason comes back through the window, and this run says it in one line below.
+            StderrSilenced silenced;
             WindowOptions window{o_.width, o_.height, o_.fullscreen};
             window.maxPixelRatio = o_.maxPixelRatio;
             opened = gl_.Open(window);
@@ -236,8 +269,9 @@ private:
     bool paused_ = false;
 };
 
-int RunWindow(WindowRun& run) {
+int RunWindow(WindowRun& run, const app::Options& options, AudioSystem& audio) {
     if (int code = run.Open()) return code;
+    app::OpenSoundCard(options, audio);
 #ifdef __EMSCRIPTEN__
     // Does not return: the page drives the frames, and says when it is hidden and shown again.
     app::RunBrowserFrames({.frame = [&run] { return run.Frame(); },
@@ -429,12 +463,12 @@ static int RunGame(int argc, char** argv) {
     if (options.autoplay) {
         const AdsMode mode = ParseAdsMode(options.ads).value_or(AdsMode::Settings);
         std::unique_ptr<app::DodgePilot> pilot = std::make_unique<app::PlannerPilot>();
-        if (options.autoplayHuman)
-            pilot = std::make_unique<app::HumanPilot>(
-                [&dodgeAdvisor](float lean) { return float(dodgeAdvisor.Listener()->GetSafeAngle(lean)); }, options.seed);
+        if (options.autoplayHuman) pilot = app::MakeHumanPilot(options.seed);
         bot.emplace(app::AutoplayOptions{.lean = options.autoplayLean,
                                          .videos = mode == AdsMode::Reward || mode == AdsMode::Ready,
-                                         .closeFinishedVideo = mode == AdsMode::Ready},
+                                         .closeFinishedVideo = mode == AdsMode::Ready,
+                                         .claimAnyTime = options.autoplayClaimAnyTime,
+                                         .seed = options.seed},
                     std::move(pilot));
     }
     app::AutoplayBot* botPtr = bot ? &*bot : nullptr;
@@ -447,7 +481,7 @@ static int RunGame(int argc, char** argv) {
         if (!options.screenshot.empty() && !options.frames) options.frames = 30;
         // In the browser main never returns (the page calls the frames), so everything here stays alive.
         WindowRun run(options, engine, audio, script, tracer, botPtr, replay, flushSaves);
-        code = RunWindow(run);
+        code = RunWindow(run, options, audio);
     }
     if (!audio.FinishRecording(error) || !replay.FinishRecording(error)) {
         std::cerr << "quickstep: " << error << "\n";

@@ -12,6 +12,7 @@
 #include "game/ui/Icons.h"
 #include "game/ui/ScreenParts.h"
 #include "game/ui/SettingUI.h"
+#include "game/ui/SwipeHintReminder.h"
 #include "game/ui/Theme.h"
 #include "game/ui/TutorialHand.h"
 
@@ -109,6 +110,11 @@ GameStartUI* GameStartUI::Create(Transform* parent) {
         RefOf(Theme::Label("SwipeToStartLabel", &area->transform(), Vec2(1000, 150), SwipeToStartText, Theme::HeadingSize));
     ui->swipeToStartLabel->rectTransform().SetAnchoredPosition(Vec2(0, LabelY));
     ui->swipeHint = RefOf(TutorialHand::CreateSwipe(&area->transform(), Vec2(0, SwipeHintY)));
+    // Its return in play: the same hand at the same place, over the arena.
+    RectTransform* again = ScreenParts::Stretched("SwipeHintAgain", parent);
+    again->SetAnchors(Vec2(0), Vec2(1, StartAreaTop));
+    ui->hintReminder = RefOf(SwipeHintReminder::AddTo(
+        again->gameObject(), TutorialHand::CreateSwipe(&again->transform(), Vec2(0, SwipeHintY))));
 
     // The bonus offer.
     ui->bonusLevelTitle = RefOf(Title(t, "BONUS LEVEL", Theme::Gold, Theme::GoldShade, 1340));
@@ -184,6 +190,7 @@ void GameStartUI::ChangeRoomScene(RoomInitializeType roomInit) {
 
 void GameStartUI::Show(bool isFirstStage, BonusLevelType bonusType, bool isBonusLevelRewarded) {
     gameObject().SetActive(true);
+    if (SwipeHintReminder* r = hintReminder.get()) r->Disarm();
     const bool normal = bonusType == BonusLevelType::None;
     SetShown(swipeToStart, isBonusLevelRewarded || normal);
     SetShown(swipeHint, normal && SaveData::Level() <= SwipeHintLastLevel);
@@ -237,6 +244,8 @@ void GameStartUI::ShowEquipped() {
 
 void GameStartUI::Hide() {
     gameObject().SetActive(false);
+    // Play begins. On a level whose start screen shows the hand, the hand may come back once.
+    if (SwipeHintReminder* r = hintReminder.get(); r && swipeHint && swipeHint->activeSelf()) r->Arm();
     if (SettingUI* s = settingUI.get()) s->Hide();
 }
 

@@ -11,6 +11,7 @@
 #include "game/ui/PraiseMessageManager.h"
 #include "game/ui/ProgressGauge.h"
 #include "game/ui/ScreenParts.h"
+#include "game/ui/SlowMotionCue.h"
 #include "game/ui/TutorialHand.h"
 #include "game/ui/dialogs/NewSkinDialog.h"
 #include "game/ui/dialogs/NewWeaponDialog.h"
@@ -47,6 +48,7 @@ UiController* UiController::Create() {
     ui->shootTap->onClick.Add([clicks] { clicks->OnNext(Unit{}); });
     tap->gameObject().SetActive(false);
     ShootTapTutorial::AddTo(tap->gameObject());
+    SlowMotionCue::Create(t);  // over the arena, under the HUD
 
     ui->confetti = RefOf(ConfettiEffect::Create(t));
     ui->progressGauge = RefOf(ProgressGauge::Create(t));

@@ -1,6 +1,7 @@
 #include "app/quickstep/bot/AutoplayBot.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/render/Camera.h"
 #include "game/core/GameScene.h"
@@ -26,7 +27,7 @@
 namespace qs::app {
 
 AutoplayBot::AutoplayBot(AutoplayOptions options, std::unique_ptr<DodgePilot> pilot)
-    : options_(options), pilot_(std::move(pilot)) {
+    : options_(options), pilot_(std::move(pilot)), claimRandom_(options.seed) {
     if (!pilot_) pilot_ = std::make_unique<FollowGhostPilot>(advisor_, options_.followKeep);
 }
 
@@ -177,6 +178,25 @@ bool AutoplayBot::CloseVideo(Input& input) {
     return true;  // the overlay takes every touch while it is up
 }
 
+bool AutoplayBot::ClaimAtItsMoment(Input& input, const GameObject* claim, std::string_view screen) {
+    // The moment: anywhere from the screen's first frame to a while after it has settled (about 5 s).
+    constexpr int LatestFrame = 6 * 60;
+    constexpr int Claimed = std::numeric_limits<int>::max();
+    if (screen != "clear" && screen != "skin_dialog") {
+        claimAt_ = -1;
+        return false;
+    }
+    if (claimAt_ < 0)
+        claimAt_ = Time::frameCount() + std::uniform_int_distribution<int>(0, LatestFrame)(claimRandom_);
+    // A skin offered meanwhile is answered as always; the claim waits under it.
+    if (screen == "skin_dialog" || claimAt_ == Claimed) return false;
+    // Until its moment the screen is left alone; then the claim is tapped once its button has grown in and a video
+    // is there to watch (after the skin offer's video the next one takes a while to load).
+    if (Time::frameCount() >= claimAt_ && AdUtil::IsRewardBasedVideoLoaded() && Click(input, claim, true))
+        claimAt_ = Claimed;
+    return true;
+}
+
 bool AutoplayBot::Screens(Input& input) {
     if (CloseVideo(input)) return true;
     if (clickDown_) {
@@ -192,6 +212,9 @@ bool AutoplayBot::Screens(Input& input) {
     if (!ui) return false;
     const std::string_view screen = ui->ScreenName();
     const bool videos = options_.videos;
+    if (options_.claimAnyTime && videos &&
+        ClaimAtItsMoment(input, ObjectOf(ui->clearUI->claimButton), screen))
+        return true;
     if (screen == "weapon_dialog") {
         NewWeaponDialog* d = ui->newWeaponDialog.get();
         NewWeaponDialogItem* first = d->firstItem.get();

@@ -11,8 +11,11 @@
 //
 // It reads only what a player could see: the body's lean, the danger the ghost would show, which screen and
 // controls are up. Bullets' paths ahead are never read.
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <random>
+#include <string_view>
 
 #include "app/quickstep/bot/DodgeAdvisor.h"
 #include "app/quickstep/bot/DodgePilot.h"
@@ -29,6 +32,10 @@ struct AutoplayOptions {
     bool closeFinishedVideo = false;  // --ads ready: the viewer closes the video after its end
     int settleFrames = 20;       // frames a screen is left alone after each click, so it can change
     int maxRevivesPerStage = 2;
+    // With videos: the claim at a moment drawn at random (from seed) in each clear screen's first seconds, however
+    // far its sequence has come, rather than once it has settled.
+    bool claimAnyTime = false;
+    uint64_t seed = 1;
 };
 
 // The pilot of the plain bot: it follows the safe angle of the ghost's danger table, pressing low in the middle.
@@ -66,6 +73,8 @@ private:
     bool Screens(Input& input);
     bool Click(Input& input, const GameObject* control, bool video = false);
     bool CloseVideo(Input& input);
+    // The claim of a clear screen at its drawn moment; true when the bot does nothing else on this frame.
+    bool ClaimAtItsMoment(Input& input, const GameObject* claim, std::string_view screen);
 
     AutoplayOptions options_;
     DodgeAdvisor advisor_;
@@ -85,6 +94,8 @@ private:
     int lastVideoFrame_ = -100000;
     int reviveStage_ = 0;  // level * 100 + stage of the revives counted
     int revives_ = 0;
+    std::mt19937_64 claimRandom_;  // its own: the game's random draws stay as without the option
+    int claimAt_ = -1;             // the frame of this clear screen's claim; -1 while no clear screen is up
 };
 
 }  // namespace qs::app

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/quickstep/bot/PlannerPilot.h"
+
 namespace qs::app {
 
 namespace {
@@ -12,10 +14,11 @@ uint64_t PilotSeed(uint64_t seed) { return seed * 0x9E3779B97F4A7C15ull + 0x5DEE
 constexpr float ClockSlack = 1e-4f;
 }  // namespace
 
-HumanPilot::HumanPilot(SafeLean safeLean, uint64_t seed, HumanTraits traits)
-    : safeLean_(std::move(safeLean)), traits_(traits), rng_(PilotSeed(seed)) {}
+HumanPilot::HumanPilot(SafeLean safeLean, uint64_t seed, HumanTraits traits, Look look)
+    : safeLean_(std::move(safeLean)), look_(std::move(look)), traits_(traits), rng_(PilotSeed(seed)) {}
 
 void HumanPilot::BeginDodge(const DodgeView& view) {
+    if (look_) look_(view, true);
     // A new stage or a revive: the thumb starts where the body is, with nothing seen yet.
     clock_ = 0;
     seen_.clear();
@@ -46,6 +49,7 @@ float HumanPilot::SeenAgo(float ago) const {
 
 float HumanPilot::WantedLean(const DodgeView& view) {
     if (seen_.empty()) BeginDodge(view);
+    if (look_) look_(view, false);
     clock_ += view.dt;
     // Where it should be, looked up from where it meant to be a frame ago; with the thumb stopped at the screen's
     // edge, from where the body is: it knows it got no further.
@@ -70,6 +74,32 @@ float HumanPilot::WantedLean(const DodgeView& view) {
     const float settle = traits_.settleTime > 0 ? 1.f - std::exp(-view.dt / traits_.settleTime) : 1.f;
     const float maxStep = MaxLeanRate(view) * view.dt;
     return view.lean + std::clamp(gap * settle, -maxStep, maxStep);
+}
+
+std::unique_ptr<DodgePilot> MakeHumanPilot(uint64_t seed, HumanTraits traits) {
+    struct Sight {
+        PlannerPilot planner;
+        DodgeView view;
+        int maxStep = 1;
+    };
+    auto sight = std::make_shared<Sight>();
+    auto safe = [sight](float lean) {
+        DodgeView v = sight->view;
+        // The plan starts from the lean the person means to have; the finger moves with it.
+        v.finger.x += (lean - v.lean) * v.pixelsPerDegree;
+        v.lean = lean;
+        return sight->planner.PlanFrom(v, sight->maxStep);
+    };
+    auto look = [sight, traits](const DodgeView& view, bool begins) {
+        sight->view = view;
+        // The thumb's top speed, as degrees of lean in a frame.
+        const float pixelsPerDegree = std::max(std::abs(view.pixelsPerDegree), 1e-3f);
+        const float rate = traits.fingerSpeed * view.screenWidth / pixelsPerDegree;
+        sight->maxStep = std::max(1, int(std::lround(rate * std::max(view.dt, dodge::FrameStep))));
+        if (begins) sight->planner.BeginDodge(view);
+    };
+    auto pilot = std::make_unique<HumanPilot>(safe, seed, traits, look);
+    return pilot;
 }
 
 }  // namespace qs::app

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 
 #include "app/quickstep/bot/DodgePilot.h"
 #include "engine/core/Random.h"
@@ -39,7 +40,9 @@ public:
     // The safe lean as the ghost would show it, from a given lean.
     using SafeLean = std::function<float(float lean)>;
 
-    HumanPilot(SafeLean safeLean, uint64_t seed, HumanTraits traits = {});
+    // `look` sees each frame's view (and whether a dodge begins) before the safe lean is asked.
+    using Look = std::function<void(const DodgeView& view, bool begins)>;
+    HumanPilot(SafeLean safeLean, uint64_t seed, HumanTraits traits = {}, Look look = {});
 
     void BeginDodge(const DodgeView& view) override;
     Vec2 PressPoint(const DodgeView& view) override;
@@ -64,6 +67,7 @@ private:
     float SeenAgo(float ago) const;
 
     SafeLean safeLean_;
+    Look look_;
     HumanTraits traits_;
     Random rng_;
     float clock_ = 0;
@@ -74,5 +78,9 @@ private:
     float aim_ = 0;
     int dangers_ = 0;
 };
+
+// The person who knows what to do but not at once: the safe lean it sees, late, slowly and a little off, is the
+// next lean of the planning bot's plan at the thumb's own speed, from where the finger really is.
+std::unique_ptr<DodgePilot> MakeHumanPilot(uint64_t seed, HumanTraits traits = {});
 
 }  // namespace qs::app

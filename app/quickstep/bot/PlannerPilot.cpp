@@ -19,7 +19,7 @@ namespace {
 constexpr float FiredSlack = 0.05f;
 }  // namespace
 
-PlannerPilot::PlannerPilot() = default;
+PlannerPilot::PlannerPilot(int maxStep) : maxStep_(maxStep) {}
 
 void PlannerPilot::BeginDodge(const DodgeView& view) {
     dodgeStart_ = Time::time();
@@ -39,7 +39,7 @@ void PlannerPilot::BeginDodge(const DodgeView& view) {
     dodge::PressRules press;
     press.screenWidth = view.screenWidth;
     press.degreesPerPixel = 1.f / std::abs(view.pixelsPerDegree);
-    press.maxStep = MaxStep;
+    press.maxStep = maxStep_;
     const dodge::StageVerdict verdict = dodge::SolveStage(*data, *rules_, body_, press);
     expected_ = verdict.shots;
     const bool mirrored = view.pixelsPerDegree < 0;
@@ -67,9 +67,7 @@ dodge::Timeline PlannerPilot::LiveTimeline(float now) const {
     return timeline;
 }
 
-float PlannerPilot::WantedLean(const DodgeView& view) {
-    if (std::abs(view.pixelsPerDegree) < 1e-4f) return view.lean;
-    const dodge::Timeline timeline = LiveTimeline(Time::time() - dodgeStart_);
+dodge::PlanLimits PlannerPilot::ReachOf(const DodgeView& view, int maxStep) const {
     // What the finger still reaches from where it is.
     const float toLeft = -view.finger.x / view.pixelsPerDegree;
     const float toRight = (view.screenWidth - 1 - view.finger.x) / view.pixelsPerDegree;
@@ -77,16 +75,36 @@ float PlannerPilot::WantedLean(const DodgeView& view) {
     limits.startLean = int(std::lround(view.lean));
     limits.lowest = int(std::ceil(view.lean + std::min(toLeft, toRight)));
     limits.highest = int(std::floor(view.lean + std::max(toLeft, toRight)));
-    limits.maxStep = MaxStep;
-    struct Candidate {
-        dodge::Plan plan;
-    };
-    const Candidate best = dodge::BestHold([&](int hold) {
-        limits.holdFrames = hold;
-        return Candidate{dodge::PlanLeans(timeline, limits)};
-    });
-    const dodge::Plan& plan = best.plan;
-    if (plan.survives) return float(plan.leans.size() > 1 ? plan.leans[1] : plan.leans[0]);
+    limits.maxStep = maxStep;
+    return limits;
+}
+
+namespace {
+struct Candidate {
+    dodge::Plan plan;
+};
+dodge::Plan BestPlan(const dodge::Timeline& timeline, dodge::PlanLimits limits) {
+    return dodge::BestHold([&](int hold) {
+               limits.holdFrames = hold;
+               return Candidate{dodge::PlanLeans(timeline, limits)};
+           })
+        .plan;
+}
+float NextLean(const dodge::Plan& plan) { return float(plan.leans.size() > 1 ? plan.leans[1] : plan.leans[0]); }
+}  // namespace
+
+float PlannerPilot::PlanFrom(const DodgeView& view, int maxStep) const {
+    if (std::abs(view.pixelsPerDegree) < 1e-4f) return view.lean;
+    const dodge::Plan plan = BestPlan(LiveTimeline(Time::time() - dodgeStart_), ReachOf(view, maxStep));
+    return plan.survives ? NextLean(plan) : view.lean;
+}
+
+float PlannerPilot::WantedLean(const DodgeView& view) {
+    if (std::abs(view.pixelsPerDegree) < 1e-4f) return view.lean;
+    const dodge::Timeline timeline = LiveTimeline(Time::time() - dodgeStart_);
+    dodge::PlanLimits limits = ReachOf(view, maxStep_);
+    const dodge::Plan best = BestPlan(timeline, limits);
+    if (best.survives) return NextLean(best);
     // Out of room on one side: a plan with the whole lean says which way; lift and go down again where the
     // finger has that room (a new press takes up the lean from where it is).
     limits.lowest = -dodge::MaxLean;

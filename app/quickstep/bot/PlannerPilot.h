@@ -13,18 +13,24 @@ namespace qs::app {
 
 class PlannerPilot final : public DodgePilot {
 public:
-    PlannerPilot();
+    explicit PlannerPilot(int maxStep = DefaultMaxStep);
     void BeginDodge(const DodgeView& view) override;
     Vec2 PressPoint(const DodgeView& view) override;
     float WantedLean(const DodgeView& view) override;
     bool TakeRepress(Vec2& at) override;
 
-    // The degrees a finger turns the body in one frame at the most.
-    static constexpr int MaxStep = 15;
+    // The next frame's lean of a plan from the view's lean and finger, at most `maxStep` degrees a frame; the view's
+    // lean when nothing in reach lives. Nothing is asked of the finger.
+    float PlanFrom(const DodgeView& view, int maxStep) const;
+
+    // The degrees the bot's finger turns the body in one frame at the most.
+    static constexpr int DefaultMaxStep = 15;
 
 private:
     dodge::Timeline LiveTimeline(float now) const;
+    dodge::PlanLimits ReachOf(const DodgeView& view, int maxStep) const;
 
+    int maxStep_;
     std::optional<dodge::ShotRules> rules_;
     dodge::Body body_;
     float dodgeStart_ = 0;

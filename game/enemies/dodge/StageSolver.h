@@ -36,7 +36,7 @@ struct StageVerdict {
 };
 
 // Timing slacks tried, widest first, in frames.
-inline constexpr int HoldSteps[] = {18, 12, 6, 3, 0};
+inline constexpr int HoldSteps[] = {24, 21, 18, 12, 6, 3, 0};
 // A plan that misses every bullet by this much is taken at the widest slack it survives; below it, the slack
 // with the widest miss wins.
 inline constexpr int ComfortableMargin = 4;

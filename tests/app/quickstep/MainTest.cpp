@@ -1,6 +1,14 @@
 // The quickstep executable's command line, run as a user runs it: what reaches stdout, stderr and the exit code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <vector>
+
+#include <iterator>
+
+#include <sstream>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -112,13 +120,62 @@ TEST(PlayScript, LeavesStdoutToTheGame) {
         std::ofstream(path) << "#!/usr/bin/env bash\n" << body;
         fs::permissions(path, fs::perms::owner_all, fs::perm_options::add);
     };
-    script(root / "scripts" / "setup.sh", "echo '-- Configuring done'\necho '[1/2] Building CXX object'\n");
+    script(root / "scripts" / "setup.sh", "echo \"setup $*\"\necho '-- Configuring done'\necho '[1/2] Building CXX object'\n");
     script(root / "build" / "bin" / "quickstep", R"(echo "{\"args\":\"$*\"}")" "\n");
     Outcome run = Shell("bash " + (root / "play").string() + " --trace frame");
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(run.out, "{\"args\":\"--trace frame\"}\n");
     EXPECT_NE(run.err.find("Building CXX object"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("setup default quickstep\n"), std::string::npos) << "only the game is built: " << run.err;
     fs::remove_all(root);
+}
+
+// The web set-up asks for Node.js 20 with npm before anything else, in one line (Debian 12's own is 18).
+TEST(SetupScript, TheWebSetUpSaysInOneLineWhenNodeIsTooOld) {
+    namespace fs = std::filesystem;
+    const fs::path bin = OwnTempPath("old_node");
+    fs::remove_all(bin);
+    fs::create_directories(bin);
+    std::ofstream(bin / "node") << "#!/bin/sh\necho v18.19.0\n";
+    fs::permissions(bin / "node", fs::perms::owner_all, fs::perm_options::add);
+    const std::string setup = (fs::path(QS_SOURCE_DIR) / "scripts" / "setup.sh").string();
+    Outcome run = Shell("PATH=" + bin.string() + ":$PATH bash " + setup + " --install-only web");
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_NE(run.err.find("Node.js 20 or later with npm (found: v18.19.0"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("QS_SKIP_WEB=1"), std::string::npos) << run.err;
+    fs::remove_all(bin);
+}
+
+// What ./play shows of a build: a line at each tenth of its steps, the whole output in the log.
+TEST(PlayScript, ABuildShowsItsProgressInAFewLines) {
+    namespace fs = std::filesystem;
+    const fs::path dir = OwnTempPath("build_progress");
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    {
+        std::ofstream steps(dir / "steps");
+        steps << "[0/2] Re-checking globbed directories...\n[1/2] Re-running CMake...\n-- Configuring done\n";
+        for (int i = 1; i <= 480; ++i) steps << "[" << i << "/480] Building CXX object step" << i << ".o\n";
+    }
+    const std::string filter = (fs::path(QS_SOURCE_DIR) / "scripts" / "build-progress.sh").string();
+    Outcome run = Shell("bash " + filter + " " + (dir / "log").string() + " < " + (dir / "steps").string());
+    ASSERT_EQ(run.code, 0) << run.err;
+    std::vector<std::string> lines;
+    std::istringstream in(run.out);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    ASSERT_EQ(lines.size(), 11u) << run.out;
+    EXPECT_EQ(lines.front(), "build: 0% (1 of 480 steps)");
+    EXPECT_EQ(lines[5], "build: 50% (240 of 480 steps)");
+    EXPECT_EQ(lines.back(), "build: 100% (480 of 480 steps)");
+    std::ifstream log(dir / "log");
+    const std::string kept((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(kept.find("[480/480] Building CXX object step480.o"), std::string::npos);
+
+    std::ofstream(dir / "nothing") << "ninja: no work to do.\n";
+    run = Shell("bash " + filter + " " + (dir / "log").string() + " < " + (dir / "nothing").string());
+    EXPECT_EQ(run.out, "build: up to date\n");
+    fs::remove_all(dir);
 }
 
 }  // namespace qs::app

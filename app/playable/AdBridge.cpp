@@ -4,11 +4,15 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Ref.h"
+#include "game/core/IStageController.h"
 #include "game/flow/GameController.h"
 
 // The shell defines these on Module; a page without them (a bare test page) still plays.
 EM_JS(void, TellSliceEnd, (int cleared), {
     if (Module.qsSliceEnd) Module.qsSliceEnd(!!cleared);
+});
+EM_JS(void, TellHighlight, (), {
+    if (Module.qsHighlight) Module.qsHighlight();
 });
 EM_JS(void, TellFirstFrame, (), {
     if (Module.qsFirstFrame) Module.qsFirstFrame();
@@ -31,6 +35,11 @@ void Install(AudioSystem& audio) {
 void Follow(GameController& game) {
     gGame = RefOf(&game);
     game.OnSliceEndAsObservable().Subscribe([](bool cleared) { TellSliceEnd(cleared ? 1 : 0); }).AddTo(&game);
+    // The end card's picture is the player's own last moment of action: a bullet escaped, or the hit.
+    if (IStageController* stage = game.stageCtrl) {
+        stage->OnPlayerAvoidAsObservable().Subscribe([](bool) { TellHighlight(); }).AddTo(&game);
+        stage->OnGameOverAsObservable().Subscribe([] { TellHighlight(); }).AddTo(&game);
+    }
 }
 
 void FrameShown() {

@@ -57,6 +57,10 @@ void ProvideGameKeys(app::Tracer& tracer, app::DodgeAdvisor& advisor) {
         StageController* s = StageController::Current();
         return s && s->stageData() ? nlohmann::json(s->EnemiesAlive()) : nlohmann::json();
     });
+    tracer.Provide("lean", [] {
+        std::optional<float> lean = GameScene::CurrentLean();
+        return lean ? nlohmann::json(std::round(double(*lean) * 100) / 100) : nlohmann::json();
+    });
     tracer.Provide("coins", [] { return nlohmann::json(SaveData::Coin()); });
     tracer.Provide("safe_lean", [&advisor] {
         std::optional<int> safe = advisor.SafeLean();
@@ -66,7 +70,7 @@ void ProvideGameKeys(app::Tracer& tracer, app::DodgeAdvisor& advisor) {
 
 const std::vector<std::string>& AdTraceKeys() {
     static const std::vector<std::string> keys{"frame", "t", "scene", "stage", "screen", "alive", "enemies", "coins",
-                                               "safe_lean"};
+                                               "lean", "safe_lean"};
     return keys;
 }
 
@@ -153,5 +157,5 @@ int main(int argc, char** argv) {
         std::cerr << "playable: cannot open the canvas: " << run.gl.window().openError() << "\n";
         return 1;
     }
-    app::RunBrowserFrames([] { return run.Frame(); });  // never returns
+    app::RunBrowserFrames({.frame = [] { return run.Frame(); }});  // never returns; the shell pauses the frames itself
 }

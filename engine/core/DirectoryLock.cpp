@@ -47,6 +47,7 @@ bool DirectoryLock::Acquire(const std::string& dir, int waitMs, std::string& err
     }
 #ifdef __EMSCRIPTEN__
     // One page owns its files directory; the tabs settle that among themselves.
+    (void)waitMs;
     fd_ = fd;
     return true;
 #else

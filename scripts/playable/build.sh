@@ -9,3 +9,5 @@ cd "$root"
 log="$QS_WEB_CACHE/configure-playable.log"
 emcmake cmake --preset playable -DQS_WEB_DEPS="$deps" >"$log" 2>&1 || { cat "$log" >&2; exit 1; }
 cmake --build --preset playable -j "${QS_BUILD_JOBS:-$(nproc)}"
+# Up to date, the packing step does not run again: the size is said here every time.
+echo "build-playable/playable.html: $(stat -c %s "$root/build-playable/playable.html") bytes (the budget is 2000000)"

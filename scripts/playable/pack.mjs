@@ -2,7 +2,7 @@
 // inside (gzip in base64, unpacked by the browser's DecompressionStream) and the store addresses from content.
 // Prints what the file weighs and fails when it is over the budget.
 // Usage: node pack.mjs BUILD_DIR SHELL_HTML CONTENT_DIR OUT_HTML
-import { readFileSync, writeFileSync, statSync } from 'node:fs';
+import { readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { gzipSync, constants } from 'node:zlib';
 
@@ -51,14 +51,18 @@ for (const part of parts) {
   if (!html.includes(marker)) fail(`the shell has no ${marker}`);
   html = html.replace(marker, () => packed);
 }
-html = html.replace('{{STORE_URLS}}', () => JSON.stringify(storeUrls));
-writeFileSync(outPath, html);
+// Inside a script element: no "</script>" may come out of an address.
+html = html.replace('{{STORE_URLS}}', () => JSON.stringify(storeUrls).replace(/</g, '\\u003c'));
 
-const size = statSync(outPath).size;
+const size = Buffer.byteLength(html);
 const kB = (n) => `${(n / 1000).toFixed(0)} kB`;
 const MB = (n) => `${(n / 1e6).toFixed(2)} MB`;
 console.log('playable ad        inside (gzip+base64)   unpacked');
 for (const p of parts) console.log(`  ${p.name.padEnd(16)} ${kB(p.packed).padStart(10)}   ${kB(p.raw).padStart(18)}`);
 console.log(`  ${'shell'.padEnd(16)} ${kB(shellBytes).padStart(10)}`);
 console.log(`playable.html: ${MB(size)} raw (${size} bytes; budget ${MB(BudgetBytes)}) -> ${outPath}`);
-if (size > BudgetBytes) fail(`playable.html is ${MB(size)}, over the budget of ${MB(BudgetBytes)}`);
+if (size > BudgetBytes) {
+  rmSync(outPath, { force: true });  // no ad over the budget is left behind for a later step to ship
+  fail(`playable.html would be ${MB(size)}, over the budget of ${MB(BudgetBytes)}`);
+}
+writeFileSync(outPath, html);

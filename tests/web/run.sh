@@ -16,12 +16,7 @@ if [ -z "$QS_CHROMIUM" ]; then
 fi
 [ -f "$root/build-web/web/quickstep.wasm" ] || { echo "web test: no web build; run scripts/setup.sh web" >&2; exit 1; }
 
-modules="$QS_WEB_CACHE/npm-$(cat "$here/package.json" "$here/package-lock.json" | sha256sum | cut -c1-12)"
-if [ ! -f "$modules/node_modules/playwright-core/package.json" ]; then
-  mkdir -p "$modules"
-  cp "$here/package.json" "$here/package-lock.json" "$modules/"
-  (cd "$modules" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --silent)
-fi
+modules="$("$here/playwright.sh")"
 
 work="$(mktemp -d)"
 server_pid=""

@@ -28,23 +28,35 @@ work="$(mktemp -d "${TMPDIR:-/tmp}/qs-autoplay-XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 
 # One run from a stage; prints "level stage alive enemies coins screen" of every frame. The flow goes on after the
-# level's last stage (the clear screen, then the next level), so rows are told apart by their level.
+# level's last stage (the clear screen, then the next level, or after a table's last level the level it loops
+# back to), so rows are told apart by their level.
+# Nothing when the level or stage does not exist; a game that fails otherwise leaves $work/failed, which stops the
+# table (a missing or half-built executable must not read as the table's end).
 trace() {
-    local level=$1 stage=$2 flag=$3 n=$4
+    local level=$1 stage=$2 flag=$3 n=$4 code=0
     rm -rf "$work/data" && mkdir -p "$work/data"
     "$exe" --headless "$flag" --level "$level" --stage "$stage" --frames "$n" --data-dir "$work/data" \
-        ${ab[@]+"${ab[@]}"} --trace level,stage,alive,enemies,coins,screen 2>/dev/null |
-        sed -n 's/.*"level":\([0-9]*\),"stage":\([0-9]*\),"alive":\([a-z]*\),"enemies":\([a-z0-9]*\),"coins":\([0-9]*\),"screen":"\([a-z_]*\)".*/\1 \2 \3 \4 \5 \6/p' || true
+        ${ab[@]+"${ab[@]}"} --trace level,stage,alive,enemies,coins,screen >"$work/out" 2>"$work/err" || code=$?
+    if ((code != 0)); then
+        grep -q "no such level or stage" "$work/err" ||
+            echo "autoplay_levels.sh: $exe failed (code $code) on level $level stage $stage: $(tail -n 1 "$work/err")" >"$work/failed"
+        return 0
+    fi
+    sed -n 's/.*"level":\([0-9]*\),"stage":\([0-9]*\),"alive":\([a-z]*\),"enemies":\([a-z0-9]*\),"coins":\([0-9]*\),"screen":"\([a-z_]*\)".*/\1 \2 \3 \4 \5 \6/p' "$work/out" || true  # the reader stops at its verdict
 }
-# The stage asked, on its own, by what happened first: "died", "cleared(Nc)" (N: the coins when the flow moved
-# on), or "alive,Nleft" when the frames ran out in it; nothing when there is no such stage.
+stop_if_failed() {
+    [[ ! -e "$work/failed" ]] || { cat "$work/failed" >&2; exit 1; }
+}
+# The stage asked, on its own, by what happened first: "died", "cleared(Nc)" (N: the coins on the stage's last
+# frame, before a level's clear bonus), or "alive,Nleft" when the frames ran out in it; nothing when there is no
+# such stage.
 stage_run() {
     trace "$1" "$2" "$3" "$frames" | awk -v l="$1" -v s="$2" '
         $1 == l && $2 == s { seen = 1 }
         !seen { next }
-        ($1 == l && $2 > s) || $1 != l || $6 == "clear" { print "cleared(" $5 "c)"; done = 1; exit }
+        ($1 == l && $2 > s) || $1 != l || $6 == "clear" { print "cleared(" coins "c)"; done = 1; exit }
         $1 == l && $2 == s && $3 == "false" { print "died"; done = 1; exit }
-        $1 == l && $2 == s { left = $4 }
+        $1 == l && $2 == s { left = $4; coins = $5 }
         END { if (!done && seen) print "alive," left "left" }'
 }
 # The whole level from stage 1 by --autoplay: "all N (Cc)" when every stage was cleared without a death, "all N,
@@ -70,8 +82,10 @@ for ((level = from; level <= to; level++)); do
     rows=()
     for ((stage = 1; ; stage++)); do
         bot="$(stage_run "$level" "$stage" --autoplay)"
+        stop_if_failed
         [[ -n "$bot" ]] || break  # no such stage
         still="$(stage_run "$level" "$stage" --autoplay-still)"
+        stop_if_failed
         rows+=("$(printf "%-6s %-6s %-14s %-14s" "$level" "$stage" "$bot" "$still")")
         ((++stages))
         [[ "$bot" != cleared* ]] || ((++bot_cleared))
@@ -83,6 +97,7 @@ for ((level = from; level <= to; level++)); do
     done
     ((${#rows[@]})) || continue
     whole="$(level_run "$level" "${#rows[@]}")"
+    stop_if_failed
     ((++levels))
     [[ "$whole" != "all ${#rows[@]} ("* ]] || ((++levels_cleared))
     for i in "${!rows[@]}"; do

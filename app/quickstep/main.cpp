@@ -45,7 +45,6 @@
 #include "game/enemies/LevelsTool.h"
 #include "game/player/PlayerController.h"
 #include "game/persistence/DataSerializer.h"
-#include "game/player/bestmove/PlayerAutoDodgeController.h"
 #include "game/persistence/SaveData.h"
 #include "game/persistence/SaveTool.h"
 #include "game/room/RoomScene.h"

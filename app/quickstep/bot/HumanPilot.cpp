@@ -51,8 +51,10 @@ float HumanPilot::WantedLean(const DodgeView& view) {
     if (seen_.empty()) BeginDodge(view);
     if (look_) look_(view, false);
     clock_ += view.dt;
-    // Where it should be, looked up from where it meant to be a frame ago.
-    const float safe = safeLean_(seen_.back().safe);
+    // Where it should be, looked up from where it meant to be a frame ago; with the thumb stopped at the screen's
+    // edge, from where the body is: it knows it got no further.
+    const bool atEdge = view.fingerDown && (view.finger.x <= 0.5f || view.finger.x >= view.screenWidth - 1.5f);
+    const float safe = safeLean_(atEdge ? view.lean : seen_.back().safe);
     seen_.push_back({clock_, safe});
     while (seen_.size() > 1 && seen_[1].at <= clock_ - traits_.reactionMax - ClockSlack) seen_.pop_front();
 

@@ -8,9 +8,10 @@
 // - its thumb has a top speed across the screen, so a wide swing takes time;
 // - it aims a few degrees off, a miss drawn for each new danger.
 // The safe lean is looked up from the pilot's own idea of where it should be, not from where its body is: its
-// miss would otherwise feed back into what it sees and walk the body away.
-// Every draw comes from its own generator seeded from the run's seed: a run is reproducible, and the game's own
-// random stream is the same as under the plain bot.
+// miss would otherwise feed back into what it sees and walk the body away. Only a thumb stuck at the screen's edge
+// makes it look from where the body got to.
+// Every draw comes from its own generator seeded from the run's seed: a run is reproducible, and the pilot takes
+// nothing from the game's own generator.
 #include <cstdint>
 #include <deque>
 #include <functional>

@@ -164,6 +164,30 @@ TEST(HumanPilot, TheSameSeedPlaysTheSameAndAnotherSeedDoesNot) {
     EXPECT_NE(play(5), play(6));
 }
 
+// A thumb stopped at the screen's edge: the body got no further than it is, and the safe lean is looked up from
+// there (the danger table's answer depends on where one stands).
+TEST(HumanPilot, AThumbAtTheScreensEdgeLooksFromWhereTheBodyIs) {
+    for (const float edge : {0.f, 1079.f}) {
+        Dodge d(4);
+        std::vector<float> asked;
+        d.table = [&asked](float from) {
+            asked.push_back(from);
+            return from > 0 ? 70.f : -70.f;
+        };
+        d.view.fingerDown = true;
+        d.view.finger = Vec2(540, 576);
+        d.view.lean = 1;  // the plan follows the table's answer from here: +70
+        d.pilot.BeginDodge(d.view);
+        d.Run(1.f);
+        EXPECT_GT(asked.back(), 60.f) << "looked up from the plan, not from the body";
+        d.view.finger.x = edge;
+        const float body = edge > 0 ? 56.f : -56.f;
+        d.view.lean = body;
+        d.Step();
+        EXPECT_EQ(asked.back(), body) << edge;
+    }
+}
+
 TEST(HumanPilot, BeginDodgeForgetsTheLastDodge) {
     Dodge d(9);
     d.safe = -30;

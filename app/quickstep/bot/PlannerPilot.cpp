@@ -75,6 +75,9 @@ dodge::PlanLimits PlannerPilot::ReachOf(const DodgeView& view, int maxStep) cons
     limits.startLean = int(std::lround(view.lean));
     limits.lowest = int(std::ceil(view.lean + std::min(toLeft, toRight)));
     limits.highest = int(std::floor(view.lean + std::max(toLeft, toRight)));
+    // A finger at the screen's edge: the lean rounded to a whole degree may lie a fraction past what it reaches.
+    limits.lowest = std::min(limits.lowest, limits.startLean);
+    limits.highest = std::max(limits.highest, limits.startLean);
     limits.maxStep = maxStep;
     return limits;
 }

@@ -14,7 +14,9 @@ std::optional<Bounds> LocalBounds(GameObject& root) {
     const Mat4 toRoot = root.transform().worldToLocalMatrix();
     std::optional<Bounds> box;
     for (const MeshRenderer* r : renderers) {
-        const Bounds b = r->bounds().Transformed(toRoot);
+        if (!r->mesh) continue;
+        // From the mesh's own box, so a turned model gives the same bounds as a straight one.
+        const Bounds b = r->mesh->bounds().Transformed(toRoot * r->transform().localToWorldMatrix());
         if (box) box->Encapsulate(b);
         else box = b;
     }

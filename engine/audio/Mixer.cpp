@@ -169,8 +169,10 @@ void Mixer::Render(float* out, int frames) {
     MixMusic(music_, out, frames, from, musicGain_);
     MixMusic(fading_, out, frames, from, musicGain_);
 
-    // Peak limiter: instant attack, slow release, so that a pile of coins never clips.
+    // Master gain, then a peak limiter: instant attack, slow release, so that a pile of coins never clips.
     for (int i = 0; i < frames; ++i) {
+        out[2 * i] *= MasterGain;
+        out[2 * i + 1] *= MasterGain;
         const float peak = std::max(std::abs(out[2 * i]), std::abs(out[2 * i + 1]));
         // A hair under the level, so that rounding of x * (level / x) never lands above it.
         const float target = peak > LimitLevel ? LimitLevel * 0.9999f / peak : 1.f;

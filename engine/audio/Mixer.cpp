@@ -96,7 +96,12 @@ void Mixer::Apply(const Command& c) {
             if (!effectsOn_)
                 for (Voice& v : voices_) v.sound = -1;
             break;
-        case Op::MusicOn: musicOn_ = c.flag; break;
+        case Op::MusicOn:
+            musicOn_ = c.flag;
+            // The gain glides so that a switch never clicks; with no music heard yet there is nothing to glide
+            // from (a game started with the music off must not let its first notes through).
+            if (music_.fade <= 0.f && fading_.sound < 0) musicGain_ = musicOn_ ? 1.f : 0.f;
+            break;
         case Op::Duck: duckedOutside_ = c.flag; break;
     }
 }

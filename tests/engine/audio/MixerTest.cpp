@@ -166,6 +166,15 @@ TEST_F(MixerTest, APileOfLoudVoicesStaysUnderFullScale) {
     EXPECT_GT(energy, 1000.0);
 }
 
+TEST_F(MixerTest, MusicSwitchedOffBeforeItStartsLetsNoNoteThrough) {
+    mixer->SetMusicOn(false);
+    mixer->PlayMusic(Id("music/loop"));
+    EXPECT_EQ(Run(0.2).first, 0.0);
+    // Switched on, it fades in as usual.
+    mixer->SetMusicOn(true);
+    EXPECT_GT(Run(0.5).first, 1.0);
+}
+
 TEST_F(MixerTest, AQuietSoundComesOutRaisedByTheMasterGain) {
     const Sound& s = bank.at(Id("short"));
     float source = 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 
 namespace qs::ModelFraming {
@@ -35,6 +36,15 @@ float PerspectiveDistance(const Bounds& box, float fieldOfViewDegrees, float asp
     // The front face at the distance the larger of its two sides asks for; the box's depth comes in front of it.
     const float face = std::max(box.extents.x * margin / tanX, box.extents.y * margin / tanY);
     return face + box.extents.z;
+}
+
+void FramePerspective(Camera& camera, const Bounds& box, const Vec3& from, float margin) {
+    const Vec3 dir = glm::length(from) > 1e-6f ? glm::normalize(from) : Vec3(0, 0, 1);
+    const float distance = PerspectiveDistance(box, camera.fieldOfView, camera.aspect(), margin);
+    Transform& t = camera.transform();
+    t.SetPosition(box.center + dir * distance);
+    t.LookAt(box.center);
+    camera.farClipPlane = std::max(camera.farClipPlane, distance * 3.f);
 }
 
 }  // namespace qs::ModelFraming

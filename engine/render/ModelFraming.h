@@ -6,6 +6,10 @@
 #include "engine/core/Object.h"
 #include "engine/render/Mesh.h"
 
+namespace qs {
+class Camera;
+}
+
 namespace qs::ModelFraming {
 
 // The bounds of every mesh renderer under root, in root's own space (so they do not change as root turns); none when
@@ -19,5 +23,9 @@ float OrthographicSize(const Bounds& box, float aspect, float margin);
 // How far in front of the box's centre a perspective camera (vertical field of view in degrees, aspect) stands to
 // hold the box seen from its front face, with margin.
 float PerspectiveDistance(const Bounds& box, float fieldOfViewDegrees, float aspect, float margin);
+
+// Puts a perspective camera on the line from the box's centre along `from` (toward the camera) at the distance
+// that holds the box with margin, looking at the centre. The box is in world space.
+void FramePerspective(Camera& camera, const Bounds& box, const Vec3& from, float margin);
 
 }  // namespace qs::ModelFraming

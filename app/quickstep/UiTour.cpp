@@ -32,7 +32,7 @@ namespace {
 constexpr float MinTargetUnits = 44.f * ReferenceWidth / 360.f;
 // How long a screen settles before it is audited: past the screens' pop-in (0.3 s of real time). Waits are in
 // real time, so a slow software renderer only draws fewer frames meanwhile.
-constexpr float SettleSeconds = 0.4f;
+constexpr float SettleSeconds = 0.33f;
 constexpr int MinFrames = 2;
 
 bool finished = false;
@@ -58,7 +58,7 @@ std::vector<Step> Steps() {
                          },
                          seconds});
     };
-    steps.push_back({"start", [] { SceneManager::Load("Game"); }, 0.7f});
+    steps.push_back({"start", [] { SceneManager::Load("Game"); }, 0.6f});
     game("start_bonus", [](UiController& ui) {
         ui.ShowGameStart(true, BonusLevelType::Normal, false);
         if (GameStartUI* s = ui.gameStartUI.get()) Reveal(s->noThanks);
@@ -70,7 +70,7 @@ std::vector<Step> Steps() {
     game("clear", [](UiController& ui) {
         ui.HideShootTap();
         ui.ShowClear(300, 20, 0.1f);
-    }, 1.5f);
+    }, 1.f);  // the card and the claim button play in over 0.9 s
     game("clear_no_thanks", [](UiController& ui) {
         if (ClearUI* c = ui.clearUI.get()) Reveal(c->noThanksButton);
     }, 0.f);
@@ -115,7 +115,7 @@ std::vector<Step> Steps() {
         if (GameStartUI* s = ui.gameStartUI.get())
             if (SettingUI* settings = s->settingUI.get()) settings->OpenWindow();
     });
-    steps.push_back({"room", [] { SceneManager::Load("Room"); }, 0.7f});
+    steps.push_back({"room", [] { SceneManager::Load("Room"); }, 0.6f});
     for (const RoomCategoryData& c : RoomItemMaster::Categories()) {
         const int category = c.Category;
         steps.push_back({"room_custom_" + std::to_string(category), [category] {

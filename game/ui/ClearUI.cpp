@@ -73,7 +73,9 @@ Text* BonusLine(const char* name, Transform* parent, float y, const char* captio
     image->raycastTarget = false;
     *number = Theme::Label("Number", &line->transform(), Vec2(300, 150), "+0", Theme::HeadingSize, Theme::Gold,
                            TextAnchor::MiddleLeft);
-    (*number)->rectTransform().SetAnchoredPosition(Vec2(290, 0));
+    // Pivoted at its left edge: when it swells as its coins burst out, it grows away from the coin beside it.
+    (*number)->rectTransform().SetPivot(Vec2(0, 0.5f));
+    (*number)->rectTransform().SetAnchoredPosition(Vec2(140, 0));
     return *number;
 }
 }  // namespace

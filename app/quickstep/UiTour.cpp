@@ -30,8 +30,9 @@ namespace {
 // The thumb-sized minimum of a touch target: 44 CSS pixels on a phone 360 CSS pixels wide, whose canvas is the
 // 1080-unit reference width.
 constexpr float MinTargetUnits = 44.f * ReferenceWidth / 360.f;
-// How long a screen settles before it is audited: past the screens' pop-in (0.3 s of real time). Waits are in
-// real time, so a slow software renderer only draws fewer frames meanwhile.
+// How long a screen settles before it is audited: past the screens' pop-in (0.3 s). Both clocks must have run that
+// long (entrances run in real time, the clear screen's card in game time), so a slow software renderer only draws
+// fewer frames meanwhile.
 constexpr float SettleSeconds = 0.33f;
 constexpr int MinFrames = 2;
 
@@ -148,7 +149,9 @@ public:
 private:
     void Tick() {
         if (finished) return;
-        if (++frames_ < MinFrames || Time::unscaledTime() < until_) return;
+        // Game time waits too, unless the game is paused (then only real time moves).
+        const bool gameWaits = Time::timeScale() > 0.f && Time::time() < untilGame_;
+        if (++frames_ < MinFrames || Time::unscaledTime() < untilReal_ || gameWaits) return;
         if (index_ > 0) Audit(steps_[size_t(index_ - 1)].name);
         if (size_t(index_) == steps_.size()) {
             std::printf("ui-audit done %d\n", faults_);
@@ -159,7 +162,8 @@ private:
         Step& step = steps_[size_t(index_++)];
         step.open();
         frames_ = 0;
-        until_ = Time::unscaledTime() + step.seconds;
+        untilReal_ = Time::unscaledTime() + step.seconds;
+        untilGame_ = Time::time() + step.seconds;
     }
 
     void Audit(const std::string& screen) {
@@ -175,7 +179,7 @@ private:
     std::vector<Step> steps_;
     int index_ = 0;
     int frames_ = 0;
-    float until_ = 0.f;
+    float untilReal_ = 0.f, untilGame_ = 0.f;
     int faults_ = 0;
 };
 

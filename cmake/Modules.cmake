@@ -45,13 +45,33 @@ function(qs_module name)
   endif()
 endfunction()
 
+# The checkout's and the build's folders for tests (QS_SOURCE_DIR, QS_BINARY_DIR): written into one generated
+# source file, so that no other compile line holds an absolute path and a clone elsewhere reuses the compiler cache.
+function(qs_test_paths_library)
+  if(TARGET qs_test_paths)
+    return()
+  endif()
+  set(generated ${CMAKE_BINARY_DIR}/generated/TestPaths.cpp)
+  file(CONFIGURE OUTPUT ${generated} CONTENT [[#include "tests/support/TestPaths.h"
+
+const char* qs::test::SourceDir() { return "@PROJECT_SOURCE_DIR@"; }
+const char* qs::test::BinaryDir() { return "@CMAKE_BINARY_DIR@"; }
+]] @ONLY)
+  add_library(qs_test_paths STATIC ${generated})
+  target_link_libraries(qs_test_paths PUBLIC qs_options)
+  # Every test source sees the two names without including anything.
+  target_compile_options(qs_test_paths INTERFACE -include ${PROJECT_SOURCE_DIR}/tests/support/TestPaths.h)
+  target_compile_definitions(qs_test_paths INTERFACE QS_SOURCE_DIR=::qs::test::SourceDir\(\)
+                                                     QS_BINARY_DIR=::qs::test::BinaryDir\(\))
+endfunction()
+
 # qs_test_executable(NAME SOURCES files... [DEPS targets...] [PREFIX text]) : one GoogleTest executable;
 # PREFIX goes before its test names in ctest, for sources built into a second executable.
 function(qs_test_executable name)
   cmake_parse_arguments(T "" "PREFIX" "SOURCES;DEPS" ${ARGN})
+  qs_test_paths_library()
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE qs_options ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_compile_definitions(${name} PRIVATE QS_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QS_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  target_link_libraries(${name} PRIVATE qs_options qs_test_paths ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   include(GoogleTest)
   gtest_discover_tests(${name} TEST_PREFIX "${T_PREFIX}" DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES NO_PRETTY_TYPES
                        PROPERTIES LABELS unit)

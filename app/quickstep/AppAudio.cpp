@@ -8,9 +8,13 @@ bool StartAudio(const Options& options, AudioSystem& audio, std::string& error) 
         error = "flag --audio-out: " + error;
         return false;
     }
-    // Headless runs are for tests and tools: they never wait on, or fight over, a sound card.
-    if (!options.headless) audio.OpenDevice();
     return true;
+}
+
+void OpenSoundCard(const Options& options, AudioSystem& audio) {
+    // Headless runs are for tests and tools: they never wait on, or fight over, a sound card.
+    if (options.headless || !options.audioOut.empty()) return;
+    audio.OpenDevice();
 }
 
 nlohmann::json SoundsThisFrame(const AudioSystem& audio) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include "engine/compat/CharConv.h"
+#include <filesystem>
+#include <iterator>
 #include <sstream>
 
 #include "platform/ads/AdSettings.h"
@@ -27,6 +29,8 @@ const std::vector<FlagHelp>& KnownFlags() {
             {"--input", "FILE", "scripted pointer events (JSON list of {frame,type,x,y} in 1080x1920 pixels)"},
             {"--autoplay", "", "a bot plays in place of the finger: it leans away from the danger and taps to shoot"},
             {"--autoplay-still", "", "the same bot, but it never leans (to see that the dodge matters)"},
+            {"--autoplay-human", "", "the same bot, leaning like a person: a reaction time, a thumb's speed, a small miss (seeded)"},
+            {"--autoplay-claim-any-time", "", "with --autoplay and videos: the bot claims at a random moment of each clear screen (from --seed), not once it has settled"},
             {"--trace", "KEYS", "one JSON object per frame on stdout with the named values, of: " + keys},
             {"--data-dir", "DIR", "where save files, preferences and the log go"},
             {"--ab", "KEY=VALUE", "a remote A/B value (repeatable); --ab wins over remote_config.json"},
@@ -38,12 +42,13 @@ const std::vector<FlagHelp>& KnownFlags() {
             {"--level", "L", "play level L of the level table (with --stage S, that stage; else the first)"},
             {"--stage", "S", "the stage to play, with --level or --bonus"},
             {"--bonus", "normal|hard", "play a bonus level (with --stage S, that stage; else the first)"},
-            {"--scene", "NAME", "the first scene to open (default Game)"},
+            {"--scene", "NAME", "the first scene to open: Loading (the default), Game or Room"},
             {"--record", "FILE", "write the session (seed, remote values, steps, pointer events) for a bug report"},
             {"--replay", "FILE", "play a recording back headless, to the same state; only with --frames, --trace, --data-dir"},
             {"--ads", "ready|none|fail|early-close|reward", "how the rewarded-video stand-in behaves (default: its settings file)"},
             {"--consent", "applies|not-applies|unknown", "the consent region the ad SDK reports (default: its settings file)"},
             {"--audio-out", "FILE", "mix every sound the game plays, at its game time, into a WAV file (in place of the sound card)"},
+            {"--max-pixel-ratio", "R", "(browser) render the canvas at most R pixels per CSS pixel, from 1 to 8 (default 2)"},
         };
     }();
     return flags;
@@ -75,6 +80,49 @@ std::string ReplayConflict(const Options& o) {
     if (!o.consent.empty()) return "--consent";
     if (!o.screenshot.empty()) return "--screenshot";
     if (o.fullscreen) return "--fullscreen";
+    return "";
+}
+// The same file under two names (or one that does not exist yet, spelled two ways).
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    if (std::filesystem::equivalent(a, b, ec) && !ec) return true;
+    const auto ca = std::filesystem::weakly_canonical(a, ec);
+    if (ec) return a == b;
+    const auto cb = std::filesystem::weakly_canonical(b, ec);
+    return !ec && ca == cb;
+}
+
+// Why an output file cannot be written where it is asked for, or "".
+std::string OutputProblem(const std::string& path) {
+    if (path.empty()) return "needs a file name, not an empty one";
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        return "cannot write " + path + ": it is not a regular file";
+    const auto parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty() && !std::filesystem::is_directory(parent, ec)) return "cannot write " + path + ": its folder does not exist";
+    return "";
+}
+
+// The first problem with the files the run reads and writes: an output that cannot be written, that is one of
+// the inputs, or that another output also writes; an empty --data-dir (which would mean the player's own).
+std::string FileProblem(const Options& o, const std::vector<std::string>& given) {
+    auto has = [&](const char* flag) { return std::find(given.begin(), given.end(), flag) != given.end(); };
+    if (has("--data-dir") && o.dataDir.empty()) return "flag --data-dir needs a directory, not an empty name";
+    const std::pair<const char*, const std::string*> outputs[] = {
+        {"--record", &o.recordFile}, {"--screenshot", &o.screenshot}, {"--audio-out", &o.audioOut}};
+    const std::pair<const char*, const std::string*> inputs[] = {{"--input", &o.inputFile}, {"--replay", &o.replayFile}};
+    for (size_t i = 0; i < std::size(outputs); ++i) {
+        const auto& [flag, path] = outputs[i];
+        if (!has(flag)) continue;
+        if (std::string why = OutputProblem(*path); !why.empty()) return std::string("flag ") + flag + ": " + why;
+        for (const auto& [inFlag, inPath] : inputs)
+            if (!inPath->empty() && SameFile(*path, *inPath))
+                return std::string("flag ") + flag + " would write over the file of " + inFlag;
+        for (size_t k = 0; k < i; ++k)
+            if (has(outputs[k].first) && SameFile(*path, *outputs[k].second))
+                return std::string("flags ") + outputs[k].first + " and " + flag + " name the same file";
+    }
     return "";
 }
 }  // namespace
@@ -120,6 +168,11 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         } else if (a == "--autoplay-still") {
             o.autoplay = true;
             o.autoplayLean = false;
+        } else if (a == "--autoplay-human") {
+            o.autoplay = true;
+            o.autoplayHuman = true;
+        } else if (a == "--autoplay-claim-any-time") {
+            o.autoplayClaimAnyTime = true;
         } else if (a == "--frames") {
             int n = 0;
             if (!positive(n, 0)) return false;
@@ -195,6 +248,12 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             }
         } else if (a == "--scene") {
             if (!value(o.scene)) return false;
+        } else if (a == "--max-pixel-ratio") {
+            if (!value(v)) return false;
+            if (!ParseNumber(v, o.maxPixelRatio) || !(o.maxPixelRatio >= 1.0 && o.maxPixelRatio <= 8.0)) {
+                error = "flag --max-pixel-ratio: \"" + v + "\" is not a number from 1 to 8";
+                return false;
+            }
         } else if (a == "--audio-out") {
             if (!value(o.audioOut)) return false;
         } else if (a == "--record") {
@@ -220,8 +279,16 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         error = "flags --level and --bonus exclude each other: a bonus level is not a level of the table";
         return false;
     }
+    if (o.autoplayHuman && !o.autoplayLean) {
+        error = "flags --autoplay-still and --autoplay-human exclude each other: one bot plays";
+        return false;
+    }
     if (has("--width") != has("--height")) {
         error = has("--width") ? "flag --width needs --height" : "flag --height needs --width";
+        return false;
+    }
+    if (std::string why = FileProblem(o, given); !why.empty()) {
+        error = why;
         return false;
     }
     if (o.headless)

@@ -15,6 +15,8 @@ struct Options {
     std::string inputFile;
     bool autoplay = false;
     bool autoplayLean = true;  // --autoplay-still: the bot never leans (it only taps to shoot)
+    bool autoplayHuman = false;  // --autoplay-human: the bot leans like a person (a reaction time, a thumb's speed)
+    bool autoplayClaimAnyTime = false;  // --autoplay-claim-any-time: the claim at a random moment of each clear screen
     std::vector<std::string> traceKeys;
     std::string dataDir;
     std::vector<std::pair<std::string, std::string>> abValues;  // in the order given
@@ -34,6 +36,9 @@ struct Options {
     std::string recordFile;  // --record: write the session for --replay
     std::string replayFile;  // --replay: play a recorded session headless
     std::string audioOut;    // --audio-out: the mix into a WAV file instead of the sound card
+    // --max-pixel-ratio: the browser's canvas renders at most this many pixels per CSS pixel (a phone's 3 costs
+    // more than twice the fill of 2 for little a player sees); beyond it the browser scales the canvas up.
+    double maxPixelRatio = 2.0;
 };
 
 // The keys --trace knows.

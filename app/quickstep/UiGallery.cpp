@@ -218,14 +218,14 @@ void Gauge() {
     Ref<SkinGauge> g = RefOf(gauge);
     Tweens::NewSequence()
         .AppendInterval(0.3f)
-        .AppendCallback([g] { if (g) g->Play(0.5f); })
+        .AppendCallback([g] { if (g) g->Play(0.f, 0.5f); })
         .AppendInterval(2.f)
         .AppendCallback([g] {
             SaveData::SetPlayerSkinGauge(0.f);
             if (g) g->Init();
         })
         .AppendInterval(0.3f)
-        .AppendCallback([g] { if (g) g->Play(0.5f); })
+        .AppendCallback([g] { if (g) g->Play(0.f, 0.5f); })
         .AppendInterval(2.f)
         .SetLoops(-1)
         .SetLink(&gauge->gameObject());

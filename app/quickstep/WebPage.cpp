@@ -21,10 +21,10 @@ std::string BrowserFilesDir() { return "/data/"; }
 
 #ifdef __EMSCRIPTEN__
 namespace {
-std::function<bool()> gFrame;
+BrowserFrames gFrames;
 
 void CallFrame() {
-    if (!gFrame()) emscripten_cancel_main_loop();
+    if (!gFrames.frame()) emscripten_cancel_main_loop();
 }
 }  // namespace
 
@@ -35,8 +35,8 @@ void UseBundledFonts() {
 
 void ReportStop(int code) { ShowStopOnPage(code); }
 
-void RunBrowserFrames(std::function<bool()> frame) {
-    gFrame = std::move(frame);
+void RunBrowserFrames(BrowserFrames frames) {
+    gFrames = std::move(frames);
     // 0 fps: the browser's animation frames. True: main's stack stays as it is, so what main built lives on.
     emscripten_set_main_loop(&CallFrame, 0, true);
     __builtin_unreachable();
@@ -48,4 +48,11 @@ void RunBrowserFrames(std::function<bool()> frame) {
 #ifdef __EMSCRIPTEN__
 // The page is hidden or closed (files.js): the save data is written now, while the page can still store it.
 extern "C" EMSCRIPTEN_KEEPALIVE void qs_web_page_hidden() { qs::SaveData::OnApplicationQuit(); }
+// The page's own script pauses the game while the page is hidden and resumes it when it is shown again.
+extern "C" EMSCRIPTEN_KEEPALIVE void qs_web_pause() {
+    if (qs::app::gFrames.pause) qs::app::gFrames.pause();
+}
+extern "C" EMSCRIPTEN_KEEPALIVE void qs_web_resume() {
+    if (qs::app::gFrames.resume) qs::app::gFrames.resume();
+}
 #endif

@@ -18,9 +18,13 @@ void UseBundledFonts();
 // main ends before the first frame: the page shows that the game stopped, with the last error line.
 void ReportStop(int code);
 
-// Hands the frames to the browser (one call per animation frame) and never returns; a frame that returns
-// false ends them.
-[[noreturn]] void RunBrowserFrames(std::function<bool()> frame);
+struct BrowserFrames {
+    std::function<bool()> frame;   // one per animation frame; false ends them
+    std::function<void()> pause;   // the page is hidden or closed (its frames stop until it is shown)
+    std::function<void()> resume;  // the page is in front again
+};
+// Hands the frames to the browser and never returns.
+[[noreturn]] void RunBrowserFrames(BrowserFrames frames);
 #endif
 
 }  // namespace qs::app

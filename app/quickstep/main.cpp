@@ -1,12 +1,19 @@
 // quickstep: the game in a portrait window, or --headless at a fixed dt for tests, tools and bug reports.
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <signal.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 #include <utility>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <iostream>
 
 #include "app/quickstep/AppAudio.h"
@@ -18,9 +25,12 @@
 #include "app/quickstep/UiTour.h"
 #include "app/quickstep/WebPage.h"
 #include "app/quickstep/bot/AutoplayBot.h"
+#include "app/quickstep/bot/HumanPilot.h"
+#include "app/quickstep/bot/PlannerPilot.h"
 #include "app/quickstep/bot/DodgeAdvisor.h"
 #include "app/quickstep/replay/Replay.h"
 #include "app/quickstep/replay/ReplayRun.h"
+#include "engine/core/DirectoryLock.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -34,6 +44,7 @@
 #include "game/common/TagName.h"
 #include "game/enemies/LevelsTool.h"
 #include "game/player/PlayerController.h"
+#include "game/persistence/DataSerializer.h"
 #include "game/persistence/SaveData.h"
 #include "game/persistence/SaveTool.h"
 #include "game/room/RoomScene.h"
@@ -44,6 +55,7 @@
 #include "game/services/AnalyticsUtil.h"
 #include "game/services/NoRewardVideoMessageUtil.h"
 #include "game/ui/ConsentDialogUI.h"
+#include "platform/analytics/ConsentGatedAnalytics.h"
 #include "platform/analytics/JsonLinesAnalytics.h"
 #include "platform/native/DesktopNativePlugin.h"
 #include "platform/native/StoreSettings.h"
@@ -90,11 +102,28 @@ RemoteEntries ApplyRemoteValues(const app::Options& o, const std::string& filesD
     return entries;
 }
 
+// SIGINT and SIGTERM end a headless run the way closing the window ends a windowed one: after the frame under
+// way, with the save flushed and exit code 0.
+volatile std::sig_atomic_t stopAsked = 0;
+
+void AskToStop(int) { stopAsked = 1; }
+
+void StopOnSignals() {
+#ifndef __EMSCRIPTEN__
+    struct sigaction action{};
+    action.sa_handler = AskToStop;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+#endif
+}
+
 int RunHeadless(const app::Options& o, Engine& engine, app::ScriptedInput& script, app::Tracer& tracer,
                 app::AutoplayBot* bot, app::ReplayRun& replay) {
     engine.input().SetScreenSize(int(ReferenceWidth), int(ReferenceHeight));
     const int frames = replay.FrameLimit(o.frames.value_or(600));
-    for (int f = 1; f <= frames; ++f) {
+    StopOnSignals();
+    for (int f = 1; f <= frames && !stopAsked; ++f) {
         float dt = kHeadlessDt;
         if (replay.playing()) {
             dt = replay.Feed(f, engine.input());
@@ -109,20 +138,54 @@ int RunHeadless(const app::Options& o, Engine& engine, app::ScriptedInput& scrip
     return 0;
 }
 
+// Writes to the process's stderr go nowhere while it lives (not on the web, where there is no such stream).
+class StderrSilenced {
+public:
+    StderrSilenced() {
+#ifndef __EMSCRIPTEN__
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        const int null = open("/dev/null", O_WRONLY);
+        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+#endif
+    }
+    ~StderrSilenced() {
+#ifndef __EMSCRIPTEN__
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            dup2(saved_, STDERR_FILENO);
+            close(saved_);
+        }
+#endif
+    }
+    StderrSilenced(const StderrSilenced&) = delete;
+    StderrSilenced& operator=(const StderrSilenced&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
 // The window: real time capped at 60 fps (the browser's own pace on the web), the mouse or first touch as the
 // finger. One Frame() call is one frame; false ends the run.
 class WindowRun {
 public:
-    WindowRun(const app::Options& o, Engine& engine, app::ScriptedInput& script, app::Tracer& tracer, app::AutoplayBot* bot,
-              app::ReplayRun& replay, std::function<void()> flushSaves)
-        : o_(o), engine_(engine), script_(script), tracer_(tracer), bot_(bot), replay_(replay), flushSaves_(std::move(flushSaves)) {}
+    WindowRun(const app::Options& o, Engine& engine, AudioSystem& audio, app::ScriptedInput& script, app::Tracer& tracer,
+              app::AutoplayBot* bot, app::ReplayRun& replay, std::function<void()> flushSaves)
+        : o_(o), engine_(engine), audio_(audio), script_(script), tracer_(tracer), bot_(bot), replay_(replay),
+          flushSaves_(std::move(flushSaves)) {}
 
     // 0 when the window is open; else the exit code, the reason printed.
     int Open() {
         bool opened = false;
         {
             LogOffStderr quiet;
-            opened = gl_.Open({o_.width, o_.height, o_.fullscreen});
+            // The display libraries SDL tries may write their own complaints (Wayland's about XDG_RUNTIME_DIR):
+            // the reason comes back through the window, and this run says it in one line below.
+            StderrSilenced silenced;
+            WindowOptions window{o_.width, o_.height, o_.fullscreen};
+            window.maxPixelRatio = o_.maxPixelRatio;
+            opened = gl_.Open(window);
         }
         if (opened) {
             last_ = SDL_GetPerformanceCounter();
@@ -138,8 +201,16 @@ public:
     bool Frame() {
         ++frame_;
         WindowEvents ev = gl_.PollEvents(engine_.input());
-        if (ev.enteredBackground || ev.quit || ev.terminating) flushSaves_();
         if (ev.quit || ev.terminating) return Stop(0);
+        if (ev.enteredBackground) Pause();
+        if (ev.presence == WindowEvents::Presence::Foreground) Resume();
+        if (paused_) {
+            --frame_;
+#ifndef __EMSCRIPTEN__
+            SDL_WaitEventTimeout(nullptr, 100);  // nothing to draw until the window is back
+#endif
+            return true;
+        }
         script_.QueueDue(frame_, engine_.input());
         if (bot_) bot_->Tick(engine_.input());
         Uint64 now = SDL_GetPerformanceCounter();
@@ -164,6 +235,20 @@ public:
 
     int exitCode() const { return exitCode_; }
 
+    // Minimised, hidden or in the background: the saves are written, the sound and the game's time stop; back in
+    // front, the game goes on where it was, its next step one frame long.
+    void Pause() {
+        flushSaves_();
+        audio_.SetDevicePaused(true);
+        paused_ = true;
+    }
+    void Resume() {
+        if (!paused_) return;
+        paused_ = false;
+        audio_.SetDevicePaused(false);
+        last_ = SDL_GetPerformanceCounter() - SDL_GetPerformanceFrequency() / 60;
+    }
+
 private:
     bool Stop(int code) {
         flushSaves_();
@@ -173,6 +258,7 @@ private:
 
     const app::Options& o_;
     Engine& engine_;
+    AudioSystem& audio_;
     app::ScriptedInput& script_;
     app::Tracer& tracer_;
     app::AutoplayBot* bot_;
@@ -182,12 +268,17 @@ private:
     Uint64 last_ = 0;
     int frame_ = 0;
     int exitCode_ = 0;
+    bool paused_ = false;
 };
 
-int RunWindow(WindowRun& run) {
+int RunWindow(WindowRun& run, const app::Options& options, AudioSystem& audio) {
     if (int code = run.Open()) return code;
+    app::OpenSoundCard(options, audio);
 #ifdef __EMSCRIPTEN__
-    app::RunBrowserFrames([&run] { return run.Frame(); });  // does not return: the page drives the frames
+    // Does not return: the page drives the frames, and says when it is hidden and shown again.
+    app::RunBrowserFrames({.frame = [&run] { return run.Frame(); },
+                           .pause = [&run] { run.Pause(); },
+                           .resume = [&run] { run.Resume(); }});
 #else
     while (run.Frame()) {
     }
@@ -244,16 +335,36 @@ static int RunGame(int argc, char** argv) {
         std::cerr << "quickstep: cannot create the data directory " << filesDir << ": " << ec.message() << "\n";
         return 2;
     }
+    // One game per files directory: a second one would overwrite the first one's progress with its own.
+    DirectoryLock dataLock;
+    if (std::string why; !dataLock.Acquire(filesDir, 0, why)) {
+        std::cerr << "quickstep: " << (why == "in use" ? "the data directory " + filesDir + " is in use by another running game" : why)
+                  << "\n";
+        return 2;
+    }
     Paths::SetPersistentDataPath(filesDir);
     Debug::SetLogFile((std::filesystem::path(filesDir) / "quickstep.log").string());
+    // A flush a crash cut short is finished before anything reads the save (or records it).
+    DataSerializer::Open();
+    if (!replay.PlaceSave(DataSerializer::SaveDirectoryPath(), error)) {
+        std::cerr << "quickstep: " << error << "\n";
+        return 2;
+    }
     RemoteEntries remoteApplied = ApplyRemoteValues(options, filesDir, replay.replay());
-    if (!replay.StartRecording(options, remoteApplied, error)) {
+    if (!replay.StartRecording(options, remoteApplied, DataSerializer::SaveDirectoryPath(), error)) {
         std::cerr << "quickstep: " << error << "\n";
         return 2;
     }
 
-    // The desktop stand-ins of the outside services, for the whole run.
-    JsonLinesAnalytics analytics(filesDir);
+    // The desktop stand-ins of the outside services, for the whole run. Analytics wait for the consent module's
+    // answer (it comes with the ad SDK) and obey it.
+    JsonLinesAnalytics analyticsFile(filesDir);
+    const ConsentModule* consentModule = nullptr;
+    ConsentGatedAnalytics analytics(analyticsFile, [&consentModule] {
+        using Gate = ConsentGatedAnalytics::Gate;
+        if (!consentModule || !consentModule->IsCompleted()) return Gate::Hold;
+        return consentModule->AnalyticsConsent() ? Gate::Send : Gate::Drop;
+    });
     AnalyticsUtil::SetService(&analytics);
     DesktopNativePlugin nativePlugin(StoreSettings::Load().storeUrl);
     nativePlugin.SetUnattended(options.headless || options.autoplay);
@@ -279,6 +390,8 @@ static int RunGame(int argc, char** argv) {
                   options.consent.empty() ? std::nullopt : ParseConsentRegion(options.consent));
     ConsentDialogUI::Presenter consentDialog;
     ads.consent().SetPresenter(&consentDialog);
+    consentModule = &ads.consent();
+    ads.consent().onDialogClosed.Add([&analytics] { analytics.Settle(); });
     GameScene::AddBuildStep(NoRewardVideoMessageUtil::HostObjectName, [] { NoRewardVideoMessageUtil::CreateHost(); });
     AppStart::Install();
     RegisterGameFlow();
@@ -362,13 +475,21 @@ static int RunGame(int argc, char** argv) {
     tracer.Provide("sounds", [&audio] { return app::SoundsThisFrame(audio); });
 
     // Save data reaches storage whenever the application goes to the background or quits.
-    auto flushSaves = [] { SaveData::OnApplicationQuit(); };
+    auto flushSaves = [&analytics] {
+        SaveData::OnApplicationQuit();
+        analytics.Settle();
+    };
     std::optional<app::AutoplayBot> bot;
     if (options.autoplay) {
         const AdsMode mode = ParseAdsMode(options.ads).value_or(AdsMode::Settings);
+        std::unique_ptr<app::DodgePilot> pilot = std::make_unique<app::PlannerPilot>();
+        if (options.autoplayHuman) pilot = app::MakeHumanPilot(options.seed);
         bot.emplace(app::AutoplayOptions{.lean = options.autoplayLean,
                                          .videos = mode == AdsMode::Reward || mode == AdsMode::Ready,
-                                         .closeFinishedVideo = mode == AdsMode::Ready});
+                                         .closeFinishedVideo = mode == AdsMode::Ready,
+                                         .claimAnyTime = options.autoplayClaimAnyTime,
+                                         .seed = options.seed},
+                    std::move(pilot));
     }
     app::AutoplayBot* botPtr = bot ? &*bot : nullptr;
     int code = 0;
@@ -379,8 +500,8 @@ static int RunGame(int argc, char** argv) {
         // A screenshot without --frames is taken after a short warm-up, so the scene has settled.
         if (!options.screenshot.empty() && !options.frames) options.frames = 30;
         // In the browser main never returns (the page calls the frames), so everything here stays alive.
-        WindowRun run(options, engine, script, tracer, botPtr, replay, flushSaves);
-        code = RunWindow(run);
+        WindowRun run(options, engine, audio, script, tracer, botPtr, replay, flushSaves);
+        code = RunWindow(run, options, audio);
     }
     if (!audio.FinishRecording(error) || !replay.FinishRecording(error)) {
         std::cerr << "quickstep: " << error << "\n";

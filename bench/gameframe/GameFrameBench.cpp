@@ -1,38 +1,41 @@
-// Frame cost of the Game scene as it is played (arena, player, the stage's enemies, aim lines and bullets, the HUD's
-// coin counter and progress gauge and every screen, run by the game controller, played by the --autoplay bot)
-// against a bare SDL2 + GL loop that only clears and swaps a window of the same size, measured side by side in
-// one run, with the heap allocations per frame of both.
+// Frame cost of every screen of the game as a player gets it (the frame from the event poll to the swap's return:
+// the game's update, UI and rendering together) against a bare SDL2 + GL loop that only clears and swaps a window
+// of the same size, alternating rounds in one process, with the heap allocations per frame of our code.
 //
-//   game_frame_bench [--rounds R] [--frames N] [--level L --stage S] [--screenshots DIR] [--where]
+//   game_frame_bench [--rounds R] [--frames N] [--screens a,b,...] [--sizes 540x960,1080x1920] [--threads default,2]
+//                    [--level L --stage S] [--heaviest L-S | --find-heaviest] [--screenshots DIR] [--where] [--list]
 //
-// Without --level it plays level 5 from its first stage, a whole level with its stage moves and clear screen, and
-// the heaviest stage of the shipped level table (the most draw calls once the enemies aim) on to its level's end.
-// llvmpipe reads LP_NUM_THREADS when the context is made, so every thread setting runs in a child process of its
-// own: the default threads and LP_NUM_THREADS=2, unless LP_NUM_THREADS is set. --screenshots writes
-// DIR/level_L_stage_S.png of the last measured frame (fixed 1/60 s steps and a fixed seed, so runs compare).
-// --where prints the call stacks of the game frames' operator new calls, most frequent first (binary+offset for
-// addr2line, and the symbol).
+// The screens: a played stage (level 5 stage 2 and the heaviest stage of the level table by draw calls, the
+// --autoplay bot playing), the continue screen (level 5 stage 2 left alone until the player dies), the clear
+// screen from its coin flight through the confetti, each unlock dialog and the skin gauge, the room, its
+// decoration panel, the shop on each tab (over the room), the settings window and the rewarded video's overlay.
+// llvmpipe reads LP_NUM_THREADS when the context is made, so each window size and thread setting runs in a child
+// process of its own; the parent prints one table. --screenshots writes DIR/<screen>_<w>x<h>.png of the last
+// measured frame (fixed 1/60 s steps and a fixed seed, so runs compare). --where prints the call stacks of the game
+// frames' operator new calls, most frequent first.
 #include <cxxabi.h>
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <map>
-#include <thread>
-
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AllocationCounter.h"
 #include "FrameCost.h"
 #include "MallocCounter.h"
+#include "app/quickstep/UiGallery.h"
 #include "app/quickstep/bot/AutoplayBot.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -42,24 +45,43 @@
 #include "game/core/data/LevelData.h"
 #include "game/flow/GameController.h"
 #include "game/flow/GameFlowScene.h"
+#include "game/persistence/DataSerializer.h"
 #include "game/persistence/SaveData.h"
+#include "game/room/RoomScene.h"
+#include "game/room/RoomSceneParts.h"
+#include "game/room/RoomUiController.h"
+#include "game/services/AdStartup.h"
+#include "game/services/AdUtil.h"
 #include "game/services/NoRewardVideoMessageUtil.h"
-#include "game/ui/SettingUI.h"
 #include "game/ui/UiController.h"
 
 using namespace qs;
 
 namespace {
 
-constexpr int kWarmupFrames = 90;  // the enemies arrive and start aiming, so frames carry lines and bullets
+constexpr int kPlayWarmupFrames = 90;  // the enemies arrive and start aiming, so frames carry lines and bullets
 
 struct Options {
-    int rounds = 10, frames = 240;  // 2,400 frames: level 5 from stage 1 to its clear screen and on
-    int level = 0, stage = 0;  // 0: level 5 from stage 1 and the heaviest stage
+    int rounds = 3, frames = 40;
+    std::vector<std::string> screens;  // empty: all
+    std::vector<std::pair<int, int>> sizes{{540, 960}, {1080, 1920}};
+    std::vector<std::string> threads{"default", "2"};
+    int level = 0, stage = 0;  // an extra played stage
+    // The heaviest stage of the level table by draw calls once its enemies aim, as --find-heaviest last found it.
+    int heavyLevel = 28, heavyStage = 5;
     std::string screenshots;
     bool where = false;
-    bool child = false;        // measure in this process only
+    bool child = false;
+    int width = 540, height = 960;  // the child's window
 };
+
+std::vector<std::string> Split(const std::string& s, char sep) {
+    std::vector<std::string> out;
+    std::stringstream in(s);
+    for (std::string part; std::getline(in, part, sep);)
+        if (!part.empty()) out.push_back(part);
+    return out;
+}
 
 // --where: the call stacks of operator new while recording is on, into a buffer made beforehand.
 namespace where {
@@ -109,10 +131,9 @@ std::string Describe(void* pc) {
     return file + buf + " " + name;
 }
 
-// The stacks, most frequent first; the first frames (the hook and the allocator) are left out.
-void Print(size_t frames) {
+// The stacks of one screen's frames, most frequent first; the first frames (the hook and the allocator) are left out.
+void Print(const char* screen, size_t frames) {
     g_on = false;
-    bench::SetAllocationHook(nullptr);
     const size_t n = std::min(g_count.load(), kMax);
     std::map<std::vector<void*>, size_t> counts;
     size_t other = 0;
@@ -127,52 +148,65 @@ void Print(size_t frames) {
     std::vector<std::pair<size_t, const std::vector<void*>*>> sorted;
     for (const auto& [stack, c] : counts) sorted.push_back({c, &stack});
     std::sort(sorted.begin(), sorted.end(), [](auto& a, auto& b) { return a.first > b.first; });
-    std::printf("\noperator new in %zu game frames: %zu on the main thread, %zu on others (the driver's)\n", frames,
-                n - other, other);
-    for (size_t i = 0; i < sorted.size() && i < 60; ++i) {
+    std::printf("\n%s: operator new in %zu frames: %zu on the main thread, %zu on others\n", screen, frames, n - other, other);
+    for (size_t i = 0; i < sorted.size() && i < 20; ++i) {
         std::printf("\n%.2f per frame (%zu):\n", double(sorted[i].first) / double(frames), sorted[i].first);
         for (void* pc : *sorted[i].second) std::printf("    %s\n", Describe(pc).c_str());
     }
+    g_count = 0;
 }
 }  // namespace where
+
+// What a screen's set-up leaves running while it is measured.
+struct Session {
+    Engine& engine;
+    GlBackend& gl;
+    std::optional<app::AutoplayBot> bot;
+};
+
+std::string ScreenShown(Engine& engine) {
+    if (UiController* ui = UiController::Current()) return std::string(ui->ScreenName());
+    if (RoomUiController* room = engine.world().FindObjectOfType<RoomUiController>()) return std::string(RoomScreenName(*room));
+    return {};
+}
+
+// Steps (without drawing) until done() holds, at most `limit` frames; the bot plays meanwhile when there is one.
+bool StepUntil(Session& s, const std::function<bool()>& done, int limit) {
+    for (int i = 0; i < limit; ++i) {
+        if (done()) return true;
+        if (s.bot) s.bot->Tick(s.engine.input());
+        s.engine.Step(1.f / 60.f);
+    }
+    return done();
+}
+
+void Steps(Session& s, int n) {
+    StepUntil(s, [] { return false; }, n);
+}
+
+bool LoadScene(Session& s, const std::string& name) {
+    s.bot.reset();
+    return s.engine.scenes().LoadNow(s.engine, name);
+}
+
+bool PlayStage(Session& s, int level, int stage, bool bot) {
+    if (!LoadScene(s, GameScene::SceneName)) return false;
+    GameController* game = GameController::Current();
+    if (!game || !game->StartAt(level, stage, BonusLevelType::None)) return false;
+    if (bot) s.bot.emplace();
+    return true;
+}
+
+bool OnScreen(Session& s, const char* screen, int limit) {
+    return StepUntil(s, [&] { return ScreenShown(s.engine) == screen; }, limit);
+}
 
 struct StageId {
     int level = 0, stage = 0;
 };
 
-// The screens the measured frames showed, in order of first appearance.
-struct ScreensSeen {
-    std::vector<std::string> names;
-    int levelStart = 0, levelEnd = 0, stageEnd = 0;
-    void Note() {
-        if (UiController* ui = UiController::Current()) {
-            std::string name(ui->ScreenName());
-            if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
-        }
-        if (GameController* game = GameController::Current()) {
-            levelEnd = SaveData::Level();
-            stageEnd = game->curStage();
-        }
-    }
-};
-
-// A fresh Game scene, as the executable builds it, jumped straight into play of the stage; the bot plays the
-// warm-up frames.
-bool LoadStage(Engine& engine, StageId id, std::optional<app::AutoplayBot>& bot) {
-    bot.reset();
-    if (!engine.scenes().LoadNow(engine, GameScene::SceneName)) return false;
-    GameController* game = GameController::Current();
-    if (!game || !game->StartAt(id.level, id.stage, BonusLevelType::None)) return false;
-    bot.emplace();
-    for (int i = 0; i < kWarmupFrames; ++i) {
-        bot->Tick(engine.input());
-        engine.Step(1.f / 60.f);
-    }
-    return true;
-}
-
-// The stage of the default level table that draws the most (draw calls, then triangles) after the warm-up.
-StageId FindHeaviestStage(Engine& engine, GlBackend& gl, std::optional<app::AutoplayBot>& bot) {
+// The stage of the default level table that draws the most (draw calls, then triangles) once its enemies aim.
+StageId FindHeaviestStage(Session& s) {
     const auto* pack = Resources::Load<LevelMasterPack>(LevelMasterPack::ResourceName);
     const LevelMaster* master = pack ? pack->Get() : nullptr;
     StageId best{5, 2};
@@ -180,18 +214,85 @@ StageId FindHeaviestStage(Engine& engine, GlBackend& gl, std::optional<app::Auto
     if (!master) return best;
     for (int l = 1; l <= master->LevelNum(); ++l) {
         const LevelData* level = master->GetLevel(l);
-        for (int s = 1; level && s <= int(level->stages.size()); ++s) {
-            if (!LoadStage(engine, {l, s}, bot)) continue;
-            gl.Draw(engine);
-            const RenderStats& st = gl.renderer().stats();
-            long score = long(st.drawCalls) * 1000000L + st.triangles;
+        for (int st = 1; level && st <= int(level->stages.size()); ++st) {
+            if (!PlayStage(s, l, st, true)) continue;
+            Steps(s, kPlayWarmupFrames);
+            s.gl.Draw(s.engine);
+            const RenderStats& stats = s.gl.renderer().stats();
+            long score = long(stats.drawCalls) * 1000000L + stats.triangles;
             if (score > bestScore) {
                 bestScore = score;
-                best = {l, s};
+                best = {l, st};
             }
         }
     }
     return best;
+}
+
+struct BenchScreen {
+    std::string name;
+    std::function<bool(Session&)> setUp;  // false: the screen could not be reached
+};
+
+std::vector<BenchScreen> AllScreens(const Options& o, StageId heavy) {
+    auto play = [](int level, int stage) {
+        return [level, stage](Session& s) {
+            if (!PlayStage(s, level, stage, true)) return false;
+            Steps(s, kPlayWarmupFrames);
+            return true;
+        };
+    };
+    auto gallery = [](const char* scene) {
+        return [scene](Session& s) {
+            if (!LoadScene(s, scene)) return false;
+            Steps(s, 30);  // past the pop-in
+            return true;
+        };
+    };
+    auto room = [](std::function<void(RoomUiController&)> open, const char* screen) {
+        return [open, screen](Session& s) {
+            if (!LoadScene(s, "Room")) return false;
+            Steps(s, 2);
+            RoomUiController* ui = s.engine.world().FindObjectOfType<RoomUiController>();
+            if (!ui) return false;
+            if (open) open(*ui);
+            Steps(s, 40);  // the camera glides and the panels settle
+            return ScreenShown(s.engine) == screen;
+        };
+    };
+    std::vector<BenchScreen> all{
+        {"play 5-2", play(5, 2)},
+        {"play " + std::to_string(heavy.level) + "-" + std::to_string(heavy.stage), play(heavy.level, heavy.stage)},
+        {"continue", [](Session& s) { return PlayStage(s, 5, 2, false) && OnScreen(s, "continue", 3000) && (Steps(s, 20), true); }},
+        {"clear",
+         [](Session& s) {
+             const auto* pack = Resources::Load<LevelMasterPack>(LevelMasterPack::ResourceName);
+             const LevelData* level = pack && pack->Get() ? pack->Get()->GetLevel(5) : nullptr;
+             if (!level || !PlayStage(s, 5, level->StageNum(), true) || !OnScreen(s, "clear", 6000)) return false;
+             s.bot.reset();  // left alone: the flight, the gauge and the confetti play on their own
+             return true;
+         }},
+        {"weapon_dialog", gallery("UiGallery.NewWeapon")},
+        {"skin_dialog", gallery("UiGallery.NewSkin")},
+        {"enemy_skin_dialog", gallery("UiGallery.NewEnemySkin")},
+        {"skin_gauge", gallery("UiGallery.SkinGauge")},
+        {"room", room({}, "room")},
+        {"room_custom", room([](RoomUiController& ui) { ui.OpenRoomCustom(); }, "room_custom")},
+        {"shop_player_skin", room([](RoomUiController& ui) { ui.OpenShop(0); }, "shop_player_skin")},
+        {"shop_weapon", room([](RoomUiController& ui) { ui.OpenShop(1); }, "shop_weapon")},
+        {"shop_enemy_skin", room([](RoomUiController& ui) { ui.OpenShop(2); }, "shop_enemy_skin")},
+        {"settings", gallery("UiGallery.Settings")},
+        {"video",
+         [](Session& s) {
+             if (!LoadScene(s, GameScene::SceneName)) return false;
+             if (!StepUntil(s, [] { return AdUtil::IsRewardBasedVideoLoaded(); }, 1200)) return false;
+             AdUtil::ShowRewardBasedVideo(AdPlacement::ReviveFree, [](bool, bool) {});
+             Steps(s, 30);
+             return true;
+         }},
+    };
+    if (o.level > 0) all.insert(all.begin(), {"play " + std::to_string(o.level) + "-" + std::to_string(o.stage), play(o.level, o.stage)});
+    return all;
 }
 
 // Per-frame operator new counts: the mean, the median, the largest, and how many frames had none.
@@ -216,115 +317,196 @@ FrameNews Summarize(std::vector<size_t> v) {
     return r;
 }
 
-void MeasureStage(Engine& engine, GlBackend& gl, StageId id, const Options& o) {
-    std::optional<app::AutoplayBot> bot;
-    if (!LoadStage(engine, id, bot)) {
-        std::printf("level %d stage %d: not in the level table\n", id.level, id.stage);
-        return;
-    }
-    ScreensSeen seen;
-    seen.names.reserve(16);
-    seen.levelStart = SaveData::Level();
-    bench::FrameCost cost = bench::MeasureFrameCost(engine, gl, o.rounds, o.frames, {bench::AllocationCount, bench::MallocCount},
-                                                    [&](Input& input) {
-                                                        where::g_on = false;
-                                                        seen.Note();
-                                                        bot->Tick(input);
-                                                        where::g_on = o.where;
-                                                    });
-    where::g_on = false;
-    const RenderStats& s = gl.renderer().stats();
-    const char* threads = std::getenv("LP_NUM_THREADS");
-    std::printf("\nGame scene, level %d from stage %d (LP_NUM_THREADS=%s): window %dx%d, %d renderers, %d draw calls, %d triangles in the last frame\n",
-                id.level, id.stage, threads ? threads : "default", gl.window().pixelWidth(), gl.window().pixelHeight(),
-                int(engine.Service<RenderRegistry>().renderers.size()), s.drawCalls, s.triangles);
-    std::string screens;
-    for (const std::string& n : seen.names) screens += (screens.empty() ? "" : " ") + n;
-    std::printf("played          : from level %d stage %d to level %d stage %d; screens: %s\n", seen.levelStart, id.stage,
-                seen.levelEnd, seen.stageEnd, screens.c_str());
-    bench::PrintFrameCost(cost, o.rounds, o.frames);
-    const FrameNews news = Summarize(cost.newsPerFrame);
-    std::printf("operator new    : %zu of %zu game frames allocate nothing; median %zu, most %zu in one frame\n",
-                news.zeroFrames, news.frames, news.median, news.max);
-    std::printf("RESULT %d %d %s %.3f %.3f %.2f %.2f %.2f %.2f %.2f %.2f %.2f %zu %zu\n", id.level, id.stage,
-                threads ? threads : "default", cost.bareMs, cost.gameMs, cost.ratio(), cost.news.bare, cost.news.game,
-                cost.news.gameRender, cost.mallocs.bare, cost.mallocs.game, cost.mallocs.gameRender, news.zeroFrames,
-                news.frames);
-    if (o.where) where::Print(size_t(o.rounds) * size_t(o.frames) + 30);
-    if (!o.screenshots.empty()) {
-        std::string path = o.screenshots + "/level_" + std::to_string(id.level) + "_stage_" + std::to_string(id.stage) + ".png";
-        std::printf("screenshot      : %s%s\n", path.c_str(), gl.Screenshot(path) ? "" : " (failed)");
-    }
+// A fresh install for each screen: saved progress would change the offers and the screens.
+void FreshSaves(const std::filesystem::path& dir) {
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    Paths::SetPersistentDataPath(dir.string());
+    DataSerializer::ResetInstance();
 }
 
 int RunHere(const Options& o) {
-    // A fresh install each run: saved progress would change the offers between stages.
     const std::filesystem::path dataDir =
         std::filesystem::temp_directory_path() / ("quickstep-bench-" + std::to_string(getpid()));
-    std::filesystem::remove_all(dataDir);
-    std::filesystem::create_directories(dataDir);
-    Paths::SetPersistentDataPath(dataDir.string());
+    FreshSaves(dataDir);
     Debug::SetEchoToStderr(false);
     if (o.where) where::Start();
+    const char* threads = std::getenv("LP_NUM_THREADS");
     int code = 0;
     {
         Engine engine;
+        engine.random().Seed(1);
         GlBackend gl;
-        if (!bench::OpenMeasuringWindow(gl, "game frame bench")) return 1;
+        if (!bench::OpenMeasuringWindow(gl, "game frame bench", o.width, o.height)) return 1;
         gl.PollEvents(engine.input());
-        // The Game scene as the executable builds it (without an ad service: no video is ever ready).
+        // The scenes as the executable builds them, with a video always ready (the viewer closes it).
         RegisterGameScene();
-        GameScene::AddBuildStep("Settings", [] { SettingUI::CreateOnOwnCanvas(); });
+        RegisterRoomScene();
+        AdStartup ads(engine, AdsMode::Ready, 1);
         GameScene::AddBuildStep(NoRewardVideoMessageUtil::HostObjectName, [] { NoRewardVideoMessageUtil::CreateHost(); });
         RegisterGameFlow();
-        std::vector<StageId> stages;
-        if (o.level > 0) {
-            stages.push_back({o.level, o.stage > 0 ? o.stage : 1});
-        } else {
-            stages.push_back({5, 1});
-            std::optional<app::AutoplayBot> bot;
-            StageId heavy = FindHeaviestStage(engine, gl, bot);
-            std::printf("heaviest stage  : level %d stage %d\n", heavy.level, heavy.stage);
-            if (heavy.level != 5 || heavy.stage != 1) stages.push_back(heavy);
+        app::RegisterUiGalleryScenes();
+        Session session{engine, gl, {}};
+        StageId heavy{o.heavyLevel, o.heavyStage};
+        const bool wantsHeavy =
+            o.screens.empty() || std::find(o.screens.begin(), o.screens.end(), "heaviest") != o.screens.end();
+        if (heavy.level == 0 && wantsHeavy) {
+            heavy = FindHeaviestStage(session);
+            std::printf("HEAVIEST %d %d\n", heavy.level, heavy.stage);
         }
-        for (StageId id : stages) MeasureStage(engine, gl, id, o);
-        if (stages.empty()) code = 1;
+        if (heavy.level == 0) heavy = {5, 2};
+        const std::string heavyName = "play " + std::to_string(heavy.level) + "-" + std::to_string(heavy.stage);
+        for (const BenchScreen& screen : AllScreens(o, heavy)) {
+            const bool extra = o.level > 0 && screen.name == "play " + std::to_string(o.level) + "-" + std::to_string(o.stage);
+            const bool asked = o.screens.empty() || extra ||
+                               std::find(o.screens.begin(), o.screens.end(), screen.name) != o.screens.end() ||
+                               (screen.name == heavyName && wantsHeavy);
+            if (!asked) continue;
+            FreshSaves(dataDir);
+            if (!screen.setUp(session)) {
+                std::printf("SKIPPED %s: the screen was not reached\n", screen.name.c_str());
+                code = 1;
+                continue;
+            }
+            const std::string before = ScreenShown(engine);
+            bench::FrameCost cost = bench::MeasureFrameCost(engine, gl, o.rounds, o.frames, {bench::AllocationCount, bench::MallocCount},
+                                                            [&](Input& input) {
+                                                                where::g_on = false;
+                                                                if (session.bot) session.bot->Tick(input);
+                                                                where::g_on = o.where;
+                                                            });
+            where::g_on = false;
+            const std::string after = ScreenShown(engine);
+            const FrameNews news = Summarize(cost.newsPerFrame);
+            const RenderStats& st = gl.renderer().stats();
+            std::string shown = before == after ? before : before + ">" + after;
+            if (shown.empty()) shown = "-";
+            std::printf("RESULT|%s|%dx%d|%s|%.3f|%.3f|%.3f|%.3f|%zu|%zu|%.2f|%d|%d|%s\n", screen.name.c_str(), gl.window().pixelWidth(),
+                        gl.window().pixelHeight(), threads ? threads : "default", cost.bareMs, cost.gameMs, cost.gameRenderMs,
+                        news.mean, news.median, news.zeroFrames * 1000 / std::max<size_t>(1, news.frames), cost.mallocs.game,
+                        st.drawCalls, st.triangles, shown.c_str());
+            std::fflush(stdout);
+            if (o.where) where::Print(screen.name.c_str(), size_t(o.rounds) * size_t(o.frames) + 30);
+            if (!o.screenshots.empty()) {
+                std::string file = screen.name;
+                std::replace(file.begin(), file.end(), ' ', '_');
+                std::string path = o.screenshots + "/" + file + "_" + std::to_string(o.width) + "x" + std::to_string(o.height) + ".png";
+                if (!gl.Screenshot(path)) std::printf("screenshot %s failed\n", path.c_str());
+            }
+        }
+        LoadScene(session, "Room");  // the last screen's objects go before the services they use
     }
     std::filesystem::remove_all(dataDir);
     return code;
 }
 
 struct Result {
-    int level = 0, stage = 0;
-    char threads[16] = {};
-    double bareMs = 0, gameMs = 0, ratio = 0;
-    double newBare = 0, newGame = 0, newRender = 0, mallocBare = 0, mallocGame = 0, mallocRender = 0;
-    size_t zeroFrames = 0, frames = 0;
+    std::string screen, size, threads, shown;
+    double bareMs = 0, gameMs = 0, renderMs = 0, newsMean = 0, mallocs = 0;
+    size_t newsMedian = 0, zeroPermille = 0;
+    int drawCalls = 0, triangles = 0;
+    double ratio() const { return bareMs > 0 ? gameMs / bareMs : 0; }
 };
 
-// Runs this program as a child with the given LP_NUM_THREADS (nullptr: unset), echoing its output.
-bool RunChild(const char* self, const Options& o, const char* threads, std::vector<Result>& results) {
-    if (threads) setenv("LP_NUM_THREADS", threads, 1);
-    else unsetenv("LP_NUM_THREADS");
+std::optional<Result> ParseResult(const std::string& line) {
+    if (line.rfind("RESULT|", 0) != 0) return std::nullopt;
+    std::vector<std::string> f;
+    std::stringstream in(line.substr(7));
+    for (std::string part; std::getline(in, part, '|');) f.push_back(part);
+    if (f.size() != 13) return std::nullopt;
+    Result r;
+    r.screen = f[0];
+    r.size = f[1];
+    r.threads = f[2];
+    r.bareMs = std::atof(f[3].c_str());
+    r.gameMs = std::atof(f[4].c_str());
+    r.renderMs = std::atof(f[5].c_str());
+    r.newsMean = std::atof(f[6].c_str());
+    r.newsMedian = size_t(std::atol(f[7].c_str()));
+    r.zeroPermille = size_t(std::atol(f[8].c_str()));
+    r.mallocs = std::atof(f[9].c_str());
+    r.drawCalls = std::atoi(f[10].c_str());
+    r.triangles = std::atoi(f[11].c_str());
+    r.shown = f[12];
+    while (!r.shown.empty() && (r.shown.back() == '\n' || r.shown.back() == '\r')) r.shown.pop_back();
+    return r;
+}
+
+// Runs this program as a child for one window size and thread setting, echoing what it prints besides results.
+bool RunChild(const char* self, const Options& o, int w, int h, const std::string& threads, std::vector<Result>& results,
+              StageId& heavy) {
+    if (threads == "default")
+        unsetenv("LP_NUM_THREADS");
+    else
+        setenv("LP_NUM_THREADS", threads.c_str(), 1);
     std::string cmd = std::string("'") + self + "' --child --rounds " + std::to_string(o.rounds) + " --frames " +
-                      std::to_string(o.frames);
+                      std::to_string(o.frames) + " --sizes " + std::to_string(w) + "x" + std::to_string(h);
+    if (!o.screens.empty()) {
+        cmd += " --screens '";
+        for (size_t i = 0; i < o.screens.size(); ++i) cmd += (i ? "," : "") + o.screens[i];
+        cmd += "'";
+    }
     if (o.level > 0) cmd += " --level " + std::to_string(o.level) + " --stage " + std::to_string(o.stage);
+    if (heavy.level > 0) cmd += " --heaviest " + std::to_string(heavy.level) + "-" + std::to_string(heavy.stage);
     if (!o.screenshots.empty()) cmd += " --screenshots '" + o.screenshots + "'";
     if (o.where) cmd += " --where";
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return false;
-    char line[512];
+    char line[1024];
     while (std::fgets(line, sizeof line, p)) {
-        Result r;
-        if (std::sscanf(line, "RESULT %d %d %15s %lf %lf %lf %lf %lf %lf %lf %lf %lf %zu %zu", &r.level, &r.stage,
-                        r.threads, &r.bareMs, &r.gameMs, &r.ratio, &r.newBare, &r.newGame, &r.newRender,
-                        &r.mallocBare, &r.mallocGame, &r.mallocRender, &r.zeroFrames, &r.frames) == 14)
-            results.push_back(r);
-        else
+        if (auto r = ParseResult(line)) {
+            std::fprintf(stderr, "  %-18s %-9s %-7s %6.2fx\n", r->screen.c_str(), r->size.c_str(), r->threads.c_str(), r->ratio());
+            results.push_back(*r);
+        } else if (std::sscanf(line, "HEAVIEST %d %d", &heavy.level, &heavy.stage) == 2) {
+        } else {
             std::fputs(line, stdout);
+        }
     }
     std::fflush(stdout);
     return pclose(p) == 0;
+}
+
+void PrintTable(const Options& o, const std::vector<Result>& results) {
+    std::vector<std::string> screens, columns;
+    for (const Result& r : results) {
+        if (std::find(screens.begin(), screens.end(), r.screen) == screens.end()) screens.push_back(r.screen);
+        std::string col = r.size + " " + r.threads;
+        if (std::find(columns.begin(), columns.end(), col) == columns.end()) columns.push_back(col);
+    }
+    auto find = [&](const std::string& screen, const std::string& col) -> const Result* {
+        for (const Result& r : results)
+            if (r.screen == screen && r.size + " " + r.threads == col) return &r;
+        return nullptr;
+    };
+    std::printf("\nWhole frame (event poll to swap) of each screen in bare clear-and-swap frames of the same window; median of %d "
+                "alternating rounds x %d frames.\n", o.rounds, o.frames);
+    std::printf("Threads: llvmpipe's default, or LP_NUM_THREADS=2. new/frame: operator new calls per game frame (mean; the bot's "
+                "own left out).\n\n");
+    std::printf("| screen |");
+    for (const std::string& c : columns) std::printf(" %s |", c.c_str());
+    std::printf(" new/frame | ms at %s |\n|---|", columns.empty() ? "" : columns.front().c_str());
+    for (size_t i = 0; i < columns.size(); ++i) std::printf("---|");
+    std::printf("---|---|\n");
+    for (const std::string& s : screens) {
+        std::printf("| %s |", s.c_str());
+        double newsMax = 0;
+        for (const std::string& c : columns) {
+            const Result* r = find(s, c);
+            if (r) {
+                std::printf(" %.2fx |", r->ratio());
+                newsMax = std::max(newsMax, r->newsMean);
+            } else {
+                std::printf(" - |");
+            }
+        }
+        const Result* first = columns.empty() ? nullptr : find(s, columns.front());
+        std::printf(" %.2f |", newsMax);
+        if (first)
+            std::printf(" %.2f / %.2f bare |\n", first->gameMs, first->bareMs);
+        else
+            std::printf(" - |\n");
+    }
+    std::printf("\nGoal: <= 3x with the default threads, <= 5x with 2 threads, 0 operator new in a steady frame.\n");
 }
 
 }  // namespace
@@ -332,33 +514,51 @@ bool RunChild(const char* self, const Options& o, const char* threads, std::vect
 int main(int argc, char** argv) {
     Options o;
     for (int i = 1; i < argc; ++i) {
-        auto next = [&] { return i + 1 < argc ? argv[++i] : "0"; };
-        if (!std::strcmp(argv[i], "--rounds")) o.rounds = std::max(1, std::atoi(next()));
-        else if (!std::strcmp(argv[i], "--frames")) o.frames = std::max(1, std::atoi(next()));
-        else if (!std::strcmp(argv[i], "--level")) o.level = std::atoi(next());
-        else if (!std::strcmp(argv[i], "--stage")) o.stage = std::atoi(next());
-        else if (!std::strcmp(argv[i], "--screenshots")) o.screenshots = next();
-        else if (!std::strcmp(argv[i], "--where")) o.where = true;
-        else if (!std::strcmp(argv[i], "--child")) o.child = true;
-        else {
-            std::fprintf(stderr, "usage: game_frame_bench [--rounds R] [--frames N] [--level L --stage S] [--screenshots DIR] [--where]\n");
+        auto next = [&] { return i + 1 < argc ? std::string(argv[++i]) : std::string(); };
+        std::string a = argv[i];
+        if (a == "--rounds") o.rounds = std::max(1, std::atoi(next().c_str()));
+        else if (a == "--frames") o.frames = std::max(1, std::atoi(next().c_str()));
+        else if (a == "--screens") o.screens = Split(next(), ',');
+        else if (a == "--sizes") {
+            o.sizes.clear();
+            for (const std::string& s : Split(next(), ',')) {
+                int w = 0, h = 0;
+                if (std::sscanf(s.c_str(), "%dx%d", &w, &h) == 2 && w > 0 && h > 0) o.sizes.push_back({w, h});
+            }
+        } else if (a == "--threads") o.threads = Split(next(), ',');
+        else if (a == "--level") o.level = std::atoi(next().c_str());
+        else if (a == "--stage") o.stage = std::atoi(next().c_str());
+        else if (a == "--heaviest") std::sscanf(next().c_str(), "%d-%d", &o.heavyLevel, &o.heavyStage);
+        else if (a == "--find-heaviest") o.heavyLevel = o.heavyStage = 0;
+        else if (a == "--screenshots") o.screenshots = next();
+        else if (a == "--where") o.where = true;
+        else if (a == "--child") o.child = true;
+        else if (a == "--list") {
+            for (const BenchScreen& s : AllScreens(o, {0, 0})) std::printf("%s\n", s.name == "play 0-0" ? "heaviest" : s.name.c_str());
+            return 0;
+        } else {
+            std::fprintf(stderr,
+                         "usage: game_frame_bench [--rounds R] [--frames N] [--screens a,b,...] [--sizes WxH,...] [--threads default,2]\n"
+                         "                        [--level L --stage S] [--heaviest L-S | --find-heaviest] [--screenshots DIR] [--where] [--list]\n");
             return 2;
         }
     }
-    if (o.child || std::getenv("LP_NUM_THREADS")) return RunHere(o);
-
+    if (o.level > 0 && o.stage <= 0) o.stage = 1;
+    if (o.sizes.empty() || o.threads.empty()) {
+        std::fprintf(stderr, "game_frame_bench: no window size or thread setting to run\n");
+        return 2;
+    }
+    if (o.child) {
+        o.width = o.sizes.front().first;
+        o.height = o.sizes.front().second;
+        return RunHere(o);
+    }
     std::vector<Result> results;
-    bool ok = RunChild(argv[0], o, nullptr, results);
-    ok = RunChild(argv[0], o, "2", results) && ok;
-    std::printf("\n%-18s %-8s %8s %8s %7s | %-33s | %-23s\n", "", "", "", "", "", "operator new per frame",
-                "malloc per frame");
-    std::printf("%-18s %-8s %8s %8s %7s | %7s %7s %7s %9s | %7s %7s %7s\n", "played from", "threads", "bare ms",
-                "game ms", "ratio", "bare", "game", "draw", "none in", "bare", "game", "draw");
-    for (const Result& r : results)
-        std::printf("level %2d stage %-3d %-8s %8.3f %8.3f %6.2fx | %7.2f %7.2f %7.2f %4zu/%-4zu | %7.2f %7.2f %7.2f\n",
-                    r.level, r.stage, r.threads, r.bareMs, r.gameMs, r.ratio, r.newBare, r.newGame, r.newRender,
-                    r.zeroFrames, r.frames, r.mallocBare, r.mallocGame, r.mallocRender);
-    std::printf("(draw: of the game frame, in draw and swap; none in: game frames without an operator new; goal game/bare\n"
-                " <= 3x with the default threads, <= 5x with 2, and no allocation in a steady frame)\n");
+    StageId heavy{o.heavyLevel, o.heavyStage};
+    bool ok = true;
+    for (auto [w, h] : o.sizes)
+        for (const std::string& t : o.threads) ok = RunChild(argv[0], o, w, h, t, results, heavy) && ok;
+    if (heavy.level > 0) std::printf("heaviest stage by draw calls: level %d stage %d\n", heavy.level, heavy.stage);
+    PrintTable(o, results);
     return ok && !results.empty() ? 0 : 1;
 }

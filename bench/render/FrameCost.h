@@ -37,9 +37,11 @@ inline double Median(std::vector<double> v) {
 }
 
 // Opens the window for measuring: no cap, no vsync.
-inline bool OpenMeasuringWindow(GlBackend& gl, const char* title) {
+inline bool OpenMeasuringWindow(GlBackend& gl, const char* title, int width = 540, int height = 960) {
     WindowOptions opts;
     opts.title = title;
+    opts.width = width;
+    opts.height = height;
     opts.targetFrameRate = 0;
     opts.vsync = false;
     if (!gl.Open(opts)) return false;

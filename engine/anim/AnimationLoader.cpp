@@ -313,7 +313,7 @@ Result LoadText(std::string_view text, const std::string& file) {
     std::vector<AnimatorController> controllers;
     std::vector<std::string> errors;
     Parse(text, file, clips, controllers, errors);
-    for (auto& e : errors) Debug::LogError(e);
+    Debug::LogErrors(errors);
     Result result;
     result.errors = int(errors.size());
     for (auto& c : clips) {

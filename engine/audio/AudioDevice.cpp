@@ -7,6 +7,16 @@
 
 #include "engine/audio/Mixer.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// SDL's Web Audio output keeps its context here; a browser starts it suspended until the player's first gesture.
+EM_JS(int, PageAudioRunning, (), {
+    var sdl = Module['SDL2'];
+    return sdl && sdl.audioContext && sdl.audioContext.state === 'running' ? 1 : 0;
+});
+#endif
+
 namespace qs {
 
 namespace {
@@ -50,9 +60,26 @@ bool AudioDevice::Open(Mixer& mixer, std::string& error) {
         return false;
     }
     Mix_AllocateChannels(0);  // the engine's mixer has the voices
-    Mix_HookMusic(Pull, &mixer);
+    mixer_ = &mixer;
+    Mix_HookMusic(paused_ ? nullptr : Pull, paused_ ? nullptr : mixer_);
     open_ = true;
     return true;
+}
+
+bool AudioDevice::live() const {
+    if (!open_ || paused_) return false;
+#ifdef __EMSCRIPTEN__
+    return PageAudioRunning() != 0;
+#else
+    return true;
+#endif
+}
+
+void AudioDevice::SetPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    // Without the hook SDL_mixer fills the card's buffers with silence itself (it has no channels of its own).
+    if (open_) Mix_HookMusic(paused ? nullptr : Pull, paused ? nullptr : mixer_);
 }
 
 void AudioDevice::Close() {
@@ -60,6 +87,7 @@ void AudioDevice::Close() {
         Mix_HookMusic(nullptr, nullptr);
         Mix_CloseAudio();
         open_ = false;
+        mixer_ = nullptr;
     }
     if (initedAudio_) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -21,8 +21,16 @@ public:
     bool Open(Mixer& mixer, std::string& error);
     void Close();
     bool isOpen() const { return open_; }
+    // Paused, the card plays silence and the mixer is not pulled: what it holds plays on when resumed.
+    void SetPaused(bool paused);
+    bool paused() const { return paused_; }
+    // Open, not paused, and playing: in the browser, only once the page's audio output has been allowed to
+    // start (a touch, a click or a key).
+    bool live() const;
 
 private:
+    Mixer* mixer_ = nullptr;
+    bool paused_ = false;
     bool open_ = false;
     bool initedAudio_ = false;
 };

@@ -64,8 +64,13 @@ bool AudioSystem::RecordTo(const std::string& path, std::string& error) {
 
 bool AudioSystem::FinishRecording(std::string& error) {
     if (!wav_.isOpen()) return true;
+    const bool full = wav_.full();
     if (!wav_.Close()) {
         error = "cannot finish the audio recording";
+        return false;
+    }
+    if (full) {
+        error = "the audio recording reached the 4 GiB a WAV file can hold and stops there";
         return false;
     }
     return true;
@@ -156,7 +161,8 @@ bool AudioSystem::Play(std::string_view name, const PlayParams& params) {
         ++c.count;
     }
     p.pitch *= std::exp2(semitones / 12.f);
-    if (outputActive()) mixer_->Play(sound, p);
+    // An effect for a card that does not play now would sound late, in a heap with the others, once it does.
+    if (wav_.isOpen() || device_.live()) mixer_->Play(sound, p);
     NoteStarted(sound, p);
     return true;
 }

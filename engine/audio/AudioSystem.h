@@ -38,6 +38,9 @@ public:
     // ---- where the mix goes ----
     // The sound card. Without one: one line in the log, false, and the game goes on silent.
     bool OpenDevice();
+    // While the application is in the background: the card plays silence (a recording is untouched, as it
+    // follows game time, which stops too).
+    void SetDevicePaused(bool paused) { device_.SetPaused(paused); }
     // Every sound from now on, at its game time, into a WAV file (in place of the card).
     bool RecordTo(const std::string& path, std::string& error);
     bool FinishRecording(std::string& error);

@@ -17,7 +17,7 @@ bool Parse(const std::string& file, const std::string& text, T& out, std::vector
 }
 
 void Report(const std::string& name, const std::vector<std::string>& errors) {
-    for (const std::string& e : errors) Debug::LogError(e);
+    Debug::LogErrors(errors);
     Debug::LogError("Audio: the sound \"" + name + "\" is silent: its definition is broken");
 }
 

@@ -43,12 +43,17 @@ bool WavWriter::Open(const std::string& path, int sampleRate, std::string& error
     Header(h, sampleRate, 0);
     failed_ = std::fwrite(h, 1, sizeof h, file_) != sizeof h;
     frames_ = 0;
+    full_ = false;
     sampleRate_ = sampleRate;
     return !failed_;
 }
 
 bool WavWriter::Write(const float* stereo, int frames) {
     if (!file_) return false;
+    if (frames > maxFrames_ - frames_) {
+        frames = int(std::max(0L, maxFrames_ - frames_));
+        full_ = true;
+    }
     int16_t block[512];
     for (int done = 0; done < frames * 2;) {
         const int n = std::min(512, frames * 2 - done);
@@ -64,7 +69,7 @@ bool WavWriter::Write(const float* stereo, int frames) {
 bool WavWriter::Close() {
     if (!file_) return true;
     unsigned char h[44];
-    Header(h, sampleRate_, uint32_t(frames_) * 4);
+    Header(h, sampleRate_, uint32_t(uint64_t(frames_) * 4));
     bool good = !failed_ && std::fseek(file_, 0, SEEK_SET) == 0 && std::fwrite(h, 1, sizeof h, file_) == sizeof h;
     good = std::fclose(file_) == 0 && good;
     file_ = nullptr;

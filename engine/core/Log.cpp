@@ -1,9 +1,12 @@
 #include "engine/core/Log.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <mutex>
+
+#include "engine/core/DurableFile.h"
 
 namespace qs {
 namespace {
@@ -26,12 +29,19 @@ size_t FileSize(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? size_t(st.st_size) : 0;
 }
 
-// Moves a full log to "<path>.1" and opens a fresh one; with the lock held.
+// Moves a full log to "<path>.1" and opens a fresh one; with the lock held. Something other than a regular
+// file at the path (a pipe would block the game) leaves the log without a file.
 void OpenLogFile(LogState& s, bool rotate) {
     if (s.file) std::fclose(s.file);
     s.file = nullptr;
-    if (rotate) std::rename(s.path.c_str(), (s.path + ".1").c_str());
-    s.file = std::fopen(s.path.c_str(), "a");
+    if (rotate) DurableFile::Rotate(s.path);
+    auto fd = DurableFile::OpenAppend(s.path);
+    if (fd) {
+        s.file = ::fdopen(*fd.value, "a");
+        if (!s.file) ::close(*fd.value);
+    } else if (s.echo) {
+        std::fprintf(stderr, "warning: no log file: %s\n", fd.error.c_str());
+    }
     s.written = s.file ? FileSize(s.path) : 0;
 }
 LogState& State() {
@@ -66,6 +76,13 @@ void Write(LogLevel level, std::string_view message) {
         sinks = s.sinks;
     }
     for (auto& [id, sink] : sinks) sink(level, message);
+}
+void LogErrors(const std::vector<std::string>& errors) {
+    if (errors.empty()) return;
+    if (errors.size() == 1) return LogError(errors[0]);
+    LogError(errors[0] + " (and " + std::to_string(errors.size() - 1) + " more)");
+    // The next few in detail, for the log file only.
+    for (size_t i = 1; i < errors.size() && i <= MaxDetailedErrors; ++i) LogDebug(errors[i]);
 }
 void LogDebug(std::string_view message) { Write(LogLevel::Debug, message); }
 void Log(std::string_view message) { Write(LogLevel::Info, message); }

@@ -18,6 +18,11 @@ void LogWarning(std::string_view message);
 void LogError(std::string_view message);
 void Write(LogLevel level, std::string_view message);
 
+// The problems of one refused file as one error line: the first, then how many more there were. The next
+// MaxDetailedErrors of them follow as debug messages (the log file's, not the terminal's).
+inline constexpr size_t MaxDetailedErrors = 20;
+void LogErrors(const std::vector<std::string>& errors);
+
 using Sink = std::function<void(LogLevel, std::string_view)>;
 int AddSink(Sink sink);
 void RemoveSink(int id);

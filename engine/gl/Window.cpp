@@ -5,6 +5,23 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// SDL sizes the canvas's pixels from devicePixelRatio, at creation and at every resize: the page's own value is
+// capped here, once, before SDL reads it.
+EM_JS(void, CapDevicePixelRatio, (double cap), {
+    var own = Object.getOwnPropertyDescriptor(window, 'devicePixelRatio');
+    if (!own || !own.get || window.qsPixelRatioCap) return;
+    window.qsPixelRatioCap = cap;
+    Object.defineProperty(window, 'devicePixelRatio', {
+        configurable: true,
+        enumerable: true,
+        get: function() { return Math.min(window.qsPixelRatioCap, own.get.call(window)); }
+    });
+});
+#endif
+
 namespace qs {
 
 Window::~Window() { Close(); }
@@ -48,6 +65,9 @@ bool Window::Open(const WindowOptions& o) {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+#ifdef __EMSCRIPTEN__
+    if (o.maxPixelRatio > 0) CapDevicePixelRatio(o.maxPixelRatio);
+#endif
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, w = o.width, h = o.height;
     if (o.fullscreen) {
@@ -111,14 +131,17 @@ WindowEvents Window::PollEvents(Input& input) {
                 if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) input.QueueBack();
                 break;
             case SDL_APP_TERMINATING: out.terminating = true; break;
-            case SDL_APP_WILLENTERBACKGROUND: out.enteredBackground = true; break;
-            case SDL_APP_DIDENTERFOREGROUND: out.enteredForeground = true; break;
+            case SDL_APP_WILLENTERBACKGROUND: out.ToBackground(); break;
+            case SDL_APP_DIDENTERFOREGROUND: out.ToForeground(); break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                     case SDL_WINDOWEVENT_RESIZED: out.resized = true; break;
-                    case SDL_WINDOWEVENT_MINIMIZED: out.enteredBackground = true; break;
-                    case SDL_WINDOWEVENT_RESTORED: out.enteredForeground = true; break;
+                    // A hidden window (unmapped, or a browser tab in the background) is as good as minimised.
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_HIDDEN: out.ToBackground(); break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_SHOWN: out.ToForeground(); break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                         if (auto up = pointer_.Release()) input.Queue(*up);
                         break;

@@ -17,15 +17,29 @@ struct WindowOptions {
     std::string title = "Quickstep Arena";
     int targetFrameRate = 60;  // 0: uncapped
     bool vsync = true;         // asked for; the cap applies whether or not the driver honours it
+    // In the browser, the canvas renders at the device pixel ratio up to this (0: no cap); the browser scales
+    // the canvas up beyond it.
+    double maxPixelRatio = 0;
 };
 
 // What happened during one PollEvents call.
 struct WindowEvents {
     bool quit = false;               // window closed or SDL_QUIT
-    bool enteredBackground = false;  // SDL_APP_WILLENTERBACKGROUND, or the window was minimised
-    bool enteredForeground = false;  // SDL_APP_DIDENTERFOREGROUND, or the window was restored
+    bool enteredBackground = false;  // SDL_APP_WILLENTERBACKGROUND, or the window was minimised or hidden
+    bool enteredForeground = false;  // SDL_APP_DIDENTERFOREGROUND, or the window was restored or shown
     bool terminating = false;        // SDL_APP_TERMINATING
     bool resized = false;
+    // Where the last of those two changes left the window (both can come in one call: hidden, then shown).
+    enum class Presence { Unchanged, Background, Foreground } presence = Presence::Unchanged;
+
+    void ToBackground() {
+        enteredBackground = true;
+        presence = Presence::Background;
+    }
+    void ToForeground() {
+        enteredForeground = true;
+        presence = Presence::Foreground;
+    }
 };
 
 class Window {

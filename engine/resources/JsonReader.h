@@ -73,6 +73,13 @@ public:
         out = value;
         return true;
     }
+    // Required, and within [lo, hi] as OptionalWithin.
+    template <class T>
+    bool RequiredWithin(const char* key, T& out, const T& lo, const T& hi) {
+        if (!value_.is_object()) return Fail("expected an object");
+        if (!value_.contains(key)) return FailAt(Join(key), Json(), "missing");
+        return OptionalWithin(key, out, lo, hi);
+    }
     // A list of at most maxCount entries (or missing, when not required); a longer one is refused before any
     // entry is read.
     template <class T>

@@ -39,9 +39,14 @@ nlohmann::json& Values() {
                         " and starting from empty preferences");
         return *s.values;
     }
+    std::vector<std::string> dropped;
     for (auto it = parsed.begin(); it != parsed.end(); ++it)
         if (it->is_number() || it->is_string()) (*s.values)[it.key()] = *it;
-        else Debug::LogWarning("Preferences: \"" + it.key() + "\" has a value of an unknown kind; dropped");
+        else dropped.push_back(it.key());
+    // One line for the file, however many keys it spoils.
+    if (!dropped.empty())
+        Debug::LogWarning("Preferences: \"" + Debug::Excerpt(dropped[0]) + "\" has a value of an unknown kind; dropped" +
+                          (dropped.size() > 1 ? " (and " + std::to_string(dropped.size() - 1) + " more keys like it)" : ""));
     return *s.values;
 }
 }  // namespace
@@ -82,9 +87,7 @@ bool Preferences::Save() {
     // Bytes that are not UTF-8 become U+FFFD: dump would throw on them otherwise.
     const std::string text = Values().dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
     const std::string path = FilePath();
-    const std::string tmp = path + ".tmp";
-    std::string error = DurableFile::WriteSynced(tmp, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
-    if (error.empty()) error = DurableFile::ReplaceSynced(tmp, path);
+    std::string error = DurableFile::WriteReplacing(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
     if (!error.empty()) {
         Debug::LogError("Preferences: cannot save: " + error);
         return false;

@@ -44,7 +44,7 @@ public:
         auto record = std::make_shared<T>();
         std::vector<std::string> errors;
         if (!LoadInto(name, *record, errors)) {
-            for (auto& e : errors) Debug::LogError(e);
+            Debug::LogErrors(errors);
             cache[key] = nullptr;  // reported once; later loads give nullptr quietly
             return nullptr;
         }

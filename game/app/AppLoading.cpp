@@ -58,14 +58,15 @@ void BuildLoadingScene() {
     AppScreen::Backdrop(t, AppArt::SkyBottom, AppArt::SkyTop);
     AppScreen::Title(t, {0, 330});
 
-    // A soft disc behind the spinner, so that it reads over the bright lower sky.
-    AppScreen::Picture("SpinnerHalo", t, Sprites::Circle(), {330, 330}, {0, -300},
-                       Color(AppArt::Ink.r, AppArt::Ink.g, AppArt::Ink.b, 0.30f));
-    Image* spinner = AppScreen::Picture("Spinner", t, AppArt::Spinner(), {250, 250}, {0, -300}, AppArt::TextLight);
+    // A soft disc behind the spinner, so that it reads over the bright lower sky. The spinner is its child: the two
+    // show, hide and turn as one (a disc looks the same turned).
+    Image* halo = AppScreen::Picture("SpinnerHalo", t, Sprites::Circle(), {330, 330}, {0, -300},
+                                     Color(AppArt::Ink.r, AppArt::Ink.g, AppArt::Ink.b, 0.30f));
+    AppScreen::Picture("Spinner", &halo->transform(), AppArt::Spinner(), {250, 250}, {0, 0}, AppArt::TextLight);
 
     GameObject* logic = GameObject::Create("AppLoading");
     auto* loading = logic->AddComponent<AppLoading>();
-    loading->loadingImage = RefOf(&spinner->rectTransform());
+    loading->loadingImage = RefOf(&halo->rectTransform());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "engine/render/Renderer.h"
 #include "game/core/EnemyLoader.h"
 #include "game/core/GameScene.h"
+#include "game/core/HitStop.h"
 #include "game/core/StageBackgroundLoader.h"
 #include "game/core/StageController.h"
 #include "game/core/data/BackgroundMaster.h"
@@ -31,6 +32,7 @@ StageController* BuildStage() {
     stageCtrl->enemyLoader = RefOf(loader);
     stageCtrl->player = RefOf(GameScene::FindPlayerController());
     stageCtrl->dropMgr = RefOf(EnemyDropCoinManager::Current());
+    stageCtrl->hitStop = RefOf(arena->AddComponent<HitStop>());
     // The road behind the set piece: it ends a little under the floor's near edge and reaches far enough back to be
     // under the player when the arena starts its slide in.
     GameObject* road = GameObject::Create("Runway", &arena->transform());

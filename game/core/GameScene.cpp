@@ -12,6 +12,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
 #include "game/common/TagName.h"
+#include "game/core/CameraShake.h"
 #include "game/enemies/EnemySkinController.h"
 #include "game/meta/character/CharacterTemplates.h"
 #include "game/meta/skin/SkinLoader.h"
@@ -47,7 +48,7 @@ void BuildLook() {
     look.fog = {true, SkyColor, 16.f, 42.f};
 }
 
-void BuildCamera() {
+GameObject* BuildCamera() {
     GameObject* o = GameObject::Create(GameScene::CameraObjectName);
     o->tag = TagName::MainCamera;
     o->transform().SetPosition(GameScene::CameraPosition);
@@ -58,6 +59,7 @@ void BuildCamera() {
     camera->nearClipPlane = 0.3f;
     camera->farClipPlane = 80.f;
     o->AddComponent<FallenBodyFraming>();
+    return o;
 }
 
 void BuildSun() {
@@ -75,9 +77,16 @@ namespace GameScene {
 
 void Build() {
     BuildLook();
-    BuildCamera();
+    GameObject* camera = BuildCamera();
     BuildSun();
-    GameScene::BuildPlayer();
+    PlayerController* player = GameScene::BuildPlayer();
+    // The player's death shakes the view.
+    Ref<CameraShake> shake = RefOf(camera->AddComponent<CameraShake>());
+    player->OnDeadAsObservable()
+        .Subscribe([shake] {
+            if (CameraShake* s = shake.get()) s->Play();
+        })
+        .AddTo(camera);
     for (auto& step : BuildSteps())
         if (step.run) step.run();
 }

@@ -7,6 +7,7 @@
 #include "game/common/TagName.h"
 #include "game/common/TweenExtensions.h"
 #include "game/core/EnemyLoader.h"
+#include "game/core/HitStop.h"
 #include "game/core/StageBackgroundLoader.h"
 #include "game/core/data/BackgroundMaster.h"
 #include "game/core/data/GameSettings.h"
@@ -68,14 +69,16 @@ void StageController::LoadEnemies(const StageData& stageData, int32_t stageNumbe
         for (EnemyController* enemy : loader->Load(stageData, stageNumber, bonusType, player.get())) {
             enemies_.push_back(RefOf(enemy));
             deaths.push_back(enemy->OnDeadAsObservable());
-            // A runaway enemy, and one worth nothing, spill no coins.
+            // A kill stops the game for a moment. A runaway enemy, and one worth nothing, spill no coins.
             Ref<EnemyController> ref = RefOf(enemy);
             Ref<StageController> self = RefOf(this);
             enemy->OnDeadAsObservable()
                 .Subscribe([ref, self] {
                     EnemyController* e = ref.get();
                     StageController* s = self.get();
-                    if (!e || !s || e->isRunAway() || e->Coin() <= 0) return;
+                    if (!e || !s || e->isRunAway()) return;
+                    if (HitStop* stop = s->hitStop.get()) stop->Play();
+                    if (e->Coin() <= 0) return;
                     if (EnemyDropCoinManager* coins = s->dropMgr.get())
                         coins->Drop(e->transform().position(), e->Coin(), e->isGoldman());
                 })

@@ -26,6 +26,7 @@ namespace qs {
 class EnemyController;
 class EnemyDropCoinManager;
 class EnemyLoader;
+class HitStop;
 class MeshRenderer;
 class PlayerController;
 class StageBackgroundLoader;
@@ -42,6 +43,8 @@ public:
     // The ground leading up to the arena, a child of it: under the running player while the arena slides in,
     // hidden under the set piece's floor once it is home. Tinted in the level's floor colour at every load.
     Ref<MeshRenderer> runway;
+    // Played when an enemy is killed (not when one runs away); none in a scene without it.
+    Ref<HitStop> hitStop;
 
     // Replaces the previous stage (its enemies and stray enemy bullets go), puts up the level's background,
     // spawns the stage's enemies at their entry places, arms the clear watch and prepares the player. The records

@@ -31,6 +31,8 @@ void EnemyBulletController::Shoot(const std::vector<Vec3>& path, Transform* owne
     const float rate = GameSettings::SlowMotionSpeedRate();
     const float slow = speed * rate;
     const TrajectoryUtil::PathSplit split = TrajectoryUtil::SplitPath(path, T, GameSettings::SlowMotionDistance());
+    course_ = {path, split.approachEnd, split.slowEnd, speed, slow, Time::time(),
+               dynamic_cast<const ICoinBullet*>(this) != nullptr};
     const auto begin = path.begin();
     std::vector<Vec3> approach(begin, begin + std::ptrdiff_t(split.approachEnd));
     std::vector<Vec3> slowPart(begin + std::ptrdiff_t(split.approachEnd), begin + std::ptrdiff_t(split.slowEnd));

@@ -8,6 +8,7 @@
 #include "game/common/BulletController.h"
 #include "game/common/BulletTarget.h"
 #include "game/common/ICoinBullet.h"
+#include "game/enemies/dodge/DodgeModel.h"
 #include "game/player/AutoDodgeMessageBus.h"
 
 namespace qs {
@@ -24,10 +25,14 @@ public:
     const AutoDodgeData& dodgeData() const { return dodgeData_; }
     // The flight's sequence; inactive once the bullet has landed or gone.
     const Sequence& flight() const { return flight_; }
+    // What it flies, for those who look ahead (the bot): its path, its split, its speeds, and the game time it
+    // left at as its fireTime.
+    const dodge::Flight& course() const { return course_; }
 
 private:
     AutoDodgeData dodgeData_;
     Sequence flight_;
+    dodge::Flight course_;
 };
 
 // The coin thrower's bullet: it carries coins that the player gains when it hits.

@@ -15,6 +15,7 @@
 #include "game/core/data/StageBackgroundMeshes.h"
 #include "game/enemies/EnemyAimController.h"
 #include "game/enemies/EnemyBulletController.h"
+#include "game/enemies/EnemyBulletTrail.h"
 #include "game/enemies/EnemyController.h"
 #include "game/enemies/EnemyMoveController.h"
 #include "game/enemies/EnemyWeaponController.h"
@@ -117,6 +118,15 @@ void RegisterHitEffect(const HitEffectData& e) {
     });
 }
 
+// The trail of a flying bullet: the aim line's colour (a coin's gold for the coin thrower's), fainter.
+Color TrailColor(bool coin) {
+    constexpr float Alpha = 0.5f;
+    if (coin) return Color(1.f, 0.78f, 0.15f, Alpha);
+    const auto& keys = EnemyContent::TrajectoryLine().Colors;
+    const Color line = keys.empty() ? Color(1, 0.2f, 0.2f, 1) : keys.front().Color;
+    return Color(line.r, line.g, line.b, Alpha);
+}
+
 void RegisterBullet(const EnemyWeaponData& w, const MeshPtr& mesh) {
     const EnemyBulletData b = w.Bullet;
     const std::string name = w.Name;
@@ -135,6 +145,7 @@ void RegisterBullet(const EnemyWeaponData& w, const MeshPtr& mesh) {
         body->radius = EnemyContent::BulletRadius;
         if (!b.HitEffect.empty()) bullet->hitEffect = Template::Find(EnemyContent::HitEffectTemplateName(b.HitEffect));
         AddModel("model", &o->transform(), mesh, false);
+        EnemyBulletTrail::AddTo(*o, TrailColor(coin), ParticleMaterial());
         if (b.Spin != 0) {
             auto* anim = o->AddComponent<Animator>();
             anim->SetController(EnemyContent::SpinControllerName(name));

@@ -7,12 +7,12 @@
 namespace qs {
 
 bool ReadAsset(JsonReader& r, ParticleBurstData& out) {
-    r.Required("Count", out.Count);
+    r.RequiredWithin("Count", out.Count, 0, ParticleBurstData::MaxCount);
     r.Optional("Color", out.Color);
     r.Optional("ColorEnd", out.ColorEnd);
     r.Optional("Speed", out.Speed);
     r.Optional("Size", out.Size);
-    r.Optional("Lifetime", out.Lifetime);
+    r.OptionalWithin("Lifetime", out.Lifetime, 0.f, ParticleBurstData::MaxLifetime);
     r.Optional("Gravity", out.Gravity);
     r.Optional("Angle", out.Angle);
     r.MustNotBeNegative("Count", out.Count);

@@ -18,6 +18,9 @@ using ModelPartData = PrimitivePartData;
 
 // A one-shot burst of particles (muzzle flashes and hit effects). Count 0 means none.
 struct ParticleBurstData {
+    // Far above any effect of ours; a count from a broken file must not cost seconds per frame.
+    static constexpr int32_t MaxCount = 1000;
+    static constexpr float MaxLifetime = 30.f;
     int32_t Count = 0;
     qs::Color Color{1, 1, 1, 1};
     qs::Color ColorEnd{1, 1, 1, 0};  // colour at the end of a particle's life

@@ -13,6 +13,7 @@
 #include "game/core/data/GameSettings.h"
 #include "game/core/data/LevelData.h"
 #include "game/enemies/TrajectoryUtil.h"
+#include "game/enemies/dodge/StageSolver.h"
 
 namespace qs {
 
@@ -94,6 +95,9 @@ public:
 
     void Run() {
         LoadSettings();
+        shotRules_ = dodge::ShotRules::FromContent();
+        press_ = g_.press;
+        press_.degreesPerPixel = DegreesPerPixel();
         CheckBackgrounds();
         std::vector<LevelFile> files;
         std::vector<std::string> errors;
@@ -241,7 +245,80 @@ private:
                 we.enemy = int(e) + 1;
                 CheckEnemy(we, stage.Enemies[e]);
             }
+            if (!stage.Enemies.empty()) CheckDodge(ws, stage);
         }
+    }
+
+    // The enemy and shot of a planned shot (a machine gun's burst is named by the enemy alone); -1: the stage.
+    static Where ShotWhere(const Where& w, const StageData& stage, const dodge::StageVerdict& v, int index) {
+        Where ws = w;
+        if (index < 0) return ws;
+        const dodge::PlannedShot& shot = v.shots[size_t(index)];
+        ws.enemy = shot.enemy + 1;
+        if (!EnemyWeaponTypeExtensions::isRapidShoot(stage.Enemies[size_t(shot.enemy)].Weapon)) ws.shot = shot.shot + 1;
+        return ws;
+    }
+    static std::string BurstLabel(const StageData& stage, const dodge::StageVerdict& v, int index) {
+        const dodge::PlannedShot& shot = v.shots[size_t(index)];
+        return EnemyWeaponTypeExtensions::isRapidShoot(stage.Enemies[size_t(shot.enemy)].Weapon)
+                   ? "(burst shot " + std::to_string(shot.shot + 1) + ") "
+                   : "";
+    }
+
+    // Lean per reference pixel of finger motion: the dodge turns 45 degrees per world unit at the head's depth.
+    float DegreesPerPixel() const {
+        const Vec3 head = g_.bodyPivot + g_.headOffset;
+        const float across = Projection::WorldToViewport(g_.camera, head + Vec3(0.5f, 0, 0)).x -
+                             Projection::WorldToViewport(g_.camera, head - Vec3(0.5f, 0, 0)).x;
+        const float pixelsPerUnit = std::abs(across) * press_.screenWidth;
+        return pixelsPerUnit > 0 ? 45.f / pixelsPerUnit : press_.degreesPerPixel;
+    }
+
+    // Whether one finger lives through the stage: some lean over time, within the reach of a press in the middle
+    // third of the screen, that no bullet touches.
+    void CheckDodge(const Where& w, const StageData& stage) {
+        dodge::Body body;
+        body.pivot = g_.bodyPivot;
+        body.headHeight = g_.headOffset.y;
+        const dodge::StageVerdict v = dodge::SolveStage(stage, shotRules_, body, press_);
+        const std::string where = w.Text() + ": ";
+        const std::string press = "a press at " + Fraction(v.pressX / press_.screenWidth) + " of the width";
+        if (v.survivable) {
+            std::string line = where + "survivable, leans " + std::to_string(v.plan.lowest) + ".." +
+                               std::to_string(v.plan.highest) + ", miss " +
+                               (v.plan.marginDegrees > dodge::MaxLean ? std::string("-")
+                                                                      : std::to_string(v.plan.marginDegrees) + " deg") +
+                               " " + Fraction(v.holdSeconds) + " s, press " + Fraction(v.pressX / press_.screenWidth);
+            if (v.plan.coins > 0) line += ", " + std::to_string(v.plan.coins) + " coins caught";
+            report_.stages.push_back(line);
+            ++counts_.survivable;
+            // A plan that only a hair's breadth or a frame-perfect swing lives through is not fair to a thumb.
+            if (v.holdSeconds + 1e-4f < press_.fairSlack || v.plan.marginDegrees < press_.fairMargin) {
+                std::vector<int> tight = v.tightShots;
+                if (tight.empty()) tight.push_back(-1);
+                for (int i : tight) {
+                    Where ws = ShotWhere(w, stage, v, i);
+                    Problem(ws, (i < 0 ? std::string() : BurstLabel(stage, v, i)) + "the dodge is too tight: the best lean misses by " +
+                                    std::to_string(v.plan.marginDegrees) + " deg with " + Fraction(v.holdSeconds) +
+                                    " s to spare (a fair stage leaves " + std::to_string(press_.fairMargin) +
+                                    " deg and " + Fraction(press_.fairSlack) + " s)");
+                }
+            }
+            return;
+        }
+        for (int i : v.fatalShots) {
+            const Where ws = ShotWhere(w, stage, v, i);
+            const float at = v.fatalSeconds;
+            Problem(ws, BurstLabel(stage, v, i) + (v.needsWidePress
+                                    ? "the dodge needs " + press + ", outside the middle third of the screen"
+                                    : "no lean within the finger's reach lives through this shot") +
+                            " (every lean in reach of a press at the centre is touched " + Fraction(at) +
+                            " s after the dodge starts)");
+        }
+        if (v.fatalShots.empty())
+            Problem(w, v.needsWidePress ? "the dodge needs " + press + ", outside the middle third of the screen"
+                                        : "no lean within the finger's reach lives through the stage");
+        report_.stages.push_back(where + (v.needsWidePress ? "needs " + press : std::string("not survivable")));
     }
 
     // The enemy's body at a place on the ground must be inside the camera's view: a player cannot dodge or shoot
@@ -343,16 +420,19 @@ private:
 
     std::string Counts() const {
         return std::to_string(counts_.stages) + " stages, " + std::to_string(counts_.enemies) + " enemies, " +
-               std::to_string(counts_.shots) + " shots, " + std::to_string(counts_.paths) + " paths built";
+               std::to_string(counts_.shots) + " shots, " + std::to_string(counts_.paths) + " paths built, " +
+               std::to_string(counts_.survivable) + " stages survivable with one press in the middle third";
     }
 
     struct Counts_ {
-        int stages = 0, enemies = 0, shots = 0, paths = 0;
+        int stages = 0, enemies = 0, shots = 0, paths = 0, survivable = 0;
     };
 
     LevelsTool::Geometry g_;
     LevelsTool::Report& report_;
     GameSettings settings_;
+    dodge::ShotRules shotRules_;
+    dodge::PressRules press_;
     Counts_ counts_;
 };
 
@@ -509,6 +589,7 @@ int LevelsTool::Run(const std::vector<std::string>& args, std::ostream& out, std
     if (args[0] == "check") {
         Report report = Check(Geometry{});
         for (auto& p : report.problems) out << p << "\n";
+        for (auto& s : report.stages) out << s << "\n";
         for (auto& s : report.summary) out << s << "\n";
         if (report.problems.empty()) {
             out << "levels check: no problems\n";

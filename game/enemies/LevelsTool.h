@@ -3,7 +3,10 @@
 //   check  validates every level table of the pack and both bonus levels: structure, angles that are multiples
 //          of 10, known field names, and, by building every shot's path as the game does, that each path enters
 //          the slow-motion zone before it crosses the head's plane; that every enemy stands (and lands, after a
-//          drop) wholly inside the game camera's portrait view; and the loader's bounds of every number and count.
+//          drop) wholly inside the game camera's portrait view; the loader's bounds of every number and count; and
+//          that one finger lives through every stage: a lean over time that no bullet touches, within the reach
+//          of a press in the middle third of the screen, with a fair margin (a line per stage: the leans it
+//          needs, its tightest miss in degrees and seconds, the press).
 //          Each problem names file, level, stage, enemy and shot.
 //   fmt    applies the authoring rule for Angle (ShootData::OnAngleChanged) to those files and rewrites them in
 //          the tool's layout.
@@ -16,6 +19,7 @@
 #include "engine/core/Math.h"
 #include "engine/resources/JsonReader.h"
 #include "game/core/data/ArenaCamera.h"
+#include "game/enemies/dodge/StageSolver.h"
 
 namespace qs {
 
@@ -43,11 +47,15 @@ public:
         CameraParams camera = ArenaCamera::Params();
         float enemyHeight = 1.8f;
         float enemyHalfWidth = 0.45f;
+        // The finger: the screen it moves on, its speed and where a fair press may go (the lean per pixel is
+        // worked out from the camera).
+        dodge::PressRules press;
     };
 
     struct Report {
         std::vector<std::string> problems;
         std::vector<std::string> summary;  // what was checked, one line per file
+        std::vector<std::string> stages;   // the dodge of every stage, one line each
     };
     static Report Check(const Geometry& geometry);
 

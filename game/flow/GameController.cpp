@@ -43,6 +43,9 @@ GameController* GameController::Current() { return CurrentController().get(); }
 
 void GameController::OnDestroy() {
     if (CurrentController().get() == this) CurrentController() = {};
+#if QS_PLAYABLE
+    sliceEnd_.OnCompleted();
+#endif
 }
 
 void GameController::Awake() { CurrentController() = RefOf(this); }
@@ -134,6 +137,7 @@ void GameController::Load() {
 }
 
 bool GameController::LoadStage() {
+    if (!isBonusLevel()) BringSavedLevelIntoTable();
     const LevelData* level = GetCurrentLevelData();
     const StageData* stage = GetCurrentStageData();
     if (!level || !stage) {
@@ -142,6 +146,19 @@ bool GameController::LoadStage() {
     }
     stageCtrl->Load(*level, *stage, bonusType);
     return true;
+}
+
+// A saved level the table does not have (a tampered save, or a shorter table chosen by the A/B value) would
+// stand the player in an empty arena for ever; it is brought into the table by the game's own loop rule, once.
+void GameController::BringSavedLevelIntoTable() {
+    const LevelMaster* master = GetLevelMaster();
+    if (!master) return;
+    const int32_t saved = SaveData::Level();
+    const int32_t level = master->PlayableLevel(saved, LoopStartLevel);
+    if (level == saved || level < 1) return;
+    Debug::LogWarning("GameController: the saved level " + std::to_string(saved) + " is not in the level table (1-" +
+                      std::to_string(master->LevelNum()) + "); level " + std::to_string(level) + " is played");
+    SaveData::SetLevel(level);
 }
 
 const LevelMaster* GameController::GetLevelMaster() const {
@@ -184,6 +201,7 @@ void GameController::InitUI() {
 void GameController::GameStart() {
     if (!isBonusLevel()) AnalyticsUtil::LogStartLevel(curStage_);
     uiCtrl->HideGameStart();
+    uiCtrl->HideConfetti();  // the last clear's is over once the next dodge begins
     stageCtrl->GameStart(bonusType == BonusLevelType::Hard);
 }
 
@@ -221,13 +239,25 @@ Task<> GameController::StageClear() {
     totalPhewBonus_ += stagePhewBonus_;
     stagePhewBonus_ = 0;
 
+#if QS_PLAYABLE
+    // The ad ends with its level: no next level, clear screen or review prompt.
+    if (levelClear) {
+        GameSound::Play(GameSound::LevelClear);
+        sliceEnd_.OnNext(true);
+        co_return;
+    }
+    // Nor the offers between stages, which lead to videos and the shop.
+    constexpr bool offers = false;
+#else
+    constexpr bool offers = true;
+#endif
     if (!levelClear) {
         const int32_t cleared = curStage_ - 1;
-        if (NewWeaponUtil::Check(cleared)) {
+        if (offers && NewWeaponUtil::Check(cleared)) {
             uiCtrl->ShowNewWeaponDialog();
             co_await FirstAsync(uiCtrl->OnNewWeaponDialogCloseAsObservable());
         }
-        if (NewEnemySkinUtil::Check(cleared)) {
+        if (offers && NewEnemySkinUtil::Check(cleared)) {
             const SkinType skin = SaveData::EnemyNextSkin();
             uiCtrl->ShowNewEnemySkinDialog(skin);
             SaveData::UnlockEnemySkinRV(skin);
@@ -257,9 +287,11 @@ Task<> GameController::StageClear() {
     SaveData::SetBestMove(false);
     bonusType = GetNextBonusLevelType(clearedLevel);
     isBonusLevelRewarded = false;
-    SaveData::Apply();
     GameSound::Play(GameSound::LevelClear);
+    // The clear screen books its reward as it opens; one flush stores it with the level, so a game closed during
+    // the screen's show never keeps the level without its bonus and gauge step.
     uiCtrl->ShowClear(clearBonus_, totalPhewBonus_, float(ABTestUtil::SkinGaugeIncrement()) * 0.01f);
+    SaveData::Apply();
     if (clearedLevel == ReviewDialogLevel) ShowReviewDialog();
 }
 
@@ -267,6 +299,11 @@ Task<> GameController::GameOver() {
     AnalyticsUtil::LogGameOver(curStage_);
     co_await Delay(GameOverWaitMs);
     co_await uiCtrl->ShowGameOver();
+#if QS_PLAYABLE
+    // No continue screen (its revive and skip are videos or coins of a saved game): the ad's end card.
+    sliceEnd_.OnNext(false);
+    co_return;
+#endif
     if (curStage_ != 1 || isBonusLevel()) {
         uiCtrl->ShowContinue();
     } else {
@@ -274,6 +311,13 @@ Task<> GameController::GameOver() {
         Load();
     }
 }
+
+#if QS_PLAYABLE
+void GameController::Retry() {
+    SaveData::SetBestMove(false);
+    Load();
+}
+#endif
 
 void GameController::ShowVideoForReward(const char* placement, std::function<void(GameController&)> reward) {
     Ref<GameController> self = RefOf(this);
@@ -284,6 +328,7 @@ void GameController::ShowVideoForReward(const char* placement, std::function<voi
 
 void GameController::Claim() {
     ShowVideoForReward(AdPlacement::ClearX4Claim, [](GameController& c) {
+        if (!c.uiCtrl->clearShown()) return;  // the screen went while the video played: nothing to claim from
         EventSystemManager::SetEnabled(false);
         Ref<GameController> self = RefOf(&c);
         c.uiCtrl->ShowClearBonus(c.clearBonus_ + c.totalPhewBonus_, float(ClearBonusMultiplier - 1), [self] {
@@ -344,7 +389,13 @@ void GameController::SkipLevel(bool free) {
 }
 
 void GameController::SkipLevel() {
-    SaveData::SetLevel(GetNextLevel());
+    if (isBonusLevel()) {
+        // A bonus level is extra: skipping it ends it and goes on to the level that was due, already stored.
+        bonusType = BonusLevelType::None;
+        isBonusLevelRewarded = false;
+    } else {
+        SaveData::SetLevel(GetNextLevel());
+    }
     SaveData::Apply();
     curStage_ = 1;
     Load();

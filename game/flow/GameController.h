@@ -13,6 +13,7 @@
 #include "engine/async/Task.h"
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
+#include "engine/rx/Rx.h"
 #include "game/core/data/BonusLevelType.h"
 #include "game/core/data/LevelData.h"
 
@@ -68,6 +69,14 @@ public:
     // level. Call before the component starts. False (logged) when the stage does not exist.
     bool StartAt(int32_t level, int32_t stage, BonusLevelType bonus);
 
+#if QS_PLAYABLE
+    // The playable ad is one level without the meta game: where the game would open the clear screen (true) or
+    // go on after a death (false), it ends its slice instead, and the ad's shell takes over.
+    Observable<bool> OnSliceEndAsObservable() { return sliceEnd_.AsObservable(); }
+    // The ad's one "try again": the stage that was lost, from its start screen.
+    void Retry();
+#endif
+
 protected:
     void Awake() override;
     void Start() override;
@@ -77,6 +86,7 @@ private:
     void Subscribe();
     void Load();
     bool LoadStage();
+    void BringSavedLevelIntoTable();
     void InitUI();
     void GameStart();
     Task<> StageClear();
@@ -106,6 +116,9 @@ private:
     int32_t totalPhewBonus_ = 0;
     int32_t stagePhewBonus_ = 0;
     bool jumped_ = false;  // StartAt began play before the component started
+#if QS_PLAYABLE
+    Subject<bool> sliceEnd_;
+#endif
 };
 
 }  // namespace qs

@@ -9,6 +9,7 @@
 #include "engine/core/Paths.h"
 #include "game/persistence/CryptoUtil.h"
 #include "engine/core/DurableFile.h"
+#include "game/persistence/SaveJournal.h"
 
 namespace qs {
 namespace {
@@ -32,6 +33,38 @@ DataSerializer::DataSerializer() {
         std::string error = DurableFile::EnsureDirectory(dir);
         if (!error.empty()) Debug::LogError("DataSerializer: " + error);
     }
+    Recover();
+}
+
+// Finishes a flush that a crash cut short, then drops the temporary files nothing refers to any more (those of
+// flushes that never reached their journal).
+void DataSerializer::Recover() {
+    const std::string journal = JournalPath();
+    bool missing = false;
+    auto text = DurableFile::ReadText(journal, size_t(1) << 20, &missing);
+    if (text) {
+        auto steps = SaveJournal::Parse(*text.value);
+        if (!steps) {
+            Debug::LogError("DataSerializer: the journal of an unfinished save cannot be read (" + steps.error +
+                            "); that save is dropped");
+        } else {
+            auto errors = SaveJournal::RollForward(SaveDirectoryPath(), TmpDirectoryPath(), *steps.value, false);
+            for (size_t i = 0; i < errors.size(); ++i)
+                if (!errors[i].empty())
+                    Debug::LogError("DataSerializer: cannot finish the unfinished save of " + (*steps.value)[i].target +
+                                    ": " + errors[i]);
+        }
+        std::string error = DurableFile::RemoveSynced(journal);
+        if (!error.empty()) Debug::LogError("DataSerializer: " + error);
+    } else if (!missing) {
+        Debug::LogError("DataSerializer: " + text.error);
+        if (DurableFile::Exists(journal)) DurableFile::MoveAside(journal, journal + std::string(unreadableSuffix));
+    }
+    std::error_code ec;
+    std::vector<std::string> leftovers;
+    for (const auto& entry : std::filesystem::directory_iterator(TmpDirectoryPath(), ec))
+        if (entry.is_regular_file(ec)) leftovers.push_back(entry.path().string());
+    for (const std::string& file : leftovers) DurableFile::RemoveSynced(file);
 }
 
 DataSerializer& DataSerializer::Instance() {
@@ -42,6 +75,8 @@ DataSerializer& DataSerializer::Instance() {
 
 void DataSerializer::ResetInstance() { Slot().reset(); }
 
+void DataSerializer::Open() { Instance(); }
+
 std::string DataSerializer::SaveDirectoryPath() {
     return Paths::PersistentDataPath() + "/" + std::string(saveDirectory);
 }
@@ -49,6 +84,8 @@ std::string DataSerializer::SaveDirectoryPath() {
 std::string DataSerializer::TmpDirectoryPath() {
     return Paths::PersistentDataPath() + "/" + std::string(tmpDirectory);
 }
+
+std::string DataSerializer::JournalPath() { return TmpDirectoryPath() + "/" + std::string(journalName); }
 
 std::string DataSerializer::GetFilePath(const std::string& key) { return SaveDirectoryPath() + "/" + FileName(key); }
 
@@ -115,12 +152,12 @@ void DataSerializer::ClearAllData() {
     std::error_code ec;
     std::vector<std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
-        if (entry.is_regular_file(ec)) files.push_back(entry.path().string());
+        if (entry.is_regular_file(ec)) files.push_back(entry.path().filename().string());
     if (ec) Debug::LogError("DataSerializer: cannot list " + dir + ": " + ec.message());
-    for (const std::string& file : files) {
-        std::string error = DurableFile::RemoveSynced(file);
-        if (!error.empty()) Debug::LogError("DataSerializer: " + error);
-    }
+    // Every file goes in one step, as a flush writes its keys.
+    std::vector<SaveJournal::Step> steps;
+    for (const std::string& file : files) steps.push_back({file, ""});
+    if (self.ReadyToCommit()) self.CommitSteps(steps, {});
     self.cacheDict.clear();
 }
 
@@ -139,9 +176,7 @@ bool DataSerializer::Apply() {
     std::vector<std::string> changed;
     for (const auto& [key, entry] : self.cacheDict)
         if (!entry.Saved) changed.push_back(key);
-    for (const std::string& key : changed)
-        if (!self.ApplyKey(key)) return false;
-    return true;
+    return self.Commit(changed);
 }
 
 void DataSerializer::PreLoad(std::span<const std::string> keys) {
@@ -149,38 +184,95 @@ void DataSerializer::PreLoad(std::span<const std::string> keys) {
     for (const std::string& key : keys) self.GetCacheData(key);
 }
 
-bool DataSerializer::ApplyKey(const std::string& key) {
-    CacheData* entry = GetCacheData(key);
-    if (!entry || entry->Saved) return true;
-    if (entry->Disabled) {
-        std::string error = DurableFile::RemoveSynced(GetFilePath(key));
-        if (!error.empty()) {
-            Debug::LogError("DataSerializer: cannot delete the file of key \"" + key + "\": " + error);
+bool DataSerializer::ApplyKey(const std::string& key) { return Commit({key}); }
+
+bool DataSerializer::Commit(const std::vector<std::string>& keys) {
+    const std::string tmpDir = TmpDirectoryPath();
+    if (!ReadyToCommit()) return false;
+    bool allEncoded = true;
+    std::vector<std::string> stepKeys;
+    std::vector<SaveJournal::Step> steps;
+    auto dropTemps = [&] {
+        for (const auto& step : steps)
+            if (!step.temp.empty()) DurableFile::RemoveSynced(tmpDir + "/" + step.temp);
+    };
+    for (const std::string& key : keys) {
+        CacheData* entry = GetCacheData(key);
+        if (!entry || entry->Saved) continue;
+        const std::string name = FileName(key);
+        if (entry->Disabled) {
+            stepKeys.push_back(key);
+            steps.push_back({name, ""});
+            continue;
+        }
+        auto file = SaveFileCodec::Encode(entry->Data, settings);
+        if (!file) {
+            LogWriteFailure(key, file.error);  // this value can never be written; the others still are
+            allEncoded = false;
+            continue;
+        }
+        auto temp = DurableFile::WriteUnique(tmpDir, name, *file.value);
+        if (!temp) {
+            LogWriteFailure(key, temp.error);
+            dropTemps();
             return false;
         }
-        cacheDict.erase(key);
-        return true;
+        stepKeys.push_back(key);
+        steps.push_back({name, temp.value->substr(tmpDir.size() + 1)});
     }
-    if (!WriteFile(key, entry->Data)) return false;
-    entry->Saved = true;
-    return true;
+    return CommitSteps(steps, stepKeys) && allEncoded;
 }
 
-bool DataSerializer::WriteFile(const std::string& key, const SaveValue& value) {
-    auto file = SaveFileCodec::Encode(value, settings);
-    if (!file) {
-        LogWriteFailure(key, file.error);
-        return false;
+bool DataSerializer::ReadyToCommit() {
+    for (const std::string& dir : {TmpDirectoryPath(), SaveDirectoryPath()})
+        if (std::string error = DurableFile::EnsureDirectory(dir); !error.empty()) {
+            Debug::LogError("DataSerializer: " + error);
+            return false;
+        }
+    // A journal this run could not remove: its flush is finished first, so no older value lands after a newer.
+    if (DurableFile::Exists(JournalPath())) Recover();
+    return !DurableFile::Exists(JournalPath());
+}
+
+bool DataSerializer::CommitSteps(const std::vector<SaveJournal::Step>& steps, const std::vector<std::string>& stepKeys) {
+    const std::string saveDir = SaveDirectoryPath(), tmpDir = TmpDirectoryPath(), journal = JournalPath();
+    if (steps.empty()) return true;
+    auto dropTemps = [&] {
+        for (const auto& step : steps)
+            if (!step.temp.empty()) DurableFile::RemoveSynced(tmpDir + "/" + step.temp);
+    };
+    // One rename is one step by itself; more need the journal to be one.
+    const bool journaled = steps.size() > 1;
+    if (journaled) {
+        const std::string text = SaveJournal::Encode(steps);
+        std::string error = DurableFile::WriteReplacing(journal, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+        if (!error.empty()) {
+            Debug::LogError("DataSerializer: cannot write the save journal, nothing was saved: " + error);
+            dropTemps();
+            return false;
+        }
     }
-    const std::string name = FileName(key);
-    const std::string tmp = TmpDirectoryPath() + "/" + name;
-    std::string error = DurableFile::EnsureDirectory(TmpDirectoryPath());
-    if (error.empty()) error = DurableFile::EnsureDirectory(SaveDirectoryPath());
-    if (error.empty()) error = DurableFile::WriteSynced(tmp, *file.value);
-    if (error.empty()) error = DurableFile::ReplaceSynced(tmp, SaveDirectoryPath() + "/" + name);
-    if (!error.empty()) LogWriteFailure(key, error);
-    if (DurableFile::Exists(tmp)) DurableFile::RemoveSynced(tmp);
-    return error.empty();
+    auto errors = SaveJournal::RollForward(saveDir, tmpDir, steps, journaled);
+    bool allMoved = true;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const std::string key = i < stepKeys.size() ? stepKeys[i] : steps[i].target;
+        if (!errors[i].empty()) {
+            LogWriteFailure(key, errors[i]);
+            allMoved = false;
+            continue;
+        }
+        if (i >= stepKeys.size()) continue;
+        auto it = cacheDict.find(key);
+        if (it == cacheDict.end()) continue;
+        if (it->second.Disabled) cacheDict.erase(it);
+        else it->second.Saved = true;
+    }
+    // Kept while a step failed: the next flush, or the next start, tries that step again before anything else.
+    if (journaled && allMoved) {
+        std::string error = DurableFile::RemoveSynced(journal);
+        if (!error.empty()) Debug::LogError("DataSerializer: " + error);
+    }
+    return allMoved;
 }
 
 }  // namespace qs

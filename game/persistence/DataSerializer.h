@@ -4,8 +4,11 @@
 // binary formatter's format. Values are cached after the first read or write; writes change the cache
 // only and reach storage when the owner flushes (Apply). One instance per process, made on first use.
 //
-// A flush writes the new file under tmp_data, syncs it, renames it over the old one and syncs the
-// directory, so a crash at any moment leaves the key with its old or its new file. A file that cannot be
+// A flush is one step across all the keys it writes: every new file is written and synced under a name of its
+// own in tmp_data; a commit journal (tmp_data/commit) naming them is written and synced; then each is renamed
+// over its key's file and the journal removed. A journal found when the store starts (a flush cut short) is
+// finished before anything is read, so a crash at any moment leaves every key of a flush old, or every one
+// new. A key whose value cannot be encoded is logged and left out; the others are still written. A file that cannot be
 // read or decoded is logged with its key and moved aside as "<name>.unreadable" (never over another
 // file); the key then counts as absent, so the caller goes on with its default.
 #include <map>
@@ -13,8 +16,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/persistence/SaveFileCodec.h"
+#include "game/persistence/SaveJournal.h"
 #include "game/persistence/SaveValue.h"
 
 namespace qs {
@@ -25,6 +30,7 @@ public:
     static constexpr std::string_view saveDirectory = "serialize_data";
     static constexpr std::string_view tmpDirectory = "tmp_data";
     static constexpr std::string_view unreadableSuffix = ".unreadable";
+    static constexpr std::string_view journalName = "commit";
 
     struct CacheData {
         SaveValue Data;
@@ -104,6 +110,11 @@ public:
     static std::string GetFilePath(const std::string& key);
     static std::string SaveDirectoryPath();
     static std::string TmpDirectoryPath();
+    static std::string JournalPath();
+
+    // Makes the instance now (every other operation makes it on first use): a flush a crash cut short is
+    // finished, and temporary files nothing refers to removed, before anything is read.
+    static void Open();
 
     // Drops the instance with its cache and settings, as a restart would; the next call makes a new one.
     static void ResetInstance();
@@ -120,7 +131,10 @@ private:
     CacheData* GetCacheData(const std::string& key);
     static void KeepFileAside(const std::string& key, const std::string& why);
     bool ApplyKey(const std::string& key);
-    bool WriteFile(const std::string& key, const SaveValue& value);
+    bool Commit(const std::vector<std::string>& keys);
+    bool ReadyToCommit();
+    bool CommitSteps(const std::vector<SaveJournal::Step>& steps, const std::vector<std::string>& stepKeys);
+    void Recover();
 };
 
 }  // namespace qs

@@ -101,6 +101,11 @@ int32_t SaveData::ClearedStage() { return Read<int32_t>(Slot::ClearedStage); }
 void SaveData::SetClearedStage(int32_t value) { Write(Slot::ClearedStage, value); }
 int32_t SaveData::Coin() { return Read<int32_t>(Slot::Coin); }
 void SaveData::SetCoin(int32_t value) { Write(Slot::Coin, value); }
+void SaveData::AddCoin(int64_t amount) {
+    // The amount is bounded first, so that the wide sum cannot overflow either.
+    const int64_t step = std::clamp<int64_t>(amount, int64_t(INT32_MIN) * 2, int64_t(INT32_MAX) * 2);
+    SetCoin(int32_t(std::clamp<int64_t>(int64_t(Coin()) + step, INT32_MIN, INT32_MAX)));
+}
 
 SkinType SaveData::PlayerSkin() { return ReadSkin(Slot::PlayerSkin); }
 void SaveData::SetPlayerSkin(SkinType value) { WriteSkin(Slot::PlayerSkin, value); }

@@ -62,6 +62,8 @@ public:
     static void SetClearedStage(int32_t value);
     static int32_t Coin();
     static void SetCoin(int32_t value);
+    // Coins earned or spent (negative): the sum saturates at the int32 range instead of wrapping. Cache only.
+    static void AddCoin(int64_t amount);
 
     static SkinType PlayerSkin();
     static void SetPlayerSkin(SkinType value);

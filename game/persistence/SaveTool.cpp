@@ -11,6 +11,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "engine/core/DirectoryLock.h"
 #include "engine/core/DurableFile.h"
 #include "engine/core/JsonText.h"
 #include "engine/core/Paths.h"
@@ -23,6 +24,9 @@ namespace qs {
 namespace {
 
 using OrderedJson = nlohmann::ordered_json;
+
+// How long `save set` waits for a game that is just quitting.
+constexpr int LockWaitMs = 1000;
 using Kind = SaveData::Kind;
 
 constexpr const char* Usage =
@@ -147,6 +151,17 @@ void CheckValue(const SaveData::KeyInfo& info, const SaveValue& value, std::vect
 }
 
 int Dump(std::ostream& out, std::ostream& err) {
+    // What the game will read: a save a crash cut short is finished first, as the game's start does, unless a
+    // running game holds the directory (then the files are shown as they are, and nothing is touched).
+    {
+        DirectoryLock lock;
+        std::string busy;
+        if (DurableFile::Exists(DataSerializer::JournalPath()) && lock.Acquire(Paths::PersistentDataPath(), 0, busy)) {
+            DataSerializer::ResetInstance();
+            DataSerializer::Open();
+            DataSerializer::ResetInstance();
+        }
+    }
     const std::string saveDir = DataSerializer::SaveDirectoryPath();
     OrderedJson values = OrderedJson::object();
     OrderedJson missing = OrderedJson::array();
@@ -359,6 +374,12 @@ int Set(const std::string& assignment, std::ostream& out, std::ostream& err) {
             << "): " << why << "\n";
         return 2;
     }
+    // Not under a running game's feet: it would write its own value over this one.
+    DirectoryLock lock;
+    if (std::string busy; !lock.Acquire(Paths::PersistentDataPath(), LockWaitMs, busy)) {
+        err << "save set: " << (busy == "in use" ? "the data directory is in use by a running game; quit it first" : busy) << "\n";
+        return 1;
+    }
     // A store of its own for this one key: nothing else is read, cached or written.
     DataSerializer::ResetInstance();
     std::visit([&](const auto& v) { DataSerializer::SetData(key, v); }, *value);
@@ -403,8 +424,10 @@ int SaveTool::Run(const std::vector<std::string>& args, std::ostream& out, std::
     }
     if (dataDir) {
         std::error_code ec;
+        // A set may come before the game's first launch on that directory: it is made, as the game would.
+        if (isSet && !std::filesystem::exists(*dataDir, ec)) std::filesystem::create_directories(*dataDir, ec);
         if (!std::filesystem::is_directory(*dataDir, ec)) {
-            err << "save: no such directory: " << *dataDir << "\n";
+            err << "save: no such directory: " << *dataDir << (isSet && ec ? " (" + ec.message() + ")" : "") << "\n";
             return 1;
         }
         Paths::SetPersistentDataPath(*dataDir);

@@ -6,7 +6,8 @@
 //   set KEY=VALUE [--data-dir DIR]   writes one value with the key's type: a decimal integer, true/false,
 //                                    a number for the gauge, a declared name for skins and weapons, or a
 //                                    JSON object with the record's lists for the status records.
-// Without --data-dir the files directory the application has set is used. dump only reads; set writes the
+// Without --data-dir the files directory the application has set is used. dump only reads (but first finishes a
+// save that a crash cut short, as the game's start would, when no game is running there); set writes the
 // one key and nothing else, through a store of its own (the store's cache is dropped before and after, so
 // run it before the game touches save data).
 #include <ostream>

@@ -207,7 +207,8 @@ void PlayerController::AddTarget(BulletController* bullet) {
 void PlayerController::OnBulletReached(BulletController* bullet) {
     if (!isAlive_ || !bullet) return;
     AddTarget(bullet);
-    if (phew_) GameSound::PlayAt(GameSound::Phew, bullet->transform().position());
+    // A coin bullet is no danger: it sends no close-escape message, so it makes no close-escape sound either.
+    if (phew_ && !IsCoinBullet(bullet)) GameSound::PlayAt(GameSound::Phew, bullet->transform().position());
     onAvoid_.OnNext(!IsCoinBullet(bullet));
     phew_ = false;  // after the event: its subscribers read the flag of this bullet
 }
@@ -217,7 +218,7 @@ void PlayerController::OnWeaponHit(BulletController* bullet) {
     Transform* head = Head();
     const Vec3 at = head ? head->position() : transform().position();
     if (auto* coin = dynamic_cast<ICoinBullet*>(bullet)) {
-        SaveData::SetCoin(SaveData::Coin() + coin->Coin());
+        SaveData::AddCoin(coin->Coin());
         AddTarget(bullet);
         GameSound::PlayAt(GameSound::CoinCatch, at);
         onHitCoin_.OnNext(Unit{});

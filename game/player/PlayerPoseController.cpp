@@ -118,7 +118,10 @@ float PlayerPoseController::Lean() const {
 
 Task<> PlayerPoseController::DodgeTrigger() {
     for (;;) {
-        co_await WaitUntil([this] { return isDodging && Input::GetMouseButtonDown(0); });
+        // A finger already down when the switch comes on (pressed while the enemies arrive, or held through the
+        // run to the next stage) takes up the lean from where it rests: the routine measures from there, so the
+        // body does not jump. A press and release within one frame still counts as a touch.
+        co_await WaitUntil([this] { return isDodging && (Input::GetMouseButtonDown(0) || Input::GetMouseButton(0)); });
         co_await Move(cameraDistance);
         // A press and a release within one frame would otherwise start the next routine in the same frame.
         co_await NextFrame();

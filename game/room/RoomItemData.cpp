@@ -157,7 +157,7 @@ const RoomItemMasterData& RoomItemMaster::Instance() {
         RoomItemMasterData data;
         std::vector<std::string> errors;
         if (!Resources::LoadInto(ResourceName, data, errors)) {
-            for (auto& e : errors) Debug::LogError(e);
+            Debug::LogErrors(errors);
             data = {};
         }
         RegisterTemplates(data);

@@ -89,6 +89,55 @@ bool ParseFloat(std::string_view text, float& out) {
 }
 }  // namespace
 
+namespace {
+// Where a number from outside makes sense; the switches take any value (other values mean off). The bounds are
+// wide: they keep out what would stop the game (a dodge that never moves, a bonus cycle of zero), not variants.
+struct Range {
+    const char* key;
+    double lo, hi;
+};
+const Range kRanges[] = {
+    {"skin_gauge_increment", 0, 100}, {"weapon_dialog_timing", 0, 100}, {"clear_bonus", 0, 1000000},
+    {"bonus_level_interval", 1, 1000}, {"phew", 0, 3},           {"swipe_sensitivity", 0.05, 20},
+};
+
+const Range* FindRange(std::string_view key) {
+    for (const Range& r : kRanges)
+        if (key == r.key) return &r;
+    return nullptr;
+}
+
+std::string Shown(double v) {
+    std::string text = std::to_string(v);
+    while (text.find('.') != std::string::npos && (text.back() == '0' || text.back() == '.')) {
+        const bool dot = text.back() == '.';
+        text.pop_back();
+        if (dot) break;
+    }
+    return text;
+}
+
+// Out of its range: one line, and the field goes back to its default.
+template <class T>
+bool InRange(std::string_view key, std::string_view text, T value) {
+    const Range* range = FindRange(key);
+    if (!range || (double(value) >= range->lo && double(value) <= range->hi)) return true;
+    const RemoteConfigData defaults;
+    RemoteValue fallback;
+    for (const auto& f : kFields)
+        if (key == f.name) std::visit([&](auto member) { fallback = defaults.*member; }, f.member);
+    ABTestUtil::SetOverrideVariables(key, fallback);
+    Debug::LogWarning("Remote value \"" + std::string(key) + "\" = \"" + Debug::Excerpt(text) + "\" is outside " +
+                      Shown(range->lo) + ".." + Shown(range->hi) + "; the default " +
+                      std::visit([](const auto& v) -> std::string {
+                          if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>) return v;
+                          else return Shown(double(v));
+                      }, fallback) +
+                      " is used");
+    return false;
+}
+}  // namespace
+
 bool ApplyRemoteText(std::string_view key, std::string_view text) {
     auto type = ABTestUtil::FieldType(key);
     if (!type) {
@@ -99,11 +148,13 @@ bool ApplyRemoteText(std::string_view key, std::string_view text) {
         case RemoteFieldType::Int: {
             int v = 0;
             if (!ParseInt(text, v)) break;
+            if (!InRange(key, text, v)) return false;
             return ABTestUtil::SetOverrideVariables(key, v);
         }
         case RemoteFieldType::Float: {
             float v = 0;
             if (!ParseFloat(text, v)) break;
+            if (!InRange(key, text, v)) return false;
             return ABTestUtil::SetOverrideVariables(key, v);
         }
         case RemoteFieldType::String: return ABTestUtil::SetOverrideVariables(key, std::string(text));

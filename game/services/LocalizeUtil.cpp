@@ -60,7 +60,9 @@ std::optional<std::string> LocalizeUtil::Get(std::string_view key, std::string_v
     return std::string();
 }
 
-std::string_view LocalizeUtil::LanguageOfLocale(std::string_view locale) {
+namespace {
+// One of the eight codes for a locale whose language is one of them, else nothing.
+std::optional<std::string_view> KnownLanguageOf(std::string_view locale) {
     // "language[_-]region-or-script[...]", optionally with ".encoding" or "@modifier".
     const std::string l = Lower(locale.substr(0, locale.find_first_of(".@")));
     const size_t sep = l.find_first_of("_-");
@@ -79,12 +81,19 @@ std::string_view LocalizeUtil::LanguageOfLocale(std::string_view locale) {
             return "cnt";
         return "cns";
     }
-    return English;
+    return std::nullopt;
+}
+}  // namespace
+
+std::string_view LocalizeUtil::LanguageOfLocale(std::string_view locale) {
+    return KnownLanguageOf(locale).value_or(English);
 }
 
 std::string_view LocalizeUtil::DeviceLanguage() {
-    const std::vector<std::string> locales = NativeUtils::PreferredLocales();
-    return locales.empty() ? std::string_view(English) : LanguageOfLocale(locales.front());
+    // The first preference the game speaks; English when it speaks none of them.
+    for (const std::string& locale : NativeUtils::PreferredLocales())
+        if (std::optional<std::string_view> language = KnownLanguageOf(locale)) return *language;
+    return English;
 }
 
 std::vector<std::string_view> LocalizeUtil::AllTexts() {

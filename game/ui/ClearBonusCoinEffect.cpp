@@ -14,7 +14,6 @@
 #include "engine/ui/RectTransform.h"
 #include "game/audio/GameSound.h"
 #include "game/common/EventSystemManager.h"
-#include "game/persistence/SaveData.h"
 #include "game/ui/CoinUI.h"
 #include "game/ui/Icons.h"
 #include "game/ui/ScreenParts.h"
@@ -151,12 +150,10 @@ int32_t ClearBonusCoinEffect::AmountFor(int coinNum, float multiplier) {
     return int32_t(std::clamp(n, 0.0, double(std::numeric_limits<int32_t>::max())));
 }
 
-void ClearBonusCoinEffect::Book(Flight& f) {
+void ClearBonusCoinEffect::Land(Flight& f) {
     if (!f.firstReach) return;
     f.firstReach = false;
-    const int64_t sum = int64_t(SaveData::Coin()) + f.amount;
-    SaveData::SetCoin(int32_t(std::min<int64_t>(sum, std::numeric_limits<int32_t>::max())));
-    SaveData::Apply();
+    if (CoinUI* counter = f.heldOn.get()) counter->Release(f.amount);
 }
 
 void ClearBonusCoinEffect::Finish(const std::shared_ptr<Flight>& flight) {
@@ -170,7 +167,7 @@ void ClearBonusCoinEffect::Finish(const std::shared_ptr<Flight>& flight) {
 void ClearBonusCoinEffect::Arrive(const std::shared_ptr<Flight>& flight, GameObject* coin) {
     if (coin) Destroy(coin);  // its tumble is linked to it and ends with it
     if (flight->over) return;
-    Book(*flight);
+    Land(*flight);
     Bump();
     GameSound::Play(GameSound::ClearBonusCoin);
     if (--flight->left <= 0) Finish(flight);
@@ -189,22 +186,29 @@ void ClearBonusCoinEffect::Update() {
     icon->transform().SetLocalScale(Vec3(1.f + BumpScale * k, 1.f + BumpScale * k, 1));
 }
 
-void ClearBonusCoinEffect::OnDestroy() {
-    // Coins that can no longer arrive (the scene goes, the game quits): what the flight pays is booked now, since
-    // the level it rewards is already stored as cleared. Its onFinish does not run, its owner is going too; but a
-    // block of input taken for it must not outlive it, or the next scene would not take a touch.
+void ClearBonusCoinEffect::EndFlight() {
     if (std::shared_ptr<Flight> f = std::move(pending_)) {
-        Book(*f);
+        Land(*f);
         f->over = true;
+        // A block of input taken for it must not outlive it, or the next screen would not take a touch.
         if (f->underInputBlock) EventSystemManager::SetEnabled(true);
     }
+    bump_ = 0;
     if (CoinUI* t = target.get())
         if (RectTransform* icon = t->icon.get()) icon->transform().SetLocalScale(Vec3(1));
 }
 
+void ClearBonusCoinEffect::Stop() {
+    EndFlight();
+    for (Transform* child : transform().children()) Destroy(&child->gameObject());
+}
+
+// Coins that can no longer arrive (the scene goes, the game quits): the amount is booked already.
+void ClearBonusCoinEffect::OnDestroy() { EndFlight(); }
+
 void ClearBonusCoinEffect::Show(int coinNum, float multiplier, std::function<void()> onFinish) {
     if (std::shared_ptr<Flight> old = pending_) {
-        Book(*old);
+        Land(*old);
         Finish(old);
     }
     for (Transform* child : transform().children()) Destroy(&child->gameObject());
@@ -219,6 +223,10 @@ void ClearBonusCoinEffect::Show(int coinNum, float multiplier, std::function<voi
     flight->onFinish = std::move(onFinish);
     flight->left = CoinsFor(multiplier, s.Count);
     flight->underInputBlock = !EventSystemManager::IsEnabled();
+    if (CoinUI* counter = target.get()) {
+        counter->Hold(flight->amount);
+        flight->heldOn = target;
+    }
     pending_ = flight;
 
     Ref<ClearBonusCoinEffect> owner = RefOf(this);

@@ -1,7 +1,8 @@
 #pragma once
 // The coin flight of the clear screen: coins burst out of the effect's origin (the clear bonus line), pause, and
-// fly in an arc to the HUD's coin counter, which bumps at each arrival. The first coin to arrive books the whole
-// amount; the counter then counts up by itself.
+// fly in an arc to the HUD's coin counter, which bumps at each arrival. The amount is the player's before the
+// flight starts (the clear screen books it with the cleared level): the counter holds it back until the first coin
+// arrives and then counts up by itself.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -61,10 +62,13 @@ public:
     // The effect over the whole canvas under parent, its origin at the centre (move it to where coins burst from).
     static ClearBonusCoinEffect* Create(Transform* parent);
 
-    // Flies round(multiplier x Count) coins and books round(multiplier x coinNum) coins when the first one arrives
-    // (halves to even); onFinish runs when the last one has arrived. A new flight ends a running one at once: what
-    // it has not booked yet is booked then and its onFinish runs, so a quick claim never costs the plain payment.
+    // Flies round(multiplier x Count) coins that bring round(multiplier x coinNum) booked coins to the counter
+    // (halves to even): the counter shows them when the first one arrives; onFinish runs when the last one has
+    // arrived. A new flight ends a running one at once: the counter shows its amount and its onFinish runs.
     void Show(int coinNum, float multiplier, std::function<void()> onFinish);
+    // Ends the running flight at once, as when its screen goes: its coins vanish, the counter shows its amount and
+    // a block of input taken for it is lifted; its onFinish does not run.
+    void Stop();
 
     // Coins in the air.
     int flying() const;
@@ -82,13 +86,15 @@ private:
         int left = 0;  // coins still in the air
         bool firstReach = true;
         bool over = false;
+        Ref<CoinUI> heldOn;  // the counter that holds the amount back until the first arrival
         // Input was blocked when the flight began (the claim's): if the flight can never end, the block is lifted.
         bool underInputBlock = false;
         std::function<void()> onFinish;
     };
-    static void Book(Flight& f);
+    static void Land(Flight& f);
     void Arrive(const std::shared_ptr<Flight>& flight, GameObject* coin);
     void Finish(const std::shared_ptr<Flight>& flight);
+    void EndFlight();
     void Bump();
 
     std::shared_ptr<Flight> pending_;  // the flight whose coins are in the air

@@ -1,5 +1,8 @@
 #include "game/ui/ClearUI.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -41,6 +44,10 @@ AnimationClip BuildClip() {
     card.path = "Card";
     card.scale = {{0.f, Vec3(0.4f, 0.4f, 1)}, {0.22f, Vec3(1.08f, 1.08f, 1)}, {0.34f, Vec3(1, 1, 1)}};
     clip.tracks.push_back(card);
+    // The title sits over the confetti, apart from the card, and pops with it.
+    BoneTrack title = card;
+    title.path = "Title";
+    clip.tracks.push_back(title);
     BoneTrack claim;
     claim.path = "ClaimButton";
     claim.scale = {{0.f, Vec3(0, 0, 1)}, {0.55f, Vec3(0, 0, 1)}, {0.75f, Vec3(1.12f, 1.12f, 1)}, {0.9f, Vec3(1, 1, 1)}};
@@ -90,14 +97,6 @@ ClearUI* ClearUI::Create(Transform* parent, CoinUI* target) {
     Image* card = Theme::Panel("Card", &root->transform(), CardSize, Theme::InkPanel, Theme::RadiusLarge);
     card->rectTransform().SetAnchoredPosition(Vec2(0, CardY));
     Transform* c = &card->transform();
-    Icons::WordStyle style;
-    style.top = Theme::Gold;
-    style.bottom = Theme::GoldShade;
-    style.outline = Theme::Ink;
-    style.pixelHeight = 150;
-    Theme::Picture("Title", c, Vec2(860, 220), Icons::Word("LEVEL CLEAR!", style))
-        ->rectTransform()
-        .SetAnchoredPosition(Vec2(0, CardSize.y * 0.5f - 140));
 
     Text* number = nullptr;
     ui->clearBonusLabel = RefOf(BonusLine("ClearBonus", c, ClearBonusY, "Clear bonus", &number));
@@ -105,13 +104,23 @@ ClearUI* ClearUI::Create(Transform* parent, CoinUI* target) {
     ui->skinGauge = RefOf(SkinGauge::Create(c));
     ui->skinGauge->GetComponent<RectTransform>()->SetAnchoredPosition(Vec2(0, -160));
 
+    // The confetti falls over the card but behind its title, which stays readable.
+    ui->confetti = RefOf(ConfettiEffect::Create(&root->transform()));
+    Icons::WordStyle style;
+    style.top = Theme::Gold;
+    style.bottom = Theme::GoldShade;
+    style.outline = Theme::Ink;
+    style.pixelHeight = 150;
+    Theme::Picture("Title", &root->transform(), Vec2(860, 220), Icons::Word("LEVEL CLEAR!", style))
+        ->rectTransform()
+        .SetAnchoredPosition(Vec2(0, CardY + CardSize.y * 0.5f - 140));
+
     Theme::ButtonParts claim = ScreenParts::IconButton("ClaimButton", &root->transform(), Vec2(700, 190),
                                                        Vec2(0, CardY - CardSize.y * 0.5f - 40), Theme::Go, Theme::GoShade,
                                                        Icons::VideoBadge(), "CLAIM x4", 88);
     ui->claimButton = RefOf(claim.button);
     ui->noThanksButton = RefOf(ScreenParts::TextControl("NoThanks", &root->transform(), Vec2(520, Theme::TouchMin),
                                                         Vec2(0, CardY - CardSize.y * 0.5f - 220), "No thanks"));
-    ui->confetti = RefOf(ConfettiEffect::Create(&root->transform()));
     ui->clearBonusCoinEffect = RefOf(ClearBonusCoinEffect::Create(&root->transform()));
     // The coins burst out of the clear bonus's coin icon.
     ui->clearBonusCoinEffect->GetComponent<RectTransform>()->SetAnchoredPosition(Vec2(80, CardY + ClearBonusY));
@@ -136,24 +145,42 @@ void ClearUI::OnDestroy() {
     noThanksClicks_.OnCompleted();
 }
 
+namespace {
+void AddCoins(int64_t coins) {
+    const int64_t sum = int64_t(SaveData::Coin()) + std::max<int64_t>(0, coins);
+    SaveData::SetCoin(int32_t(std::min<int64_t>(sum, std::numeric_limits<int32_t>::max())));
+}
+}  // namespace
+
 void ClearUI::Show(int clearBonus, int phewBonus, float skinGaugeIncrement) {
+    EndSequence();
     gameObject().SetActive(true);
     confetti->gameObject().SetActive(false);
-    StartRoutine(this, ShowAsync(clearBonus, phewBonus, skinGaugeIncrement, ++run_));
-}
-
-Task<> ClearUI::ShowAsync(int clearBonus, int phewBonus, float skinGaugeIncrement, int run) {
     settled_ = false;
     clearBonusLabel->text = "+" + std::to_string(clearBonus);
     phewBonusLabel->text = "+" + std::to_string(phewBonus);
     phewBonusLabel->transform().parent()->gameObject().SetActive(ABTestUtil::Phew() == 3);
-    skinGauge->Init();
     noThanksButton->gameObject().SetActive(false);
+
+    // The reward is the player's from now on; what follows only shows it.
+    const int coins = clearBonus + phewBonus;
+    AddCoins(coins);
+    skinGauge->Init();
+    const float from = SaveData::PlayerSkinGauge();
+    float to = from;
+    if (skinGauge->shown()) {
+        to = SkinGauge::Advanced(from, skinGaugeIncrement);
+        SaveData::SetPlayerSkinGauge(to);
+    }
+    sequence_ = StartRoutine(this, ShowAsync(coins, from, to));
+}
+
+Task<> ClearUI::ShowAsync(int coins, float gaugeFrom, float gaugeTo) {
     co_await AnimatorExtensions::PlayAsync(animator.get(), ClearState);
     Punch(clearBonusLabel->transform());
-    co_await ShowClearBonusAsync(clearBonus + phewBonus, 1.f);
+    co_await ShowClearBonusAsync(coins, 1.f);
     confetti->Burst();
-    if (skinGauge->gameObject().activeSelf()) co_await skinGauge->Play(skinGaugeIncrement);
+    if (skinGauge->shown()) co_await skinGauge->Play(gaugeFrom, gaugeTo);
     if (SaveData::PlayerSkinGauge() >= 1.f) {
         const SkinType skin = SaveData::PlayerNextSkin();
         confetti->Burst();
@@ -164,7 +191,6 @@ Task<> ClearUI::ShowAsync(int clearBonus, int phewBonus, float skinGaugeIncremen
         SaveData::Apply();
     }
     co_await Delay(NoThanksDelayMs);
-    if (run != run_) co_return;  // the screen was opened again meanwhile; the newer sequence owns the control
     noThanksButton->gameObject().SetActive(true);
     settled_ = true;
 }
@@ -175,12 +201,25 @@ Task<> ClearUI::ShowClearBonusAsync(int coinNum, float multiplier) {
     co_await done->task();
 }
 
+void ClearUI::EndSequence() {
+    StopRoutine(sequence_);
+    sequence_ = {};
+    if (SkinGauge* gauge = skinGauge.get()) gauge->Stop();
+}
+
 void ClearUI::Hide() {
+    EndSequence();
+    if (ClearBonusCoinEffect* effect = clearBonusCoinEffect.get()) effect->Stop();
+    if (NewPlayerSkinDialog* dialog = newSkinDialog.get()) dialog->Close();
+    if (ConfettiEffect* c = confetti.get()) c->gameObject().SetActive(false);
     settled_ = false;
     gameObject().SetActive(false);
 }
 
 void ClearUI::ShowClearBonus(int coinNum, float multiplier, std::function<void()> onFinish) {
+    AddCoins(ClearBonusCoinEffect::AmountFor(coinNum, multiplier));
+    SaveData::Apply();
+    EndSequence();
     clearBonusCoinEffect->Show(coinNum, multiplier, std::move(onFinish));
 }
 

@@ -55,16 +55,23 @@ CoinUI* CoinUI::Create(Transform* parent) {
 }
 
 void CoinUI::Start() {
-    Set(SaveData::Coin());
-    // Every change of the balance (and the balance at once) counts from what is shown to the new value.
-    EveryValueChanged(this, [] { return SaveData::Coin(); })
+    Set(Target());
+    // Every change of the balance or of what is held back (and the balance at once) counts from what is shown to the
+    // new value.
+    EveryValueChanged(this, [this] { return Target(); })
         .Subscribe([this](const int32_t&) {
-            const int32_t now = SaveData::Coin();
+            const int32_t now = Target();
             const int32_t from = shown();
             if (from != now) Count(from, now);
         })
         .AddTo(this);
 }
+
+int32_t CoinUI::Target() const { return int32_t(std::max<int64_t>(0, int64_t(SaveData::Coin()) - held_)); }
+
+void CoinUI::Hold(int32_t coins) { held_ += std::max(0, coins); }
+
+void CoinUI::Release(int32_t coins) { held_ = std::max(0, held_ - std::max(0, coins)); }
 
 void CoinUI::Set(int32_t coin) {
     Text* label = numLabel.get();

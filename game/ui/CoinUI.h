@@ -1,6 +1,7 @@
 #pragma once
 // The coin counter of the HUD: a coin icon and the number of coins, which follows the saved balance by itself and
-// counts up or down to each new value. Payments show without anyone calling it. The coins spilled by killed
+// counts up or down to each new value. Payments show without anyone calling it; coins booked ahead of their
+// flight to the counter are held back from the number until they land. The coins spilled by killed
 // enemies fly to its icon (TargetScreenPosition).
 #include <cstdint>
 
@@ -28,6 +29,11 @@ public:
     void Set(int32_t coin);
     // Counts from prev to next in Duration seconds.
     void Count(int32_t prev, int32_t next);
+    // Coins already in the balance that are still on their way to the counter (a flight of them): the number
+    // leaves them out until they are released, then counts up to them.
+    void Hold(int32_t coins);
+    void Release(int32_t coins);
+    int32_t held() const { return held_; }
     // The number on display (what numLabel reads), 0 when it reads nothing.
     int32_t shown() const;
     // The centre of the coin icon in screen pixels (origin lower-left), where flying coins land.
@@ -35,6 +41,10 @@ public:
 
 protected:
     void Start() override;
+
+private:
+    int32_t Target() const;
+    int32_t held_ = 0;
 };
 
 }  // namespace qs

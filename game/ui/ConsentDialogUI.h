@@ -1,10 +1,12 @@
 #pragma once
-// The data-consent dialog in the game's look: what the data is used for, a switch for personalised ads and one
-// for analytics, "Accept all" and "Save choices". It sits on its own canvas over every screen and survives scene
+// The data-consent dialog in the game's look: what the data is used for, the ad partners' privacy policies (as the
+// ad provider gives them; each opens its page), a switch for personalised ads and one for analytics, "Accept all"
+// and "Save choices". It sits on its own canvas over every screen and survives scene
 // loads (it may open while the loading screen gives way to the first scene). The back key closes it without an
 // answer. ConsentDialogUI::Presenter is what the consent module opens it through.
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
@@ -25,6 +27,7 @@ public:
     };
 
     Ref<Button> adSwitch, analyticsSwitch, acceptAllButton, saveButton;
+    std::vector<Ref<Text>> privacyLinks;  // one per policy, in the provider's order
 
     // The dialog, open, with its switches at current; close is called once when it goes.
     static ConsentDialogUI* Create(const ConsentChoice& current, std::function<void(std::optional<ConsentChoice>)> close);

@@ -12,6 +12,7 @@
 #include "game/ui/Icons.h"
 #include "game/ui/ScreenParts.h"
 #include "game/ui/SettingUI.h"
+#include "game/ui/SwipeHintReminder.h"
 #include "game/ui/Theme.h"
 #include "game/ui/TutorialHand.h"
 
@@ -24,6 +25,12 @@ constexpr float RoomButtonY = -805;      // from the canvas centre: along the bo
 constexpr float RoomButtonStep = 262;
 constexpr Vec2 PowerUpSize{300, 260};
 constexpr float PowerUpX = 330, PowerUpY = 490;  // under the level gauge, above the enemies' heads
+// The playable ad has no room, shop, settings or videos (the power-ups): its start screen is the start area.
+#if QS_PLAYABLE
+constexpr bool MetaButtons = false;
+#else
+constexpr bool MetaButtons = true;
+#endif
 constexpr float SettingWindowTop = 1920 * 0.5f - PowerUpY + 150;  // from the canvas top: just under the power-ups
 // In the start area (its centre is ReferenceHeight * StartAreaTop / 2 above the bottom edge): the invitation, and
 // the swipe hint under it where the thumb goes down.
@@ -103,6 +110,11 @@ GameStartUI* GameStartUI::Create(Transform* parent) {
         RefOf(Theme::Label("SwipeToStartLabel", &area->transform(), Vec2(1000, 150), SwipeToStartText, Theme::HeadingSize));
     ui->swipeToStartLabel->rectTransform().SetAnchoredPosition(Vec2(0, LabelY));
     ui->swipeHint = RefOf(TutorialHand::CreateSwipe(&area->transform(), Vec2(0, SwipeHintY)));
+    // Its return in play: the same hand at the same place, over the arena.
+    RectTransform* again = ScreenParts::Stretched("SwipeHintAgain", parent);
+    again->SetAnchors(Vec2(0), Vec2(1, StartAreaTop));
+    ui->hintReminder = RefOf(SwipeHintReminder::AddTo(
+        again->gameObject(), TutorialHand::CreateSwipe(&again->transform(), Vec2(0, SwipeHintY))));
 
     // The bonus offer.
     ui->bonusLevelTitle = RefOf(Title(t, "BONUS LEVEL", Theme::Gold, Theme::GoldShade, 1340));
@@ -116,16 +128,18 @@ GameStartUI* GameStartUI::Create(Transform* parent) {
     ui->shieldButton = RefOf(PowerUpButton("ShieldButton", t, -PowerUpX, Icons::Shield(), "Shield"));
     ui->bestMoveButton = RefOf(PowerUpButton("BestMoveButton", t, PowerUpX, Icons::BestMove(), "Best Move"));
 
-    RoomButton("Room", t, 0, Icons::Room(), ui->roomCustomButton)->color = Theme::TextLight;
-    ui->playerSkinPicture_ = RefOf(RoomButton("Skins", t, 1, nullptr, ui->playerSkinButton));
-    ui->weaponPicture_ = RefOf(RoomButton("Weapons", t, 2, nullptr, ui->playerWeaponButton));
-    ui->enemySkinPicture_ = RefOf(RoomButton("Enemies", t, 3, nullptr, ui->enemySkinButton));
+    if (MetaButtons) {
+        RoomButton("Room", t, 0, Icons::Room(), ui->roomCustomButton)->color = Theme::TextLight;
+        ui->playerSkinPicture_ = RefOf(RoomButton("Skins", t, 1, nullptr, ui->playerSkinButton));
+        ui->weaponPicture_ = RefOf(RoomButton("Weapons", t, 2, nullptr, ui->playerWeaponButton));
+        ui->enemySkinPicture_ = RefOf(RoomButton("Enemies", t, 3, nullptr, ui->enemySkinButton));
 
-    // Last, so the gear and its window lie over everything else of the screen. The window opens under the
-    // power-ups, which stay within reach (pressing one closes it).
-    ui->settingUI = RefOf(SettingUI::Create(t));
-    if (GameObject* window = ui->settingUI->settingWindow.get())
-        window->GetComponent<RectTransform>()->SetAnchoredPosition(Vec2(0, -SettingWindowTop));
+        // Last, so the gear and its window lie over everything else of the screen. The window opens under the
+        // power-ups, which stay within reach (pressing one closes it).
+        ui->settingUI = RefOf(SettingUI::Create(t));
+        if (GameObject* window = ui->settingUI->settingWindow.get())
+            window->GetComponent<RectTransform>()->SetAnchoredPosition(Vec2(0, -SettingWindowTop));
+    }
 
     Subject<Unit>* down = &ui->swipeDown_;
     PointerEvents::Of(area->gameObject()).onPointerDown.Add([down](const PointerEventData&) { down->OnNext(Unit{}); });
@@ -176,6 +190,7 @@ void GameStartUI::ChangeRoomScene(RoomInitializeType roomInit) {
 
 void GameStartUI::Show(bool isFirstStage, BonusLevelType bonusType, bool isBonusLevelRewarded) {
     gameObject().SetActive(true);
+    if (SwipeHintReminder* r = hintReminder.get()) r->Disarm();
     const bool normal = bonusType == BonusLevelType::None;
     SetShown(swipeToStart, isBonusLevelRewarded || normal);
     SetShown(swipeHint, normal && SaveData::Level() <= SwipeHintLastLevel);
@@ -183,7 +198,7 @@ void GameStartUI::Show(bool isFirstStage, BonusLevelType bonusType, bool isBonus
     SetShown(noThanks, false);
     SetShown(bonusLevelTitle, bonusType == BonusLevelType::Normal);
     SetShown(hardBonusTitle, bonusType == BonusLevelType::Hard);
-    const bool rooms = normal && isFirstStage;
+    const bool rooms = MetaButtons && normal && isFirstStage;
     SetShown(roomCustomButton, rooms);
     SetShown(playerSkinButton, rooms);
     SetShown(playerWeaponButton, rooms);
@@ -229,6 +244,8 @@ void GameStartUI::ShowEquipped() {
 
 void GameStartUI::Hide() {
     gameObject().SetActive(false);
+    // Play begins. On a level whose start screen shows the hand, the hand may come back once.
+    if (SwipeHintReminder* r = hintReminder.get(); r && swipeHint && swipeHint->activeSelf()) r->Arm();
     if (SettingUI* s = settingUI.get()) s->Hide();
 }
 

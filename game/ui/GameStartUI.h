@@ -2,7 +2,7 @@
 // The screen before each stage: the start area (pressing it starts the stage, and the same touch goes on to drag
 // the character), the pending bonus level behind a video, the shield and best-move power-ups, and the four ways
 // to the room scene's panels, and the settings gear. On the first levels a drawn hand over the start area shows the
-// sideways swipe of the dodge.
+// sideways swipe of the dodge, and comes back once in play if the player does not drag as the first bullet nears.
 #include <functional>
 #include <string>
 
@@ -17,6 +17,7 @@
 namespace qs {
 
 class SettingUI;
+class SwipeHintReminder;
 
 class GameStartUI : public Component {
 public:
@@ -39,6 +40,9 @@ public:
     Ref<Button> bestMoveButton;
     Ref<SettingUI> settingUI;
     Ref<GameObject> swipeHint;  // the swiping hand over the start area
+    // The same hand during play, once, when the first bullet nears a player who has not dragged (levels with the
+    // hint only). Beside the screen, not on it: the screen is hidden while it plays.
+    Ref<SwipeHintReminder> hintReminder;
     // How a room button leaves for the room scene (the app's scene switch); set by the scene.
     std::function<void(RoomInitializeType)> changeRoomScene;
 

@@ -227,6 +227,14 @@ void SettingUI::Start() {
 
 void SettingUI::Show() {
     gameObject().SetActive(true);
+    Refresh();
+}
+
+// Whenever the gear comes back (a host may show it by its parent, as the room's top panel does) and whenever the
+// window opens: the consent region may have arrived from the ad SDK since the last look.
+void SettingUI::OnEnable() { Refresh(); }
+
+void SettingUI::Refresh() {
     const ConsentModule* consent = PublisherAds::Consent();
     ShowRow(hapticButton, NativeUtils::IsHapticFeedbackSupported());
     ShowRow(privacyButton, consent && consent->Status() == ConsentStatus::Applies);
@@ -276,6 +284,7 @@ void SettingUI::ToggleWindow() {
 void SettingUI::OpenWindow() {
     GameObject* w = settingWindow.get();
     if (!w) return;
+    Refresh();
     w->SetActive(true);
     Theme::PopIn(w->transform(), Theme::PopInSeconds, 0.8f);
     GameSound::Play(GameSound::DialogPop);

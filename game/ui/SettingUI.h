@@ -58,8 +58,11 @@ public:
 
 protected:
     void Start() override;
+    void OnEnable() override;
 
 private:
+    // Lays the window out for the device (haptics) and the consent region (privacy) as they are now.
+    void Refresh();
     void UpdateSwitches();
     // Stacks the shown rows under the title and fits the window's height to them.
     void Layout();

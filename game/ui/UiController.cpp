@@ -11,6 +11,7 @@
 #include "game/ui/PraiseMessageManager.h"
 #include "game/ui/ProgressGauge.h"
 #include "game/ui/ScreenParts.h"
+#include "game/ui/SlowMotionCue.h"
 #include "game/ui/TutorialHand.h"
 #include "game/ui/dialogs/NewSkinDialog.h"
 #include "game/ui/dialogs/NewWeaponDialog.h"
@@ -47,6 +48,7 @@ UiController* UiController::Create() {
     ui->shootTap->onClick.Add([clicks] { clicks->OnNext(Unit{}); });
     tap->gameObject().SetActive(false);
     ShootTapTutorial::AddTo(tap->gameObject());
+    SlowMotionCue::Create(t);  // over the arena, under the HUD
 
     ui->confetti = RefOf(ConfettiEffect::Create(t));
     ui->progressGauge = RefOf(ProgressGauge::Create(t));
@@ -83,6 +85,7 @@ void UiController::ShowClear(int coinNum, int phewBonus, float skinGaugeIncremen
     clearUI->Show(coinNum, phewBonus, skinGaugeIncrement);
 }
 void UiController::HideClear() { clearUI->Hide(); }
+bool UiController::clearShown() const { return clearUI && clearUI->gameObject().activeInHierarchy(); }
 void UiController::ShowClearBonus(int coinNum, float multiplier, std::function<void()> onFinish) {
     clearUI->ShowClearBonus(coinNum, multiplier, std::move(onFinish));
 }
@@ -99,7 +102,7 @@ void UiController::ShowShootTap() { shootTap->gameObject().SetActive(true); }
 void UiController::HideShootTap() { shootTap->gameObject().SetActive(false); }
 void UiController::InitProgressGauge(int level, int stage, int stageNum) { progressGauge->Init(level, stage, stageNum); }
 void UiController::PlayProgressGauge(int stage) { progressGauge->Play(stage); }
-void UiController::ShowConfetti() { confetti->gameObject().SetActive(true); }
+void UiController::ShowConfetti() { confetti->Burst(); }
 void UiController::HideConfetti() { confetti->gameObject().SetActive(false); }
 void UiController::ShowNewWeaponDialog() { newWeaponDialog->Show(); }
 void UiController::ShowNewEnemySkinDialog(SkinType type) { newEnemySkinDialog->Show(type); }

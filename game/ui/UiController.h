@@ -51,6 +51,7 @@ public:
     void HideGameStart();
     void ShowClear(int coinNum, int phewBonus, float skinGaugeIncrement);
     void HideClear();
+    bool clearShown() const;
     void ShowClearBonus(int coinNum, float multiplier, std::function<void()> onFinish);
     Task<> ShowGameOver();
     void ShowContinue();

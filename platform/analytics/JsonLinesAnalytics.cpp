@@ -1,15 +1,23 @@
 #include "platform/analytics/JsonLinesAnalytics.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 
+#include "engine/core/DurableFile.h"
 #include "engine/core/Log.h"
 
 namespace qs {
 
-JsonLinesAnalytics::JsonLinesAnalytics(const std::string& directory, Clock clock)
-    : path_((std::filesystem::path(directory) / FileName).string()), clock_(std::move(clock)) {
+JsonLinesAnalytics::JsonLinesAnalytics(const std::string& directory, Clock clock, size_t maxSize)
+    : path_((std::filesystem::path(directory) / FileName).string()), clock_(std::move(clock)), maxSize_(maxSize) {
     if (!clock_) clock_ = [] { return std::chrono::system_clock::now(); };
+}
+
+JsonLinesAnalytics::~JsonLinesAnalytics() {
+    if (fd_ >= 0) ::close(fd_);
 }
 
 std::string JsonLinesAnalytics::FormatUtc(std::chrono::system_clock::time_point t) {
@@ -37,20 +45,30 @@ std::string JsonLinesAnalytics::Line(const AnalyticsEvent& event, std::chrono::s
 
 void JsonLinesAnalytics::Send(const AnalyticsEvent& event) {
     if (failed_) return;
-    if (!out_.is_open()) {
-        out_.open(path_, std::ios::app | std::ios::binary);
-        if (!out_) {
+    if (fd_ >= 0 && written_ > maxSize_) {
+        ::close(fd_);
+        fd_ = -1;
+        DurableFile::Rotate(path_);
+    }
+    if (fd_ < 0) {
+        auto fd = DurableFile::OpenAppend(path_);
+        if (!fd) {
             failed_ = true;
-            Debug::LogWarning("Analytics: cannot open " + path_ + "; events are not recorded");
+            Debug::LogWarning("Analytics: " + fd.error + "; events are not recorded");
             return;
         }
+        fd_ = *fd.value;
+        struct stat st{};
+        written_ = ::fstat(fd_, &st) == 0 ? size_t(st.st_size) : 0;
     }
-    out_ << Line(event, clock_()) << '\n';
-    out_.flush();
-    if (!out_) {
+    const std::string line = Line(event, clock_()) + "\n";
+    const ssize_t n = ::write(fd_, line.data(), line.size());
+    if (n != ssize_t(line.size())) {
         failed_ = true;
         Debug::LogWarning("Analytics: cannot write " + path_ + "; events are not recorded");
+        return;
     }
+    written_ += line.size();
 }
 
 }  // namespace qs

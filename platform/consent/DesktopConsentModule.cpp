@@ -72,9 +72,7 @@ void DesktopConsentModule::Close(std::optional<ConsentChoice> choice) {
 void DesktopConsentModule::Store(const ConsentChoice& choice) const {
     const std::string text =
         nlohmann::json{{"adConsent", choice.adConsent}, {"analyticsConsent", choice.analyticsConsent}}.dump() + "\n";
-    const std::string tmp = path_ + ".tmp";
-    std::string error = DurableFile::WriteSynced(tmp, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
-    if (error.empty()) error = DurableFile::ReplaceSynced(tmp, path_);
+    std::string error = DurableFile::WriteReplacing(path_, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
     // The answer holds for this run either way; the next launch asks again.
     if (!error.empty()) Debug::LogError("Consent: cannot store the answer: " + error);
 }

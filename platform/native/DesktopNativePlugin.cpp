@@ -1,5 +1,8 @@
 #include "platform/native/DesktopNativePlugin.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <SDL.h>
 
 #include "engine/core/Log.h"
@@ -106,7 +109,35 @@ void DesktopNativePlugin::OpenUrl(const std::string& url) {
     if (SDL_OpenURL(url.c_str()) != 0) Debug::LogWarning(std::string("Web page could not be opened: ") + SDL_GetError());
 }
 
+std::vector<std::string> DesktopNativePlugin::LocalesFromEnvironment(
+    const std::function<const char*(const char*)>& getenv) {
+    auto get = [&getenv](const char* name) {
+        const char* v = getenv(name);
+        return v ? std::string(v) : std::string();
+    };
+    std::string locale = get("LC_ALL");
+    if (locale.empty()) locale = get("LC_MESSAGES");
+    if (locale.empty()) locale = get("LANG");
+    std::vector<std::string> out;
+    if (locale.empty()) return out;
+    const std::string base = locale.substr(0, locale.find_first_of(".@"));
+    if (base == "C" || base == "POSIX") return {locale};  // the plain locale: no preferences apply
+    const std::string list = get("LANGUAGE");
+    for (size_t at = 0; at <= list.size();) {
+        const size_t end = std::min(list.find(':', at), list.size());
+        if (end > at) out.push_back(list.substr(at, end - at));
+        at = end + 1;
+    }
+    out.push_back(locale);
+    return out;
+}
+
 std::vector<std::string> DesktopNativePlugin::PreferredLocales() {
+#ifndef __EMSCRIPTEN__
+    // SDL reads LANG and LANGUAGE only; a desktop's LC_ALL or LC_MESSAGES must win over LANG.
+    std::vector<std::string> fromEnvironment = LocalesFromEnvironment([](const char* name) { return std::getenv(name); });
+    if (!fromEnvironment.empty()) return fromEnvironment;
+#endif
     std::vector<std::string> out;
     SDL_Locale* locales = SDL_GetPreferredLocales();
     if (!locales) return out;

@@ -2,8 +2,10 @@
 // The native plugin on desktop, through SDL: haptics are the rumble of a connected game controller (none
 // connected: no vibration), the review dialog is a two-button message box, the rating flow opens the store
 // address of StoreSettings in the browser, web pages open through SDL's URL opener, and the languages are the
-// system's preferred locales.
+// system's preferred locales: on a desktop the environment's, in the order gettext reads them, else SDL's.
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/native/NativeUtils.h"
 
@@ -27,6 +29,10 @@ public:
     void OpenReview(const std::string& appId) override;
     void OpenUrl(const std::string& url) override;  // SDL's URL opener
     std::vector<std::string> PreferredLocales() override;
+    // The locales the environment asks for, most preferred first: the locale of LC_ALL, else LC_MESSAGES, else
+    // LANG, preceded by the colon-separated preferences of LANGUAGE (which count only when that locale is not
+    // "C" or "POSIX"). Empty when none of the three is set.
+    static std::vector<std::string> LocalesFromEnvironment(const std::function<const char*(const char*)>& getenv);
 
     // Without a person at the screen (--headless, --autoplay) the review dialog is not put up: it is written to
     // the log and answered with the negative button, so nothing waits on a modal box.

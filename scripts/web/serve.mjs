@@ -2,7 +2,9 @@
 // Serves the web build's folder on this machine's loopback address and prints the address.
 // Usage: node scripts/web/serve.mjs DIR [PORT [GAME FLAGS...]]   (PORT taken: the next free one)
 // The game's flags, when given, become the printed address's query (--level 3 -> ?level=3).
-// Only files inside DIR are served, read-only; the server answers GET and HEAD alone.
+// Only files inside DIR are served, read-only; the server answers GET and HEAD alone. A file's precompressed
+// copy beside it (NAME.br, NAME.gz) is sent when the browser accepts it, with Content-Encoding; every answer
+// carries an ETag and Last-Modified, so that a return visit revalidates (304) instead of downloading again.
 import { createServer } from 'node:http';
 import { createReadStream, statSync } from 'node:fs';
 import { extname, join, resolve, sep } from 'node:path';
@@ -31,6 +33,7 @@ const types = {
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
   '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
 };
 
 function fileFor(url) {
@@ -50,6 +53,19 @@ function fileFor(url) {
   }
 }
 
+// The copy to send: brotli, then gzip, when the browser takes it and the build wrote it; else the file.
+function variantFor(file, acceptEncoding) {
+  const accepted = new Set((acceptEncoding ?? '').split(',').map((part) => part.split(';')[0].trim()));
+  for (const [encoding, suffix] of [['br', '.br'], ['gzip', '.gz']]) {
+    if (!accepted.has(encoding)) continue;
+    try {
+      const stat = statSync(file + suffix);
+      if (stat.isFile()) return { path: file + suffix, stat, encoding };
+    } catch { /* none written */ }
+  }
+  return { path: file, stat: statSync(file), encoding: null };
+}
+
 const server = createServer((req, res) => {
   if (req.method !== 'GET' && req.method !== 'HEAD') {
     res.writeHead(405, { Allow: 'GET, HEAD' }).end();
@@ -60,13 +76,27 @@ const server = createServer((req, res) => {
     res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
     return;
   }
-  res.writeHead(200, {
+  const sent = variantFor(file, req.headers['accept-encoding']);
+  const etag = `"${sent.stat.size.toString(36)}-${Math.floor(sent.stat.mtimeMs).toString(36)}${sent.encoding ? '-' + sent.encoding : ''}"`;
+  const headers = {
     'Content-Type': types[extname(file)] ?? 'application/octet-stream',
-    'Content-Length': statSync(file).size,
+    // The names carry no version: the browser revalidates each time (a 304 costs one round trip), and the
+    // service worker's copy makes a return visit need none.
     'Cache-Control': 'no-cache',
-  });
+    ETag: etag,
+    'Last-Modified': new Date(sent.stat.mtimeMs).toUTCString(),
+    Vary: 'Accept-Encoding',
+  };
+  if (sent.encoding) headers['Content-Encoding'] = sent.encoding;
+  const match = req.headers['if-none-match'];
+  if (match && match.split(',').map((t) => t.trim().replace(/^W\//, '')).includes(etag)) {
+    res.writeHead(304, headers).end();
+    return;
+  }
+  headers['Content-Length'] = sent.stat.size;
+  res.writeHead(200, headers);
   if (req.method === 'HEAD') res.end();
-  else createReadStream(file).pipe(res);
+  else createReadStream(sent.path).pipe(res);
 });
 
 let port = wantedPort;

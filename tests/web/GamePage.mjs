@@ -2,7 +2,7 @@
 // viewport with touch, the game's per-frame trace read from the console, touches sent as the browser's own
 // touch events, and numbered screenshots.
 import { execFileSync } from 'node:child_process';
-import { mkdirSync } from 'node:fs';
+import { mkdirSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { join } from 'node:path';
 
@@ -15,11 +15,27 @@ export class StepFailed extends Error {}
 export const chromiumArgs = ['--disable-background-networking', '--disable-component-update', '--disable-sync',
   '--no-first-run', '--disable-quic', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
 
-export async function launchBrowser(modulesParent) {
+function chromiumOf(modulesParent) {
   const { chromium } = createRequire(join(modulesParent, 'package.json'))('playwright-core');
   const executablePath = process.env.QS_CHROMIUM ||
     execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+  return { chromium, executablePath };
+}
+
+export async function launchBrowser(modulesParent) {
+  const { chromium, executablePath } = chromiumOf(modulesParent);
   return chromium.launch({ executablePath, args: chromiumArgs });
+}
+
+// A browser with an ordinary profile on disk (the contexts of launchBrowser are incognito ones, where a web
+// app cannot be installed), on the phone viewport; close() ends it.
+export async function launchProfile(modulesParent, userDataDir) {
+  const { chromium, executablePath } = chromiumOf(modulesParent);
+  const context = await chromium.launchPersistentContext(userDataDir, {
+    executablePath, args: chromiumArgs, viewport, deviceScaleFactor: 2, hasTouch: true, isMobile: true,
+  });
+  await context.addInitScript(meterAudio);
+  return context;
 }
 
 // Installed before the page's scripts: counts the sound buffers the page's audio output fills (SDL's Web Audio
@@ -48,12 +64,26 @@ function meterAudio() {
   };
 }
 
+// A browser profile (empty IndexedDB) for one or more tabs of the game: the phone viewport unless `shape` says
+// otherwise ({ viewport, deviceScaleFactor, hasTouch, isMobile }); `initScript` runs before the page's own.
+export async function newProfile(browser, initScript = null, shape = {}) {
+  const context = await browser.newContext({ viewport, deviceScaleFactor: 2, hasTouch: true, isMobile: true, ...shape });
+  await context.addInitScript(meterAudio);
+  if (initScript) await context.addInitScript(initScript);
+  return context;
+}
+
 export class GamePage {
-  // A fresh browser profile (empty IndexedDB) on the phone viewport; `initScript` runs before the page's own.
-  static async open(browser, shotsDir, shotPrefix, initScript = null) {
-    const context = await browser.newContext({ viewport, deviceScaleFactor: 2, hasTouch: true, isMobile: true });
-    await context.addInitScript(meterAudio);
-    if (initScript) await context.addInitScript(initScript);
+  // A tab in a fresh profile; `shape` as for newProfile.
+  static async open(browser, shotsDir, shotPrefix, initScript = null, shape = {}) {
+    const context = await newProfile(browser, initScript, shape);
+    const game = await GamePage.tab(context, shotsDir, shotPrefix);
+    game.ownsContext = true;
+    return game;
+  }
+
+  // One more tab of the game in a profile that may hold others.
+  static async tab(context, shotsDir, shotPrefix) {
     const page = await context.newPage();
     const cdp = await context.newCDPSession(page);
     mkdirSync(shotsDir, { recursive: true });
@@ -62,12 +92,14 @@ export class GamePage {
 
   constructor(context, page, cdp, shotsDir, shotPrefix) {
     Object.assign(this, { context, page, cdp, shotsDir, shotPrefix });
+    this.console = [];
     this.trace = [];
     this.last = {};
     this.problems = [];
     this.shots = 0;
     page.on('console', (m) => {
       const text = m.text();
+      if (!text.startsWith('{')) this.console.push({ type: m.type(), text });
       if (text.startsWith('{')) {
         try {
           this.last = JSON.parse(text);
@@ -116,21 +148,79 @@ export class GamePage {
   async shot(name) {
     this.shots += 1;
     const file = `${this.shotPrefix}${String(this.shots).padStart(2, '0')}-${name}.png`;
-    await this.page.screenshot({ path: join(this.shotsDir, file) });
+    // Through CDP: playwright's screenshot gives the page a user activation, which would start its sound.
+    const { data } = await this.cdp.send('Page.captureScreenshot', { format: 'png' });
+    writeFileSync(join(this.shotsDir, file), Buffer.from(data, 'base64'));
   }
 
-  // What the page shows around the game: the loading cover, its bar (how full, in %) and its message.
+  // Runs fn(arg) in the page and returns its value, granting the page no user activation (playwright's own
+  // evaluate counts as a gesture, which would start the page's sound by itself).
+  async read(fn, arg) {
+    const expression = `(${fn})(${arg === undefined ? '' : JSON.stringify(arg)})`;
+    const r = await this.cdp.send('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true, userGesture: false });
+    if (r.exceptionDetails) throw new Error(`in the page: ${r.exceptionDetails.exception?.description ?? r.exceptionDetails.text}`);
+    return r.result.value;
+  }
+
+  // What the page shows around the game: the loading cover, its bar (how full, in %), its message and button,
+  // and the note over the game.
   cover() {
-    return this.page.evaluate(() => ({
-      shown: !document.getElementById('cover').classList.contains('hidden'),
-      bar: !document.getElementById('bar').classList.contains('hidden'),
-      filled: parseFloat(document.getElementById('fill').style.width || '0'),
-      message: document.getElementById('message').textContent,
+    return this.read(() => {
+      const $ = (id) => document.getElementById(id);
+      const shown = (id) => !!$(id) && !$(id).classList.contains('hidden');
+      return {
+        shown: shown('cover'),
+        bar: shown('bar'),
+        filled: parseFloat($('fill').style.width || '0'),
+        message: $('message').textContent,
+        button: shown('action') ? $('action').textContent : null,
+        note: shown('note') ? $('note').textContent : null,
+      };
+    });
+  }
+
+  // Reads state with look() until it satisfies predicate; returns it (or the last one seen, when it did not).
+  async until(look, predicate, timeoutMs) {
+    const by = Date.now() + timeoutMs;
+    let seen = await look();
+    while (!predicate(seen) && Date.now() < by) {
+      await sleep(100);
+      seen = await look();
+    }
+    return seen;
+  }
+
+  coverWhen(predicate, timeoutMs) { return this.until(() => this.cover(), predicate, timeoutMs); }
+
+  // { buffers, loud, state, activated }: the sound buffers the page has played and how many were not silent,
+  // the state of SDL's audio context, and whether the page has had a user gesture.
+  audio() {
+    return this.read(() => ({
+      ...window.qsAudio,
+      state: window.Module?.SDL2?.audioContext?.state ?? null,
+      activated: navigator.userActivation ? navigator.userActivation.hasBeenActive : null,
     }));
   }
 
-  // { buffers, loud }: how many sound buffers the page has played, and how many of them were not silent.
-  audio() { return this.page.evaluate(() => window.qsAudio); }
+  // The headless browser never hides a page (no tab strip, no minimised window): this tells the page that it
+  // is hidden or shown as the browser would, through document.visibilityState and the visibilitychange event.
+  setHidden(hidden) {
+    return this.read((h) => {
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+  }
+
+  // A swipe across the start area, which starts play.
+  async swipeStart(fromX = viewport.width * 0.3, toX = viewport.width * 0.7, y = viewport.height * 0.72) {
+    await this.touch('touchStart', fromX, y);
+    for (let i = 1; i <= 8; ++i) {
+      await sleep(30);
+      await this.touch('touchMove', fromX + ((toX - fromX) * i) / 8, y);
+    }
+    await this.touch('touchEnd');
+  }
 
   // A returning player lands in the room: its play button leads to the level's start screen.
   async playFromRoom() {
@@ -138,7 +228,7 @@ export class GamePage {
     await this.waitFor('the start screen from the room', (t) => t.screen === 'start', 20000);
   }
 
-  close() { return this.context.close(); }
+  close() { return this.ownsContext ? this.context.close() : this.page.close(); }
 }
 
 // Runs `body` and exits the process: 0 when it returned, 1 with the step that failed.

@@ -3,10 +3,8 @@
 //
 // Usage: node desktop_save.mjs URL SHOTS_DIR NODE_MODULES_PARENT DESKTOP_DATA_DIR LEVEL COINS
 //   DESKTOP_DATA_DIR is the desktop game's files directory; LEVEL and COINS are what it holds.
-import { readdirSync, readFileSync, statSync } from 'node:fs';
-import { join, relative } from 'node:path';
-
 import { GamePage, StepFailed, launchBrowser, runTest, sleep } from './GamePage.mjs';
+import { copyIntoPage, readSave } from './saves.mjs';
 
 const [baseUrl, shotsDir, modulesParent, desktopDir, levelText, coinsText] = process.argv.slice(2);
 if (!coinsText) {
@@ -16,22 +14,8 @@ if (!coinsText) {
 const level = Number(levelText), coins = Number(coinsText);
 const say = (text) => console.log(`a desktop save in the browser: ${text}`);
 
-// The save files alone (the serializer's folder), as they lie on the desktop.
-function saveFiles(dir) {
-  const out = [];
-  const walk = (d) => {
-    for (const name of readdirSync(d)) {
-      const path = join(d, name);
-      if (statSync(path).isDirectory()) walk(path);
-      else out.push({ path: relative(desktopDir, path), bytes: [...readFileSync(path)] });
-    }
-  };
-  walk(join(dir, 'serialize_data'));
-  return out;
-}
-
 await runTest('a desktop save in the browser', async () => {
-  const files = saveFiles(desktopDir);
+  const files = readSave(desktopDir);
   if (files.length === 0) throw new StepFailed(`no save files in ${desktopDir}/serialize_data`);
   const browser = await launchBrowser(modulesParent);
   try {
@@ -41,17 +25,11 @@ await runTest('a desktop save in the browser', async () => {
 
     // The files go in as into the folder of a game that is not running: its frames stop first, and its
     // last save on leaving the page is turned off, so only the copied files are stored.
-    const stored = await game.page.evaluate(async (list) => {
+    await game.page.evaluate(() => {
       Module.pauseMainLoop();
       Module._qs_web_page_hidden = undefined;
-      for (const f of list) {
-        const path = '/data/' + f.path;
-        const dir = path.slice(0, path.lastIndexOf('/'));
-        if (!Module.FS.analyzePath(dir).exists) Module.FS.mkdirTree(dir);
-        Module.FS.writeFile(path, new Uint8Array(f.bytes));
-      }
-      return Module.qsPersistFiles();
-    }, files);
+    });
+    const stored = await copyIntoPage(game, files);
     if (!stored) throw new StepFailed('the page could not store the copied files in IndexedDB');
     say(`${files.length} desktop save files copied in`);
 

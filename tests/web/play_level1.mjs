@@ -1,7 +1,8 @@
 // The browser test of a new player's first level: the web build in Debian's Chromium, driven like a phone. It
 // opens the page with touch emulation on a phone-sized viewport, swipes the start area, drags to dodge while
 // the dodge is on, taps to shoot, plays level 1 to its clear screen, reloads the page and finds the saved
-// level and coins. A screenshot is taken at each step; any step that does not happen fails the test.
+// level and coins. The test grants the page no user activation of its own: the sound has to start from the
+// touches. A screenshot is taken at each step; any step that does not happen fails the test.
 //
 // Usage: node play_level1.mjs URL SHOTS_DIR NODE_MODULES_PARENT   (chromium on PATH, or $QS_CHROMIUM)
 import { GamePage, StepFailed, launchBrowser, runTest, sleep, viewport } from './GamePage.mjs';
@@ -27,14 +28,13 @@ await runTest('level 1 in the browser', async () => {
     await game.shot('start');
     say(`start screen, level ${game.last.level}, ${game.last.coins} coins`);
 
+    // Nothing so far counts as a gesture: the page's sound waits for the first touch that does.
+    const before = await game.audio();
+    if (before.activated !== false) throw new StepFailed(`the page had a user gesture before the first touch (${JSON.stringify(before)})`);
+    if (before.loud > 0) throw new StepFailed(`the page played sound before any gesture (${JSON.stringify(before)})`);
+
     // 2. A swipe across the start area starts play.
-    const startY = viewport.height * 0.72;
-    await game.touch('touchStart', viewport.width * 0.3, startY);
-    for (let i = 1; i <= 8; ++i) {
-      await sleep(30);
-      await game.touch('touchMove', viewport.width * (0.3 + 0.05 * i), startY);
-    }
-    await game.touch('touchEnd');
+    await game.swipeStart();
     await game.waitFor('play after the swipe on the start area', (t) => t.screen === 'play' || t.screen === 'shoot', 10000);
     await game.shot('play');
     say('play began');
@@ -84,7 +84,7 @@ await runTest('level 1 in the browser', async () => {
     if (biggestLean < 5) throw new StepFailed(`the drag did not lean the body (largest lean ${biggestLean})`);
     if (shootTaps === 0) throw new StepFailed('level 1 was cleared without a shot');
     const audio = await game.audio();
-    if (!(audio.loud > 0)) throw new StepFailed(`level 1 was silent: ${audio.buffers} sound buffers played, none with sound in it`);
+    if (!(audio.loud > 0)) throw new StepFailed(`level 1 was silent: ${audio.buffers} sound buffers played, none with sound in it (audio ${audio.state})`);
     say(`${audio.loud} of ${audio.buffers} sound buffers played had sound in them`);
 
     // The clear screen counts its bonus into the coins: wait until they hold still.

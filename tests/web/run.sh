@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The browser test of the web build (build-web/web, made by scripts/setup.sh web): serves it on a loopback
 # port, installs playwright-core from npm into the web cache (outside the clone; no browser is downloaded) and
-# plays level 1 in the system Chromium (on PATH, or $QS_CHROMIUM). Screenshots go to build-web/web-test/.
+# drives the page in the system Chromium (on PATH, or $QS_CHROMIUM): its messages, the flags a link may set,
+# the shapes of screen, the sound and the pause, offline play, level 1, a desktop save, two tabs.
+# Screenshots go to build-web/web-test/.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 source "$root/scripts/web/env.sh"
@@ -14,12 +16,7 @@ if [ -z "$QS_CHROMIUM" ]; then
 fi
 [ -f "$root/build-web/web/quickstep.wasm" ] || { echo "web test: no web build; run scripts/setup.sh web" >&2; exit 1; }
 
-modules="$QS_WEB_CACHE/npm-$(cat "$here/package.json" "$here/package-lock.json" | sha256sum | cut -c1-12)"
-if [ ! -f "$modules/node_modules/playwright-core/package.json" ]; then
-  mkdir -p "$modules"
-  cp "$here/package.json" "$here/package-lock.json" "$modules/"
-  (cd "$modules" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --silent)
-fi
+modules="$("$here/playwright.sh")"
 
 work="$(mktemp -d)"
 server_pid=""
@@ -40,18 +37,26 @@ url="$(head -n 1 "$work/url")"
 
 shots="$root/build-web/web-test"
 rm -rf "$shots"
-node "$here/page_messages.mjs" "$url" "$shots" "$modules"
-node "$here/play_level1.mjs" "$url" "$shots" "$modules"
+# QS_WEB_TESTS="page_sound offline" runs only those of the tests that need no desktop save (then the save tests).
+for t in ${QS_WEB_TESTS:-page_messages page_links page_screens page_sound offline play_level1}; do
+  node "$here/$t.mjs" "$url" "$shots" "$modules"
+done
 
-# A save the desktop game wrote (level 7, 4321 coins) read by the browser game.
+# Saves the desktop game wrote: one (level 7, 4321 coins) read by the browser game, and two more as the
+# progress the tabs of the two-tab test make.
 desktop="$root/build/bin/quickstep"
-if [ -x "$desktop" ]; then
-  "$desktop" --headless --frames 30 --data-dir "$work/desktop" >/dev/null 2>&1
-  "$desktop" save set level=7 --data-dir "$work/desktop" >/dev/null
-  "$desktop" save set coin=4321 --data-dir "$work/desktop" >/dev/null
-  node "$here/desktop_save.mjs" "$url" "$shots" "$modules" "$work/desktop" 7 4321
-else
-  echo "web test: no desktop build at $desktop; the desktop save test needs one (scripts/setup.sh ci)" >&2
+if [ ! -x "$desktop" ]; then
+  echo "web test: no desktop build at $desktop; the save tests need one (scripts/setup.sh ci)" >&2
   exit 1
 fi
+desktop_save() {  # DIR LEVEL COINS
+  "$desktop" --headless --frames 30 --data-dir "$1" >/dev/null 2>&1
+  "$desktop" save set "level=$2" --data-dir "$1" >/dev/null
+  "$desktop" save set "coin=$3" --data-dir "$1" >/dev/null
+}
+desktop_save "$work/desktop" 7 4321
+desktop_save "$work/tab-a" 3 330
+desktop_save "$work/tab-b" 5 999
+node "$here/desktop_save.mjs" "$url" "$shots" "$modules" "$work/desktop" 7 4321
+node "$here/two_tabs.mjs" "$url" "$shots" "$modules" "$work/tab-a" 330 "$work/tab-b" 999
 echo "web test: screenshots in $shots"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Window test of how the game starts and fills its window, under Xvfb with no window manager:
-#   - with no display at all it says so, suggests --headless and exits non-zero instead of running unseen;
+#   - with no display at all it says so in one line, suggests --headless and exits non-zero instead of running
+#     unseen;
 #   - --fullscreen fills the whole display: what the screen shows is the game's own full picture, not a part of it;
 #   - a plain start prints nothing on stderr about the swap interval (software GL has none);
 #   - after the window is resized, the picture fills the new size.
@@ -27,7 +28,7 @@ need_tools Xvfb xdotool xwininfo import compare convert identify xdpyinfo
 # --- no display ----------------------------------------------------------------------------------------------------
 # --frames bounds the run: a game that opened nothing would play its frames unseen and exit 0.
 set +e
-env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 60 "$exe" --frames "$frames" --data-dir "$work/data" \
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR timeout 60 "$exe" --frames "$frames" --data-dir "$work/data" \
     >"$work/nodisplay.stdout" 2>"$work/nodisplay.stderr"
 code=$?
 set -e
@@ -36,6 +37,8 @@ set -e
 last="$(tail -n 1 "$work/nodisplay.stderr")"
 [[ "$last" == *"no display"* && "$last" == *"--headless"* ]] ||
     fail "with no display the last line is \"$last\", not one about the display and --headless"
+lines="$(wc -l <"$work/nodisplay.stderr")"
+((lines == 1)) || fail "with no display stderr has $lines lines, not the one message: $(cat "$work/nodisplay.stderr")"
 echo "no display: exit $code, \"$last\""
 
 open_display

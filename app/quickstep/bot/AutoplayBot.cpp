@@ -1,6 +1,7 @@
 #include "app/quickstep/bot/AutoplayBot.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/render/Camera.h"
 #include "game/core/GameScene.h"
@@ -25,7 +26,20 @@
 
 namespace qs::app {
 
-AutoplayBot::AutoplayBot(AutoplayOptions options) : options_(options) {}
+AutoplayBot::AutoplayBot(AutoplayOptions options, std::unique_ptr<DodgePilot> pilot)
+    : options_(options), pilot_(std::move(pilot)), claimRandom_(options.seed) {
+    if (!pilot_) pilot_ = std::make_unique<FollowGhostPilot>(advisor_, options_.followKeep);
+}
+
+Vec2 FollowGhostPilot::PressPoint(const DodgeView& view) {
+    // Low in the middle of the screen, under the player, where a thumb rests.
+    return Vec2(view.screenWidth * 0.5f, view.screenHeight * 0.3f);
+}
+
+float FollowGhostPilot::WantedLean(const DodgeView& view) {
+    const int safe = advisor_.Listener()->GetSafeAngle(view.lean);
+    return float(safe) + (view.lean - float(safe)) * followKeep_;
+}
 
 AutoplayBot::~AutoplayBot() = default;
 
@@ -35,6 +49,10 @@ void AutoplayBot::Tick(Input& input) {
     PlayerPoseController* pose = player ? player->poseCtrl() : nullptr;
     const bool alive = player && player->isAlive();
     const bool dodging = alive && pose && pose->IsDodging();
+    if (!dodging) {
+        wasDodging_ = false;
+        repressAt_.reset();
+    }
 
     if (down_ && !dodging) {
         input.Queue({PointerEvent::Type::Up, finger_});
@@ -61,26 +79,40 @@ void AutoplayBot::Drag(Input& input) {
     Camera* camera = Camera::main();
     Transform* head = pose->Head();
     if (!camera || !head) return;
-    const float w = float(input.screenWidth()), h = float(input.screenHeight());
+    DodgeView view;
+    view.lean = pose->Lean();
+    view.screenWidth = float(input.screenWidth());
+    view.screenHeight = float(input.screenHeight());
+    view.dt = Time::deltaTime();
+    view.finger = finger_;
+    view.fingerDown = down_;
+    // Screen pixels per degree of lean: the dodge turns 45 degrees (times the sensitivity) per world unit of
+    // finger motion along x at the head's depth.
+    const float degreesPerUnit = 45.f * std::max(ABTestUtil::SwipeSensitivity(), 1e-3f);
+    const Vec3 at = head->position();
+    view.pixelsPerDegree =
+        camera->WorldToScreenPoint(at + Vec3(1.f / degreesPerUnit, 0, 0)).x - camera->WorldToScreenPoint(at).x;
+    if (!wasDodging_) {
+        pilot_->BeginDodge(view);
+        wasDodging_ = true;
+    }
     if (!down_) {
-        // The press: low in the middle of the screen, under the player, where a thumb rests.
-        finger_ = Vec2(w * 0.5f, h * 0.3f);
+        finger_ = repressAt_ ? *repressAt_ : pilot_->PressPoint(view);
+        repressAt_.reset();
         input.Queue({PointerEvent::Type::Down, finger_});
         down_ = true;
         ++presses_;
         return;
     }
-    const float lean = pose->Lean();
-    const int safe = advisor_.Listener()->GetSafeAngle(lean);
-    const float wanted = float(safe) + (lean - float(safe)) * options_.followKeep;
-    // Screen pixels per degree of lean: the dodge turns 45 degrees (times the sensitivity) per world unit of
-    // finger motion along x at the head's depth.
-    const float degreesPerUnit = 45.f * std::max(ABTestUtil::SwipeSensitivity(), 1e-3f);
-    const Vec3 at = head->position();
-    const float pixelsPerDegree =
-        camera->WorldToScreenPoint(at + Vec3(1.f / degreesPerUnit, 0, 0)).x - camera->WorldToScreenPoint(at).x;
-    if (std::abs(pixelsPerDegree) < 1e-4f) return;
-    finger_.x = std::clamp(finger_.x + (wanted - lean) * pixelsPerDegree, 0.f, w - 1);
+    if (std::abs(view.pixelsPerDegree) < 1e-4f) return;
+    const float wanted = pilot_->WantedLean(view);
+    if (Vec2 at; pilot_->TakeRepress(at)) {
+        input.Queue({PointerEvent::Type::Up, finger_});
+        down_ = false;
+        repressAt_ = at;
+        return;
+    }
+    finger_.x = std::clamp(finger_.x + (wanted - view.lean) * view.pixelsPerDegree, 0.f, view.screenWidth - 1);
     input.Queue({PointerEvent::Type::Move, finger_});
 }
 
@@ -146,6 +178,25 @@ bool AutoplayBot::CloseVideo(Input& input) {
     return true;  // the overlay takes every touch while it is up
 }
 
+bool AutoplayBot::ClaimAtItsMoment(Input& input, const GameObject* claim, std::string_view screen) {
+    // The moment: anywhere from the screen's first frame to a while after it has settled (about 5 s).
+    constexpr int LatestFrame = 6 * 60;
+    constexpr int Claimed = std::numeric_limits<int>::max();
+    if (screen != "clear" && screen != "skin_dialog") {
+        claimAt_ = -1;
+        return false;
+    }
+    if (claimAt_ < 0)
+        claimAt_ = Time::frameCount() + std::uniform_int_distribution<int>(0, LatestFrame)(claimRandom_);
+    // A skin offered meanwhile is answered as always; the claim waits under it.
+    if (screen == "skin_dialog" || claimAt_ == Claimed) return false;
+    // Until its moment the screen is left alone; then the claim is tapped once its button has grown in and a video
+    // is there to watch (after the skin offer's video the next one takes a while to load).
+    if (Time::frameCount() >= claimAt_ && AdUtil::IsRewardBasedVideoLoaded() && Click(input, claim, true))
+        claimAt_ = Claimed;
+    return true;
+}
+
 bool AutoplayBot::Screens(Input& input) {
     if (CloseVideo(input)) return true;
     if (clickDown_) {
@@ -161,6 +212,9 @@ bool AutoplayBot::Screens(Input& input) {
     if (!ui) return false;
     const std::string_view screen = ui->ScreenName();
     const bool videos = options_.videos;
+    if (options_.claimAnyTime && videos &&
+        ClaimAtItsMoment(input, ObjectOf(ui->clearUI->claimButton), screen))
+        return true;
     if (screen == "weapon_dialog") {
         NewWeaponDialog* d = ui->newWeaponDialog.get();
         NewWeaponDialogItem* first = d->firstItem.get();

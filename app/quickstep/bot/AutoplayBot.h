@@ -11,7 +11,14 @@
 //
 // It reads only what a player could see: the body's lean, the danger the ghost would show, which screen and
 // controls are up. Bullets' paths ahead are never read.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string_view>
+
 #include "app/quickstep/bot/DodgeAdvisor.h"
+#include "app/quickstep/bot/DodgePilot.h"
 #include "engine/core/Input.h"
 #include "engine/core/Object.h"
 
@@ -25,11 +32,28 @@ struct AutoplayOptions {
     bool closeFinishedVideo = false;  // --ads ready: the viewer closes the video after its end
     int settleFrames = 20;       // frames a screen is left alone after each click, so it can change
     int maxRevivesPerStage = 2;
+    // With videos: the claim at a moment drawn at random (from seed) in each clear screen's first seconds, however
+    // far its sequence has come, rather than once it has settled.
+    bool claimAnyTime = false;
+    uint64_t seed = 1;
+};
+
+// The pilot of the plain bot: it follows the safe angle of the ghost's danger table, pressing low in the middle.
+class FollowGhostPilot final : public DodgePilot {
+public:
+    FollowGhostPilot(DodgeAdvisor& advisor, float followKeep) : advisor_(advisor), followKeep_(followKeep) {}
+    Vec2 PressPoint(const DodgeView& view) override;
+    float WantedLean(const DodgeView& view) override;
+
+private:
+    DodgeAdvisor& advisor_;
+    float followKeep_;
 };
 
 class AutoplayBot {
 public:
-    explicit AutoplayBot(AutoplayOptions options = {});
+    // Without a pilot the bot follows the ghost's safe angle.
+    explicit AutoplayBot(AutoplayOptions options = {}, std::unique_ptr<DodgePilot> pilot = nullptr);
     ~AutoplayBot();
 
     // Called before each frame's step: queues this frame's pointer events from the state the last frame left.
@@ -49,9 +73,14 @@ private:
     bool Screens(Input& input);
     bool Click(Input& input, const GameObject* control, bool video = false);
     bool CloseVideo(Input& input);
+    // The claim of a clear screen at its drawn moment; true when the bot does nothing else on this frame.
+    bool ClaimAtItsMoment(Input& input, const GameObject* claim, std::string_view screen);
 
     AutoplayOptions options_;
     DodgeAdvisor advisor_;
+    std::unique_ptr<DodgePilot> pilot_;
+    bool wasDodging_ = false;
+    std::optional<Vec2> repressAt_;  // where the finger goes down again after a lift the pilot asked for
     bool down_ = false;
     bool tapDown_ = false;
     Vec2 finger_{0};               // screen pixels, origin bottom-left
@@ -65,6 +94,8 @@ private:
     int lastVideoFrame_ = -100000;
     int reviveStage_ = 0;  // level * 100 + stage of the revives counted
     int revives_ = 0;
+    std::mt19937_64 claimRandom_;  // its own: the game's random draws stay as without the option
+    int claimAt_ = -1;             // the frame of this clear screen's claim; -1 while no clear screen is up
 };
 
 }  // namespace qs::app

@@ -1,12 +1,15 @@
 #include "app/quickstep/replay/Replay.h"
 
 #include "engine/compat/CharConv.h"
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/DurableFile.h"
+#include "engine/core/JsonText.h"
 #include "platform/ads/AdSettings.h"
 
 namespace qs::app {
@@ -20,6 +23,52 @@ constexpr double MaxCoordinate = 1e6;  // a held pointer dragged far outside the
 constexpr size_t MaxRemoteEntries = 1024;
 constexpr size_t MaxRemoteText = 64 * 1024;
 constexpr size_t MaxSceneName = 64;
+
+constexpr char Base64Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::string ToBase64(const Bytes& bytes) {
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        const uint32_t n = uint32_t(bytes[i]) << 16 | (i + 1 < bytes.size() ? uint32_t(bytes[i + 1]) << 8 : 0) |
+                           (i + 2 < bytes.size() ? uint32_t(bytes[i + 2]) : 0);
+        out += Base64Digits[n >> 18 & 63];
+        out += Base64Digits[n >> 12 & 63];
+        out += i + 1 < bytes.size() ? Base64Digits[n >> 6 & 63] : '=';
+        out += i + 2 < bytes.size() ? Base64Digits[n & 63] : '=';
+    }
+    return out;
+}
+
+std::optional<Bytes> FromBase64(const std::string& text) {
+    if (text.size() % 4 != 0) return std::nullopt;
+    Bytes out;
+    out.reserve(text.size() / 4 * 3);
+    for (size_t i = 0; i < text.size(); i += 4) {
+        uint32_t n = 0;
+        int pad = 0;
+        for (size_t k = 0; k < 4; ++k) {
+            const char c = text[i + k];
+            const char* at = c ? std::strchr(Base64Digits, c) : nullptr;
+            if (c == '=' && i + 4 == text.size() && k >= 2) {
+                ++pad;
+                n <<= 6;
+                continue;
+            }
+            if (!at || pad) return std::nullopt;
+            n = n << 6 | uint32_t(at - Base64Digits);
+        }
+        out.push_back(uint8_t(n >> 16));
+        if (pad < 2) out.push_back(uint8_t(n >> 8));
+        if (pad < 1) out.push_back(uint8_t(n));
+    }
+    return out;
+}
+
+// A save file's name: the 64 hexadecimal digits of its key's hash.
+bool IsSaveFileName(const std::string& name) {
+    return name.size() == 64 && name.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
 
 const char* TypeName(PointerEvent::Type type) {
     switch (type) {
@@ -83,7 +132,7 @@ private:
 };
 
 bool ReadStart(const Json& j, LineReader& r, ReplayStart& s) {
-    if (!r.OnlyKeys(j, {"version", "seed", "level", "stage", "bonus", "scene", "ads", "remote"})) return false;
+    if (!r.OnlyKeys(j, {"version", "seed", "level", "stage", "bonus", "scene", "ads", "remote", "save"})) return false;
     auto version = j.find("version");
     if (version == j.end()) return r.Fail("not a replay: the first line has no \"version\"");
     if (*version != Json(ReplayVersion))
@@ -116,6 +165,18 @@ bool ReadStart(const Json& j, LineReader& r, ReplayStart& s) {
             if (!kv.is_array() || kv.size() != 2) return r.Fail("a \"remote\" entry is not [key, text]");
             if (!r.Text(kv[0], "a remote key", 256, key) || !r.Text(kv[1], "a remote value", MaxRemoteText, text)) return false;
             s.remote.emplace_back(std::move(key), std::move(text));
+        }
+    }
+    if (auto it = j.find("save"); it != j.end()) {
+        if (!it->is_object()) return r.Fail("\"save\" is not an object of save files");
+        if (it->size() > MaxReplaySaveFiles) return r.Fail("\"save\" has more than " + std::to_string(MaxReplaySaveFiles) + " files");
+        for (auto file = it->begin(); file != it->end(); ++file) {
+            std::string text;
+            if (!IsSaveFileName(file.key())) return r.Fail("\"save\" names \"" + file.key().substr(0, 80) + "\", not a save file");
+            if (!r.Text(file.value(), "a save file", MaxReplaySaveFileBytes * 4 / 3 + 4, text)) return false;
+            std::optional<Bytes> bytes = FromBase64(text);
+            if (!bytes) return r.Fail("the save file " + file.key() + " is not base64");
+            s.save.push_back({file.key(), std::move(*bytes)});
         }
     }
     return true;
@@ -186,6 +247,9 @@ bool ParseReplayText(const std::string& text, const std::string& name, Replay& o
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
         if (ended) return r.Fail("text after the end line");
+        // Nesting is bounded as in every other reader, before the parser builds anything.
+        if (JsonText::NestingDepth(line) > JsonText::MaxDepth)
+            return r.Fail("nested more than " + std::to_string(JsonText::MaxDepth) + " deep");
         Json j = Json::parse(line, nullptr, false);
         if (j.is_discarded() || !j.is_object())
             return r.Fail(lastPiece ? "the line is cut off (the file is truncated)" : "not a JSON object");
@@ -241,6 +305,19 @@ bool ReadReplayFile(const std::string& path, Replay& out, std::string& error) {
     return ParseReplayText(text, path, out, error);
 }
 
+std::vector<ReplaySaveFile> ReadSaveFiles(const std::string& saveDir) {
+    std::vector<ReplaySaveFile> files;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(saveDir, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (!IsSaveFileName(name) || files.size() >= MaxReplaySaveFiles) continue;
+        auto bytes = DurableFile::ReadAll(entry.path().string(), nullptr, MaxReplaySaveFileBytes);
+        if (bytes) files.push_back({name, std::move(*bytes.value)});
+    }
+    std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+    return files;
+}
+
 // ---- recording ----
 
 ReplayRecorder::~ReplayRecorder() {
@@ -263,6 +340,8 @@ bool ReplayRecorder::Open(const std::string& path, const ReplayStart& start, std
     head["ads"] = start.ads;
     head["remote"] = Json::array();
     for (auto& [key, text] : start.remote) head["remote"].push_back({key, text});
+    head["save"] = Json::object();
+    for (const ReplaySaveFile& file : start.save) head["save"][file.name] = ToBase64(file.bytes);
     // Remote texts come from outside: replace bytes that are not UTF-8 rather than fail the recording.
     std::string line = head.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
     Write(line.data(), line.size());

@@ -5,7 +5,8 @@
 // --input takes them. `--replay FILE` plays that back headless and reaches the same state.
 //
 // The file is JSON lines:
-//   {"version":1,"seed":7,"level":1,"stage":2,"bonus":"","scene":"","ads":"","remote":[["levels","1"]]}
+//   {"version":1,"seed":7,"level":1,"stage":2,"bonus":"","scene":"","ads":"","remote":[["levels","1"]],
+//    "save":{"<save file name>":"<its bytes in base64>",...}}
 //   {"f":1,"dt":0.0166666675,"screen":[540,960]}
 //   {"f":2,"dt":0.0170023,"e":[["down",540,1056],["move",561.5,1056]]}
 //   {"end":2}
@@ -17,13 +18,21 @@
 #include <vector>
 
 #include "engine/core/Input.h"
+#include "engine/core/Outcome.h"
 #include "platform/remoteconfig/RemoteConfigSource.h"
 
 namespace qs::app {
 
 inline constexpr int ReplayVersion = 1;
 
-// What the run started from. Level and stage are empty when the command line did not name them.
+// One save file as the run found it: its name in the save directory and its bytes.
+struct ReplaySaveFile {
+    std::string name;
+    Bytes bytes;
+};
+
+// What the run started from. Level and stage are empty when the command line did not name them; save is the
+// save directory's files (a recording made before recordings carried them has none, and replays on a new save).
 struct ReplayStart {
     uint64_t seed = 1;
     std::optional<int> level;
@@ -32,6 +41,7 @@ struct ReplayStart {
     std::string scene;  // "" = the game's choice
     std::string ads;    // the ad SDK's --ads mode; "" = its settings file
     RemoteEntries remote;
+    std::vector<ReplaySaveFile> save;
 };
 
 struct ReplayEvent {
@@ -54,6 +64,11 @@ struct Replay {
 // Limits on what a replay file may hold; past them the file is refused, not partly read.
 inline constexpr uintmax_t MaxReplayFileBytes = 64u << 20;
 inline constexpr size_t MaxReplayEventsPerFrame = 1024;
+inline constexpr size_t MaxReplaySaveFiles = 256;
+inline constexpr size_t MaxReplaySaveFileBytes = 64 * 1024;
+
+// The save directory's files (regular files with a save file's name, within the bounds above), to record.
+std::vector<ReplaySaveFile> ReadSaveFiles(const std::string& saveDir);
 
 // Reads a whole replay (a regular file, at most MaxReplayFileBytes); on error returns false with one line that
 // names the file and, where it applies, the line.

@@ -20,11 +20,20 @@ public:
     bool Load(Options& options, std::string& error);
     bool playing() const { return player_.has_value(); }
     const Replay& replay() const { return replay_; }
-    // A new empty directory, removed when the run ends.
+    // A new empty directory, removed when the run ends; those of earlier runs that did not end (killed) are
+    // removed first.
     std::string ScratchDataDir();
+    static constexpr const char* ScratchPrefix = "quickstep-replay-";
 
-    // With --record: opens the file and writes the start, with the remote values as they were applied.
-    bool StartRecording(const Options& options, const RemoteEntries& remoteApplied, std::string& error);
+    // With --replay: puts the recorded save files into saveDir, so the run starts from the save the recording
+    // started from. A directory of the player's own (--data-dir) that holds a save already is refused, not
+    // written over.
+    bool PlaceSave(const std::string& saveDir, std::string& error) const;
+
+    // With --record: opens the file and writes the start, with the remote values as they were applied and the
+    // save files of saveDir.
+    bool StartRecording(const Options& options, const RemoteEntries& remoteApplied, const std::string& saveDir,
+                        std::string& error);
     bool FinishRecording(std::string& error);
 
     // The frames to run: a replay stops at its last frame, or earlier at the limit asked for.

@@ -41,6 +41,13 @@ const LevelData* LevelMaster::GetLevel(int level) const {
     return &levels[size_t(level - 1)];
 }
 
+int LevelMaster::PlayableLevel(int level, int loopStart) const {
+    if (LevelNum() < 1) return 0;
+    if (level < 1) return 1;
+    if (level > LevelNum()) return std::clamp(loopStart, 1, LevelNum());
+    return level;
+}
+
 const LevelMaster* LevelMasterPack::Get(int index) const {
     if (masters.empty()) return nullptr;
     if (index < 0 || index >= int(masters.size())) return &masters[0];

@@ -79,6 +79,9 @@ struct LevelMaster {
     int LevelNum() const { return int(levels.size()); }
     // levels[level - 1], or nullptr out of range.
     const LevelData* GetLevel(int level) const;
+    // `level` brought into the table: below 1 it is 1; past the last level it is `loopStart` (where play goes on
+    // after the last level), or the last level of a table shorter than that. 0 for an empty table.
+    int PlayableLevel(int level, int loopStart) const;
 };
 
 // The alternative level tables. The asset lists the tables' resource names: {"masters": ["LevelMaster_A", ...]};

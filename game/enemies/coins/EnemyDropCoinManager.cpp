@@ -178,7 +178,7 @@ void EnemyDropCoinManager::Fly(Rigidbody& coin, const Vec3& destination, const s
 }
 
 void EnemyDropCoinManager::Credit() {
-    SaveData::SetCoin(SaveData::Coin() + coinSum_);
+    SaveData::AddCoin(coinSum_);
     SaveData::Apply();
     coinSum_ = 0;
 }

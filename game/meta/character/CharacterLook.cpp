@@ -170,7 +170,7 @@ const CharacterLookSet& All() {
         k.set.emplace();
         std::vector<std::string> errors;
         if (!Resources::LoadInto(ResourceName, *k.set, errors)) {
-            for (auto& e : errors) Debug::LogError(e);
+            Debug::LogErrors(errors);
             k.set->looks.clear();
         }
     }

@@ -67,7 +67,7 @@ const CharacterProportions& Get() {
         if (Resources::LoadInto(ResourceName, loaded, errors)) {
             kept = loaded;
         } else {
-            for (auto& e : errors) Debug::LogError(e);
+            Debug::LogErrors(errors);
             kept = CharacterProportions{};
         }
     }

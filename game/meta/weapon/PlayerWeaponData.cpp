@@ -9,14 +9,14 @@ bool ReadAsset(JsonReader& r, WeaponPlacementData& out) {
 }
 
 bool ReadAsset(JsonReader& r, WeaponParticleData& out) {
-    r.Optional("Count", out.Count);
-    r.Optional("Rate", out.Rate);
+    r.OptionalWithin("Count", out.Count, 0, WeaponParticleData::MaxCount);
+    r.OptionalWithin("Rate", out.Rate, 0.f, WeaponParticleData::MaxRate);
     r.Optional("Color", out.Color);
     r.Optional("ColorEnd", out.ColorEnd);
     r.Optional("Speed", out.Speed);
     r.Optional("Size", out.Size);
     r.Optional("EndSize", out.EndSize);
-    r.Optional("Lifetime", out.Lifetime);
+    r.OptionalWithin("Lifetime", out.Lifetime, 0.f, WeaponParticleData::MaxLifetime);
     r.Optional("Gravity", out.Gravity);
     r.Optional("Drag", out.Drag);
     r.Optional("Angle", out.Angle);

@@ -23,6 +23,10 @@ struct WeaponPlacementData {
 // A particle effect: a burst (Count), a stream (Rate per second) or both. Particles are camera-facing squares,
 // or small solids when Model is given. Count and Rate both 0 means no effect.
 struct WeaponParticleData {
+    // Far above any effect of ours; numbers from a broken file must not cost seconds per frame.
+    static constexpr int32_t MaxCount = 1000;
+    static constexpr float MaxRate = 2000.f;
+    static constexpr float MaxLifetime = 30.f;
     int32_t Count = 0;
     float Rate = 0.f;
     qs::Color Color{1, 1, 1, 1};

@@ -72,22 +72,22 @@ void SkinGauge::FormatPercent(float rate, std::string& out) {
     out.append(" %");
 }
 
-Task<> SkinGauge::Play(float increment) {
-    play_.Kill();  // an earlier play stores its own end first
-    const float from = SaveData::PlayerSkinGauge();
-    const float target = std::min(from + increment, 1.f);
+Task<> SkinGauge::Play(float from, float to) {
+    play_.Kill();  // an earlier play ends drawn at its own end first
     CompletionSource<> done;
     Ref<SkinGauge> self = RefOf(this);
-    play_ = Tweens::Value(from, target, PlaySeconds, [self](float rate) {
+    play_ = Tweens::Value(from, to, PlaySeconds, [self](float rate) {
                 if (SkinGauge* g = self.get()) g->Draw(rate);
             })
                 .SetLink(&gameObject())
-                .OnKill([done, target]() mutable {
+                .OnKill([done, self, to]() mutable {
                     // Runs after completion and after a cut-short end alike.
-                    SaveData::SetPlayerSkinGauge(target);
+                    if (SkinGauge* g = self.get()) g->Draw(to);
                     done.TrySetResult();
                 });
     return done.task();
 }
+
+void SkinGauge::Stop() { play_.Kill(); }
 
 }  // namespace qs

@@ -2,6 +2,7 @@
 // The clear screen's gauge toward the next player skin: the skin's whole-figure picture, veiled from the top by a
 // dark copy that shrinks as the gauge rises, and the share in whole percent ("50 %"). Hidden when no player skin is
 // left to win.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -27,10 +28,15 @@ public:
 
     // Hides the gauge when there is no next player skin; else shows the next skin's picture and the stored share.
     void Init();
-    // Animates from the stored share up by increment (capped at 1) over PlaySeconds and stores the new share (the
-    // host flushes). The task ends with the animation; if the gauge is destroyed before, the share is stored then
-    // and the task ends too, so a host never waits for ever and the clear's progress is not lost.
-    Task<> Play(float increment);
+    // Animates the drawn share from `from` to `to` over PlaySeconds. It only shows: the host has stored the share
+    // already, so a game closed meanwhile keeps it. The task ends with the animation, also when it is stopped or the
+    // gauge is destroyed before, so a host never waits for ever.
+    Task<> Play(float from, float to);
+    // Ends a running animation at once, drawn at its end.
+    void Stop();
+    bool filling() const { return play_.IsActive(); }
+    // The share toward the next skin after a clear adds increment to the stored one: capped at 1.
+    static float Advanced(float stored, float increment) { return std::min(stored + increment, 1.f); }
     bool shown() const { return gameObject().activeSelf(); }
 
     // Draws a share of 0 to 1.

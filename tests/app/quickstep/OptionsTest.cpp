@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/quickstep/Options.h"
+#include "game/app/AppStart.h"
 #include "app/quickstep/ScriptedInput.h"
 #include "engine/resources/Resources.h"
 #include "platform/consent/DesktopConsentModule.h"
@@ -44,12 +45,25 @@ TEST(Options, ConsentNamesTheRegionTheAdSdkReports) {
     }
 }
 
+TEST(Options, MaxPixelRatioCapsTheCanvasFromOneToEight) {
+    const std::pair<std::vector<std::string>, double> cases[] = {
+        {{}, 2.0}, {{"--max-pixel-ratio", "1"}, 1.0}, {{"--max-pixel-ratio", "2.5"}, 2.5}, {{"--max-pixel-ratio", "8"}, 8.0},
+    };
+    for (const auto& [args, ratio] : cases) {
+        Options o;
+        std::string error;
+        ASSERT_TRUE(ParseOptions(args, o, error)) << error;
+        EXPECT_DOUBLE_EQ(o.maxPixelRatio, ratio) << (args.empty() ? "default" : args[1]);
+    }
+}
+
 TEST(Options, RejectsBadFlagsWithOneLine) {
     const std::vector<std::vector<std::string>> bad{
         {"--nope"},           {"--frames"},          {"--frames", "-1"},     {"--frames", "12x"},
         {"--trace", "foo"},   {"--trace", "frame,"}, {"--ab", "novalue"},    {"--ab", "=1"},
         {"--seed", "abc"},    {"--stage", "2"},      {"--bonus", "extreme"}, {"--level", "0"},
         {"--frames", "--headless"}, {"--consent", "yes"},   {"--consent"},
+        {"--max-pixel-ratio", "0.5"}, {"--max-pixel-ratio", "9"}, {"--max-pixel-ratio", "two"}, {"--max-pixel-ratio", "nan"},
     };
     for (auto& args : bad) {
         Options o;
@@ -57,6 +71,43 @@ TEST(Options, RejectsBadFlagsWithOneLine) {
         EXPECT_FALSE(ParseOptions(args, o, error)) << args[0];
         EXPECT_FALSE(error.empty());
         EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
+}
+
+// Output files that would be lost or would destroy an input are refused before anything runs, in one line.
+TEST(Options, OutputsThatCannotBeWrittenOrWouldOverwriteAnInputAreRefused) {
+    test::ScratchDir dir;
+    const std::string input = dir / "input.json", replay = dir / "session.jsonl";
+    std::ofstream(input) << "[]";
+    std::ofstream(replay) << "{}";
+    std::filesystem::create_directory(dir / "folder");
+    struct Case {
+        std::vector<std::string> args;
+        const char* said;  // part of the error; nullptr: accepted
+    };
+    const Case cases[] = {
+        {{"--headless", "--input", input, "--record", input}, "would write over the file of --input"},
+        {{"--headless", "--input", input, "--record", dir.path() + "/./input.json"}, "would write over the file of --input"},
+        {{"--headless", "--input", input, "--audio-out", input}, "would write over the file of --input"},
+        {{"--replay", replay, "--audio-out", replay}, "would write over the file of --replay"},
+        {{"--headless", "--record", dir / "a", "--audio-out", dir / "a"}, "name the same file"},
+        {{"--screenshot", "/dev/full"}, "cannot write /dev/full: it is not a regular file"},
+        {{"--headless", "--record", dir / "folder"}, "is not a regular file"},
+        {{"--headless", "--audio-out", dir / "no/such/dir/out.wav"}, "its folder does not exist"},
+        {{"--headless", "--record", ""}, "needs a file name"},
+        {{"--headless", "--data-dir", ""}, "--data-dir needs a directory"},
+        {{"--headless", "--input", input, "--record", dir / "new.jsonl"}, nullptr},
+        {{"--headless", "--record", replay}, nullptr},  // an existing file of its own is written over, as asked
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        Options o;
+        std::string error;
+        EXPECT_EQ(ParseOptions(c.args, o, error), c.said == nullptr) << error;
+        if (c.said) {
+            EXPECT_NE(error.find(c.said), std::string::npos) << error;
+            EXPECT_EQ(error.find('\n'), std::string::npos);
+        }
     }
 }
 
@@ -73,6 +124,7 @@ TEST(Options, RefusesFlagsThatWouldDoNothing) {
         {{"--width", "720"}, "--height"},
         {{"--height", "1280"}, "--width"},
         {{"--level", "2", "--bonus", "hard"}, "--bonus"},
+        {{"--autoplay-human", "--autoplay-still"}, "--autoplay-human"},
     };
     for (const Case& c : cases) {
         Options o;
@@ -87,6 +139,18 @@ TEST(Options, RefusesFlagsThatWouldDoNothing) {
     EXPECT_EQ(o.width, 720);
     EXPECT_EQ(o.height, 1280);
     ASSERT_TRUE(ParseOptions({"--headless", "--bonus", "hard", "--stage", "2"}, o, error)) << error;
+}
+
+// The help's default scene is the one that opens without the flag.
+TEST(Options, TheSceneHelpNamesTheSceneThatOpensByDefault) {
+    const std::string opened = qs::AppStart::FirstScene("", false);
+    bool found = false;
+    for (const FlagHelp& f : KnownFlags())
+        if (f.flag == "--scene") {
+            found = true;
+            EXPECT_NE(f.meaning.find(opened + " (the default)"), std::string::npos) << f.meaning;
+        }
+    EXPECT_TRUE(found);
 }
 
 TEST(Options, HelpListsEveryFlagTheParserTakes) {

@@ -172,6 +172,9 @@ TEST(Replay, BadFilesAreRefusedInOneLineNamingTheProblem) {
         {head + R"({"f":1,"dt":0.01,"screen":[540,960],"e":[["down",1,1e9]]})" "\n", "y is 1000000000.0, out of range"},
         {head + frame1 + R"({"end":2})" "\n", "counts 2 frames but the file has 1"},
         {head + frame1 + R"({"end":1})" "\n" + frame1, "text after the end line"},
+        {std::string(65, '[') + "\n", "line 1: nested more than 64 deep"},
+        {std::string(8 << 20, '[') + "\n", "line 1: nested more than 64 deep"},
+        {head + "{\"f\":1,\"e\":" + std::string(100, '[') + "}\n", "line 2: nested more than 64 deep"},
     };
     for (const auto& c : cases) {
         Replay replay;
@@ -270,7 +273,10 @@ TEST(QuickstepReplay, ARecordedRunReplaysToTheSameTrace) {
     const struct {
         std::string name, flags;
         std::string remoteConfig;  // remote_config.json in the recording's files directory
+        std::vector<std::string> saved = {};  // `save set` before the recording
     } runs[] = {
+        // A player further on: the recording carries the save, so the replay plays the same level with the same coins.
+        {"saved", "--autoplay --seed 5 --frames 600", "", {"level=5", "coin=4321", "weapon=Katana"}},
         {"autoplay", "--autoplay --seed 7 --level 2 --stage 1 --frames 900", ""},
         // The remote values as the game applied them: the file's (in its reading order), then --ab over them.
         {"remote", "--autoplay --seed 3 --level 1 --stage 2 --frames 600 --ab swipe_sensitivity=0.6",
@@ -283,6 +289,7 @@ TEST(QuickstepReplay, ARecordedRunReplaysToTheSameTrace) {
         const std::string file = OwnTempPath(run.name + ".jsonl");
         fs::create_directories(dir);
         if (!run.remoteConfig.empty()) WriteAll(dir + "/remote_config.json", run.remoteConfig);
+        for (const std::string& value : run.saved) ASSERT_EQ(RunQuickstep("save set " + value + " --data-dir " + dir).code, 0);
         Outcome recorded = RunQuickstep("--headless " + run.flags + " --trace " + kAllKeys + " --data-dir " + dir +
                                         " --record " + file);
         ASSERT_EQ(recorded.code, 0) << recorded.err;
@@ -293,6 +300,15 @@ TEST(QuickstepReplay, ARecordedRunReplaysToTheSameTrace) {
         ASSERT_FALSE(a.empty());
         ASSERT_EQ(a.size(), b.size());
         for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]) << "frame " << i + 1;
+        if (!run.saved.empty()) {
+            EXPECT_NE(recorded.out.find("\"level\":5"), std::string::npos) << "the saved level was played";
+            EXPECT_NE(a[0].find("\"coins\":4321"), std::string::npos) << a[0];
+            // Not over a save of the player's own.
+            Outcome over = RunQuickstep("--replay " + file + " --trace frame --data-dir " + dir);
+            EXPECT_EQ(over.code, 2);
+            EXPECT_EQ(Lines(over.err).size(), 1u) << over.err;
+            EXPECT_NE(over.err.find("holds a save already"), std::string::npos) << over.err;
+        }
         // The run did something worth replaying: the finger moved the player.
         const std::string text = ReadAll(file);
         EXPECT_NE(text.find("[\"down\""), std::string::npos);
@@ -305,6 +321,25 @@ TEST(QuickstepReplay, ARecordedRunReplaysToTheSameTrace) {
         fs::remove_all(replayDir);
         fs::remove(file);
     }
+}
+
+// A replay killed before it could remove its scratch files directory: the next replay removes it.
+TEST(QuickstepReplay, TheScratchDirectoryOfAKilledReplayIsRemovedByTheNext) {
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    waitpid(gone, nullptr, 0);
+    const fs::path left = fs::temp_directory_path() / ("quickstep-replay-" + std::to_string(gone) + "-1-0");
+    fs::create_directories(left / "serialize_data");
+    const fs::path alive = fs::temp_directory_path() / ("quickstep-replay-" + std::to_string(getpid()) + "-1-0");
+    fs::create_directories(alive);
+    const std::string file = OwnTempPath("scratch.jsonl"), dir = OwnTempPath("scratch_data");
+    ASSERT_EQ(RunQuickstep("--headless --frames 5 --data-dir " + dir + " --record " + file).code, 0);
+    ASSERT_EQ(RunQuickstep("--replay " + file).code, 0);
+    EXPECT_FALSE(fs::exists(left));
+    EXPECT_TRUE(fs::exists(alive)) << "a running process's directory is left alone";
+    fs::remove_all(alive);
+    fs::remove_all(dir);
+    fs::remove(file);
 }
 
 TEST(QuickstepReplay, ReplayStopsAtItsLastFrameOrAtFrames) {

@@ -4,12 +4,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -88,5 +91,75 @@ inline std::vector<nlohmann::json> TraceLines(const std::string& out) {
     }
     return lines;
 }
+
+// The game running in the background, its stdout read line by line, for what happens to a game that is running.
+class RunningQuickstep {
+public:
+    RunningQuickstep(const std::string& dataDir, const std::vector<std::string>& args) {
+        int out[2];
+        if (pipe(out) != 0) return;
+        errPath_ = OwnTempPath("bg_stderr_" + std::to_string(++Runs()));
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(out[1], 1);
+            FILE* err = std::freopen(errPath_.c_str(), "w", stderr);
+            (void)err;
+            close(out[0]);
+            close(out[1]);
+            std::vector<std::string> all{QuickstepPath()};
+            all.insert(all.end(), args.begin(), args.end());
+            all.push_back("--data-dir");
+            all.push_back(dataDir);
+            std::vector<char*> argv;
+            for (auto& a : all) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        close(out[1]);
+        out_ = fdopen(out[0], "r");
+    }
+    ~RunningQuickstep() {
+        if (pid_ > 0 && !waited_) {
+            kill(pid_, SIGKILL);
+            Wait();
+        }
+        if (out_) fclose(out_);
+        std::filesystem::remove(errPath_);
+    }
+    // The next line of stdout, or none at its end.
+    std::optional<std::string> Line() {
+        if (!out_) return std::nullopt;
+        std::string line;
+        int c;
+        while ((c = fgetc(out_)) != EOF && c != '\n') line.push_back(char(c));
+        if (c == EOF && line.empty()) return std::nullopt;
+        return line;
+    }
+    void Signal(int sig) { kill(pid_, sig); }
+    // Reads stdout to its end and waits for the exit; the code, or -1 when a signal ended the game.
+    int Wait() {
+        std::string rest;
+        while (auto line = Line()) rest += *line + "\n";
+        lastOut_ = rest;
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        waited_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    const std::string& restOfStdout() const { return lastOut_; }
+    std::string err() const { return ReadAll(errPath_); }
+
+private:
+    static int& Runs() {
+        static int runs = 0;
+        return runs;
+    }
+    pid_t pid_ = -1;
+    FILE* out_ = nullptr;
+    std::string errPath_;
+    std::string lastOut_;
+    bool waited_ = false;
+};
 
 }  // namespace qs::app::test

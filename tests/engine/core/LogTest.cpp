@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "tests/support/OddFiles.h"
 
 using namespace qs;
 namespace fs = std::filesystem;
@@ -121,4 +122,58 @@ TEST(Log, DebugMessagesReachTheFileAndSinksButNotStderr) {
     EXPECT_EQ(seen[1].first, LogLevel::Info);
     std::filesystem::remove(logFile);
     std::filesystem::remove(errFile);
+}
+
+// Whatever stands at the log's path, opening it returns at once (a pipe with no reader would block for ever)
+// and nothing is written into it; the log goes on without a file.
+TEST_F(LogFile, SomethingOtherThanAFileAtThePathIsRefusedWithoutBlocking) {
+    for (const test::OddFile& odd : test::OddFiles) {
+        if (std::string(odd.name) == "a file over the bound") continue;  // that one is rotated, as above
+        SCOPED_TRACE(odd.name);
+        fs::remove_all(path);
+        ASSERT_TRUE(test::MakeOddFile(odd, path, 0));
+        EXPECT_FALSE(Debug::SetLogFile(path, 1000));
+        Debug::Log("goes nowhere");
+        Debug::SetLogFile("");
+    }
+}
+
+// A folder where the previous log goes: the log is emptied instead, so it stays within its limit.
+TEST_F(LogFile, RotationGoesOnWithAFolderInTheWayOfThePreviousLog) {
+    fs::create_directories(path + ".1/x");
+    ASSERT_TRUE(Debug::SetLogFile(path, 1000));
+    for (int i = 0; i < 200; ++i) Debug::Log("line " + std::to_string(i) + " " + std::string(40, '-'));
+    EXPECT_LE(fs::file_size(path), 1100u);
+    EXPECT_NE(Read(path).find("line 199 "), std::string::npos);
+    EXPECT_TRUE(fs::is_directory(path + ".1"));
+}
+
+// A refused file is one error line however many problems it has: the first, then how many more; a few more
+// follow in detail at the debug level, which the terminal does not show.
+TEST(Log, TheProblemsOfOneFileAreOneLine) {
+    std::vector<std::string> many;
+    for (int i = 0; i < 1000; ++i) many.push_back("a.json: field \"f" + std::to_string(i) + "\": missing");
+    const struct {
+        std::vector<std::string> errors;
+        std::vector<std::string> errorLines;
+        size_t details;
+    } cases[] = {
+        {{}, {}, 0},
+        {{"a.json: field \"x\": bad"}, {"a.json: field \"x\": bad"}, 0},
+        {{"a.json: field \"x\": bad", "a.json: field \"y\": missing", "a.json: field \"z\": missing"},
+         {"a.json: field \"x\": bad (and 2 more)"}, 2},
+        {many, {"a.json: field \"f0\": missing (and 999 more)"}, Debug::MaxDetailedErrors},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        Debug::LogErrors(c.errors);
+        std::vector<std::string> errorLines;
+        size_t details = 0;
+        for (const auto& e : log.entries()) {
+            if (e.level == LogLevel::Error) errorLines.push_back(e.message);
+            else if (e.level == LogLevel::Debug) ++details;
+        }
+        EXPECT_EQ(errorLines, c.errorLines);
+        EXPECT_EQ(details, c.details);
+    }
 }

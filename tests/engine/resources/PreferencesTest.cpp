@@ -73,3 +73,23 @@ TEST_F(PreferencesTest, AStringThatIsNotUtf8IsSavedWithoutCrashing) {
 }
 
 }  // namespace qs
+
+namespace qs {
+
+// However many keys of a file are spoilt, the log gets one line for it; the good keys are kept.
+TEST_F(PreferencesTest, ManyBadKeysAreOneLine) {
+    for (const int bad : {1, 3, 100000}) {
+        SCOPED_TRACE(bad);
+        std::string text = "{\"volume\": 4";
+        for (int i = 0; i < bad; ++i) text += ",\"k" + std::to_string(i) + "\": [1]";
+        std::ofstream(dir / "prefs.json") << text << "}";
+        Preferences::Reload();
+        LogCapture log;
+        EXPECT_EQ(Preferences::GetInt("volume"), 4);
+        ASSERT_EQ(log.entries().size(), 1u);
+        EXPECT_NE(log.entries()[0].message.find("unknown kind"), std::string::npos);
+        EXPECT_EQ(log.entries()[0].message.find("more keys") != std::string::npos, bad > 1) << log.entries()[0].message;
+    }
+}
+
+}  // namespace qs

@@ -135,6 +135,11 @@ TEST_F(AppStartTest, LoadingOpensTheGameOnTheFirstLaunchAndTheRoomLater) {
             if (engine.scenes().activeName() == QSASceneManager::LoadingSceneName) {
                 ASSERT_NE(Spinner(), nullptr);
                 EXPECT_EQ(Spinner()->activeSelf(), !c.installed) << "the spinner shows on the first launch only";
+                // The disc behind the arrows goes with them: nothing of the spinner shows on a later launch.
+                EXPECT_EQ(Spinner()->name, "SpinnerHalo");
+                Transform* arrows = Spinner()->transform().Find("Spinner");
+                ASSERT_NE(arrows, nullptr);
+                EXPECT_EQ(arrows->gameObject().activeInHierarchy(), !c.installed);
             } else {
                 openedAt = engine.time().time;
             }

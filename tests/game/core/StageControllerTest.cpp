@@ -16,8 +16,10 @@
 #include "engine/render/Renderer.h"
 #include "engine/resources/Resources.h"
 #include "game/common/TagName.h"
+#include "game/core/CameraShake.h"
 #include "game/core/EnemyLoader.h"
 #include "game/core/FallenBodyFraming.h"
+#include "game/core/HitStop.h"
 #include "game/core/GameScene.h"
 #include "game/core/StageBackgroundLoader.h"
 #include "game/core/StageController.h"
@@ -331,6 +333,47 @@ TEST_F(StageWorld, APlayerKilledBeforeTheLastEnemyDiesGetsNoClear) {
     EXPECT_LT(glm::length(player->Head()->position() - standingHead), 0.05f) << "the body stands again where it stood";
     for (EnemyController* enemy : stage->enemies()) Kill(enemy);
     ASSERT_TRUE(RunUntil([&] { return clears == 1; }, 3));
+}
+
+// The game's answers to a blow: a kill stops game time for a moment (a runaway does not), and the player's death
+// shakes the camera, which ends where the scene put it.
+TEST_F(StageWorld, AKillStopsTheGameForAMomentAndTheDeathShakesTheCamera) {
+    HitStop* stop = stage->hitStop.get();
+    ASSERT_NE(stop, nullptr);
+    const LevelData level = LevelOf({{Enemy(-2, 10, true, EnemyWeaponType::Coin), Enemy(0, 0), Enemy(2, 10)}});
+    stage->Load(level, *level.GetStage(1), BonusLevelType::None);
+    Step(2);
+    const auto enemies = stage->enemies();
+    enemies[0]->RunAway();
+    ASSERT_TRUE(RunUntil([&] { return !enemies[0]->alive(); }));
+    Step();
+    EXPECT_FALSE(stop->playing()) << "a runaway is no kill";
+    EXPECT_EQ(Time::timeScale(), 1.f);
+    Kill(enemies[1]);
+    EXPECT_TRUE(stop->playing());
+    Step();
+    EXPECT_EQ(Time::timeScale(), HitStop::TimeScale);
+    StepSeconds(0.1f);
+    EXPECT_FALSE(stop->playing());
+    EXPECT_EQ(Time::timeScale(), 1.f);
+
+    GameObject* camera = GameObject::Find(GameScene::CameraObjectName);
+    ASSERT_NE(camera, nullptr);
+    auto* shake = camera->GetComponent<CameraShake>();
+    ASSERT_NE(shake, nullptr);
+    const LevelData* shipped = ShippedLevel(5);
+    ASSERT_NE(shipped, nullptr);
+    stage->Load(*shipped, *shipped->GetStage(2), BonusLevelType::None);
+    StepSeconds(0.5f);
+    stage->GameStart(false);
+    EXPECT_FALSE(shake->playing());
+    ASSERT_TRUE(RunUntil([&] { return !stage->isPlayerAlive(); }, 20)) << "upright, an aimed bullet finds the body";
+    ASSERT_TRUE(RunUntil([&] { return shake->playing(); }, 0.1f));
+    Step(3);
+    EXPECT_GT(glm::length(camera->transform().position() - GameScene::CameraPosition), 1e-3f);
+    StepSeconds(CameraShake::Seconds);
+    EXPECT_FALSE(shake->playing());
+    EXPECT_EQ(camera->transform().position(), GameScene::CameraPosition);
 }
 
 // A load in the middle of a stage disposes its watch: the replaced stage's enemies dying later report nothing.

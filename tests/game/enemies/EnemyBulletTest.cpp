@@ -2,12 +2,16 @@
 #include <span>
 
 #include "engine/anim/Animator.h"
+#include "engine/render/LineRenderer.h"
 #include "game/enemies/EnemyBulletController.h"
+#include "game/enemies/EnemyBulletTrail.h"
 #include "game/enemies/TrajectoryUtil.h"
 #include "game/player/AutoDodgeMessageBus.h"
 #include "tests/game/enemies/EnemyTestWorld.h"
 
 namespace qs::test {
+long HeapAllocations();  // Allocations.cpp: the program's heap allocations so far
+
 namespace {
 
 // Records every danger message, with the time it came.
@@ -175,6 +179,57 @@ TEST_F(EnemyBulletTest, HitEffectsStickToTheBodyPartOnlyWhenTheyAreBlood) {
     BulletController* none = Instantiate(Template::Find(EnemyContent::BulletTemplateName("Gun")))->GetComponent<EnemyBulletController>();
     none->hitEffect = Template();
     EXPECT_EQ(none->ShowHitEffect(Vec3(0), Math::Identity, target->head), nullptr);
+}
+
+// The trail: the bullet's last stretch of flown path, ending on the bullet, never longer than its length (and as
+// long once the bullet has flown that far), clear at its far end. The flight allocates no more with it than
+// without it.
+TEST_F(EnemyBulletTest, TheTrailFollowsTheFlownPathAtItsLengthWithoutAllocating) {
+    // Flies one bullet to its end; returns the heap allocations of its frames after the first.
+    auto fly = [&](EnemyWeaponType weapon, bool withTrail) {
+        log.entries = {};
+        Launch(weapon, 20);
+        auto* trail = ref->GetComponent<EnemyBulletTrail>();
+        EXPECT_NE(trail, nullptr);
+        if (!trail || !trail->line()) return 0L;
+        trail->SetEnabled(withTrail);
+        const LineRenderer* line = trail->line();
+        EXPECT_EQ(line->startColor().a, 0.f);
+        EXPECT_GT(line->endColor().a, 0.2f);
+        EXPECT_LT(line->endColor().a, 0.8f) << "faint";
+        long allocations = 0;
+        int frames = 0;
+        for (; frames < 2000 && ref; ++frames) {
+            const long before = HeapAllocations();
+            e.Step(kDt);
+            if (frames > 0) allocations += HeapAllocations() - before;
+            if (!ref || !withTrail) continue;
+            const Vec3 at = ref->transform().position();
+            const auto& points = line->positions();
+            EXPECT_GE(points.size(), 2u) << "frame " << frames;
+            if (points.size() < 2) continue;
+            EXPECT_NEAR(glm::distance(points.back(), at), 0.f, 1e-4f) << "frame " << frames;
+            const float length = BulletController::GetPathLength(points);
+            EXPECT_LE(length, EnemyBulletTrail::Length + 1e-3f);
+            EXPECT_NEAR(length, std::min(glm::distance(from, at), EnemyBulletTrail::Length), 1e-3f) << "frame " << frames;
+            // The path is straight here: every point of the trail lies on it, behind the bullet.
+            for (const Vec3& p : points) {
+                EXPECT_NEAR(p.x, from.x, 1e-3f);
+                EXPECT_GE(p.z, at.z - 1e-4f);
+            }
+        }
+        EXPECT_FALSE(ref) << "the bullet, and its trail with it, went at the end of its flight";
+        EXPECT_GT(frames, 60);
+        target->reached.clear();
+        return allocations;
+    };
+    for (EnemyWeaponType weapon : {EnemyWeaponType::Gun, EnemyWeaponType::Coin}) {
+        SCOPED_TRACE(EnemyWeaponTypeExtensions::Name(weapon));
+        fly(weapon, true);  // the first flight fills the caches the later ones reuse
+        const long without = fly(weapon, false);
+        const long with = fly(weapon, true);
+        EXPECT_EQ(with, without);
+    }
 }
 
 TEST(BulletController, PathLength) {

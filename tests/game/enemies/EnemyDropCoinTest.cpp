@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "tests/support/CountingAllocator.h"  // the binary's one counting allocator
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -25,6 +24,10 @@
 #include "tests/game/persistence/TestSupport.h"
 
 using namespace qs;
+
+namespace qs::test {
+long HeapAllocations();  // Allocations.cpp: the program's heap allocations so far
+}
 
 namespace {
 
@@ -430,21 +433,21 @@ TEST_F(CoinWorld, CoinsComeFromThePoolAndFramesAllocateNothing) {
             EXPECT_NE(std::find(first.begin(), first.end(), c), first.end()) << "a new coin object was built";
 
         Frames(10);  // warm-up
-        long before = test::AllocationCount();
+        long before = test::HeapAllocations();
         Frames(120);  // falling, landing, lying
-        EXPECT_EQ(test::AllocationCount() - before, 0) << "coins on the ground allocate";
+        EXPECT_EQ(test::HeapAllocations() - before, 0) << "coins on the ground allocate";
 
         collect = manager->Collect();
         ASSERT_TRUE(RunUntil([&] { return collect.IsCompleted(); }));
         Frames(2);
-        before = test::AllocationCount();
+        before = test::HeapAllocations();
         Frames(int(manager->settings.CollectDuration * 60) - 6);  // in flight
-        EXPECT_EQ(test::AllocationCount() - before, 0) << "coins in flight allocate";
+        EXPECT_EQ(test::HeapAllocations() - before, 0) << "coins in flight allocate";
         ASSERT_TRUE(RunUntil([&] { return Shown(first) == 0; }));
     }
-    long counted = test::AllocationCount();
+    long counted = test::HeapAllocations();
     GameObject::Create("proof that the counter sees allocations");
-    EXPECT_GT(test::AllocationCount(), counted);
+    EXPECT_GT(test::HeapAllocations(), counted);
 }
 
 TEST_F(CoinWorld, CurrentIsTheScenesManager) { EXPECT_EQ(EnemyDropCoinManager::Current(), manager); }

@@ -4,7 +4,9 @@
 #include "engine/core/Log.h"
 #include "game/enemies/EnemyBulletController.h"
 #include "game/enemies/EnemyWeaponController.h"
+#include "game/enemies/EnemyWeaponData.h"
 #include "game/enemies/EnemyWeaponLoader.h"
+#include "game/meta/weapon/PlayerWeaponData.h"
 #include "tests/game/enemies/EnemyTestWorld.h"
 
 namespace qs::test {
@@ -219,6 +221,44 @@ TEST(EnemyWeaponMaster, TheShippedMasterHasEveryWeaponNamedAsItsType) {
             const bool blood = fx->CompareTag("BloodEffect");
             EXPECT_EQ(blood, type != EnemyWeaponType::Rock && type != EnemyWeaponType::Coin && type != EnemyWeaponType::RPG)
                 << name;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qs::test
+
+namespace qs::test {
+namespace {
+
+// Particle numbers come from content files: a count or rate far past any effect is refused where it is read,
+// with the field named, instead of costing seconds per frame.
+TEST(ParticleContent, CountsRatesAndLifetimesAreBounded) {
+    struct Case {
+        const char* json;
+        bool enemyBurst, weaponEffect;  // accepted by each reader
+    };
+    const Case cases[] = {
+        {R"({"Count":80})", true, true},
+        {R"({"Count":1000})", true, true},
+        {R"({"Count":1001})", false, false},
+        {R"({"Count":2147483647})", false, false},
+        {R"({"Count":-1})", false, false},
+        {R"({"Count":5,"Lifetime":1e30})", false, false},
+        {R"({"Count":5,"Rate":1e9})", true, false},  // a burst has no rate
+        {R"({"Count":0,"Rate":90})", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        std::vector<std::string> errors;
+        ParticleBurstData burst;
+        EXPECT_EQ(ReadJsonText(c.json, "Fx.json", burst, errors), c.enemyBurst) << (errors.empty() ? "" : errors[0]);
+        errors.clear();
+        WeaponParticleData effect;
+        EXPECT_EQ(ReadJsonText(c.json, "Fx.json", effect, errors), c.weaponEffect) << (errors.empty() ? "" : errors[0]);
+        if (!c.weaponEffect) {
+            ASSERT_FALSE(errors.empty());
+            EXPECT_NE(errors[0].find("Fx.json"), std::string::npos) << errors[0];
         }
     }
 }

@@ -115,7 +115,12 @@ TEST_F(LevelsToolTest, EveryProblemNamesLevelStageEnemyAndShot) {
     for (const char* line : expected) EXPECT_TRUE(Printed(line)) << "missing: " << line << "\n" << out;
     // The machine gun's nine burst shots fly well; nothing else is reported.
     EXPECT_FALSE(Printed("burst shot")) << out;
-    EXPECT_FALSE(Printed("level 1,")) << out;
+    // Level 1 gets its dodge line and no problem.
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("T: level 1,", 0) == 0) {
+            EXPECT_NE(line.find(": survivable, leans"), std::string::npos) << line;
+        }
 }
 
 TEST_F(LevelsToolTest, TablesNeedTwelveLevelsAndEveryFileMustLoad) {
@@ -347,6 +352,40 @@ TEST(LevelsToolLayout, OneLineWhenItFitsElseOneMemberPerLine) {
                                            R"(", "n": true}, "e": []})");
     EXPECT_EQ(LevelsTool::Layout(j), "{\n  \"b\": [1, 2.5, -0.25],\n  \"a\": {\n    \"long\": \"" +
                                          std::string(120, 'x') + "\",\n    \"n\": true\n  },\n  \"e\": []\n}");
+}
+
+// Volleys from one enemy: every shot leaves at once, each aimed at a lean.
+Json Volley(int from, int to) {
+    Json shots = Json::array();
+    for (int angle = from; angle <= to; angle += 10) shots.push_back(Shot(0.5, angle));
+    return Enemy({0, 0, 11}, shots);
+}
+
+TEST_F(LevelsToolTest, EveryStageMustBeLivedThroughWithOnePressInTheMiddleThird) {
+    struct Case {
+        const char* what;
+        Json enemies;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"a volley at every lean",
+         {Volley(-90, 90)},
+         {"T: level 3, stage 1, enemy 1, shot 10: no lean within the finger's reach lives through this shot",
+          "T: level 3, stage 1: not survivable"}},
+        {"only the far right lives, which a press at the centre cannot reach",
+         {Volley(-90, 60)},
+         {"T: level 3, stage 1, enemy 1, shot 16: the dodge needs a press at 0.25 of the width, outside the middle third",
+          "T: level 3, stage 1: needs a press at 0.25 of the width"}},
+        {"a lean of 40 that a press at the centre reaches", {Volley(-90, 0)}, {"T: level 3, stage 1: survivable"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetTable();
+        table[2]["stages"][0]["Enemies"] = c.enemies;
+        WriteTable();
+        const bool fair = c.expected.size() == 1;
+        EXPECT_EQ(Run("check"), fair ? 0 : 1) << out;
+        for (const std::string& line : c.expected) EXPECT_TRUE(Printed(line)) << "missing: " << line << "\n" << out;
+    }
 }
 
 using ShippedContent = ContentFixture;

@@ -2,6 +2,8 @@
 // its outcomes, save data in a scratch directory. Touches go through the engine's pointer input.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -9,6 +11,8 @@
 #include <vector>
 
 #include "engine/async/Async.h"
+#include "engine/core/Paths.h"
+#include "game/audio/GameSound.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Engine.h"
 #include "engine/resources/Preferences.h"
@@ -28,7 +32,10 @@
 #include "game/services/AnalyticsUtil.h"
 #include "game/services/MediationAdProvider.h"
 #include "game/services/NoRewardVideoMessageUtil.h"
+#include "game/ui/ClearBonusCoinEffect.h"
 #include "game/ui/ClearUI.h"
+#include "game/ui/CoinUI.h"
+#include "game/ui/ConfettiEffect.h"
 #include "game/ui/ContinueUI.h"
 #include "game/ui/GameStartUI.h"
 #include "game/ui/PraiseMessageManager.h"
@@ -38,6 +45,7 @@
 #include "game/ui/dialogs/NewSkinDialog.h"
 #include "game/ui/dialogs/NewWeaponDialog.h"
 #include "game/ui/dialogs/NewWeaponDialogItem.h"
+#include "game/ui/dialogs/SkinGauge.h"
 #include "platform/ads/ConsentModule.h"
 #include "platform/ads/DesktopMediationSdk.h"
 #include "platform/ads/PublisherAds.h"
@@ -45,6 +53,7 @@
 #include "platform/native/ScriptedNativePlugin.h"
 #include "tests/game/player/AllocationCounter.h"
 #include "tests/platform/ads/FastAdSettings.h"
+#include "tests/support/HeardSounds.h"
 #include "tests/support/ScratchSaveDir.h"
 
 using namespace qs;
@@ -420,6 +429,36 @@ TEST(GameFlow, AfterTheTablesLastLevelTheNextIsLevelTwelve) {
     }
 }
 
+// A saved level the chosen table does not have (tampered, or from a longer table before the A/B value changed)
+// is played as the loop rule says, and said once in the log: never an empty arena.
+TEST(GameFlow, ASavedLevelOutsideTheTableIsBroughtIntoItOnce) {
+    constexpr int ShortTable = 22, LongTable = 32;
+    for (int table : {0, 1}) {
+        const int last = table == 0 ? ShortTable : LongTable;
+        for (int saved : {-1, 0, last + 1, INT_MAX}) {
+            SCOPED_TRACE("table " + std::to_string(table) + ", saved level " + std::to_string(saved));
+            Flow f(AdsMode::Reward, ShortTable, 2);
+            LevelMaster longer;
+            for (int i = 0; i < LongTable; ++i) longer.levels.push_back(MakeLevel(2, 100 + i));
+            f.pack.masters.push_back(std::move(longer));
+            ABTestUtil::SetOverrideVariables("levels", RemoteValue(table));
+            SaveData::SetLevel(saved);
+            LogCapture log;
+            f.OpenScene();
+            const int expected = saved < 1 ? 1 : GameController::LoopStartLevel;
+            ASSERT_FALSE(f.stage->loads.empty()) << "nothing loaded";
+            EXPECT_EQ(f.stage->loads.back().level, f.pack.masters[size_t(table)].GetLevel(expected));
+            EXPECT_EQ(SaveData::Level(), expected);
+            EXPECT_FALSE(log.Contains("not found"));
+            f.OpenScene();  // and again: it is in the table now, nothing more is said
+            int said = 0;
+            for (const auto& e : log.entries()) said += e.message.find("is not in the level table") != std::string::npos;
+            EXPECT_EQ(said, 1);
+            EXPECT_EQ(f.stage->loads.back().level, f.pack.masters[size_t(table)].GetLevel(expected));
+        }
+    }
+}
+
 TEST(GameFlow, BonusLevelsFollowLevelsThreeAndFourAndNeverAnotherBonusLevel) {
     Flow f(AdsMode::Reward, 20, 1);
     const BonusLevelType expected[] = {BonusLevelType::None, BonusLevelType::None, BonusLevelType::Normal,
@@ -586,6 +625,218 @@ TEST(GameFlow, APendingBonusLevelIsKeptAcrossAVisitToTheRoom) {
         EXPECT_EQ(ScreenParts::Visible(&f.start().tapToPlay->gameObject()), !watched);
         EXPECT_EQ(ScreenParts::Visible(&f.start().swipeToStart->gameObject()), watched);
         EXPECT_TRUE(ScreenParts::Visible(f.start().bonusLevelTitle.get()));
+    }
+}
+
+// ---- the clear screen's hand-over to the next level ---------------------------------------------------------
+
+namespace {
+
+// When on the clear screen the claim is pressed.
+enum class ClaimMoment { EntryClip, CoinFlight, GaugeFill, Settled };
+
+const char* NameOf(ClaimMoment m) {
+    switch (m) {
+        case ClaimMoment::EntryClip: return "entry clip";
+        case ClaimMoment::CoinFlight: return "coin flight";
+        case ClaimMoment::GaugeFill: return "gauge fill";
+        case ClaimMoment::Settled: return "settled";
+    }
+    return "";
+}
+
+// Frames until the clear screen is at that moment of its sequence; false when it never came.
+bool ReachMoment(Flow& f, ClaimMoment m) {
+    ClearUI& c = f.clear();
+    auto until = [&f](auto done) {
+        for (int i = 0; i < 900; ++i) {
+            if (done()) return true;
+            f.engine.Step(Dt);
+        }
+        return false;
+    };
+    switch (m) {
+        case ClaimMoment::EntryClip:
+            // The claim button has grown in; the card's clip still runs and no coin flies yet.
+            return until([&] { return c.claimButton->transform().localScale().x >= 0.95f; }) &&
+                   c.clearBonusCoinEffect->flying() == 0;
+        case ClaimMoment::CoinFlight: return until([&] { return c.clearBonusCoinEffect->flying() > 0; });
+        case ClaimMoment::GaugeFill: return until([&] { return c.skinGauge->filling(); });
+        case ClaimMoment::Settled:
+            if (!until([&] { return c.settled(); })) return false;
+            // A full gauge's skin was offered meanwhile: it is declined first, as the claim lies under it.
+            if (f.Screen() == "skin_dialog") {
+                f.Seconds(0.1f);
+                return f.Click(c.newSkinDialog->loseItButton);
+            }
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// A claim at any moment of the clear screen ends the screen's sequence with it: after the next start screen opens
+// no dialog, sound or coin of that clear comes, and what was paid is the whole reward. A full gauge whose skin the
+// claim cut short still reads full, and the next clear screen offers that skin with its 2-second rule.
+TEST(ClearScreen, AClaimAtAnyMomentEndsTheSequenceWithTheScreen) {
+    const ClaimMoment moments[] = {ClaimMoment::EntryClip, ClaimMoment::CoinFlight, ClaimMoment::GaugeFill,
+                                   ClaimMoment::Settled};
+    for (const ClaimMoment moment : moments) {
+        for (const float gauge : {0.f, 0.5f}) {
+            SCOPED_TRACE(std::string(NameOf(moment)) + ", gauge " + std::to_string(gauge));
+            Flow f(AdsMode::Reward, 20, 1);
+            test::HeardSounds heard;
+            SaveData::SetPlayerNextSkin(SkinType::Maid);
+            SaveData::SetPlayerSkinGauge(gauge);
+            ASSERT_TRUE(f.Begin());
+            f.stage->stageClear.OnNext(Unit{});
+            f.Seconds(GameController::StageClearWaitMs / 1000.f + 0.05f);
+            ASSERT_EQ(f.Screen(), "clear");
+            ASSERT_TRUE(ReachMoment(f, moment)) << f.Screen();
+            const bool offeredHere = moment == ClaimMoment::Settled && gauge > 0.f;
+            ASSERT_TRUE(f.Click(f.clear().claimButton)) << f.Screen();
+            f.UntilNoVideo();
+            for (int i = 0; i < 600 && f.Screen() != "start"; ++i) f.engine.Step(Dt);
+            ASSERT_EQ(f.Screen(), "start");
+            EXPECT_TRUE(EventSystemManager::IsEnabled());
+
+            heard.Clear();
+            std::vector<std::string> screens;
+            for (int i = 0; i < 6 * 60; ++i) {
+                f.engine.Step(Dt);
+                if (screens.empty() || screens.back() != f.Screen()) screens.push_back(f.Screen());
+            }
+            EXPECT_EQ(screens, std::vector<std::string>{"start"}) << "nothing of the clear comes back";
+            EXPECT_EQ(heard[GameSound::DialogPop], 0);
+            EXPECT_EQ(heard[GameSound::ClearBonusCoin], 0);
+            EXPECT_EQ(heard[GameSound::Unlock], 0);
+            EXPECT_EQ(SaveData::Coin(), 4 * 300) << "the clear bonus and the claim's three more, once each";
+            EXPECT_EQ(f.ui->coinUI->shown(), 4 * 300);
+            const bool full = gauge > 0.f && !offeredHere;
+            EXPECT_FLOAT_EQ(SaveData::PlayerSkinGauge(), full ? 1.f : gauge + 0.5f - (offeredHere ? 1.f : 0.f));
+            EXPECT_EQ(IsUnlockRV(SaveData::PlayerSkinStatusData(), SkinType::Maid), offeredHere);
+
+            if (!full) continue;
+            // The next level's clear screen offers the kept skin, its decline hidden for 2 s.
+            f.stage->stageClear.OnNext(Unit{});
+            ASSERT_TRUE(f.Begin());
+            f.stage->stageClear.OnNext(Unit{});
+            for (int i = 0; i < 900 && f.Screen() != "skin_dialog"; ++i) f.engine.Step(Dt);
+            ASSERT_EQ(f.Screen(), "skin_dialog");
+            EXPECT_EQ(heard[GameSound::DialogPop], 1);
+            EXPECT_EQ(f.clear().newSkinDialog->skin(), SkinType::Maid);
+            EXPECT_FALSE(ScreenParts::Visible(&f.clear().newSkinDialog->loseItButton->gameObject()));
+            f.Seconds(2.1f);
+            EXPECT_TRUE(ScreenParts::Visible(&f.clear().newSkinDialog->loseItButton->gameObject()));
+            EXPECT_TRUE(IsUnlockRV(SaveData::PlayerSkinStatusData(), SkinType::Maid));
+            EXPECT_FLOAT_EQ(SaveData::PlayerSkinGauge(), 0.f);
+        }
+    }
+}
+
+// What a game closed at any frame of a level's clear finds on the next launch: the level before the clear with
+// what it had, or the next level with the whole bonus and the gauge's step (or the skin that step won); never the
+// level without what it pays.
+TEST(ClearScreen, AGameClosedAtAnyFrameOfTheClearKeepsTheLevelItsBonusAndTheGaugeStepTogether) {
+    struct Saved {
+        int32_t level, coin;
+        float gauge;
+        bool won;
+        bool operator==(const Saved&) const = default;
+    };
+    for (const float gauge : {0.f, 0.5f}) {
+        SCOPED_TRACE(gauge);
+        std::vector<std::filesystem::path> frames;
+        test::ScratchSaveDir snapshots;
+        {
+            Flow f(AdsMode::Reward, 20, 1);
+            SaveData::SetPlayerNextSkin(SkinType::Maid);
+            SaveData::SetPlayerSkinGauge(gauge);
+            SaveData::Apply();
+            ASSERT_TRUE(f.Begin());
+            f.stage->stageClear.OnNext(Unit{});
+            const std::filesystem::path live = DataSerializer::SaveDirectoryPath();
+            // Every frame from the stage's clear to the next level's start screen, and a while after it.
+            for (int i = 0; i < 60 * 12; ++i) {
+                f.engine.Step(Dt);
+                if (f.Screen() == "skin_dialog") f.Click(f.clear().newSkinDialog->loseItButton);
+                if (f.clear().settled()) f.Click(f.clear().noThanksButton);
+                const std::filesystem::path copy = std::filesystem::path(snapshots.path()) / std::to_string(i);
+                std::filesystem::create_directories(copy);
+                std::filesystem::copy(live, copy / live.filename(), std::filesystem::copy_options::recursive);
+                frames.push_back(copy);
+            }
+            ASSERT_EQ(f.Screen(), "start");
+            ASSERT_EQ(SaveData::Level(), 2);
+        }
+        const Saved before{1, 0, gauge, false};
+        const Saved cleared = gauge > 0.f ? Saved{2, 300, 1.f, false} : Saved{2, 300, 0.5f, false};
+        const Saved won{2, 300, 0.f, true};
+        int seenCleared = 0;
+        for (const std::filesystem::path& frame : frames) {
+            Paths::SetPersistentDataPath(frame.string());
+            DataSerializer::ResetInstance();
+            const Saved s{SaveData::Level(), SaveData::Coin(), SaveData::PlayerSkinGauge(),
+                          IsUnlockRV(SaveData::PlayerSkinStatusData(), SkinType::Maid)};
+            EXPECT_TRUE(s == before || s == cleared || (gauge > 0.f && s == won))
+                << frame.filename() << ": level " << s.level << ", coins " << s.coin << ", gauge " << s.gauge;
+            seenCleared += s == cleared || s == won;
+        }
+        EXPECT_GT(seenCleared, 0);
+        Paths::SetPersistentDataPath(snapshots.path());
+        DataSerializer::ResetInstance();
+    }
+}
+
+// With the auto start, every stage's clear throws the confetti again, and the next dodge ends it.
+TEST(ClearScreen, EveryStageClearBurstsTheConfettiAndTheNextDodgeEndsIt) {
+    Flow f(AdsMode::Reward, 20, 4);
+    ASSERT_EQ(ABTestUtil::AutoStart(), 1);
+    ConfettiEffect& confetti = *f.ui->confetti;
+    ASSERT_TRUE(f.Begin());
+    for (int stage = 1; stage <= 3; ++stage) {
+        SCOPED_TRACE(stage);
+        f.stage->stageClear.OnNext(Unit{});
+        f.engine.Step(Dt);
+        EXPECT_TRUE(confetti.gameObject().activeSelf());
+        EXPECT_TRUE(confetti.falling());
+        for (int i = 0; i < 600 && f.stage->starts == stage; ++i) f.engine.Step(Dt);
+        ASSERT_EQ(f.stage->starts, stage + 1) << "the next stage started by itself";
+        EXPECT_FALSE(confetti.gameObject().activeSelf()) << "over with the next dodge";
+        f.Seconds(2.f);
+    }
+}
+
+// A skip on a bonus level ends the bonus level and goes on to the level that was due, never past one not played.
+TEST(GameFlow, ASkipOnABonusLevelGoesOnToTheLevelThatWasDue) {
+    for (const bool byVideo : {false, true}) {
+        SCOPED_TRACE(byVideo ? "by video" : "for coins");
+        Flow f(AdsMode::Reward, 20, 1);
+        ABTestUtil::SetOverrideVariables("skip", RemoteValue(1));
+        SaveData::SetCoin(5000);
+        SaveData::SetLevel(3);
+        f.OpenScene();
+        f.ClearLevelAndGoOn();
+        ASSERT_EQ(GameController::bonusType, BonusLevelType::Normal);
+        ASSERT_EQ(SaveData::Level(), 4);
+        ASSERT_TRUE(f.Click(f.start().tapToPlay));
+        f.UntilNoVideo();
+        ASSERT_TRUE(f.Begin());
+        f.Die();
+        ASSERT_EQ(f.Screen(), "continue");
+        const int32_t coins = SaveData::Coin();
+        ASSERT_TRUE(f.Click(byVideo ? f.cont().freeButton : f.cont().coinButton));
+        f.UntilNoVideo();
+        EXPECT_EQ(SaveData::Coin(), byVideo ? coins : coins - GameSettings::RevivePrice());
+        EXPECT_EQ(GameController::bonusType, BonusLevelType::None);
+        EXPECT_FALSE(GameController::isBonusLevelRewarded);
+        EXPECT_EQ(SaveData::Level(), 4) << "level 4 has not been played";
+        EXPECT_EQ(f.stage->loads.back().level, f.pack.masters[0].GetLevel(4));
+        EXPECT_EQ(f.stage->loads.back().bonus, BonusLevelType::None);
+        EXPECT_EQ(f.Screen(), "start");
+        DataSerializer::ResetInstance();
+        EXPECT_EQ(SaveData::Level(), 4);
     }
 }
 

@@ -1,6 +1,6 @@
 // A process that flushes in a loop is killed (SIGKILL) at random moments, many times over; after each
-// kill every key's file must decode and hold the value of the flush before the one under way or of that
-// one. QS_CRASH_KILLS sets the number of kills (default 200).
+// kill every key's file must decode, and all keys together hold the values of the flush before the one under
+// way or all of that one, never a mix. QS_CRASH_KILLS sets the number of kills (default 200).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -9,11 +9,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <random>
 #include <thread>
 
 #include "TestSupport.h"
+#include "engine/core/DurableFile.h"
 #include "engine/core/Log.h"
 #include "game/persistence/DataSerializer.h"
 
@@ -94,7 +96,7 @@ TEST(CrashSafety, AKilledFlushLeavesEveryKeyWithItsOldOrNewValue) {
     std::mt19937 rng(20240601);
     std::uniform_int_distribution<long long> delay(0, 4 * flushMicros + 2000);
     std::int64_t next = 1;
-    int kills = 0, torn = 0, beforeFirst = 0;
+    int kills = 0, torn = 0, beforeFirst = 0, cut = 0, journaled = 0;
     const int wanted = KillsWanted();
     for (int round = 0; round < wanted; ++round) {
         int fds[2];
@@ -119,9 +121,13 @@ TEST(CrashSafety, AKilledFlushLeavesEveryKeyWithItsOldOrNewValue) {
         close(fds[0]);
 
         SCOPED_TRACE("kill " + std::to_string(kills));
+        // What the kill left: temporary files of a flush under way, and its journal if it got that far.
+        std::error_code ec;
+        if (!std::filesystem::is_empty(DataSerializer::TmpDirectoryPath(), ec)) ++cut;
+        if (DurableFile::Exists(DataSerializer::JournalPath())) ++journaled;
         DataSerializer::ResetInstance();
         LogCapture log;
-        int newer = 0;
+        int newer = 0, older = 0;
         for (int k = 0; k < KeyCount; ++k) {
             auto value = Stored(k);
             ASSERT_TRUE(value) << KeyName(k) << " lost";
@@ -130,18 +136,23 @@ TEST(CrashSafety, AKilledFlushLeavesEveryKeyWithItsOldOrNewValue) {
             const bool isNew = last && SameValue(*value, ValueOf(k, *last));
             ASSERT_TRUE(isOld || isNew) << KeyName(k) << " holds neither the old nor the new value";
             if (isNew && !isOld) ++newer;
+            if (isOld && !isNew) ++older;
             before[k] = *value;
         }
         ASSERT_TRUE(log.entries().empty()) << log.entries()[0].message;
         if (!last) ++beforeFirst;
         else next = *last + 1;
-        if (newer > 0 && newer < KeyCount) ++torn;
+        // A value can be both (a boolean two flushes apart): only keys that are clearly one or the other count.
+        if (newer > 0 && older > 0) ++torn;
     }
     for (const std::string& name : SaveDirectoryFiles())
         EXPECT_EQ(name.find(DataSerializer::unreadableSuffix), std::string::npos) << name;
-    std::printf("[ crash    ] %d kills survived (%d in the middle of a flush, %d before the first flush), %lld flushes\n",
-                kills, torn, beforeFirst, static_cast<long long>(next - 1));
+    std::printf("[ crash    ] %d kills survived (%d in the middle of a flush, %d of them after its journal, %d before "
+                "the first flush), %lld flushes\n",
+                kills, cut, journaled, beforeFirst, static_cast<long long>(next - 1));
     RecordProperty("kills", kills);
     EXPECT_EQ(kills, wanted);
-    EXPECT_GT(torn, 0) << "no kill landed inside a flush: the test proves nothing";
+    EXPECT_EQ(torn, 0) << "kills left some keys of one flush new and others old";
+    EXPECT_GT(cut, 0) << "no kill landed inside a flush: the test proves nothing";
+    EXPECT_GT(journaled, 0) << "no kill landed between a journal and its renames: the test proves nothing";
 }

@@ -2,8 +2,15 @@
 // that cannot be read.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <thread>
 
 #include "TestSupport.h"
+#include "engine/core/DurableFile.h"
 #include "engine/core/Log.h"
 #include "game/persistence/CryptoUtil.h"
 #include "game/persistence/DataSerializer.h"
@@ -178,10 +185,9 @@ TEST_F(DataSerializerTest, AFailedWriteIsLoggedKeepsTheOldFileAndIsRetried) {
     {
         LogCapture log;
         EXPECT_FALSE(DataSerializer::Apply());
-        ASSERT_EQ(log.entries().size(), 2u);  // the first failure stops the flush
+        ASSERT_EQ(log.entries().size(), 1u);  // the flush is one step: one line, and no key written
         EXPECT_EQ(log.entries()[0].level, LogLevel::Error);
-        EXPECT_EQ(log.entries()[0].message, "Filed to write file : key=coin");
-        EXPECT_NE(log.entries()[1].message.find("tmp_data"), std::string::npos) << log.entries()[1].message;
+        EXPECT_NE(log.entries()[0].message.find("tmp_data"), std::string::npos) << log.entries()[0].message;
     }
     EXPECT_TRUE(FileOf("coin") == oldCoin);
     EXPECT_EQ(DataSerializer::GetData<std::int32_t>("coin"), 2);
@@ -196,15 +202,52 @@ TEST_F(DataSerializerTest, AFailedWriteIsLoggedKeepsTheOldFileAndIsRetried) {
 TEST_F(DataSerializerTest, AFailedMoveLeavesNoTemporaryFile) {
     DataSerializer::SetData("coin", 1);
     ASSERT_TRUE(DataSerializer::Apply());
-    // A directory in the way of the file: the rename fails after the temporary file was written.
-    std::filesystem::remove(DataSerializer::GetFilePath("coin"));
-    std::filesystem::create_directory(DataSerializer::GetFilePath("coin"));
-    WriteBytes(DataSerializer::GetFilePath("coin") + "/x", {1});
     DataSerializer::SetData("coin", 2);
+    DurableFile::SetFaultHook([](std::string_view step, const std::string&) {
+        return step == "rename" ? std::string("refused") : std::string();
+    });
     LogCapture log;
     EXPECT_FALSE(DataSerializer::Apply("coin"));
+    DurableFile::SetFaultHook(nullptr);
     EXPECT_TRUE(log.Contains("Filed to write file : key=coin"));
     EXPECT_TRUE(std::filesystem::is_empty(DataSerializer::TmpDirectoryPath()));
+    Relaunch();
+    EXPECT_EQ(DataSerializer::GetData<std::int32_t>("coin"), 1);
+}
+
+// Whatever stands where a key's file or its temporary file goes, the key is written, and so are the keys after it.
+TEST_F(DataSerializerTest, SomethingInTheWayOfOneKeyBlocksNeitherItNorTheOthers) {
+    struct Case {
+        const char* name;
+        std::function<void()> block;
+    };
+    const std::string coinName = CryptoUtil::Hash("coin", HashAlgorithm::SHA256);
+    const Case cases[] = {
+        {"a folder at the key's temporary file", [&] {
+             std::filesystem::create_directories(DataSerializer::TmpDirectoryPath() + "/" + coinName + "/x");
+         }},
+        {"a folder at the key's file", [] {
+             std::filesystem::remove(DataSerializer::GetFilePath("coin"));
+             std::filesystem::create_directories(DataSerializer::GetFilePath("coin") + "/x");
+         }},
+        {"a pipe at the key's file", [] {
+             std::filesystem::remove(DataSerializer::GetFilePath("coin"));
+             ::mkfifo(DataSerializer::GetFilePath("coin").c_str(), 0600);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(DataSerializer::SaveDirectoryPath());
+        std::filesystem::remove_all(DataSerializer::TmpDirectoryPath());
+        Relaunch();
+        for (const char* key : {"coin", "level", "skin"}) DataSerializer::SetData(key, 1);
+        ASSERT_TRUE(DataSerializer::Apply());
+        c.block();
+        for (const char* key : {"coin", "level", "skin"}) DataSerializer::SetData(key, 2);
+        EXPECT_TRUE(DataSerializer::Apply());
+        Relaunch();
+        for (const char* key : {"coin", "level", "skin"}) EXPECT_EQ(DataSerializer::GetData<std::int32_t>(key), 2) << key;
+    }
 }
 
 TEST_F(DataSerializerTest, EncryptedAndCompressedFiles) {
@@ -351,4 +394,63 @@ TEST_F(DataSerializerTest, SomethingOtherThanAFileInTheWayDoesNotHang) {
     EXPECT_TRUE(std::filesystem::is_fifo(path + ".unreadable"));
     DataSerializer::SetData("coin", 5);
     EXPECT_TRUE(DataSerializer::Apply());
+}
+
+// Two writers of one key, with no lock between them (two threads of one process, or two processes with a store
+// each), while a reader reads the key's file over and over: every read finds a whole value of one writer.
+TEST_F(DataSerializerTest, TwoWritersOfOneKeyNeverLeaveAnUnreadableFile) {
+    const std::string path = DataSerializer::GetFilePath("skin_status");
+    // Values of very different sizes, so a mix of two writes would not decode.
+    auto valueOf = [](int writer, int round) {
+        SkinStatusData d;
+        for (int i = 0; i < (round * 7 + writer * 13) % 40; ++i) d.availables.push_back("w" + std::to_string(writer) + "_" + std::to_string(i));
+        return d;
+    };
+    constexpr int Rounds = 150;
+    for (const bool processes : {false, true}) {
+        SCOPED_TRACE(processes ? "two processes" : "two threads");
+        DataSerializer::SetData("skin_status", valueOf(0, 0));
+        ASSERT_TRUE(DataSerializer::Apply());
+        std::vector<pid_t> children;
+        std::vector<std::thread> threads;
+        for (int w = 1; w <= 2; ++w) {
+            if (processes) {
+                pid_t pid = fork();
+                ASSERT_GE(pid, 0);
+                if (pid == 0) {
+                    DataSerializer::ResetInstance();
+                    for (int r = 0; r < Rounds; ++r) {
+                        DataSerializer::SetData("skin_status", valueOf(w, r));
+                        DataSerializer::Apply();
+                    }
+                    _exit(0);
+                }
+                children.push_back(pid);
+            } else {
+                threads.emplace_back([&, w] {
+                    for (int r = 0; r < Rounds; ++r) {
+                        auto bytes = SaveFileCodec::Encode(SaveValue(valueOf(w, r)), SaveFileSettings{});
+                        DurableFile::WriteReplacing(path, *bytes.value);
+                    }
+                });
+            }
+        }
+        int reads = 0, bad = 0;
+        auto running = [&] {
+            if (!processes) return reads < Rounds * 4;
+            for (pid_t& pid : children)
+                if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == pid) pid = 0;
+            return std::any_of(children.begin(), children.end(), [](pid_t p) { return p > 0; });
+        };
+        while (running()) {
+            auto bytes = DurableFile::ReadAll(path);
+            ++reads;
+            if (!bytes || !SaveFileCodec::Decode(*bytes.value, SaveFileSettings{})) ++bad;
+        }
+        for (auto& t : threads) t.join();
+        EXPECT_GT(reads, 10);
+        EXPECT_EQ(bad, 0) << "of " << reads << " reads";
+        Relaunch();
+        EXPECT_TRUE(DataSerializer::HoldsData<SkinStatusData>("skin_status"));
+    }
 }

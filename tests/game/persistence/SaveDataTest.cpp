@@ -259,6 +259,29 @@ TEST_F(SaveDataTest, GetLevelStageIsLevelTimesHundredPlusStage) {
     EXPECT_EQ(SaveData::GetLevelStage(1), INT32_MAX);
 }
 
+TEST_F(SaveDataTest, CoinsAddedSaturateAtTheInt32RangeInsteadOfWrapping) {
+    const struct {
+        int32_t held;
+        int64_t added;
+        int32_t expected;
+    } cases[] = {
+        {100, 25, 125},
+        {100, -25, 75},
+        {2147483600, 100, INT32_MAX},
+        {INT32_MAX, 1, INT32_MAX},
+        {INT32_MAX, INT64_MAX, INT32_MAX},
+        {-2147483600, -100, INT32_MIN},
+        {INT32_MIN, INT64_MIN, INT32_MIN},
+        {INT32_MAX, INT64_MIN, INT32_MIN},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.held) + " + " + std::to_string(c.added));
+        SaveData::SetCoin(c.held);
+        SaveData::AddCoin(c.added);
+        EXPECT_EQ(SaveData::Coin(), c.expected);
+    }
+}
+
 TEST(SaveDataLevelStage, SaturatesInsteadOfOverflowing) {
     struct Case {
         int32_t level, stage, number;

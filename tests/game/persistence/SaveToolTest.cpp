@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "TestSupport.h"
+#include "engine/core/DirectoryLock.h"
+#include "engine/core/DurableFile.h"
 #include "engine/core/Log.h"
 #include "game/persistence/DataSerializer.h"
 #include "game/persistence/SaveData.h"
@@ -281,6 +283,19 @@ TEST_F(SaveToolTest, UsageErrorsAndUnusableDirectories) {
     EXPECT_EQ(SaveTool::Run({"dump", "--data-dir", "a", "--data-dir", "b"}, o, e), 2);
     EXPECT_EQ(SaveTool::Run({"dump", "--data-dir", dir.path() + "/nope"}, o, e), 1);
     EXPECT_NE(e.str().find("no such directory"), std::string::npos);
+    // A set on a directory the game has not made yet makes it, with the value in it.
+    const std::string fresh = dir.path() + "/new/data";
+    EXPECT_EQ(SaveTool::Run({"set", "coin=77", "--data-dir", fresh}, o, e), 0) << e.str();
+    EXPECT_TRUE(std::filesystem::is_directory(fresh));
+    DataSerializer::ResetInstance();
+    EXPECT_EQ(SaveData::Coin(), 77);
+    // Where it cannot be made (a file in the way), it says so.
+    WriteBytes(dir.path() + "/blocked", Bytes{1});
+    std::ostringstream e2;
+    EXPECT_EQ(SaveTool::Run({"set", "coin=1", "--data-dir", dir.path() + "/blocked/data"}, o, e2), 1);
+    EXPECT_NE(e2.str().find("no such directory"), std::string::npos) << e2.str();
+    Paths::SetPersistentDataPath(dir.path());
+    DataSerializer::ResetInstance();
 
     // A save directory that cannot be written to: the set fails and says so.
     WriteBytes(DataSerializer::SaveDirectoryPath(), Bytes{1});  // a file where the directory should be
@@ -288,3 +303,42 @@ TEST_F(SaveToolTest, UsageErrorsAndUnusableDirectories) {
     EXPECT_EQ(Run({"set", "coin=5"}), 1);
     EXPECT_NE(err.str().find("could not write coin"), std::string::npos) << err.str();
 }
+
+namespace {
+
+// A save a crash cut short between its journal and its renames: dump shows what the game will read, the whole
+// save, once no game holds the directory; while one does, it touches nothing.
+TEST_F(SaveToolTest, DumpFinishesASaveCutShortUnlessAGameHoldsTheDirectory) {
+    GameWrites([] {
+        SaveData::SetCoin(900);
+        SaveData::SetLevel(3);
+    });
+    SaveData::SetCoin(400);
+    SaveData::MakeAvailableWeapon(PlayerWeaponType::Katana);
+    // Every move into the save directory fails: the journal is written, no key is in place.
+    DurableFile::SetFaultHook([](std::string_view step, const std::string& path) {
+        return step == "rename" && path.find("serialize_data") != std::string::npos ? std::string("cut") : std::string();
+    });
+    {
+        LogCapture quiet;
+        EXPECT_FALSE(SaveData::Apply());
+    }
+    DurableFile::SetFaultHook(nullptr);
+    DataSerializer::ResetInstance();
+    ASSERT_TRUE(DurableFile::Exists(DataSerializer::JournalPath()));
+    for (const bool gameRunning : {true, false}) {
+        SCOPED_TRACE(gameRunning ? "a game holds the directory" : "no game");
+        DirectoryLock game;
+        std::string why;
+        if (gameRunning) {
+            ASSERT_TRUE(game.Acquire(dir.path(), 0, why)) << why;
+        }
+        const Json dump = Dump();
+        EXPECT_EQ(dump["values"]["coin"], gameRunning ? 900 : 400);
+        EXPECT_EQ(DurableFile::Exists(DataSerializer::JournalPath()), gameRunning);
+        const Json weapons = dump["values"].value("weapon_status", Json::object()).value("availables", Json::array());
+        EXPECT_EQ(std::find(weapons.begin(), weapons.end(), "Katana") != weapons.end(), !gameRunning) << weapons;
+    }
+}
+
+}  // namespace

@@ -26,6 +26,8 @@
 #include "game/player/PlayerPoseController.h"
 #include "game/player/weapons/PlayerWeaponController.h"
 #include "game/player/weapons/PlayerWeaponLoader.h"
+#include "game/audio/GameSound.h"
+#include "tests/support/HeardSounds.h"
 #include "tests/support/ScratchSaveDir.h"
 
 namespace qs {
@@ -301,14 +303,22 @@ TEST_F(PlayerControllerFixture, ABulletInTheHitVolumePaysBreaksTheHelmetOrKills)
 }
 
 TEST_F(PlayerControllerFixture, ADodgedCoinBulletShowsNoMessageButRegistersItsShooter) {
+    test::HeardSounds heard;
     MakePlayer();
     Prepare(1);
     TestEnemy* thrower = Enemy(0);
-    player->OnBulletReached(Bullet<TestCoinBullet>(&thrower->transform(), true));
+    auto* coin = Bullet<TestCoinBullet>(&thrower->transform(), true);
+    NearMiss(coin);  // it flew close by: still no close escape
+    player->OnBulletReached(coin);
     EXPECT_TRUE(avoids.empty());
+    EXPECT_EQ(heard[GameSound::Phew], 0);
     EXPECT_EQ(TargetList(), (std::vector<BulletTarget*>{thrower}));
     StepSeconds(0.6f);
     EXPECT_EQ(avoidAllAt.size(), 1u) << "it still completes the count";
+    auto* plain = Bullet(&thrower->transform(), true);
+    NearMiss(plain);
+    player->OnBulletReached(plain);
+    EXPECT_EQ(heard[GameSound::Phew], 1) << "a plain bullet's close escape sounds";
 }
 
 struct ShotCase {

@@ -1,4 +1,4 @@
-// The finger-driven lean: gain, sensitivity, limits, release and re-press, the dodge switch.
+// The finger-driven lean: gain, sensitivity, limits, release and re-press, the dodge switch, a finger already down.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -109,16 +109,60 @@ TEST_F(PoseRigFixture, APressDuringTheReturnStopsItAndContinuesFromTheCurrentLea
     EXPECT_NEAR(pose->Lean(), 0.f, 1e-3f);
 }
 
-TEST_F(PoseRigFixture, APressMadeBeforeTheSwitchIsSeenDoesNothingUntilPressedAgain) {
-    Press(0);  // dodge still off
+// A finger already down when the dodge comes on: pressed while the enemies arrive (perhaps moved meanwhile), or
+// held through the run to the next stage. The lean starts from where the finger is when the switch is seen.
+struct HeldFingerCase {
+    const char* name;
+    std::vector<float> before;  // finger x before the switch: press at [0], then moves
+    int waitFrames;             // frames held still before the switch
+    std::vector<float> after;   // moves once the switch is on
+    float lean;
+};
+
+class PoseHeldFinger : public PoseRigFixture, public ::testing::WithParamInterface<HeldFingerCase> {};
+
+TEST_P(PoseHeldFinger, TakesUpTheLeanFromWhereTheFingerIs) {
+    const HeldFingerCase& c = GetParam();
+    Press(c.before[0]);
+    for (size_t i = 1; i < c.before.size(); ++i) MoveTo(c.before[i]);
+    Step(c.waitFrames);
     pose->BeginDodge();
-    MoveTo(1);
-    MoveTo(2);
-    EXPECT_NEAR(pose->Lean(), 0.f, 1e-4f);
-    Release(2);
+    Step();
+    EXPECT_NEAR(pose->Lean(), 0.f, 1e-4f) << "no jump when the switch comes on";
+    for (float x : c.after) MoveTo(x);
+    EXPECT_NEAR(pose->Lean(), c.lean, 0.05f);
+    Release(c.after.empty() ? c.before.back() : c.after.back());
+    StepSeconds(0.3f);
+    EXPECT_NEAR(pose->Lean(), 0.f, 1e-3f) << "lifted: back upright";
+    // Pressing again works as it always did.
     Press(0);
-    MoveTo(0.5f);
-    EXPECT_NEAR(pose->Lean(), 22.5f, 0.05f);
+    MoveTo(-0.5f);
+    EXPECT_NEAR(pose->Lean(), -22.5f, 0.05f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PoseHeldFinger,
+    ::testing::Values(HeldFingerCase{"PressedAndHeldStill", {0}, 90, {1}, 45},
+                      HeldFingerCase{"PressedOffCentre", {0.7f}, 30, {1.2f, 0.2f}, -22.5f},
+                      // What the finger did before the switch does not count; only the motion after it.
+                      HeldFingerCase{"MovedBeforeTheSwitch", {0, 1, 2}, 5, {1.5f}, -22.5f},
+                      HeldFingerCase{"HeldWithoutMoving", {0.3f}, 10, {}, 0}),
+    [](const ::testing::TestParamInfo<HeldFingerCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PoseRigFixture, AFingerHeldThroughTheSwitchOffAndOnLeansAgainFromWhereItRests) {
+    pose->BeginDodge();
+    Press(0);
+    MoveTo(1);
+    ASSERT_NEAR(pose->Lean(), 45.f, 0.05f);
+    pose->EndDodge();  // the stage ends, the run to the next one, the finger stays down
+    StepSeconds(0.3f);
+    MoveTo(1.5f);
+    ASSERT_NEAR(pose->Lean(), 0.f, 1e-3f);
+    pose->BeginDodge();
+    Step();
+    EXPECT_NEAR(pose->Lean(), 0.f, 1e-3f);
+    MoveTo(1);
+    EXPECT_NEAR(pose->Lean(), -22.5f, 0.05f);
 }
 
 TEST_F(PoseRigFixture, TheSwitchTurnedOnBeforeThePressFrameCountsThatPress) {

@@ -79,6 +79,44 @@ TEST_F(ABTestUtilTest, RemoteTextConvertsToTheFieldType) {
     EXPECT_FLOAT_EQ(ABTestUtil::SwipeSensitivity(), 1.75f);
 }
 
+// A number that converts but makes no sense for its field is replaced by the field's default, with one line.
+TEST_F(ABTestUtilTest, ARemoteNumberOutsideItsRangeGivesTheDefaultAndOneLine) {
+    struct Case {
+        const char* key;
+        const char* text;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"swipe_sensitivity", "0", false},    {"swipe_sensitivity", "1e30", false}, {"swipe_sensitivity", "-1", false},
+        {"swipe_sensitivity", "0.05", true},  {"swipe_sensitivity", "20", true},    {"bonus_level_interval", "0", false},
+        {"bonus_level_interval", "-3", false}, {"bonus_level_interval", "5", true}, {"phew", "4", false},
+        {"phew", "3", true},                  {"clear_bonus", "-1", false},         {"clear_bonus", "2000000000", false},
+        {"skin_gauge_increment", "101", false}, {"weapon_dialog_timing", "-1", false}, {"weapon_dialog_timing", "0", true},
+        // Switches take any number: other values simply mean off.
+        {"skip", "7", true},                  {"levels", "-1", true},               {"shield", "2", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.text);
+        ABTestUtil::ResetToDefaults();
+        ApplyRemoteText(c.key, "1");  // a value other than the default first, where it may have one
+        LogCapture log;
+        EXPECT_EQ(ApplyRemoteText(c.key, c.text), c.stored);
+        if (c.stored) {
+            EXPECT_TRUE(log.entries().empty());
+            continue;
+        }
+        ASSERT_EQ(log.entries().size(), 1u);
+        EXPECT_NE(log.entries()[0].message.find("is outside"), std::string::npos) << log.entries()[0].message;
+        const RemoteConfigData defaults;
+        EXPECT_FLOAT_EQ(ABTestUtil::SwipeSensitivity(), defaults.swipe_sensitivity);
+        EXPECT_EQ(ABTestUtil::BonusLevelInterval(), defaults.bonus_level_interval);
+        EXPECT_EQ(ABTestUtil::Phew(), defaults.phew);
+        EXPECT_EQ(ABTestUtil::ClearBonus(), defaults.clear_bonus);
+        EXPECT_EQ(ABTestUtil::SkinGaugeIncrement(), defaults.skin_gauge_increment);
+        EXPECT_EQ(ABTestUtil::WeaponDialogTiming(), defaults.weapon_dialog_timing);
+    }
+}
+
 // A remote value comes from outside and may be anything: the log shows its start on one line, never all of it.
 TEST_F(ABTestUtilTest, ARemoteValueThatDoesNotConvertIsLoggedByItsStartOnly) {
     struct Case {

@@ -71,7 +71,8 @@ TEST(LocalizeUtil, LocalesMapToTheEightLanguagesAndEverythingElseToEnglish) {
     for (auto& [locale, language] : cases) EXPECT_EQ(LocalizeUtil::LanguageOfLocale(locale), language) << locale;
 }
 
-TEST(LocalizeUtil, TheDeviceLanguageIsTheMostPreferredLocale) {
+// The first preferred locale in a language the game speaks, as a desktop's message catalogues are chosen.
+TEST(LocalizeUtil, TheDeviceLanguageIsTheMostPreferredLocaleTheGameSpeaks) {
     Resources::ClearCache();
     ScriptedNativePlugin plugin;
     ScopedNativePlugin installed(plugin);
@@ -81,7 +82,10 @@ TEST(LocalizeUtil, TheDeviceLanguageIsTheMostPreferredLocale) {
     EXPECT_EQ(LocalizeUtil::DeviceLanguage(), "jp");
     EXPECT_EQ(LocalizeUtil::Get(Key), LocalizeUtil::Get(Key, "jp"));
 
-    plugin.locales = {"fr_FR", "de_DE"};  // French first: not one of the eight, so English, not German
+    plugin.locales = {"fr_FR", "de_DE"};  // French first: not one of the eight, so the next preference
+    EXPECT_EQ(LocalizeUtil::DeviceLanguage(), "de");
+
+    plugin.locales = {"fr_FR", "pt_BR"};
     EXPECT_EQ(LocalizeUtil::Get(Key), english);
 
     plugin.locales = {};

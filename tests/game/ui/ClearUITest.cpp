@@ -1,5 +1,6 @@
 // The clear screen and its coin flight on the portrait test canvas: what a flight books and when, the input block
 // of the claim's flight, the settings asset, the gauge's skin offer, and the frames while coins fly.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -40,9 +41,13 @@ protected:
     void UntilLanded() {
         for (int i = 0; i < 600 && effect->flying() > 0; ++i) Frame();
     }
-    // Frames until the balance moves (at most 5 s).
-    void UntilBooked(int32_t from) {
-        for (int i = 0; i < 300 && SaveData::Coin() == from; ++i) Frame();
+    // Frames until coins fly (at most 5 s).
+    void UntilFlying() {
+        for (int i = 0; i < 300 && effect->flying() == 0; ++i) Frame();
+    }
+    // Frames until the counter shows what the flight brings (at most 5 s).
+    void UntilReleased() {
+        for (int i = 0; i < 300 && coins->held() > 0; ++i) Frame();
     }
     static bool SavedFileExists(const std::string& key) {
         return std::filesystem::exists(DataSerializer::GetFilePath(key));
@@ -54,20 +59,21 @@ protected:
 };
 
 // The plain payment, the claim's three more, and the halves (to even) of odd multiplied amounts: the coins that fly,
-// the amount booked once, at the first arrival, and saved then only.
-TEST_F(ClearTest, AFlightFliesItsCoinsAndBooksItsAmountOnceAtTheFirstArrival) {
+// and the amount they bring, already booked, which the counter holds back until the first arrival. The flight books
+// and saves nothing itself.
+TEST_F(ClearTest, AFlightFliesItsCoinsAndShowsItsAmountOnTheCounterAtTheFirstArrival) {
     struct Case {
         int coinNum;
         float multiplier;
         int32_t count;
         int coins;
-        int32_t booked;
+        int32_t amount;
     } cases[] = {
         {320, 1.f, 10, 10, 320},  // 300 clear bonus and 20 escape bonus
         {320, 3.f, 10, 30, 960},  // the claim
-        {5, 0.5f, 5, 2, 2},       // 2.5 coins fly as 2, 2.5 booked as 2
-        {7, 0.5f, 3, 2, 4},       // 1.5 coins fly as 2, 3.5 booked as 4
-        {300, 0.01f, 10, 1, 3},   // at least one coin flies, or nothing would ever be booked
+        {5, 0.5f, 5, 2, 2},       // 2.5 coins fly as 2, 2.5 shown as 2
+        {7, 0.5f, 3, 2, 4},       // 1.5 coins fly as 2, 3.5 shown as 4
+        {300, 0.01f, 10, 1, 3},   // at least one coin flies, or the amount would never show
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.coinNum * 100 + c.count);
@@ -75,47 +81,53 @@ TEST_F(ClearTest, AFlightFliesItsCoinsAndBooksItsAmountOnceAtTheFirstArrival) {
         s.Count = c.count;
         effect->settings = &s;
         SaveData::SetCoin(1000);
+        Seconds(CoinUI::Duration + 0.1f);
+        SaveData::SetCoin(1000 + c.amount);  // what the clear screen books as the flight starts
         SaveData::Apply();
+        std::filesystem::remove(DataSerializer::GetFilePath(SaveData::CoinKey));
         int finished = 0;
         effect->Show(c.coinNum, c.multiplier, [&] { ++finished; });
         EXPECT_EQ(effect->flying(), c.coins);
-        EXPECT_EQ(SaveData::Coin(), 1000) << "nothing is booked before a coin arrives";
-        std::filesystem::remove(DataSerializer::GetFilePath(SaveData::CoinKey));
-        UntilBooked(1000);
-        EXPECT_EQ(SaveData::Coin(), 1000 + c.booked);
-        EXPECT_TRUE(SavedFileExists(SaveData::CoinKey)) << "the booked amount is saved at once";
+        EXPECT_EQ(coins->held(), c.amount);
+        Frames(3);
+        EXPECT_EQ(coins->shown(), 1000) << "the counter waits for the coins";
+        UntilReleased();
+        EXPECT_EQ(coins->held(), 0);
         EXPECT_EQ(finished, c.coins == 1 ? 1 : 0) << "it finishes with its last coin";
-        std::filesystem::remove(DataSerializer::GetFilePath(SaveData::CoinKey));
         UntilLanded();
         EXPECT_EQ(finished, 1);
-        EXPECT_EQ(SaveData::Coin(), 1000 + c.booked) << "the later arrivals add nothing";
-        EXPECT_FALSE(SavedFileExists(SaveData::CoinKey)) << "and save nothing again";
-        Seconds(1.f);
-        EXPECT_EQ(coins->shown(), 1000 + c.booked) << "the counter has counted up by itself";
+        Seconds(CoinUI::Duration + 0.1f);
+        EXPECT_EQ(coins->shown(), 1000 + c.amount) << "the counter has counted up by itself";
+        EXPECT_EQ(SaveData::Coin(), 1000 + c.amount) << "the flight adds nothing";
+        EXPECT_FALSE(SavedFileExists(SaveData::CoinKey)) << "and saves nothing";
         effect->settings = nullptr;
     }
 }
 
-// A new flight while one is in the air: the first pays what it has not paid yet and ends, once.
-TEST_F(ClearTest, ANewFlightEndsTheRunningOneWhichKeepsItsPayment) {
+// A new flight while one is in the air: the first shows its amount at once and ends, once.
+TEST_F(ClearTest, ANewFlightEndsTheRunningOneWhichShowsItsAmount) {
     SaveData::SetCoin(0);
+    Frame();
+    SaveData::SetCoin(320);
     int first = 0, second = 0;
     effect->Show(320, 1.f, [&] { ++first; });
     Frame();
+    SaveData::SetCoin(320 + 960);
     effect->Show(320, 3.f, [&] { ++second; });
     EXPECT_EQ(first, 1);
-    EXPECT_EQ(SaveData::Coin(), 320);
+    EXPECT_EQ(coins->held(), 960) << "only the new flight's coins are held back";
     Frames(2);
     EXPECT_EQ(effect->flying(), 30);
     UntilLanded();
     EXPECT_EQ(first, 1);
     EXPECT_EQ(second, 1);
-    EXPECT_EQ(SaveData::Coin(), 320 + 960);
+    Seconds(CoinUI::Duration + 0.1f);
+    EXPECT_EQ(coins->shown(), 320 + 960);
 }
 
 // The claim's flight runs with every touch blocked and ends by lifting the block; a screen destroyed in mid-flight
-// (the scene goes) lifts it too and books the payment, but a block that came after the flight began is not its to
-// lift.
+// (the scene goes) lifts it too and the payment, booked when the claim began, is kept; but a block that came after
+// the flight began is not its to lift.
 TEST_F(ClearTest, TheInputBlockOfAFlightEndsWithItEvenWhenTheScreenIsDestroyed) {
     struct Case {
         const char* name;
@@ -250,14 +262,16 @@ TEST_F(ClearTest, TheSequencePaysFillsTheGaugeOffersAFullGaugesSkinAndThenNoThan
         SaveData::SetPlayerSkinGauge(c.gauge);
         ui->newSkinDialog->gameObject().SetActive(false);
         ui->Show(300, 20, c.increment);
+        EXPECT_EQ(SaveData::Coin(), 320) << "booked as the screen opens; the escape bonus is paid, shown or not";
+        EXPECT_FLOAT_EQ(SaveData::PlayerSkinGauge(), c.skinLeft ? std::min(c.gauge + c.increment, 1.f) : c.gauge)
+            << "the gauge's step too";
         Frame();
         EXPECT_EQ(ui->clearBonusLabel->text, "+300");
         EXPECT_EQ(ui->phewBonusLabel->text, "+20");
         EXPECT_EQ(ui->phewBonusLabel->transform().parent()->gameObject().activeSelf(), c.phew == 3);
         EXPECT_FALSE(ScreenParts::Visible(&ui->noThanksButton->gameObject()));
-        UntilBooked(0);
-        EXPECT_EQ(SaveData::Coin(), 320) << "the escape bonus is paid, shown or not";
         EXPECT_EQ(ui->skinGauge->shown(), c.skinLeft);
+        UntilFlying();  // after the screen's entrance
         UntilLanded();
         Seconds(c.skinLeft ? SkinGauge::PlaySeconds + 0.1f : 0.1f);
         const bool offered = ScreenParts::Visible(&ui->newSkinDialog->gameObject());

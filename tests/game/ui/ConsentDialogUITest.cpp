@@ -2,11 +2,14 @@
 // and switches, closed without an answer by the back key, and kept over a scene change.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/core/Scene.h"
 #include "engine/ui/BackKey.h"
 #include "game/ui/ConsentDialogUI.h"
-#include "game/ui/GDPRBannerSpacer.h"
 #include "platform/ads/PublisherAds.h"
+#include "platform/native/ScriptedNativePlugin.h"
 #include "tests/game/ui/HudFixture.h"
 
 namespace qs::test {
@@ -53,18 +56,15 @@ TEST_F(ConsentDialogUITest, TheChosenSwitchesAreSavedAndKept) {
     EXPECT_EQ(DesktopConsentModule(saves.path()).answer(), (ConsentChoice{false, true}));
 }
 
-TEST_F(ConsentDialogUITest, AcceptAllGrantsBothAndFreesTheBannerRoom) {
-    GDPRBannerSpacer* spacer = GDPRBannerSpacer::Create(&canvas->transform(), GDPRBannerSpacer::BannerHeight);
+TEST_F(ConsentDialogUITest, AcceptAllGrantsBoth) {
     module.Initialize(ConsentStatus::Applies);
     Seconds(0.5f);
     Click(Dialog()->acceptAllButton);
     EXPECT_EQ(closed, 1);
     EXPECT_TRUE(module.AdConsent() && module.AnalyticsConsent());
-    EXPECT_FLOAT_EQ(spacer->minHeight(), 0.f);
 }
 
 TEST_F(ConsentDialogUITest, TheBackKeyClosesItWithoutAnAnswer) {
-    GDPRBannerSpacer* spacer = GDPRBannerSpacer::Create(&canvas->transform(), 0.f);
     module.ShowDialog();
     Seconds(0.5f);
     engine.input().QueueBack();
@@ -73,7 +73,6 @@ TEST_F(ConsentDialogUITest, TheBackKeyClosesItWithoutAnAnswer) {
     EXPECT_EQ(ConsentDialogUI::Find(), nullptr);
     EXPECT_EQ(closed, 1);
     EXPECT_FALSE(module.IsCompleted());
-    EXPECT_FLOAT_EQ(spacer->minHeight(), GDPRBannerSpacer::BannerHeight);
     // It can be opened again.
     module.ShowDialog();
     EXPECT_NE(ConsentDialogUI::Find(), nullptr);
@@ -92,6 +91,54 @@ TEST_F(ConsentDialogUITest, TheDialogStaysOverASceneChange) {
     Click(d->acceptAllButton);
     EXPECT_EQ(closed, 1);
     EXPECT_TRUE(module.IsCompleted());
+}
+
+// An ad provider that only hands out privacy links.
+class LinkProvider : public AdNetworkProvider {
+public:
+    std::vector<std::string> links;
+    int Priority() const override { return 0; }
+    void ApplySettings(const MediationAdSettings& s) override { settings_ = s; }
+    const MediationAdSettings& GetSettings() override { return settings_; }
+    void OnPreInitialize() override {}
+    void OnInitialize() override {}
+    void OnPostInitialize() override {}
+    bool IsInitialized() const override { return true; }
+    void LoadAds() override {}
+    void ShowAd(AdType, const std::string&) override {}
+    bool IsAdReady(AdType) const override { return false; }
+    std::vector<std::string> GetPrivacyLinks() const override { return links; }
+
+private:
+    MediationAdSettings settings_;
+};
+
+// The privacy policies the provider gives are listed, by partner, and each opens its own page; with none, none.
+TEST_F(ConsentDialogUITest, ItListsThePrivacyLinksItIsGivenAndEachOpensItsPage) {
+    ScriptedNativePlugin native;
+    ScopedNativePlugin installed(native);
+    LinkProvider provider;
+    PublisherAds::Start(provider, MediationAdSettings{});
+    for (const size_t count : {size_t(0), size_t(2), size_t(7)}) {
+        SCOPED_TRACE(count);
+        provider.links.clear();
+        for (size_t i = 0; i < count; ++i)
+            provider.links.push_back("https://www.partner-" + std::to_string(i) + ".example/privacy?lang=en");
+        native.urlsOpened.clear();
+        module.ShowDialog();
+        Seconds(0.5f);
+        ConsentDialogUI* d = Dialog();
+        ASSERT_NE(d, nullptr);
+        ASSERT_EQ(d->privacyLinks.size(), count);
+        for (size_t i = 0; i < count; ++i) {
+            EXPECT_EQ(d->privacyLinks[i]->text, "partner-" + std::to_string(i));
+            Tap(CentreOf(*d->privacyLinks[i]));
+        }
+        EXPECT_EQ(native.urlsOpened, provider.links);
+        Click(d->saveButton);
+        Frame();
+    }
+    PublisherAds::Stop();
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The settings gear and window: the sound and music switches, the haptic switch by device and by stored value, the privacy button by consent
-// region, the page buttons' addresses from content, the gear and the back key; and the consent spacer's height.
+// region, the page buttons' addresses from content, the gear and the back key.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,8 +16,8 @@
 #include "engine/ui/BackKey.h"
 #include "game/persistence/SaveData.h"
 #include "game/services/LocalizeUtil.h"
-#include "game/ui/GDPRBannerSpacer.h"
 #include "game/ui/SettingUI.h"
+#include "game/ui/Theme.h"
 #include "platform/ads/ConsentModule.h"
 #include "platform/ads/PublisherAds.h"
 #include "platform/native/ScriptedNativePlugin.h"
@@ -188,6 +188,35 @@ TEST_F(SettingUITest, ThePrivacyButtonShowsOnlyWhereConsentApplies) {
     EXPECT_FALSE(Shown(ui->privacyButton));
 }
 
+// A region that arrives after the gear was shown: the room's top panel hides and shows the gear by its parent, and
+// the window lays itself out again each time it comes back or opens.
+TEST_F(SettingUITest, ThePrivacyRowFollowsAConsentRegionThatArrivesLater) {
+    RectTransform* top = Theme::Element("TopPanel", &canvas->transform(), Vec2(0));
+    top->StretchToParent();
+    top->SetSizeDelta(Vec2(0));
+    GameObject* panel = &top->gameObject();
+    ui->transform().SetParent(&panel->transform(), false);
+    consent.status = ConsentStatus::NotSet;
+    ui->Show();
+    Frame();
+    for (const bool byPanel : {true, false}) {
+        SCOPED_TRACE(byPanel ? "the panel comes back" : "the window opens");
+        consent.status = ConsentStatus::NotSet;
+        ui->Show();
+        consent.status = ConsentStatus::Applies;  // the ad SDK's answer comes in
+        if (byPanel) {
+            panel->SetActive(false);
+            Frame();
+            panel->SetActive(true);
+            Frame();
+            EXPECT_TRUE(ui->privacyButton->gameObject().activeSelf());
+        }
+        OpenWindow();
+        EXPECT_TRUE(Shown(ui->privacyButton));
+        ui->CloseWindow();
+    }
+}
+
 TEST_F(SettingUITest, ThePrivacyButtonReopensTheDialogAndClosesTheWindow) {
     consent.status = ConsentStatus::Applies;
     ui->Show();
@@ -249,53 +278,6 @@ TEST_F(SettingUITest, BadAddressesInContentAreRefused) {
     EXPECT_TRUE(plugin.urlsOpened.empty());
     Resources::SetContentDir(original);
     Resources::ClearCache();
-}
-
-class SpacerTest : public HudTest {
-protected:
-    void SetUp() override {
-        HudTest::SetUp();
-        PublisherAds::SetConsent(&consent);
-    }
-    void TearDown() override {
-        PublisherAds::SetConsent(nullptr);
-        HudTest::TearDown();
-    }
-    FixedConsentModule consent;
-};
-
-TEST_F(SpacerTest, KeepsTheBannerRoomUntilEverythingIsGranted) {
-    struct Case {
-        bool completed, ad, analytics;
-        float height;
-    };
-    const Case cases[] = {
-        {true, true, true, 0.f},
-        {true, true, false, GDPRBannerSpacer::BannerHeight},  // analytics refused keeps the room
-        {true, false, true, GDPRBannerSpacer::BannerHeight},
-        {false, true, true, GDPRBannerSpacer::BannerHeight},
-        {false, false, false, GDPRBannerSpacer::BannerHeight},
-    };
-    GDPRBannerSpacer* spacer = GDPRBannerSpacer::Create(&canvas->transform(), 42.f);
-    Frame();
-    EXPECT_FLOAT_EQ(spacer->minHeight(), 42.f);  // the scene's height until the first close
-    for (const Case& c : cases) {
-        consent.completed = c.completed;
-        consent.adConsent = c.ad;
-        consent.analyticsConsent = c.analytics;
-        EXPECT_FLOAT_EQ(spacer->minHeight(), spacer->GetComponent<RectTransform>()->size().y);
-        consent.onDialogClosed.Invoke();
-        EXPECT_FLOAT_EQ(spacer->minHeight(), c.height) << c.completed << c.ad << c.analytics;
-        EXPECT_FLOAT_EQ(spacer->GetComponent<RectTransform>()->size().y, c.height);
-    }
-}
-
-TEST_F(SpacerTest, AGoneSpacerNoLongerListens) {
-    GDPRBannerSpacer* spacer = GDPRBannerSpacer::Create(&canvas->transform());
-    Destroy(&spacer->gameObject());
-    Frame();
-    consent.onDialogClosed.Invoke();  // must not reach the destroyed spacer
-    SUCCEED();
 }
 
 }  // namespace

@@ -92,14 +92,14 @@ TEST_F(SteadyDialogTest, OpenDialogsWithLiveModelsAllocateNothingPerFrame) {
     SaveData::SetPlayerSkinGauge(0.f);
     SkinGauge* gauge = SkinGauge::Create(&canvas->transform());
     gauge->Init();
-    gauge->Play(1.f);
+    gauge->Play(0.f, 1.f);
     AllocationsOver(70);  // once through every number, so each digit's glyph has been drawn
     SaveData::SetPlayerSkinGauge(0.f);
     NewWeaponDialog* weapon = NewWeaponDialog::Create(&canvas->transform());
     weapon->Show();
     // Past the events of the opening: the lose-it control's pop-in and the first turn's end.
     Seconds(3.2f);
-    gauge->Play(0.5f);
+    gauge->Play(0.f, 0.5f);
     EXPECT_EQ(AllocationsOver(40), 0) << "weapon dialog";
     weapon->Close();
 

@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "platform/analytics/JsonLinesAnalytics.h"
 #include "platform/analytics/RecordingAnalytics.h"
+#include "tests/support/OddFiles.h"
 
 namespace qs {
 namespace {
@@ -103,6 +104,44 @@ TEST(RecordingAnalytics, KeepsTheRoleOperationsAsEvents) {
     EXPECT_TRUE(analytics.events[1].params.empty());
     EXPECT_TRUE(analytics.events[1].userAcquisition);
     EXPECT_FALSE(analytics.events[0].userAcquisition);
+}
+
+// A pipe, device or folder at the file's path: the first event returns at once with one warning, and nothing is
+// written into it.
+TEST_F(JsonLinesAnalyticsTest, SomethingOtherThanAFileAtThePathIsRefusedWithoutBlocking) {
+    for (const test::OddFile& odd : test::OddFiles) {
+        if (std::string(odd.name) == "a file over the bound") continue;  // a large file is rotated
+        SCOPED_TRACE(odd.name);
+        const std::string path = dir + "/" + JsonLinesAnalytics::FileName;
+        std::filesystem::remove_all(path);
+        ASSERT_TRUE(test::MakeOddFile(odd, path, 0));
+        LogCapture log;
+        JsonLinesAnalytics analytics(dir);
+        analytics.NamedEvent("a", false);
+        analytics.NamedEvent("b", false);
+        EXPECT_EQ(log.Count("events are not recorded"), 1);
+        EXPECT_TRUE(log.Contains(path)) << "the warning names the file";
+    }
+}
+
+// The file is kept within its limit: a full one moves to ".1", also when a folder is in the way of that.
+TEST_F(JsonLinesAnalyticsTest, AFullFileIsRotated) {
+    for (const bool folderInTheWay : {false, true}) {
+        SCOPED_TRACE(folderInTheWay ? "a folder at .1" : "nothing at .1");
+        const std::string path = dir + "/" + JsonLinesAnalytics::FileName;
+        std::filesystem::remove_all(path);
+        std::filesystem::remove_all(path + ".1");
+        if (folderInTheWay) std::filesystem::create_directories(path + ".1/x");
+        JsonLinesAnalytics analytics(dir, [] { return Moment(); }, 1000);
+        for (int i = 0; i < 100; ++i) analytics.NamedEvent("event_" + std::to_string(i), false);
+        EXPECT_LE(std::filesystem::file_size(path), 1100u);
+        const auto lines = Lines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back()["event"], "event_99");
+        if (!folderInTheWay) {
+            EXPECT_LE(std::filesystem::file_size(path + ".1"), 1100u);
+        }
+    }
 }
 
 }  // namespace qs

@@ -113,4 +113,37 @@ TEST(StoreSettings, ABrokenOrMissingAssetGivesNoAddressAndTheStoreIsNotOpened) {
     std::filesystem::remove_all(dir);
 }
 
+// The environment's locales in the order a desktop reads them: LC_ALL, then LC_MESSAGES, then LANG, with the
+// preferences of LANGUAGE before it unless that locale is C.
+TEST(DesktopNativePlugin, TheEnvironmentsLocalesComeInTheDesktopsOrder) {
+    struct Case {
+        const char *lcAll, *lcMessages, *lang, *language;
+        std::vector<std::string> locales;
+    } cases[] = {
+        {"ja_JP.UTF-8", nullptr, nullptr, nullptr, {"ja_JP.UTF-8"}},
+        {"ja_JP.UTF-8", "de_DE", "en_US.UTF-8", nullptr, {"ja_JP.UTF-8"}},
+        {nullptr, "de_DE", "en_US.UTF-8", nullptr, {"de_DE"}},
+        {"", "", "ko_KR.UTF-8", nullptr, {"ko_KR.UTF-8"}},
+        {nullptr, nullptr, "en_US.UTF-8", "fr:ja_JP", {"fr", "ja_JP", "en_US.UTF-8"}},
+        {nullptr, nullptr, "en_US.UTF-8", "::de::", {"de", "en_US.UTF-8"}},
+        {"C.UTF-8", nullptr, "ja_JP", "de", {"C.UTF-8"}},
+        {"POSIX", nullptr, nullptr, "de", {"POSIX"}},
+        {nullptr, nullptr, nullptr, "de", {}},
+        {nullptr, nullptr, nullptr, nullptr, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.lcAll ? c.lcAll : "-") + " " + (c.lang ? c.lang : "-") + " " +
+                     (c.language ? c.language : "-"));
+        auto env = [&c](const char* name) -> const char* {
+            const std::string n = name;
+            if (n == "LC_ALL") return c.lcAll;
+            if (n == "LC_MESSAGES") return c.lcMessages;
+            if (n == "LANG") return c.lang;
+            if (n == "LANGUAGE") return c.language;
+            return nullptr;
+        };
+        EXPECT_EQ(DesktopNativePlugin::LocalesFromEnvironment(env), c.locales);
+    }
+}
+
 }  // namespace qs

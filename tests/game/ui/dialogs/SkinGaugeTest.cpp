@@ -55,31 +55,45 @@ TEST_F(SkinGaugeTest, InitHidesTheGaugeWithNothingLeftToWinElseShowsTheNextSkinA
     EXPECT_FLOAT_EQ(Veil(), 0.5f);
 }
 
-TEST_F(SkinGaugeTest, PlayRisesOverOneSecondCapsAtFullAndStoresOnlyAtTheEnd) {
+// A clear's step: the share rises by the increment and stops at full (0.8 + 0.5 is 1, not 1.3), so the full-gauge
+// test holds exactly.
+TEST_F(SkinGaugeTest, AStepAddsTheIncrementAndCapsAtFull) {
     struct Case {
         float from, increment, to;
-        const char* label;
-    } cases[] = {{0.f, 0.5f, 0.5f, "50 %"}, {0.5f, 0.5f, 1.f, "100 %"}, {0.8f, 0.5f, 1.f, "100 %"}};
-    SaveData::SetPlayerNextSkin(SkinType::Maid);
+    } cases[] = {{0.f, 0.5f, 0.5f}, {0.5f, 0.5f, 1.f}, {0.8f, 0.5f, 1.f}, {1.f, 0.5f, 1.f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.from);
-        SaveData::SetPlayerSkinGauge(c.from);
-        gauge->Init();
-        Task<> done = gauge->Play(c.increment);
-        Seconds(0.5f);
-        EXPECT_FALSE(done.IsCompleted());
-        EXPECT_FLOAT_EQ(SaveData::PlayerSkinGauge(), c.from) << "stored only when the animation ends";
-        EXPECT_GT(1.f - Veil(), c.from);
-        EXPECT_LT(1.f - Veil(), c.to);
-        Seconds(0.55f);
-        EXPECT_TRUE(done.IsCompleted());
-        EXPECT_EQ(SaveData::PlayerSkinGauge(), c.to) << "exactly, so the full-gauge test holds";
-        EXPECT_EQ(Label(), c.label);
+        EXPECT_EQ(SkinGauge::Advanced(c.from, c.increment), c.to);
     }
 }
 
-// Levels cleared one after another with the default +50 %: the gauge fills, the host gives the next skin and
-// starts again from 0 toward a newly drawn one.
+// The fill only shows: the host has stored the share before it starts.
+TEST_F(SkinGaugeTest, PlayDrawsFromOneShareToAnotherOverOneSecondAndStoresNothing) {
+    struct Case {
+        float from, to;
+        const char* label;
+    } cases[] = {{0.f, 0.5f, "50 %"}, {0.5f, 1.f, "100 %"}, {1.f, 1.f, "100 %"}};
+    SaveData::SetPlayerNextSkin(SkinType::Maid);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        SaveData::SetPlayerSkinGauge(0.25f);
+        gauge->Init();
+        Task<> done = gauge->Play(c.from, c.to);
+        Seconds(0.5f);
+        EXPECT_FALSE(done.IsCompleted());
+        if (c.to > c.from) {
+            EXPECT_GT(1.f - Veil(), c.from);
+            EXPECT_LT(1.f - Veil(), c.to);
+        }
+        Seconds(0.55f);
+        EXPECT_TRUE(done.IsCompleted());
+        EXPECT_EQ(Label(), c.label);
+        EXPECT_FLOAT_EQ(SaveData::PlayerSkinGauge(), 0.25f) << "the share is the host's to store";
+    }
+}
+
+// Levels cleared one after another with the default +50 %, each stepped by the host as the clear screen does: the
+// gauge fills, the host gives the next skin and starts again from 0 toward a newly drawn one.
 TEST_F(SkinGaugeTest, AcrossLevelsTheGaugeFillsToTheNextSkinAndStartsOverTowardAnother) {
     SaveData::SetPlayerNextSkin(SkinType::Maid);
     SaveData::SetPlayerSkinGauge(0.f);
@@ -88,10 +102,12 @@ TEST_F(SkinGaugeTest, AcrossLevelsTheGaugeFillsToTheNextSkinAndStartsOverTowardA
     for (int level = 1; level <= 4; ++level) {
         gauge->Init();
         ASSERT_TRUE(gauge->shown());
-        gauge->Play(0.5f);
+        const float from = SaveData::PlayerSkinGauge();
+        SaveData::SetPlayerSkinGauge(SkinGauge::Advanced(from, 0.5f));
+        gauge->Play(from, SaveData::PlayerSkinGauge());
         Seconds(1.1f);
         labels.push_back(Label());
-        if (SaveData::PlayerSkinGauge() >= 1.f) {  // what the clear screen does then
+        if (SaveData::PlayerSkinGauge() >= 1.f) {
             const SkinType next = SaveData::PlayerNextSkin();
             won.push_back(next);
             SaveData::UnlockPlayerSkinRV(next);
@@ -106,16 +122,27 @@ TEST_F(SkinGaugeTest, AcrossLevelsTheGaugeFillsToTheNextSkinAndStartsOverTowardA
     EXPECT_NE(won[1], SkinType::Default);
 }
 
-TEST_F(SkinGaugeTest, AGaugeDestroyedMidwayStillStoresTheShareAndEndsItsTask) {
-    SaveData::SetPlayerNextSkin(SkinType::Maid);
-    SaveData::SetPlayerSkinGauge(0.5f);
-    gauge->Init();
-    Task<> done = gauge->Play(0.5f);
-    Seconds(0.3f);
-    Destroy(&gauge->gameObject());
-    Frames(2);
-    EXPECT_TRUE(done.IsCompleted()) << "the host does not wait for ever";
-    EXPECT_EQ(SaveData::PlayerSkinGauge(), 1.f) << "the clear's progress is kept";
+// A fill cut short ends its task, drawn at its end (stopped) or not at all (the gauge destroyed): a host awaiting
+// it never waits for ever.
+TEST_F(SkinGaugeTest, AFillStoppedOrDestroyedMidwayEndsItsTask) {
+    for (const bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "destroyed" : "stopped");
+        if (!gauge) gauge = SkinGauge::Create(&canvas->transform());
+        SaveData::SetPlayerNextSkin(SkinType::Maid);
+        SaveData::SetPlayerSkinGauge(1.f);
+        gauge->Init();
+        Task<> done = gauge->Play(0.5f, 1.f);
+        Seconds(0.3f);
+        if (destroy) {
+            Destroy(&gauge->gameObject());
+            gauge = nullptr;
+            Frames(2);
+        } else {
+            gauge->Stop();
+            EXPECT_EQ(Label(), "100 %") << "drawn where it was going";
+        }
+        EXPECT_TRUE(done.IsCompleted()) << "the host does not wait for ever";
+    }
 }
 
 }  // namespace

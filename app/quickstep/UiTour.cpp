@@ -30,14 +30,18 @@ namespace {
 // The thumb-sized minimum of a touch target: 44 CSS pixels on a phone 360 CSS pixels wide, whose canvas is the
 // 1080-unit reference width.
 constexpr float MinTargetUnits = 44.f * ReferenceWidth / 360.f;
-constexpr int SettleFrames = 24;  // past the screens' pop-in (0.3 s)
+// How long a screen settles before it is audited: past the screens' pop-in (0.3 s). Both clocks must have run that
+// long (entrances run in real time, the clear screen's card in game time), so a slow software renderer only draws
+// fewer frames meanwhile.
+constexpr float SettleSeconds = 0.33f;
+constexpr int MinFrames = 2;
 
 bool finished = false;
 
 struct Step {
     std::string name;
     std::function<void()> open;
-    int frames = SettleFrames;
+    float seconds = SettleSeconds;
 };
 
 void Reveal(Ref<ClickableGraphic>& control) {
@@ -49,13 +53,13 @@ RoomUiController* Room() { return Engine::Current().world().FindObjectOfType<Roo
 
 std::vector<Step> Steps() {
     std::vector<Step> steps;
-    auto game = [&steps](std::string name, std::function<void(UiController&)> open, int frames = SettleFrames) {
+    auto game = [&steps](std::string name, std::function<void(UiController&)> open, float seconds = SettleSeconds) {
         steps.push_back({std::move(name), [open] {
                              if (UiController* ui = Ui()) open(*ui);
                          },
-                         frames});
+                         seconds});
     };
-    steps.push_back({"start", [] { SceneManager::Load("Game"); }, 40});
+    steps.push_back({"start", [] { SceneManager::Load("Game"); }, 0.6f});
     game("start_bonus", [](UiController& ui) {
         ui.ShowGameStart(true, BonusLevelType::Normal, false);
         if (GameStartUI* s = ui.gameStartUI.get()) Reveal(s->noThanks);
@@ -67,10 +71,10 @@ std::vector<Step> Steps() {
     game("clear", [](UiController& ui) {
         ui.HideShootTap();
         ui.ShowClear(300, 20, 0.1f);
-    }, 90);
+    }, 1.f);  // the card and the claim button play in over 0.9 s
     game("clear_no_thanks", [](UiController& ui) {
         if (ClearUI* c = ui.clearUI.get()) Reveal(c->noThanksButton);
-    }, 2);
+    }, 0.f);
     game("skin_dialog", [](UiController& ui) {
         if (ClearUI* c = ui.clearUI.get())
             if (NewPlayerSkinDialog* d = c->newSkinDialog.get()) {
@@ -112,7 +116,7 @@ std::vector<Step> Steps() {
         if (GameStartUI* s = ui.gameStartUI.get())
             if (SettingUI* settings = s->settingUI.get()) settings->OpenWindow();
     });
-    steps.push_back({"room", [] { SceneManager::Load("Room"); }, 40});
+    steps.push_back({"room", [] { SceneManager::Load("Room"); }, 0.6f});
     for (const RoomCategoryData& c : RoomItemMaster::Categories()) {
         const int category = c.Category;
         steps.push_back({"room_custom_" + std::to_string(category), [category] {
@@ -121,7 +125,7 @@ std::vector<Step> Steps() {
                              if (room->view() != RoomUiController::View::RoomCustom) room->OpenRoomCustom();
                              if (RoomCustomDialog* d = room->roomCustomDialog.get()) d->SelectCategory(category);
                          },
-                         12});
+                         0.1f});
     }
     for (int tab = 0; tab < 3; ++tab) {
         steps.push_back({"shop_" + std::to_string(tab), [tab] {
@@ -145,10 +149,9 @@ public:
 private:
     void Tick() {
         if (finished) return;
-        if (wait_ > 0) {
-            --wait_;
-            return;
-        }
+        // Game time waits too, unless the game is paused (then only real time moves).
+        const bool gameWaits = Time::timeScale() > 0.f && Time::time() < untilGame_;
+        if (++frames_ < MinFrames || Time::unscaledTime() < untilReal_ || gameWaits) return;
         if (index_ > 0) Audit(steps_[size_t(index_ - 1)].name);
         if (size_t(index_) == steps_.size()) {
             std::printf("ui-audit done %d\n", faults_);
@@ -158,7 +161,9 @@ private:
         }
         Step& step = steps_[size_t(index_++)];
         step.open();
-        wait_ = step.frames;
+        frames_ = 0;
+        untilReal_ = Time::unscaledTime() + step.seconds;
+        untilGame_ = Time::time() + step.seconds;
     }
 
     void Audit(const std::string& screen) {
@@ -173,7 +178,8 @@ private:
 
     std::vector<Step> steps_;
     int index_ = 0;
-    int wait_ = 0;
+    int frames_ = 0;
+    float untilReal_ = 0.f, untilGame_ = 0.f;
     int faults_ = 0;
 };
 

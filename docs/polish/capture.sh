@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Takes the screenshots of docs/polish/ with the built game: capture.sh SUFFIX (before|after) [quickstep].
-# Every shot runs in its own Xvfb window on a fresh data directory holding 99999 coins.
+# Every shot runs in its own Xvfb window on a fresh data directory holding 99999 coins. QS_CONTENT_DIR picks the
+# content an older build goes with.
 set -euo pipefail
 suffix="$1"
 bin="${2:-$(dirname "$0")/../../build/bin/quickstep}"
@@ -33,10 +34,12 @@ shot targets_decorate_360 360x640 70 "[$(tap 30 180 340)]" --scene Room --ads no
 shot targets_shop_360 360x640 70 "[$(tap 30 660 390)]" --scene Room --ads none
 shot targets_clear_360 360x640 880 - --level 2 --stage 3 --autoplay --ads none
 shot weapon_dialog 540x960 60 - --scene UiGallery.NewWeaponBlast
-shot praise 540x960 62 - --scene UiGallery.Hud
+shot praise 540x960 24 - --scene UiGallery.Hud
 shot clear_flight 540x960 655 - --level 2 --stage 3 --autoplay --ads none
 shot gameover 540x960 470 - --level 2 --stage 3 --autoplay-still --ads none
 shot continue 540x960 600 - --level 2 --stage 3 --autoplay-still --ads none
 shot room_rug 540x960 130 "[$(tap 30 180 340),$(tap 60 340 1356),$(tap 90 530 1620)]" --scene Room --ads none
 shot room_1280x720 1280x720 40 - --scene Room --ads none
-shot skins_game 540x960 200 - --level 2 --stage 1 --ads none
+shot skins_game 540x960 170 - --level 2 --stage 1 --ads none
+shot skins_shop_enemies 540x960 70 "[$(tap 30 900 390)]" --scene Room --ads none
+shot dialog_new_skin 540x960 90 - --scene UiGallery.NewSkin

@@ -96,7 +96,12 @@ void Mixer::Apply(const Command& c) {
             if (!effectsOn_)
                 for (Voice& v : voices_) v.sound = -1;
             break;
-        case Op::MusicOn: musicOn_ = c.flag; break;
+        case Op::MusicOn:
+            musicOn_ = c.flag;
+            // The gain glides so that a switch never clicks; with no music heard yet there is nothing to glide
+            // from (a game started with the music off must not let its first notes through).
+            if (music_.fade <= 0.f && fading_.sound < 0) musicGain_ = musicOn_ ? 1.f : 0.f;
+            break;
         case Op::Duck: duckedOutside_ = c.flag; break;
     }
 }
@@ -169,8 +174,10 @@ void Mixer::Render(float* out, int frames) {
     MixMusic(music_, out, frames, from, musicGain_);
     MixMusic(fading_, out, frames, from, musicGain_);
 
-    // Peak limiter: instant attack, slow release, so that a pile of coins never clips.
+    // Master gain, then a peak limiter: instant attack, slow release, so that a pile of coins never clips.
     for (int i = 0; i < frames; ++i) {
+        out[2 * i] *= MasterGain;
+        out[2 * i + 1] *= MasterGain;
         const float peak = std::max(std::abs(out[2 * i]), std::abs(out[2 * i + 1]));
         // A hair under the level, so that rounding of x * (level / x) never lands above it.
         const float target = peak > LimitLevel ? LimitLevel * 0.9999f / peak : 1.f;

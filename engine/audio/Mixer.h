@@ -20,7 +20,11 @@ struct PlayParams {
 class Mixer {
 public:
     static constexpr int MaxVoices = 32;
-    static constexpr float LimitLevel = 0.95f;  // the output never goes past this (about -0.45 dBFS)
+    // The sum of the voices and the music is raised by the master gain (the sounds are made with headroom, and a
+    // phone speaker wants a loud mix), then limited: the output never goes past LimitLevel (about -1.5 dBFS, so
+    // that peaks between samples stay under -1 dBFS too).
+    static constexpr float MasterGain = 2.f;
+    static constexpr float LimitLevel = 0.84f;
     static constexpr float DuckLevel = 0.3f;    // music gain while ducked
 
     // The bank must outlive the mixer and stay unchanged while it renders.

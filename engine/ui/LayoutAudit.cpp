@@ -72,10 +72,8 @@ const RectTransform* ButtonBoxAbove(const Text& text) {
     return nullptr;
 }
 
-// A picture: an image with a sprite drawn whole (not a stretched panel), taking no taps.
-bool IsPicture(const Image& image) {
-    return image.sprite && image.type != Image::Type::Sliced && !image.raycastTarget && image.color.a > 0.f;
-}
+// A picture or a panel that shows; a faint one (a gloss, a glow) is decoration that text may cross.
+bool IsSolid(const Image& image) { return image.color.a >= 0.5f && image.isActiveAndEnabled(); }
 
 void CheckText(const Text& text, const LayoutAuditOptions& o, std::vector<LayoutProblem>& out) {
     if (text.text.empty() || text.color.a <= 0.f) return;
@@ -99,11 +97,12 @@ void CheckText(const Text& text, const LayoutAuditOptions& o, std::vector<Layout
         for (const Transform* sibling : parent->children()) {
             if (sibling == &text.transform() || !sibling->gameObject().activeInHierarchy()) continue;
             const auto* image = sibling->gameObject().GetComponent<Image>();
-            if (!image || !IsPicture(*image)) continue;
+            if (!image || !IsSolid(*image)) continue;
             const RectTransform& irt = image->rectTransform();
             const Rect pic = ToCanvas(irt, image->drawnRect());
-            // A text wholly on a picture is its label (a number in a ring); one that runs into it collides.
-            if (Overlap(ink, pic, o.tolerance) && !Inside(ink, pic, 0.f)) problem(LayoutProblem::Kind::TextOverPicture, PathOf(*sibling), pic);
+            // A text wholly on a picture or a panel is its label (a number in a ring, a word on a pill); one that
+            // runs into it collides.
+            if (Overlap(ink, pic, o.tolerance) && !Inside(ink, pic, o.tolerance)) problem(LayoutProblem::Kind::TextOverPicture, PathOf(*sibling), pic);
         }
     }
 }

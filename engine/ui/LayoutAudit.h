@@ -1,6 +1,7 @@
 #pragma once
 // Checks of what the canvases lay out, read from the layout rectangles rather than from pixels: a text whose
-// glyphs leave its own box or the button it sits on, a text that runs over a picture beside it, and a touch
+// glyphs leave its own box or the button it sits on, a text that runs into a picture or a panel beside it (one
+// that lies wholly on it is its label), and a touch
 // target smaller than a thumb needs.
 #include <string>
 #include <vector>

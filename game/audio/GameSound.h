@@ -24,6 +24,10 @@ inline constexpr const char* Death = "death";
 inline constexpr const char* HelmetBreak = "helmet_break";
 inline constexpr const char* CoinCatch = "coin_catch";  // a thrown coin caught with the body
 inline constexpr const char* GhostAppear = "ghost_appear";
+// The stage's moments.
+inline constexpr const char* EnemyArrive = "arrival";  // an enemy drops in or starts its run in
+inline constexpr const char* AimLine = "aim_line";          // an enemy's aim lines appear
+inline constexpr const char* StageRun = "stage_run";        // the player runs to the next stage
 // Coins and clears.
 inline constexpr const char* CoinSpill = "coin_spill";
 inline constexpr const char* CoinCounter = "coin_counter";  // each coin reaching the counter; rises in a row

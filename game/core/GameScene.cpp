@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Template.h"
 #include "engine/render/Camera.h"
+#include "game/core/FallenBodyFraming.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
@@ -57,6 +58,7 @@ GameObject* BuildCamera() {
     camera->backgroundColor = SkyColor;
     camera->nearClipPlane = 0.3f;
     camera->farClipPlane = 80.f;
+    o->AddComponent<FallenBodyFraming>();
     return o;
 }
 

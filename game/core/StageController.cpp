@@ -150,6 +150,7 @@ Task<> StageController::Move() {
     // A move still under way ends now (its caller goes on) and this one starts from the far end.
     Tweens::KillTweensOf(&transform(), true);
     if (PlayerController* p = player.get()) p->StartRun();
+    GameSound::Play(GameSound::StageRun);
     moving_ = true;
     transform().SetPosition(StageMoveFrom);
     Tween slide = Tweens::Move(transform(), Vec3(0), GameSettings::StageChangeDuration())

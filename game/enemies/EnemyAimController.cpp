@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/tween/Tween.h"
+#include "game/audio/GameSound.h"
 #include "game/enemies/EnemyAnimation.h"
 #include "game/enemies/TrajectoryUtil.h"
 
@@ -48,6 +49,8 @@ Task<> EnemyAimController::Aim(EnemyData data, Transform* targetPtr, Transform* 
         (*starts)[i] = GetShootPos(data.shoots[i], *targetPtr) + Vec3(std::cos(theta), std::sin(theta), 0);
     }
 
+    if (std::any_of(trajectories.begin(), trajectories.end(), [](const Ref<TrajectoryController>& t) { return bool(t); }))
+        GameSound::PlayAt(GameSound::AimLine, root->position());
     const float duration = std::max(1.f, shootTime);
     Ref<GameObject> target = RefOf(&targetPtr->gameObject());
     auto shots = std::make_shared<std::vector<ShootData>>(data.shoots);

@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/rx/Rx.h"
+#include "game/audio/GameSound.h"
 #include "game/common/AnimationEventTrigger.h"
 #include "game/common/BulletController.h"
 #include "game/enemies/EnemyAimController.h"
@@ -126,6 +127,7 @@ Task<> EnemyController::Timeline(bool isHardBonus) {
     // A player bullet ends the enemy in whatever state it is: a dead one goes no further.
     co_await Delay(EnemyAnimation::Milliseconds(data_->shoots[0].Time));
     if (!alive()) co_return;
+    GameSound::PlayAt(GameSound::EnemyArrive, transform().position());
     co_await moveCtrl->Fall(animator_.get(), data_->From);
     if (!alive()) {
         // The drop ends with its landing motion, which replaced the death.

@@ -18,7 +18,9 @@ namespace qs {
 namespace {
 
 constexpr float HeaderHeight = 120.f;
-constexpr Vec2 CategorySize{196.f, 100.f};
+// A chip shows its picture over its name, a thumb tall (with its shade, Theme::TouchMin).
+constexpr Vec2 CategorySize{196.f, Theme::TouchMin - Theme::ButtonDepth};
+constexpr float CategoryPitch = Theme::TouchMin + 8.f;
 constexpr int CategoriesPerRow = 5;
 constexpr float CellGap = 24.f;
 constexpr float SlideSeconds = 0.28f;
@@ -48,7 +50,7 @@ RoomCustomDialog* RoomCustomDialog::Create(Transform* parent) {
     title->rectTransform().SetAnchors({0, 1}, {0, 1});
     title->rectTransform().SetAnchoredPosition({350, -HeaderHeight * 0.5f - 6});
 
-    Theme::ButtonParts close = Theme::MakeButton("CloseButton", t, {130, 110}, Theme::Danger, Theme::DangerShade, 40);
+    Theme::ButtonParts close = Theme::MakeButton("CloseButton", t, {130, 120}, Theme::Danger, Theme::DangerShade, 40);
     auto& closeRect = *close.button->GetComponent<RectTransform>();
     closeRect.SetAnchors({1, 1}, {1, 1});
     closeRect.SetAnchoredPosition({-100, -HeaderHeight * 0.5f - 6});
@@ -63,7 +65,7 @@ RoomCustomDialog* RoomCustomDialog::Create(Transform* parent) {
         if (RoomCustomDialog* d = self.get()) d->onClose_.OnNext();
     };
 
-    RectTransform* categories = Theme::Element("Categories", t, {CategoriesPerRow * (CategorySize.x + 8), 2 * (CategorySize.y + 22)});
+    RectTransform* categories = Theme::Element("Categories", t, {CategoriesPerRow * (CategorySize.x + 8), 2 * CategoryPitch});
     categories->SetAnchors({0.5f, 1}, {0.5f, 1});
     categories->SetPivot({0.5f, 1});
     categories->SetAnchoredPosition({0, -HeaderHeight});
@@ -72,7 +74,7 @@ RoomCustomDialog* RoomCustomDialog::Create(Transform* parent) {
     dialog->categorySelectColor = Theme::Gold;
 
     // The cells run in one row that scrolls sideways.
-    const float rowTop = HeaderHeight + 2 * (CategorySize.y + 22) + 16;
+    const float rowTop = HeaderHeight + 2 * CategoryPitch + 16;
     RectTransform* view = Theme::Element("Cells", t, {0, RoomItemListCell::Size.y + 30});
     view->SetAnchors({0, 1}, {1, 1});
     view->SetPivot({0.5f, 1});
@@ -118,13 +120,13 @@ void RoomCustomDialog::BuildCategoryButtons() {
                                                  RoomArt::CellShade, Theme::RadiusSmall + 8);
         auto* rt = b.button->GetComponent<RectTransform>();
         rt->SetAnchoredPosition({(float(column) - (CategoriesPerRow - 1) * 0.5f) * (CategorySize.x + 8),
-                                 parent->size().y * 0.5f - (CategorySize.y + 22) * (float(row) + 0.5f)});
-        Image* image = Theme::Picture("Icon", &b.face->transform(), {84, 84}, categoryIconSprites[i],
+                                 parent->size().y * 0.5f - CategoryPitch * (float(row) + 0.5f)});
+        Image* image = Theme::Picture("Icon", &b.face->transform(), {76, 76}, categoryIconSprites[i],
                                       categoryIconSprites[i] ? Color(1, 1, 1, 1) : Color(0, 0, 0, 0));
-        image->rectTransform().SetAnchoredPosition({-50, 0});
+        image->rectTransform().SetAnchoredPosition({0, 20});
         const std::string name = i < names.size() ? names[i].Name : std::to_string(category);
-        Text* label = Theme::Label("Name", &b.face->transform(), {110, 80}, name, 34.f);
-        label->rectTransform().SetAnchoredPosition({42, 0});
+        Text* label = Theme::Label("Name", &b.face->transform(), {CategorySize.x - 16, 44}, name, 34.f);
+        label->rectTransform().SetAnchoredPosition({0, -CategorySize.y * 0.5f + 28});
         label->outlineWidth = 3.f;
         Ref<RoomCustomDialog> self = RefOf(this);
         b.button->onClick.Add([self, category] {

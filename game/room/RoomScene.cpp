@@ -95,7 +95,11 @@ Camera* BuildCameraAndLight() {
     cam->transform().SetPositionAndRotation(Vec3(0, ViewCentreY, Depth * 0.5f) - forward * along, pitch);
     auto* camera = cam->AddComponent<Camera>();
     camera->orthographic = true;
-    camera->orthographicSize = RoomScene::ViewWidth * 0.5f / std::max(0.1f, camera->aspect());
+    // The view is ViewWidth across on a phone held upright, and on a screen wider than the portrait reference it
+    // keeps the reference's height (so the character is framed whole and the room shows more of the house to
+    // the sides), as the UI canvas keeps the reference area.
+    const float referenceAspect = float(ReferenceWidth) / float(ReferenceHeight);
+    camera->orthographicSize = RoomScene::ViewWidth * 0.5f / std::clamp(camera->aspect(), 0.1f, referenceAspect);
     camera->nearClipPlane = 1.f;
     camera->farClipPlane = 60.f;
     camera->backgroundColor = RoomArt::Sky;

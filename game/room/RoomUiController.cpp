@@ -106,6 +106,12 @@ void RoomUiController::OpenRoomCustom() {
     if (!dialog) return;
     ShowTop(false);
     view_ = View::RoomCustom;
+    // The sheet hides the bottom of the view: the camera brings a category's spot above it.
+    if (RoomCamera* camera = roomCamera.get()) {
+        const RectTransform* area = screen.get();
+        const float height = area ? area->rect().height : 0.f;
+        camera->SetCoveredBottom(height > 0.f ? RoomCustomDialog::SheetHeight / height : 0.f);
+    }
     dialog->Show();
 }
 
@@ -113,7 +119,10 @@ void RoomUiController::CloseRoomCustom() {
     ShowTop(true);
     view_ = View::Top;
     if (RoomCustomDialog* dialog = roomCustomDialog.get()) dialog->Hide();
-    if (RoomCamera* camera = roomCamera.get()) camera->MoveToCenter();
+    if (RoomCamera* camera = roomCamera.get()) {
+        camera->SetCoveredBottom(0.f);
+        camera->MoveToCenter();
+    }
 }
 
 void RoomUiController::OpenShop(int tab) {

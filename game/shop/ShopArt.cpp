@@ -58,9 +58,13 @@ GameObject* Badge(const char* name, Transform* cell, const Color& fill, const Co
     root->SetAnchoredPosition(Vec2(0, -ShopArt::CellSize.y * 0.5f + 56));
     Theme::Panel("Shade", &root->transform(), Vec2(250, 78), shade, 39)->rectTransform().SetAnchoredPosition(Vec2(0, -5));
     Theme::Panel("Face", &root->transform(), Vec2(250, 78), fill, 39)->rectTransform().SetAnchoredPosition(Vec2(0, 2));
-    if (icon) Theme::Picture("Icon", &root->transform(), Vec2(60, 60), std::move(icon))->rectTransform().SetAnchoredPosition(Vec2(-82, 2));
-    Text* t = Theme::Label("Label", &root->transform(), Vec2(icon ? 170 : 240, 70), text, Theme::CaptionSize + 4);
-    t->rectTransform().SetAnchoredPosition(Vec2(icon ? 28 : 0, 2));
+    // The icon at the left end, the word in the rest of the pill, clear of the icon: a long price shrinks to fit.
+    constexpr float IconX = -80, IconSide = 60, Gap = 8, LabelRight = 112;
+    const bool withIcon = icon != nullptr;
+    if (withIcon) Theme::Picture("Icon", &root->transform(), Vec2(IconSide), std::move(icon))->rectTransform().SetAnchoredPosition(Vec2(IconX, 2));
+    const float labelLeft = IconX + IconSide * 0.5f + Gap;
+    Text* t = Theme::Label("Label", &root->transform(), Vec2(withIcon ? LabelRight - labelLeft : 240, 70), text, Theme::CaptionSize + 4);
+    t->rectTransform().SetAnchoredPosition(Vec2(withIcon ? (labelLeft + LabelRight) * 0.5f : 0, 2));
     if (label) *label = t;
     return &root->gameObject();
 }

@@ -14,8 +14,12 @@ void ShopListIndicator::Init(int32_t cellNum, int32_t cellsPerPage) {
         if (Image* image = d.get()) Destroy(&image->gameObject());
     dots.clear();
     RectTransform* row = dotRow.get();
-    if (!row || cellsPerPage <= 0 || cellNum <= 0) return;
-    const int pages = (cellNum + cellsPerPage - 1) / cellsPerPage;
+    const int pages = cellsPerPage > 0 && cellNum > 0 ? (cellNum + cellsPerPage - 1) / cellsPerPage : 0;
+    // A list of one page has nowhere to go: no arrows, no dots.
+    for (Button* arrow : {leftArrow.get(), rightArrow.get()})
+        if (arrow) arrow->gameObject().SetActive(pages > 1);
+    if (row) row->gameObject().SetActive(pages > 1);
+    if (!row || pages <= 0) return;
     for (int i = 0; i < pages; ++i) {
         GameObject* o = Instantiate(dotTemplate, &row->transform());
         Image* dot = o ? o->GetComponent<Image>() : nullptr;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ModelFraming.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
 #include "engine/rx/Rx.h"
@@ -36,6 +37,7 @@ struct Framing {
 // straight on, so the one in front stands between the two behind.
 constexpr Framing PlayerFraming{4.6f, 1.5f, 0.95f, 30.f, 32.f};
 constexpr Framing EnemyFraming{7.2f, 2.2f, 0.9f, 30.f, 0.f};
+constexpr float FramingMargin = 1.12f;  // room around the models' bounds
 
 GameObject* BuildShadow(Transform* parent) {
     GameObject* o = GameObject::Create(ShopModelController::ShadowTemplateName, parent);
@@ -212,6 +214,10 @@ void ShopModelController::OpenCamera() {
     camera->fieldOfView = f.fieldOfView;
     camera->transform().SetPosition(defaultPos + forward * f.distance + up * f.height);
     camera->transform().LookAt(defaultPos + up * f.lookHeight, up);
+    // From the framing's side, at the distance the models' bounds ask for (a long weapon, three enemies).
+    if (const std::optional<Bounds> box = ModelFraming::LocalBounds(gameObject()); box && glm::length(box->extents) > 0.f)
+        ModelFraming::FramePerspective(*camera, box->Transformed(transform().localToWorldMatrix()),
+                                       forward * f.distance + up * (f.height - f.lookHeight), FramingMargin);
     if (ShopCameraImage* image = cameraImage.get()) image->Bind(camera);
 }
 

@@ -48,7 +48,8 @@ ShopUI* ShopUI::Create(Transform* parent, Transform* defaultModel) {
     RectTransform* sheet = Theme::Element("Sheet", &panel->transform(), Vec2(ReferenceWidth, ReferenceHeight));
     Transform* s = &sheet->transform();
     Theme::Panel("Backdrop", s, Vec2(1060, 1880), SheetColor, Theme::RadiusLarge);
-    Theme::Label("Title", s, Vec2(600, 140), "SHOP", Theme::HeadingSize)->rectTransform().SetAnchoredPosition(Vec2(0, 850));
+    // Between the close button and the coin counter.
+    Theme::Label("Title", s, Vec2(420, 140), "SHOP", Theme::HeadingSize)->rectTransform().SetAnchoredPosition(Vec2(-125, 850));
     CoinUI::Create(&panel->transform());
 
     // The preview of the equipped look.

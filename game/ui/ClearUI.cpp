@@ -29,9 +29,11 @@ namespace qs {
 namespace {
 constexpr const char* ClipName = "UI/Clear";
 constexpr const char* ControllerName = "UI/Clear";
-constexpr Vec2 CardSize{940, 1180};
-constexpr float ClearBonusY = 200;  // the clear bonus line on the card, where the coins burst from
-constexpr float CardY = 120;
+// The card stays below the level gauge at the top of the screen (its top edge 600 units over the middle, the
+// gauge's foot 665) and above the claim and no-thanks controls.
+constexpr Vec2 CardSize{940, 1120};
+constexpr float ClearBonusY = 180;  // the clear bonus line on the card, where the coins burst from
+constexpr float CardY = 40;
 
 // The card pops in, then the claim button grows into place: 0.9 s.
 AnimationClip BuildClip() {
@@ -78,7 +80,9 @@ Text* BonusLine(const char* name, Transform* parent, float y, const char* captio
     image->raycastTarget = false;
     *number = Theme::Label("Number", &line->transform(), Vec2(300, 150), "+0", Theme::HeadingSize, Theme::Gold,
                            TextAnchor::MiddleLeft);
-    (*number)->rectTransform().SetAnchoredPosition(Vec2(290, 0));
+    // Pivoted at its left edge: when it swells as its coins burst out, it grows away from the coin beside it.
+    (*number)->rectTransform().SetPivot(Vec2(0, 0.5f));
+    (*number)->rectTransform().SetAnchoredPosition(Vec2(140, 0));
     return *number;
 }
 }  // namespace
@@ -96,7 +100,7 @@ ClearUI* ClearUI::Create(Transform* parent, CoinUI* target) {
 
     Text* number = nullptr;
     ui->clearBonusLabel = RefOf(BonusLine("ClearBonus", c, ClearBonusY, "Clear bonus", &number));
-    ui->phewBonusLabel = RefOf(BonusLine("PhewBonus", c, 40, "Close calls", &number));
+    ui->phewBonusLabel = RefOf(BonusLine("PhewBonus", c, 30, "Close calls", &number));
     ui->skinGauge = RefOf(SkinGauge::Create(c));
     ui->skinGauge->GetComponent<RectTransform>()->SetAnchoredPosition(Vec2(0, -160));
 
@@ -109,14 +113,14 @@ ClearUI* ClearUI::Create(Transform* parent, CoinUI* target) {
     style.pixelHeight = 150;
     Theme::Picture("Title", &root->transform(), Vec2(860, 220), Icons::Word("LEVEL CLEAR!", style))
         ->rectTransform()
-        .SetAnchoredPosition(Vec2(0, CardY + CardSize.y * 0.5f - 150));
+        .SetAnchoredPosition(Vec2(0, CardY + CardSize.y * 0.5f - 140));
 
     Theme::ButtonParts claim = ScreenParts::IconButton("ClaimButton", &root->transform(), Vec2(700, 190),
-                                                       Vec2(0, -CardSize.y * 0.5f + 40), Theme::Go, Theme::GoShade,
+                                                       Vec2(0, CardY - CardSize.y * 0.5f - 40), Theme::Go, Theme::GoShade,
                                                        Icons::VideoBadge(), "CLAIM x4", 88);
     ui->claimButton = RefOf(claim.button);
-    ui->noThanksButton = RefOf(ScreenParts::TextControl("NoThanks", &root->transform(), Vec2(520, 130),
-                                                        Vec2(0, -CardSize.y * 0.5f - 150), "No thanks"));
+    ui->noThanksButton = RefOf(ScreenParts::TextControl("NoThanks", &root->transform(), Vec2(520, Theme::TouchMin),
+                                                        Vec2(0, CardY - CardSize.y * 0.5f - 220), "No thanks"));
     ui->clearBonusCoinEffect = RefOf(ClearBonusCoinEffect::Create(&root->transform()));
     // The coins burst out of the clear bonus's coin icon.
     ui->clearBonusCoinEffect->GetComponent<RectTransform>()->SetAnchoredPosition(Vec2(80, CardY + ClearBonusY));

@@ -15,7 +15,7 @@
 namespace qs {
 
 namespace {
-constexpr Vec2 PanelSize{340, 120};
+constexpr Vec2 PanelSize{390, 120};  // wide enough for 99999, the most the counter shows
 constexpr Vec2 PanelMargin{36, 52};  // from the top right corner of the canvas
 constexpr float IconSize = 100;
 constexpr int OwnCanvasSortingOrder = 10;  // where the HUD's canvas sorts

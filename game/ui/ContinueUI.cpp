@@ -96,10 +96,10 @@ ContinueUI* ContinueUI::Create(Transform* parent) {
     ui->coinButtonLabel = RefOf(IconAndWord(coin.face->transform(), Icons::Coin(), "000", 100));
     ui->coinButton = RefOf(coin.button);
 
-    RectTransform* noThanks = Theme::Element("NoThanksButton", &card->transform(), Vec2(520, 130));
+    RectTransform* noThanks = Theme::Element("NoThanksButton", &card->transform(), Vec2(520, Theme::TouchMin));
     noThanks->SetAnchoredPosition(Vec2(0, -560));
     ui->noThanksButton = RefOf(noThanks->gameObject().AddComponent<ClickableGraphic>());
-    Text* noThanksLabel = Theme::Label("Label", &noThanks->transform(), Vec2(520, 130), "No thanks", Theme::BodySize,
+    Text* noThanksLabel = Theme::Label("Label", &noThanks->transform(), Vec2(520, Theme::TouchMin), "No thanks", Theme::BodySize,
                                        Theme::TextMuted);
     noThanksLabel->outlineWidth = 3.f;
     noThanks->gameObject().AddComponent<PressFeedback>();

@@ -109,10 +109,48 @@ void PraiseMessageManager::Pop(const SpritePtr& sprite, float zAngle) {
     auto* image = popup->GetComponent<Image>();
     image->sprite = sprite;
     image->SetNativeSize();
+    PlaceClearOfOthers(*popup);
     const Vec3 e = t->transform().localEulerAngles();
     popup->transform().SetLocalEulerAngles(Vec3(e.x, e.y, zAngle));
     popup->SetActive(true);
     popup->AddComponent<PopupLifetime>();
+}
+
+void PraiseMessageManager::PlaceClearOfOthers(GameObject& popup) {
+    const Image* t = templateImage.get();
+    auto* rt = popup.GetComponent<RectTransform>();
+    if (!t || !rt) return;
+    // The pop-ups on screen, oldest first, by the rectangles their pictures fill (a tilt of a few degrees
+    // aside: the gap covers it).
+    std::vector<RectTransform*> shown;
+    for (Transform* c : t->transform().parent()->children()) {
+        GameObject& o = c->gameObject();
+        if (&o == &popup || &o == &t->gameObject() || !o.activeSelf() || o.isDestroyed()) continue;
+        if (auto* r = o.GetComponent<RectTransform>()) shown.push_back(r);
+    }
+    const Vec2 size = rt->sizeDelta();
+    const float step = size.y + SlotGap;
+    auto freeAt = [&](Vec2 at) {
+        for (const RectTransform* r : shown) {
+            const Vec2 d = glm::abs(r->anchoredPosition() - at), reach = (r->sizeDelta() + size) * 0.5f;
+            if (d.x < reach.x && d.y < reach.y - 1.f) return false;
+        }
+        return true;
+    };
+    // The usual place, else the nearest free one above or below it.
+    const Vec2 home = t->rectTransform().anchoredPosition();
+    for (int k : {0, 1, -1, 2, -2}) {
+        const Vec2 at = home + Vec2(0, float(k) * step);
+        if (freeAt(at)) {
+            rt->SetAnchoredPosition(at);
+            return;
+        }
+    }
+    // Every place taken: the oldest word gives its place up.
+    if (!shown.empty()) {
+        rt->SetAnchoredPosition(shown.front()->anchoredPosition());
+        Destroy(&shown.front()->gameObject());
+    }
 }
 
 int PraiseMessageManager::activeCount() const {

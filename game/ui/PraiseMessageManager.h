@@ -1,7 +1,7 @@
 #pragma once
 // The praise pop-ups: a short animated picture when the player escapes a bullet, escapes one narrowly ("phew"),
 // or catches a coin. Each pop-up is made from the template, tilted a little at random, plays its animation once
-// and removes itself; several may be on screen at once.
+// and removes itself; several may be on screen at once, each in a place of its own (never one word over another).
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -18,6 +18,7 @@ public:
     static constexpr float PhewRotZ = 8.f;        // base tilt of the close-escape picture
     static constexpr const char* ObjectName = "PraiseMessage";
     static constexpr const char* PopState = "Pop";  // the pop-up's one animator state
+    static constexpr float SlotGap = 24.f;          // canvas units between two words on screen together
 
     Ref<Image> templateImage;  // inactive, with an animator; pop-ups are made as its siblings
     Template templateBuilder;  // what the template and every pop-up are built from
@@ -37,6 +38,8 @@ private:
     void Show(const SpritePtr& sprite);
     void ShowPhew();
     void Pop(const SpritePtr& sprite, float zAngle);
+    // Moves a new pop-up off the words still on screen: up or down by its height.
+    void PlaceClearOfOthers(GameObject& popup);
 };
 
 }  // namespace qs

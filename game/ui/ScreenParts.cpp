@@ -32,6 +32,7 @@ Theme::ButtonParts IconButton(const char* name, Transform* parent, Vec2 size, Ve
 }
 
 ClickableGraphic* TextControl(const char* name, Transform* parent, Vec2 size, Vec2 pos, const std::string& text) {
+    size = glm::max(size, Vec2(Theme::TouchMin));
     RectTransform* rect = Theme::Element(name, parent, size);
     rect->SetAnchoredPosition(pos);
     auto* hit = rect->gameObject().AddComponent<ClickableGraphic>();

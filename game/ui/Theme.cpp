@@ -75,7 +75,7 @@ Text* Theme::Label(const char* name, Transform* parent, Vec2 size, const std::st
 Theme::ButtonParts Theme::MakeButton(const char* name, Transform* parent, Vec2 size, const Color& fill,
                                      const Color& shade, float radius) {
     ButtonParts parts;
-    RectTransform* root = Element(name, parent, size + Vec2(0, ButtonDepth));
+    RectTransform* root = Element(name, parent, glm::max(size + Vec2(0, ButtonDepth), Vec2(TouchMin)));
     const float r = std::min(radius, size.y * 0.5f);
     parts.shade = Panel("Shade", &root->transform(), size, shade, r);
     parts.shade->rectTransform().SetAnchoredPosition(Vec2(0, -ButtonDepth * 0.5f));

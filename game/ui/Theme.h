@@ -36,6 +36,10 @@ inline constexpr Color Track{1.f, 1.f, 1.f, 0.28f};
 inline constexpr Color SwitchOff{0.55f, 0.52f, 0.62f, 1.f};  // a switch turned off (on is Go)
 inline constexpr Color SwitchOffShade{0.36f, 0.33f, 0.44f, 1.f};
 
+// The least side of a touch target: 44 CSS pixels on a phone 360 CSS pixels wide (about 7 mm) is 132 canvas
+// units; a little more keeps the whole hit area under the thumb.
+inline constexpr float TouchMin = 144.f;
+
 // Corner radii.
 inline constexpr float RadiusSmall = 24.f;
 inline constexpr float RadiusMedium = 44.f;
@@ -78,7 +82,7 @@ Text* Label(const char* name, Transform* parent, Vec2 size, const std::string& t
             const Color& color = TextLight, TextAnchor alignment = TextAnchor::MiddleCenter);
 
 // A raised button: a shade, a face of the fill colour that takes the pointer, and press feedback. Content goes
-// under face.
+// under face. Its hit area is at least TouchMin on each side, also where the face is drawn smaller.
 struct ButtonParts {
     Button* button = nullptr;
     Image* face = nullptr;

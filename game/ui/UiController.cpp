@@ -56,6 +56,8 @@ UiController* UiController::Create() {
     ui->praiseMgr = RefOf(PraiseMessageManager::Create(t));
     ui->gameStartUI = RefOf(GameStartUI::Create(t));
     ui->clearUI = RefOf(ClearUI::Create(t, ui->coinUI.get()));
+    // The counter the clear bonus flies to stays lit over the clear screen's scrim.
+    ui->coinUI->transform().SetAsLastSibling();
     ui->gameover = RefOf(GameOverBanner::Create(t));
     ui->continueUI = RefOf(ContinueUI::Create(t));
     ui->newWeaponDialog = RefOf(NewWeaponDialog::Create(t));

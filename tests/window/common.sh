@@ -39,12 +39,13 @@ need_tools() {
     done
 }
 
-# open_display starts an Xvfb of 1080x1920 on the first free display number, sets xvfb_pid and exports DISPLAY.
+# open_display [WxH] starts an Xvfb of that size (1080x1920 if not given) on the first free display number, sets
+# xvfb_pid and exports DISPLAY.
 open_display() {
-    local n display=""
+    local n display="" screen="${1:-1080x1920}"
     for n in $(seq 91 160); do
         [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-        Xvfb ":$n" -screen 0 1080x1920x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+        Xvfb ":$n" -screen 0 "${screen}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
         xvfb_pid=$!
         for _ in $(seq 1 100); do
             kill -0 "$xvfb_pid" 2>/dev/null || break

@@ -100,9 +100,11 @@ bool ReadAsset(JsonReader& r, AccessoryLook& out) {
 }
 
 bool ReadAsset(JsonReader& r, CharacterLook& out) {
-    if (r.Required("name", out.name) && !SkinTypeExtensions::FromName(out.name))
-        r.FailAt(r.path() + ".name", r.value()["name"], "not the name of a skin");
     r.Optional("player", out.player);
+    // A look of its own, beside the skins' (one a catalogue record names for a template), is worn by enemies
+    // only; a player look under a name that is no skin's is a typo.
+    if (r.Required("name", out.name) && !SkinTypeExtensions::FromName(out.name) && out.player)
+        r.FailAt(r.path() + ".name", r.value()["name"], "not the name of a skin (a look of its own needs \"player\": false)");
     r.Required("skin", out.skin);
     r.Required("hair", out.hair);
     r.Required("shirt", out.shirt);

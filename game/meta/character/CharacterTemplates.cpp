@@ -39,6 +39,12 @@ int RegisterCharacterTemplates(const CharacterTemplateHooks& hooks) {
         RegisterOne(CharacterTemplates::EnemyTemplateName(name), name, CharacterKind::Enemy, hooks.enemy);
         ++count;
     }
+    // Enemy looks of their own that a catalogue record may name besides the skins' (the enemies' starting look).
+    for (const CharacterLook& look : CharacterLooks::All().looks) {
+        if (SkinTypeExtensions::FromName(look.name)) continue;
+        RegisterOne(CharacterTemplates::EnemyTemplateName(look.name), look.name, CharacterKind::Enemy, hooks.enemy);
+        ++count;
+    }
     return count;
 }
 

@@ -1,6 +1,7 @@
 #include "game/ui/dialogs/NewSkinDialog.h"
 
 #include "engine/render/Camera.h"
+#include "engine/render/ModelFraming.h"
 #include "engine/ui/BackKey.h"
 #include "engine/ui/PointerEvents.h"
 #include "game/persistence/SaveData.h"
@@ -63,6 +64,7 @@ void NewSkinDialog::Setup(const Kind& kind) {
     setup.distance = kind.cameraDistance;
     setup.height = kind.cameraHeight;
     setup.lookHeight = kind.lookHeight;
+    viewFrom_ = Vec3(0, kind.cameraHeight - kind.lookHeight, kind.cameraDistance);
     DialogStudio::Parts studio = DialogStudio::Build(setup);
     studio_ = RefOf(studio.root);
     stage_ = RefOf(&studio.stage->gameObject());
@@ -83,8 +85,19 @@ void NewSkinDialog::Show(SkinType skin) {
     DialogParts::Enter(gameObject());
     if (GameObject* studio = studio_.get()) studio->SetActive(true);
     if (NewSkinModelLoader* loader = skinLoader.get()) loader->Load(skin);
+    FrameModels();
     loseItDelay_.Kill();
     if (ClickableGraphic* loseIt = loseItButton.get()) loseItDelay_ = DialogParts::HideLoseItForAWhile(*loseIt).SetLink(&gameObject());
+}
+
+void NewSkinDialog::FrameModels() {
+    Camera* camera = newSkinCamera.get();
+    GameObject* stage = stage_.get();
+    if (!camera || !stage) return;
+    const std::optional<Bounds> box = ModelFraming::LocalBounds(*stage);
+    if (!box || glm::length(box->extents) <= 0.f) return;
+    const Bounds world = box->Transformed(stage->transform().localToWorldMatrix());
+    ModelFraming::FramePerspective(*camera, world, viewFrom_, FramingMargin);
 }
 
 void NewSkinDialog::TakeByVideo(const char* placement, void (*grant)(SkinType)) {

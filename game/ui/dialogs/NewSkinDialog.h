@@ -54,6 +54,10 @@ protected:
     template <class Dialog, class Loader>
     static Dialog* Build(Transform* parent, const Kind& kind);
 
+    // How much room the figures get around their bounds (a dance raises the arms over the head).
+    static constexpr float FramingMargin = 1.25f;
+    // The camera framed on the models from their bounds, from the kind's side.
+    void FrameModels();
     // The get button.
     virtual void OnGetButtonClick() {}
     // Asks for a video at the placement; when it was shown and rewarded, grant(skin) runs, save data is flushed
@@ -69,6 +73,7 @@ private:
 
     Ref<GameObject> studio_;
     Ref<GameObject> stage_;  // where the loader sits
+    Vec3 viewFrom_{0, 0, 1};  // the way the camera looks at the models from, as the kind places it
     Subject<Unit> onClose_;
     Subject<UnlockOutcome> onOutcome_;
     Tween loseItDelay_;

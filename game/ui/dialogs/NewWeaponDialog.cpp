@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/render/Camera.h"
+#include "engine/render/ModelFraming.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/BackKey.h"
 #include "engine/ui/PointerEvents.h"
@@ -142,24 +143,28 @@ void NewWeaponDialog::SetupNewWeaponModel(PlayerWeaponType type) {
     Camera* camera = newWeaponCamera.get();
     if (!model || !camera) return;
 
-    std::vector<MeshRenderer*> meshes;
-    model->GetComponentsInChildren(meshes, true);
-    float halfLength = 0.f;
-    if (!meshes.empty()) {
-        Bounds box = meshes.front()->bounds();
-        for (MeshRenderer* m : meshes) box.Encapsulate(m->bounds());
-        halfLength = box.extents.z;
-    }
-    camera->orthographicSize = halfLength > 0.f ? halfLength * FramingMargin : defaultCameraSize;
+    // Framed from its bounds: whatever its shape, the model fills the same share of the picture in every turn,
+    // spinning about its own centre.
+    Transform* t = &model->transform();
+    t->SetLocalRotation(Quat(1, 0, 0, 0));
+    const std::optional<Bounds> box = ModelFraming::LocalBounds(*model);
+    const float aspect = camera->aspect();
+    camera->orthographicSize = box && glm::length(box->extents) > 0.f
+                                   ? ModelFraming::OrthographicSize(*box, aspect, FramingMargin)
+                                   : defaultCameraSize;
+    const Vec3 centre = box ? box->center : Vec3(0);
 
     // Tilted toward the camera, turning about the world's vertical for ever; the turn dies with the model.
-    Transform* t = &model->transform();
     t->SetLocalRotation(Math::Euler(TiltDegrees, 0.f, 0.f));
     const Quat tilted = t->rotation();
-    Tweens::Value(0.f, 360.f, SpinSeconds, [t, tilted](float degrees) { t->SetRotation(Math::AngleAxis(degrees, Math::Up) * tilted); })
-        .SetEase(Ease::Linear)
-        .SetLoops(-1)
-        .SetLink(model);
+    const Vec3 pivot = t->parent() ? t->parent()->position() : Vec3(0);
+    auto turn = [t, tilted, pivot, centre](float degrees) {
+        const Quat q = Math::AngleAxis(degrees, Math::Up) * tilted;
+        t->SetRotation(q);
+        t->SetPosition(pivot - q * (centre * t->lossyScale()));
+    };
+    turn(0.f);
+    Tweens::Value(0.f, 360.f, SpinSeconds, turn).SetEase(Ease::Linear).SetLoops(-1).SetLink(model);
     camera->gameObject().SetActive(true);
 }
 

@@ -109,6 +109,10 @@ TEST(GameSound, ALevelsWavIsLoudAtItsTracedSoundsAndSilentBetween) {
     }
     EXPECT_EQ(counts.at("bullet_slow"), shotsFired);
     EXPECT_EQ(counts.at("coin_spill"), enemiesDown);
+    // Every enemy is heard arriving and its lines appearing; the runs from stage 1 to 2 and 2 to 3.
+    EXPECT_EQ(counts.at("arrival"), enemiesDown);
+    EXPECT_EQ(counts.at("aim_line"), enemiesDown);
+    EXPECT_EQ(counts.at("stage_run"), 2);
 
     // Loud in the 0.1 s after each traced sound; silent in every 0.1 s with no sound for the 2 s before it.
     const size_t window = kRate / 10;
@@ -127,7 +131,9 @@ TEST(GameSound, ALevelsWavIsLoudAtItsTracedSoundsAndSilentBetween) {
         ++silentWindows;
         EXPECT_LT(Rms(left, start, window), quietest / 100) << "at frame " << frame;
     }
-    EXPECT_GT(silentWindows, 20);
+    // The enemies' arrivals, their aim lines and the runs between stages are heard too: fewer quiet stretches,
+    // still some to check.
+    EXPECT_GT(silentWindows, 5);
 }
 
 // The two switches, as the player leaves them in the files directory: each silences its own part only.
@@ -151,7 +157,7 @@ TEST(GameSound, TheSwitchesSilenceEffectsOrMusicOnly) {
             for (const auto& j : lines)
                 for (const auto& n : j["sounds"])
                     if (firstEffect == 0 && n.get<std::string>().rfind("music/", 0) != 0) firstEffect = j["frame"].get<int>();
-        ASSERT_GT(firstEffect, 40) << "an effect sounds at once: nothing tells the music apart";
+        ASSERT_GT(firstEffect, 24) << "an effect sounds at once: nothing tells the music apart";
         const std::vector<float> left = ReadWavLeft(wav);
         // Before the first effect only the music can sound.
         EXPECT_EQ(Rms(left, 10 * kFrameSamples, size_t(firstEffect - 12) * kFrameSamples) > 0.001, c.music) << c.prefs;

@@ -25,7 +25,8 @@ protected:
         bank.AddEffect("loud", R"({"maxVoices": 32, "volume": 2, "layers": [{"wave": "square", "gain": 2, "decay": 0.5, "sustain": 1, "hold": 1}]})");
         bank.AddEffect("short", R"({"layers": [{"attack": 0.001, "decay": 0.1}]})");
         bank.AddEffect("fanfare", R"({"ducksMusic": true, "layers": [{"freq": 880, "decay": 2}]})");
-        bank.AddMusic("loop", R"({"tempo": 120, "bars": 1, "volume": 1, "instruments": {"pad": {"layers": [{"decay": 0.5, "sustain": 1}]}},
+        // Quiet enough to stay under the limiter after the master gain, so the duck's ratios are the duck's alone.
+        bank.AddMusic("loop", R"({"tempo": 120, "bars": 1, "volume": 0.4, "instruments": {"pad": {"layers": [{"decay": 0.5, "sustain": 1}]}},
                                   "tracks": [{"instrument": "pad", "pattern": "A4 - - - A4 - - - A4 - - - A4 - - -"}]})");
         mixer = std::make_unique<Mixer>(bank);
     }
@@ -163,6 +164,28 @@ TEST_F(MixerTest, APileOfLoudVoicesStaysUnderFullScale) {
     EXPECT_LE(peak, Mixer::LimitLevel);
     EXPECT_GT(peak, 0.9f * Mixer::LimitLevel);  // limited, not muted
     EXPECT_GT(energy, 1000.0);
+}
+
+TEST_F(MixerTest, MusicSwitchedOffBeforeItStartsLetsNoNoteThrough) {
+    mixer->SetMusicOn(false);
+    mixer->PlayMusic(Id("music/loop"));
+    EXPECT_EQ(Run(0.2).first, 0.0);
+    // Switched on, it fades in as usual.
+    mixer->SetMusicOn(true);
+    EXPECT_GT(Run(0.5).first, 1.0);
+}
+
+TEST_F(MixerTest, AQuietSoundComesOutRaisedByTheMasterGain) {
+    const Sound& s = bank.at(Id("short"));
+    float source = 0;
+    for (float x : s.pcm) source = std::max(source, std::abs(x));
+    ASSERT_GT(source, 0.f);
+    const float volume = 0.2f;  // well under the limiter once raised
+    mixer->Play(Id("short"), {.volume = volume});
+    float peak = 0;
+    Run(0.3, &peak);
+    // Centred, each side carries half the gain.
+    EXPECT_NEAR(peak, source * volume * s.params.volume * 0.5f * Mixer::MasterGain, 0.005f);
 }
 
 TEST_F(MixerTest, MixingAllocatesNothing) {

@@ -19,7 +19,8 @@ TEST(GameSound, EveryNamedSoundHasADefinition) {
                            GameSound::GhostAppear, GameSound::CoinSpill,      GameSound::CoinCounter,    GameSound::StageClear,
                            GameSound::LevelClear,  GameSound::ClearBonusCoin, GameSound::ContinueTick,   GameSound::GameOver,
                            GameSound::Button,      GameSound::DialogPop,      GameSound::Purchase,       GameSound::Unlock,
-                           GameSound::FurniturePlace};
+                           GameSound::FurniturePlace, GameSound::EnemyArrive, GameSound::AimLine,
+                           GameSound::StageRun};
     for (const char* name : named) {
         const int id = audio.bank().Find(name);
         ASSERT_GE(id, 0) << name;

@@ -12,11 +12,13 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/resources/Resources.h"
 #include "game/common/TagName.h"
 #include "game/core/CameraShake.h"
 #include "game/core/EnemyLoader.h"
+#include "game/core/FallenBodyFraming.h"
 #include "game/core/HitStop.h"
 #include "game/core/GameScene.h"
 #include "game/core/StageBackgroundLoader.h"
@@ -258,6 +260,47 @@ TEST_F(StageWorld, TheStageClearsWhenEveryEnemyIsDoneAndTheCoinsOwedAreCollected
         EXPECT_EQ(SaveData::Coin() - coinsBefore, c.owedAfterEachDeath.back());
         EXPECT_EQ(stage->dropMgr->coinSum(), 0);
     }
+}
+
+// The body thrown back by the hit lands under the usual view: once it has fallen the camera frames it whole in the
+// lower part of the picture (under the continue screen), and the next stage starts from the usual view.
+TEST_F(StageWorld, AFallenBodyIsFramedWholeAndTheNextStageStartsFromTheUsualView) {
+    const LevelData* level = ShippedLevel(5);
+    ASSERT_NE(level, nullptr);
+    Camera* camera = Camera::main();
+    ASSERT_NE(camera, nullptr);
+    const Vec3 restPosition = camera->transform().position();
+    stage->Load(*level, *level->GetStage(2), BonusLevelType::None);
+    StepSeconds(0.5f);
+    stage->GameStart(false);
+    ASSERT_TRUE(RunUntil([&] { return !stage->isPlayerAlive(); }, 20));
+    StepSeconds(FallenBodyFraming::SettleSeconds * 0.5f);
+    EXPECT_EQ(camera->transform().position(), restPosition) << "the fall itself is seen from the usual view";
+    StepSeconds(FallenBodyFraming::SettleSeconds + FallenBodyFraming::GlideSeconds);
+    std::vector<MeshRenderer*> meshes;
+    player->gameObject().GetComponentsInChildren(meshes);
+    ASSERT_FALSE(meshes.empty());
+    Vec2 lo(1e9f), hi(-1e9f);
+    for (const MeshRenderer* m : meshes) {
+        const Bounds b = m->bounds();
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vec3 v = camera->WorldToViewportPoint(
+                b.center + b.extents * Vec3(corner & 1 ? 1 : -1, corner & 2 ? 1 : -1, corner & 4 ? 1 : -1));
+            EXPECT_GT(v.z, 0.f) << "in front of the camera";
+            lo = glm::min(lo, Vec2(v));
+            hi = glm::max(hi, Vec2(v));
+        }
+    }
+    EXPECT_GE(lo.x, 0.f);
+    EXPECT_LE(hi.x, 1.f);
+    EXPECT_GE(lo.y, 0.f);
+    EXPECT_LT(hi.y, 0.6f) << "below the continue screen's controls";
+    EXPECT_GT(hi.y - lo.y, 0.2f) << "big enough to read";
+
+    stage->Load(*level, *level->GetStage(2), BonusLevelType::None);
+    StepSeconds(0.5f);
+    ASSERT_TRUE(stage->isPlayerAlive());
+    EXPECT_EQ(camera->transform().position(), restPosition);
 }
 
 // Standing upright the player is shot in the first stage of level 5; the enemies killed afterwards bring no clear.

@@ -193,7 +193,7 @@ TEST_F(EnemyControllerTest, AnEnemySkinOutsideTheCatalogueFallsBackToTheDefaultM
     LogCapture log;
     EnemyController* enemy = SpawnEnemy(Enemy(EnemyWeaponType::Gun, {Shot(0.2f)}), SkinType(500));
     ASSERT_NE(enemy->skinLoader->current.get(), nullptr);
-    EXPECT_EQ(enemy->skinLoader->current->name, "EnemySkin/Default");
+    EXPECT_EQ(enemy->skinLoader->current->name, EnemySkinMaster::Get(SkinType::Default)->Template);
     EXPECT_NE(enemy->Head(), nullptr);
     ASSERT_NE(enemy->weaponCtrl(), nullptr);
     EXPECT_TRUE(log.Contains("500"));
@@ -206,7 +206,7 @@ TEST_F(EnemyControllerTest, AnEnemySkinOutsideTheCatalogueFallsBackToTheDefaultM
     savedSkin = SkinType(-3);
     Frames(2);
     ASSERT_NE(enemy->skinLoader->current.get(), nullptr);
-    EXPECT_EQ(enemy->skinLoader->current->name, "EnemySkin/Default");
+    EXPECT_EQ(enemy->skinLoader->current->name, EnemySkinMaster::Get(SkinType::Default)->Template);
 }
 
 // A player bullet ends the enemy in whatever state it is: killed while waiting, falling or between the shots of

@@ -58,12 +58,31 @@ TEST_F(CharacterLookTest, TheShippedLooksCoverEverySkinAndOnlyGoldmanIsEnemyOnly
     LogCapture log;
     const CharacterLookSet& set = CharacterLooks::All();
     EXPECT_TRUE(log.entries().empty()) << log.entries().front().message;
-    ASSERT_EQ(set.looks.size(), SkinTypeExtensions::Names().size());
     for (auto& [name, type] : SkinTypeExtensions::Names()) {
         const CharacterLook* look = set.Find(name);
         ASSERT_NE(look, nullptr) << name;
         EXPECT_EQ(look->player, type != SkinType::Goldman) << name;
     }
+    // Besides them, looks of their own are enemies' only: the enemies' starting look is one.
+    size_t own = 0;
+    for (const CharacterLook& look : set.looks) {
+        if (SkinTypeExtensions::FromName(look.name)) continue;
+        ++own;
+        EXPECT_FALSE(look.player) << look.name;
+    }
+    EXPECT_EQ(set.looks.size(), SkinTypeExtensions::Names().size() + own);
+    EXPECT_TRUE(set.Find("Henchman"));
+}
+
+TEST_F(CharacterLookTest, ALookUnderANameThatIsNoSkinsMustBeAnEnemysOnly) {
+    // A player look under an unknown name is a typo (the broken-look cases above); an enemy look of its own is
+    // one a catalogue record may name.
+    CharacterLookSet set;
+    std::vector<std::string> errors;
+    EXPECT_TRUE(ReadJsonText(R"({"looks": [)" + LookWith(R"("player": false)", "Pirate") + "]}", "f.json", set, errors))
+        << (errors.empty() ? "" : errors.front());
+    ASSERT_NE(set.Find("Pirate"), nullptr);
+    EXPECT_FALSE(set.Find("Pirate")->player);
 }
 
 TEST_F(CharacterLookTest, TheShippedLooksDifferFromEachOther) {

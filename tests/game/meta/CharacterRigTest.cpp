@@ -193,8 +193,11 @@ TEST_F(CharacterRigTest, HooksDressEveryFreshModel) {
         ++seen["player:" + rig.look];
     };
     hooks.enemy = [&](GameObject&, CharacterRig& rig) { ++seen["enemy:" + rig.look]; };
-    // Every skin has both templates, except the gold look: it belongs to the coin throwers alone.
-    EXPECT_EQ(RegisterCharacterTemplates(hooks), int(SkinTypeExtensions::Names().size()) * 2 - 1);
+    // Every skin has both templates, except the gold look: it belongs to the coin throwers alone; each enemy look
+    // of its own (no skin's) has an enemy template.
+    int ownLooks = 0;
+    for (const CharacterLook& look : CharacterLooks::All().looks) ownLooks += SkinTypeExtensions::FromName(look.name) ? 0 : 1;
+    EXPECT_EQ(RegisterCharacterTemplates(hooks), int(SkinTypeExtensions::Names().size()) * 2 - 1 + ownLooks);
     Destroy(Build("PlayerSkin/Ninja"));
     Destroy(Build("EnemySkin/Goldman"));
     Destroy(Build("EnemySkin/Goldman"));

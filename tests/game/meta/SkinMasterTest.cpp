@@ -88,9 +88,11 @@ TEST_F(SkinMasterTest, TheShippedCataloguesHoldEverySkinOnceWithItsModelPictures
         for (const SkinData& s : all) {
             const std::string name(SkinTypeExtensions::Name(s.Type));
             EXPECT_TRUE(types.insert(s.Type).second) << name << " twice";
-            EXPECT_EQ(s.Template, prefix + name);
-            EXPECT_EQ(s.Thumbnail, "Thumbnail/" + name);
-            EXPECT_EQ(s.Thumbnail_All, "ThumbnailAll/" + name);
+            // The enemies start in a look of their own, so they never dress as the player starts.
+            const std::string look = !player && s.Type == SkinType::Default ? "Henchman" : name;
+            EXPECT_EQ(s.Template, prefix + look);
+            EXPECT_EQ(s.Thumbnail, "Thumbnail/" + look);
+            EXPECT_EQ(s.Thumbnail_All, "ThumbnailAll/" + look);
             if (s.Type == SkinType::Default) {
                 EXPECT_EQ(s.CoinPrice, 0);
             } else if (s.Type == SkinType::Goldman) {

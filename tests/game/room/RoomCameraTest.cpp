@@ -137,5 +137,42 @@ TEST_F(RoomCameraTest, ACategoryWithoutASpotLeavesTheCameraAlone) {
     }
 }
 
+TEST_F(RoomCameraTest, WhileAPanelCoversTheViewsFootASpotUnderItIsLiftedIntoSight) {
+    const float height = camera->orthographicSize * 2.f;
+    // Where a point lies across the view, as a share of its height from the bottom edge.
+    auto share = [&](const Vec3& p) {
+        return 0.5f + glm::dot(p - camera->transform().position(), camera->transform().up()) / height;
+    };
+    GameObject* rug = GameObject::Create("RugSpot");
+    rug->transform().SetPosition({1, -1.5f, 1});  // well below the middle of the view
+    rig->targets.push_back(RefOf(rug));
+    GameObject* shelf = GameObject::Create("ShelfSpot");
+    shelf->transform().SetPosition({1, 2.5f, 1});  // above the middle, in sight
+    rig->targets.push_back(RefOf(shelf));
+    ASSERT_LT(share(rug->transform().position()), 0.45f) << "the setup puts the rug under the panel";
+
+    rig->SetCoveredBottom(0.45f);
+    rig->MoveToTarget(4);
+    StepUntilRest();
+    EXPECT_NEAR(X(), 1.f, RoomCamera::ArrivalTolerance);
+    EXPECT_NEAR(share(rug->transform().position()), 0.45f + RoomCamera::SpotMargin, 0.01f);
+    // A spot already in sight leaves the view at its height.
+    rig->MoveToTarget(5);
+    StepUntilRest();
+    EXPECT_NEAR(rig->lift(), 0.f, RoomCamera::ArrivalTolerance);
+    EXPECT_NEAR(camera->transform().position().y, 2.f, RoomCamera::ArrivalTolerance);
+    // The panel closes: back to the centre at the resting height.
+    rig->MoveToTarget(4);
+    StepUntilRest();
+    EXPECT_LT(rig->lift(), 0.f);
+    rig->SetCoveredBottom(0.f);
+    rig->MoveToCenter();
+    StepUntilRest();
+    EXPECT_NEAR(X(), 0.f, RoomCamera::ArrivalTolerance);
+    EXPECT_EQ(rig->lift(), 0.f);
+    EXPECT_NEAR(camera->transform().position().y, 2.f, 1e-4f);
+    EXPECT_NEAR(camera->transform().position().z, -20.f, 1e-4f);
+}
+
 }  // namespace
 }  // namespace qs

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/render/Renderer.h"
+#include "game/meta/skin/EnemySkinMaster.h"
 #include "game/enemies/EnemySkinController.h"
 #include "game/persistence/SaveData.h"
 #include "game/player/PlayerPoseController.h"
@@ -43,7 +44,7 @@ TEST_F(ShopPreviewTest, TabsKeepOrSwapTheModelByKind) {
     std::vector<GameObject*> enemies = Models();
     ASSERT_EQ(enemies.size(), 3u);
     for (size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(enemies[i]->name, "EnemySkin/Default");
+        EXPECT_EQ(enemies[i]->name, EnemySkinMaster::Get(SkinType::Default)->Template);
         EXPECT_EQ(enemies[i]->transform().localPosition(), ShopModelController::EnemyOffsets[i]);
         EnemySkinController* mounts = EnemySkinController::Of(*enemies[i]);
         ASSERT_TRUE(mounts && mounts->RightWeapon());

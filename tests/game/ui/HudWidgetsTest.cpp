@@ -240,6 +240,31 @@ TEST_F(PraiseTest, PopupsAreIndependentAndEachRemovesItselfAfterItsAnimation) {
     EXPECT_TRUE(Popups().empty());
 }
 
+TEST_F(PraiseTest, WordsOnScreenTogetherNeverOverlap) {
+    const Vec2 home = praise->templateImage->rectTransform().anchoredPosition();
+    // A volley: escapes reported in windows a fifth of a second apart, a close one among them.
+    for (int i = 0; i < 7; ++i) {
+        praise->Show(i == 2);
+        std::vector<GameObject*> shown = Popups();
+        SCOPED_TRACE(::testing::Message() << shown.size() << " words on screen");
+        ASSERT_LE(shown.size(), 5u);
+        for (size_t a = 0; a < shown.size(); ++a)
+            for (size_t b = a + 1; b < shown.size(); ++b) {
+                const RectTransform* ra = shown[a]->GetComponent<RectTransform>();
+                const RectTransform* rb = shown[b]->GetComponent<RectTransform>();
+                const Vec2 d = glm::abs(ra->anchoredPosition() - rb->anchoredPosition());
+                const Vec2 reach = (ra->sizeDelta() + rb->sizeDelta()) * 0.5f;
+                EXPECT_TRUE(d.x >= reach.x || d.y >= reach.y - 1.f) << "words " << a << " and " << b << " overlap";
+            }
+        Seconds(0.2f);
+    }
+    // Once they are gone the next word takes the usual place again.
+    Seconds(1.f);
+    ASSERT_TRUE(Popups().empty());
+    praise->Show(false);
+    EXPECT_EQ(Popups().back()->GetComponent<RectTransform>()->anchoredPosition(), home);
+}
+
 // ---- Game-over banner ------------------------------------------------------------------------------------
 
 TEST_F(HudTest, GameOverBannerPlaysOnceThenHides) {

@@ -7,6 +7,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
 #include "game/persistence/SaveData.h"
 #include "game/persistence/SaveRecords.h"
 #include "game/ui/dialogs/DialogStudio.h"
@@ -84,6 +85,39 @@ TEST_P(NewSkinDialogTest, TheSkinDancesOnTheDialogsOwnCameraAndLayer) {
     Open(SkinType::Cook);
     Frame();
     EXPECT_EQ(Dancers().size(), enemy ? 3u : 1u);
+}
+
+// Framed from the models' bounds: a tall figure and a row of three each stay in the picture through the dance and
+// fill a fair share of it.
+TEST_P(NewSkinDialogTest, TheDancersAreFramedWholeFromTheirBounds) {
+    for (SkinType skin : {SkinType::Astronaut, SkinType::Mummy, SkinType::Girl}) {
+        SCOPED_TRACE(int(skin));
+        Open(skin);
+        Camera* camera = dialog->newSkinCamera.get();
+        Vec2 lo(1e9f), hi(-1e9f);
+        for (int step = 0; step < 6; ++step) {
+            std::vector<MeshRenderer*> meshes;
+            dialog->skinLoader->gameObject().GetComponentsInChildren(meshes);
+            ASSERT_FALSE(meshes.empty());
+            for (const MeshRenderer* m : meshes) {
+                const Bounds b = m->bounds();
+                for (int corner = 0; corner < 8; ++corner) {
+                    const Vec3 v = camera->WorldToViewportPoint(
+                        b.center + b.extents * Vec3(corner & 1 ? 1 : -1, corner & 2 ? 1 : -1, corner & 4 ? 1 : -1));
+                    lo = glm::min(lo, Vec2(v));
+                    hi = glm::max(hi, Vec2(v));
+                }
+            }
+            Seconds(0.3f);  // through the dance
+        }
+        EXPECT_GE(lo.x, 0.f);
+        EXPECT_GE(lo.y, 0.f);
+        EXPECT_LE(hi.x, 1.f);
+        EXPECT_LE(hi.y, 1.f);
+        EXPECT_GT(std::max(hi.x - lo.x, hi.y - lo.y), 0.75f);
+        dialog->Close();
+        Frame();
+    }
 }
 
 TEST_P(NewSkinDialogTest, TheGetButtonGrantsAndEquipsOnlyWhenTheVideoRewards) {

@@ -10,6 +10,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ModelFraming.h"
+#include "engine/render/Renderer.h"
 #include "game/persistence/SaveData.h"
 #include "game/persistence/SaveRecords.h"
 #include "game/ui/dialogs/DialogStudio.h"
@@ -298,8 +300,10 @@ TEST_F(NewWeaponDialogTest, TheModelIsFramedTiltedAndSpinsOnTheDialogsOwnLayerOn
     EXPECT_EQ(camera->cullingMask, 1u << DialogStudio::ModelLayer);
     EXPECT_EQ(model->layer, DialogStudio::ModelLayer);
     for (Transform* t : model->transform().children()) EXPECT_EQ(t->gameObject().layer, DialogStudio::ModelLayer);
-    // The machine gun's meshes run from z -0.33 to 0.87: a half length of 0.6.
-    EXPECT_NEAR(camera->orthographicSize, 0.6f * NewWeaponDialog::FramingMargin, 0.02f);
+    // Framed from its bounds: the sphere through the corners of its box, with the margin.
+    const std::optional<Bounds> box = ModelFraming::LocalBounds(*model);
+    ASSERT_TRUE(box);
+    EXPECT_NEAR(camera->orthographicSize, glm::length(box->extents) * NewWeaponDialog::FramingMargin, 1e-3f);
     // The main camera (anywhere near the arena) cannot reach it.
     EXPECT_LT(model->transform().position().y, -500.f);
 
@@ -315,6 +319,39 @@ TEST_F(NewWeaponDialogTest, TheModelIsFramedTiltedAndSpinsOnTheDialogsOwnLayerOn
     Frame();
     EXPECT_FALSE(camera->gameObject().activeInHierarchy());
     EXPECT_FALSE(model->activeInHierarchy()) << "the model stops moving while closed";
+}
+
+// A ball, a long gun and a short blade each stay in the picture in every turn and fill a fair share of it (a ball
+// framed by its depth alone would fill the whole view).
+TEST_F(NewWeaponDialogTest, EveryWeaponStaysInThePictureAndFillsAFairShareOfItThroughItsTurn) {
+    for (Type type : {Type::EnergyBlast, Type::Machinegun, Type::RPG, Type::Katana, Type::Kunai}) {
+        SCOPED_TRACE(int(type));
+        LeaveUnowned({type});
+        Open();
+        Camera* camera = dialog->newWeaponCamera.get();
+        GameObject* model = dialog->weaponLoader->current.get();
+        ASSERT_NE(model, nullptr);
+        const float half = camera->orthographicSize;
+        float reach = 0.f;
+        for (int step = 0; step < 8; ++step) {
+            std::vector<MeshRenderer*> meshes;
+            model->GetComponentsInChildren(meshes, true);
+            for (const MeshRenderer* m : meshes) {
+                const Bounds b = m->bounds();
+                for (int corner = 0; corner < 8; ++corner) {
+                    const Vec3 p = b.center + b.extents * Vec3(corner & 1 ? 1 : -1, corner & 2 ? 1 : -1, corner & 4 ? 1 : -1);
+                    const Vec3 v = camera->transform().InverseTransformPoint(p);
+                    EXPECT_LE(std::abs(v.x), half * camera->aspect() + 1e-3f);
+                    EXPECT_LE(std::abs(v.y), half + 1e-3f);
+                    reach = std::max({reach, std::abs(v.x), std::abs(v.y)});
+                }
+            }
+            Seconds(NewWeaponDialog::SpinSeconds / 8.f);
+        }
+        EXPECT_GT(reach, half * 0.45f);
+        dialog->Close();
+        Frame();
+    }
 }
 
 TEST_F(NewWeaponDialogTest, AWeaponMissingFromTheTableIsLoggedAndShowsNoModel) {

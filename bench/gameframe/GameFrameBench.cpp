@@ -381,10 +381,10 @@ int RunHere(const Options& o) {
             const RenderStats& st = gl.renderer().stats();
             std::string shown = before == after ? before : before + ">" + after;
             if (shown.empty()) shown = "-";
-            std::printf("RESULT|%s|%dx%d|%s|%.3f|%.3f|%.3f|%.3f|%zu|%zu|%.2f|%d|%d|%s\n", screen.name.c_str(), gl.window().pixelWidth(),
+            std::printf("RESULT|%s|%dx%d|%s|%.3f|%.3f|%.3f|%.3f|%zu|%zu|%.2f|%d|%d|%s|%.3f|%.3f\n", screen.name.c_str(), gl.window().pixelWidth(),
                         gl.window().pixelHeight(), threads ? threads : "default", cost.bareMs, cost.gameMs, cost.gameRenderMs,
                         news.mean, news.median, news.zeroFrames * 1000 / std::max<size_t>(1, news.frames), cost.mallocs.game,
-                        st.drawCalls, st.triangles, shown.c_str());
+                        st.drawCalls, st.triangles, shown.c_str(), cost.bareCpuMs, cost.gameCpuMs);
             std::fflush(stdout);
             if (o.where) where::Print(screen.name.c_str(), size_t(o.rounds) * size_t(o.frames) + 30);
             if (!o.screenshots.empty()) {
@@ -402,10 +402,11 @@ int RunHere(const Options& o) {
 
 struct Result {
     std::string screen, size, threads, shown;
-    double bareMs = 0, gameMs = 0, renderMs = 0, newsMean = 0, mallocs = 0;
+    double bareMs = 0, gameMs = 0, renderMs = 0, newsMean = 0, mallocs = 0, bareCpuMs = 0, gameCpuMs = 0;
     size_t newsMedian = 0, zeroPermille = 0;
     int drawCalls = 0, triangles = 0;
     double ratio() const { return bareMs > 0 ? gameMs / bareMs : 0; }
+    double cpuRatio() const { return bareCpuMs > 0 ? gameCpuMs / bareCpuMs : 0; }
 };
 
 std::optional<Result> ParseResult(const std::string& line) {
@@ -413,7 +414,7 @@ std::optional<Result> ParseResult(const std::string& line) {
     std::vector<std::string> f;
     std::stringstream in(line.substr(7));
     for (std::string part; std::getline(in, part, '|');) f.push_back(part);
-    if (f.size() != 13) return std::nullopt;
+    if (f.size() != 15) return std::nullopt;
     Result r;
     r.screen = f[0];
     r.size = f[1];
@@ -428,7 +429,8 @@ std::optional<Result> ParseResult(const std::string& line) {
     r.drawCalls = std::atoi(f[10].c_str());
     r.triangles = std::atoi(f[11].c_str());
     r.shown = f[12];
-    while (!r.shown.empty() && (r.shown.back() == '\n' || r.shown.back() == '\r')) r.shown.pop_back();
+    r.bareCpuMs = std::atof(f[13].c_str());
+    r.gameCpuMs = std::atof(f[14].c_str());
     return r;
 }
 
@@ -455,7 +457,8 @@ bool RunChild(const char* self, const Options& o, int w, int h, const std::strin
     char line[1024];
     while (std::fgets(line, sizeof line, p)) {
         if (auto r = ParseResult(line)) {
-            std::fprintf(stderr, "  %-18s %-9s %-7s %6.2fx\n", r->screen.c_str(), r->size.c_str(), r->threads.c_str(), r->ratio());
+            std::fprintf(stderr, "  %-18s %-9s %-7s %6.2fx (cpu %.2f / %.2f ms)\n", r->screen.c_str(), r->size.c_str(),
+                         r->threads.c_str(), r->ratio(), r->gameCpuMs, r->bareCpuMs);
             results.push_back(*r);
         } else if (std::sscanf(line, "HEAVIEST %d %d", &heavy.level, &heavy.stage) == 2) {
         } else {
@@ -505,6 +508,20 @@ void PrintTable(const Options& o, const std::vector<Result>& results) {
             std::printf(" %.2f / %.2f bare |\n", first->gameMs, first->bareMs);
         else
             std::printf(" - |\n");
+    }
+    std::printf("\nThe same frames by CPU time of the whole process (every driver thread): game ms / bare ms per frame.\n\n| screen |");
+    for (const std::string& c : columns) std::printf(" %s |", c.c_str());
+    std::printf("\n|---|");
+    for (size_t i = 0; i < columns.size(); ++i) std::printf("---|");
+    std::printf("\n");
+    for (const std::string& s : screens) {
+        std::printf("| %s |", s.c_str());
+        for (const std::string& c : columns)
+            if (const Result* r = find(s, c))
+                std::printf(" %.2f / %.2f |", r->gameCpuMs, r->bareCpuMs);
+            else
+                std::printf(" - |");
+        std::printf("\n");
     }
     std::printf("\nGoal: <= 3x with the default threads, <= 5x with 2 threads, 0 operator new in a steady frame.\n");
 }

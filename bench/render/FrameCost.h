@@ -4,6 +4,8 @@
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -18,6 +20,9 @@ struct FrameCost {
     double bareMs = 0;         // median ms per bare clear+swap frame
     double gameMs = 0;         // median ms per engine frame
     double gameRenderMs = 0;   // of which draw and swap
+    // Median CPU ms per frame of the whole process (every driver thread too): on a shared, busy machine the work
+    // a frame takes reads steadier than its wall time.
+    double bareCpuMs = 0, gameCpuMs = 0;
     // Heap allocations per frame, when counted: operator new (the engine's and game's C++ code) and every
     // malloc of the process (the GL driver's too).
     struct Allocations {
@@ -30,6 +35,12 @@ struct FrameCost {
 };
 
 inline double NowSeconds() { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()); }
+
+inline double CpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
 
 inline double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -62,7 +73,7 @@ using BeforeStep = std::function<void(Input&)>;
 inline FrameCost MeasureFrameCost(Engine& engine, GlBackend& gl, int rounds, int frames, AllocationCounters counters = {},
                                   const BeforeStep& beforeStep = {}) {
     SDL_Window* win = gl.window().sdlWindow();
-    std::vector<double> bare, game, gameRender;
+    std::vector<double> bare, game, gameRender, bareCpu, gameCpu;
     struct Counts {
         size_t news = 0, mallocs = 0;
     };
@@ -93,7 +104,7 @@ inline FrameCost MeasureFrameCost(Engine& engine, GlBackend& gl, int rounds, int
     for (int r = 0; r < rounds; ++r) {
         glFinish();
         Counts a0 = count();
-        double t0 = NowSeconds();
+        double t0 = NowSeconds(), c0 = CpuSeconds();
         for (int f = 0; f < frames; ++f) {
             SDL_Event e;
             while (SDL_PollEvent(&e)) {}
@@ -103,9 +114,10 @@ inline FrameCost MeasureFrameCost(Engine& engine, GlBackend& gl, int rounds, int
         }
         glFinish();
         bare.push_back((NowSeconds() - t0) * 1000.0 / frames);
+        bareCpu.push_back((CpuSeconds() - c0) * 1000.0 / frames);
         add(bareAllocs, a0, count());
         Counts a1 = count();
-        double t1 = NowSeconds(), renderTime = 0;
+        double t1 = NowSeconds(), c1 = CpuSeconds(), renderTime = 0;
         for (int f = 0; f < frames; ++f) {
             const size_t frameStart = count().news;
             gl.PollEvents(engine.input());
@@ -122,10 +134,11 @@ inline FrameCost MeasureFrameCost(Engine& engine, GlBackend& gl, int rounds, int
         glFinish();
         add(gameAllocs, a1, count());
         game.push_back((NowSeconds() - t1) * 1000.0 / frames);
+        gameCpu.push_back((CpuSeconds() - c1) * 1000.0 / frames);
         gameRender.push_back(renderTime * 1000.0 / frames);
     }
     double n = double(rounds) * double(frames);
-    FrameCost cost{Median(bare), Median(game), Median(gameRender), {}, {}};
+    FrameCost cost{Median(bare), Median(game), Median(gameRender), Median(bareCpu), Median(gameCpu), {}, {}};
     gameAllocs.news -= inputAllocs.news;
     gameAllocs.mallocs -= inputAllocs.mallocs;
     cost.news = {double(bareAllocs.news) / n, double(gameAllocs.news) / n, double(renderAllocs.news) / n};

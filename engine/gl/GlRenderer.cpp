@@ -134,7 +134,8 @@ GlRenderer::~GlRenderer() {
         glDeleteRenderbuffers(1, &t.depth);
     }
     for (Program& p : meshPrograms_) glDeleteProgram(p.id);
-    for (Program* p : {&depth_, &mask_, &color_, &blob_, &ui_, &outline_}) glDeleteProgram(p->id);
+    for (Program& p : uiPrograms_) glDeleteProgram(p.id);
+    for (Program* p : {&depth_, &mask_, &color_, &blob_, &outline_}) glDeleteProgram(p->id);
     glDeleteFramebuffers(1, &maskFbo_);
     glDeleteTextures(1, &maskTex_);
     glDeleteVertexArrays(1, &streamVao_);
@@ -164,9 +165,19 @@ bool GlRenderer::Init() {
     mask_.id = Link(shaders::DepthVS, shaders::MaskFS, "mask");
     color_.id = Link(shaders::ColorVS, shaders::ColorFS, "color");
     blob_.id = Link(shaders::ColorVS, shaders::BlobFS, "blob shadow");
-    ui_.id = Link(shaders::UiVS, shaders::UiFS, "ui");
+    static constexpr const char* kUiHeaders[] = {
+        "#version 300 es\n#define PLAIN 1\n",
+        "#version 300 es\n",
+        "#version 300 es\n#define TEXT 1\n",
+        "#version 300 es\n#define TEXT 1\n#define OUTLINE 1\n",
+    };
+    static_assert(std::size(kUiHeaders) == size_t(UiVariant::Count));
+    for (size_t i = 0; i < std::size(kUiHeaders); ++i) {
+        uiPrograms_[i].id = Link(shaders::UiVS, shaders::UiFS, "ui", kUiHeaders[i]);
+        if (!uiPrograms_[i].id) return false;
+    }
     outline_.id = Link(shaders::FullscreenVS, shaders::OutlineFS, "outline");
-    if (!depth_.id || !mask_.id || !color_.id || !blob_.id || !ui_.id || !outline_.id) return false;
+    if (!depth_.id || !mask_.id || !color_.id || !blob_.id || !outline_.id) return false;
 
     glGenVertexArrays(1, &streamVao_);
     glGenBuffers(1, &streamVbo_);
@@ -840,24 +851,48 @@ void GlRenderer::DrawOverlay(Engine& engine, int width, int height) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
-    glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(ui_.id);
-    glUniform2f(ui_.U("uScreen"), float(width), float(height));
-    glUniform1i(ui_.U("uTex"), 0);
-    glUniform1f(ui_.U("uEdge"), Font::EdgeValue);
+    for (Program& p : uiPrograms_) {
+        glUseProgram(p.id);
+        glUniform2f(p.U("uScreen"), float(width), float(height));
+        if (&p != &uiPrograms_[size_t(UiVariant::Plain)]) glUniform1i(p.U("uTex"), 0);
+    }
+    for (UiVariant v : {UiVariant::Text, UiVariant::TextOutline}) {
+        glUseProgram(uiPrograms_[size_t(v)].id);
+        glUniform1f(uiPrograms_[size_t(v)].U("uEdge"), Font::EdgeValue);
+    }
     glBindVertexArray(uiVao_);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(overlay_.vertices.size() * sizeof(Vertex2D)), overlay_.vertices.data(), GL_STREAM_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(overlay_.indices.size() * 4), overlay_.indices.data(), GL_STREAM_DRAW);
-    GLint uMode = ui_.U("uMode"), uOutline = ui_.U("uOutlineColor"), uShift = ui_.U("uOutlineShift");
+    Program& outlined = uiPrograms_[size_t(UiVariant::TextOutline)];
+    GLint uOutline = outlined.U("uOutlineColor"), uShift = outlined.U("uOutlineShift");
+    GLuint program = 0;
+    int blending = -1;
     for (const DrawCommand2D& cmd : overlay_.commands) {
         if (cmd.indexCount == 0) continue;
-        glBindTexture(GL_TEXTURE_2D, TextureFor(cmd.texture));
-        bool sdf = cmd.mode == DrawCommand2D::Mode::DistanceField;
-        glUniform1i(uMode, sdf ? 1 : 0);
-        UniformColor(uOutline, cmd.outlineColor);
-        glUniform1f(uShift, cmd.outlineWidth * Font::DistancePerPixel);
+        UiVariant v = UiVariant::Image;
+        if (cmd.mode == DrawCommand2D::Mode::DistanceField)
+            v = cmd.outlineColor.a > 0.f ? UiVariant::TextOutline : UiVariant::Text;
+        else if (!cmd.texture)
+            v = UiVariant::Plain;
+        if (uiPrograms_[size_t(v)].id != program) {
+            program = uiPrograms_[size_t(v)].id;
+            glUseProgram(program);
+        }
+        if (v == UiVariant::TextOutline) {
+            UniformColor(uOutline, cmd.outlineColor);
+            glUniform1f(uShift, cmd.outlineWidth * Font::DistancePerPixel);
+        }
+        if (v != UiVariant::Plain) glBindTexture(GL_TEXTURE_2D, TextureFor(cmd.texture));
+        // Opaque panels go down unblended: the rasterizer then drops what they cover instead of shading it.
+        if (int blend = cmd.opaque ? 0 : 1; blend != blending) {
+            blending = blend;
+            if (blend)
+                glEnable(GL_BLEND);
+            else
+                glDisable(GL_BLEND);
+        }
         if (cmd.clip) {
             glEnable(GL_SCISSOR_TEST);
             GLint x = GLint(std::floor(cmd.clip->x)), y = GLint(std::floor(cmd.clip->y));

@@ -100,7 +100,10 @@ private:
     void CollectGarbage();
 
     Program meshPrograms_[size_t(MeshVariant::Count)];
-    Program depth_, mask_, color_, blob_, ui_, outline_;
+    // The UI's programs (see Shaders.h), one per kind of draw command.
+    enum class UiVariant { Plain, Image, Text, TextOutline, Count };
+    Program uiPrograms_[size_t(UiVariant::Count)];
+    Program depth_, mask_, color_, blob_, outline_;
     GLuint maskFbo_ = 0, maskTex_ = 0;
     int maskW_ = 0, maskH_ = 0;
     GLuint streamVao_ = 0, streamVbo_ = 0;

@@ -30,6 +30,9 @@ struct DrawCommand2D {
     float outlineWidth = 0.f;          // distance-field text: outline width in atlas pixels
     uint32_t firstIndex = 0;
     uint32_t indexCount = 0;
+    // Plain-colour triangles that are all fully opaque: drawn without blending, which lets the rasterizer drop
+    // whatever lies under them instead of shading it.
+    bool opaque = false;
 };
 
 class DrawList2D {
@@ -50,7 +53,9 @@ public:
     void AddFan(std::span<const Vertex2D> polygon);
 
 private:
-    DrawCommand2D& Current();
+    // The command the next triangles join: opaque plain-colour triangles and translucent ones go in commands of
+    // their own.
+    DrawCommand2D& Current(bool opaque);
 };
 
 class ScreenOverlay : public EngineService {

@@ -120,6 +120,7 @@ SpritePtr RoundedRect() {
     static SpritePtr s = [] {
         auto sp = Sprite::Create(Procedural(64, DiscCoverage, 2.f / 64.f), "RoundedRect");
         sp->border = Vec4(32.f);
+        sp->solidCenter = true;
         return sp;
     }();
     return s;

@@ -385,11 +385,19 @@ void GlRenderer::Render(Engine& engine, int width, int height) {
     glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    if (cams.empty() || cams.back()->targetTexture) {
+    // The UI is laid out first: when an opaque part of it covers the whole screen, the cameras under it are not drawn.
+    bool uiCoversScreen = false;
+    overlay_.Clear();
+    if (ScreenOverlay* overlay = engine.TryService<ScreenOverlay>()) {
+        overlay->Build(overlay_, width, height);
+        uiCoversScreen = overlay_.CullHidden(width, height);
+    }
+    if (cams.empty() || cams.back()->targetTexture || uiCoversScreen) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     for (Camera* c : cams) {
+        if (!c->targetTexture && uiCoversScreen) continue;
         if (c->targetTexture) {
             GpuTarget* t = TargetFor(c->targetTexture);
             if (!t) continue;
@@ -400,7 +408,7 @@ void GlRenderer::Render(Engine& engine, int width, int height) {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
-    DrawOverlay(engine, width, height);
+    DrawOverlay(width, height);
     if (frame_ % 120 == 0) CollectGarbage();
 }
 
@@ -843,10 +851,7 @@ void GlRenderer::DrawTranslucent(Engine&, Camera& cam, std::vector<Renderer*>& i
     glDisable(GL_BLEND);
 }
 
-void GlRenderer::DrawOverlay(Engine& engine, int width, int height) {
-    ScreenOverlay* overlay = engine.TryService<ScreenOverlay>();
-    if (!overlay) return;
-    overlay->Build(overlay_, width, height);
+void GlRenderer::DrawOverlay(int width, int height) {
     if (overlay_.indices.empty()) return;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);

@@ -90,7 +90,8 @@ private:
     Program& MeshProgram(MeshVariant v) { return meshPrograms_[size_t(v)]; }
     void DrawOutline(Engine& engine, Camera& cam, const Rect& viewport, GLuint targetFbo);
     void DrawTranslucent(Engine& engine, Camera& cam, std::vector<Renderer*>& items);
-    void DrawOverlay(Engine& engine, int width, int height);
+    // Draws the UI's list, built and culled earlier in the frame.
+    void DrawOverlay(int width, int height);
     void StreamColorVertices(const std::vector<ColorVertex>& v);
     void SetCameraUniforms(Program& p, Camera& cam, const Mat4& viewProj, bool fog);
 

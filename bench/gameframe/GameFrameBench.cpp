@@ -15,6 +15,7 @@
 // frames' operator new calls, most frequent first.
 #include <cxxabi.h>
 #include <dlfcn.h>
+#include <link.h>
 #include <execinfo.h>
 #include <unistd.h>
 
@@ -83,6 +84,51 @@ std::vector<std::string> Split(const std::string& s, char sep) {
     return out;
 }
 
+// operator new calls of our own code: the ones with no frame of another library than the C++ library in the
+// first frames above operator new (the engine and the game are linked into this executable). The GL driver's shader
+// compiler allocates through operator new too, from its own library, and is left out.
+namespace ours {
+struct Range {
+    uintptr_t lo = 0, hi = 0;
+    bool Has(void* pc) const { return uintptr_t(pc) >= lo && uintptr_t(pc) < hi; }
+};
+Range g_exe, g_cxx;
+std::atomic<size_t> g_count{0};
+
+int NoteObject(dl_phdr_info* info, size_t, void*) {
+    Range r{~uintptr_t(0), 0};
+    for (int i = 0; i < info->dlpi_phnum; ++i)
+        if (info->dlpi_phdr[i].p_type == PT_LOAD && (info->dlpi_phdr[i].p_flags & PF_X)) {
+            uintptr_t lo = info->dlpi_addr + info->dlpi_phdr[i].p_vaddr;
+            r.lo = std::min(r.lo, lo);
+            r.hi = std::max(r.hi, lo + info->dlpi_phdr[i].p_memsz);
+        }
+    const char* name = info->dlpi_name ? info->dlpi_name : "";
+    if (!*name && !g_exe.hi) g_exe = r;
+    if (std::strstr(name, "libstdc++")) g_cxx = r;
+    return 0;
+}
+
+// Counts the allocation when it is ours; true then.
+bool Count() {
+    void* pc[12];
+    const int n = backtrace(pc, 12);
+    // pc[0] this, then the hook, the counting allocator and operator new (all in this executable); then its callers.
+    for (int i = 4; i < n; ++i)
+        if (!g_exe.Has(pc[i]) && !g_cxx.Has(pc[i])) return false;
+    g_count.fetch_add(1, std::memory_order_relaxed);
+    return true;
+}
+
+size_t Allocations() { return g_count.load(std::memory_order_relaxed); }
+
+void Start() {
+    dl_iterate_phdr(NoteObject, nullptr);
+    void* warm[2];
+    backtrace(warm, 2);  // loads the unwinder, which allocates on first use
+}
+}  // namespace ours
+
 // --where: the call stacks of operator new while recording is on, into a buffer made beforehand.
 namespace where {
 constexpr int kDepth = 16;
@@ -98,18 +144,19 @@ std::atomic<bool> g_on{false};
 std::thread::id g_main;
 
 void Hook(size_t) {
-    if (!g_on.load(std::memory_order_relaxed)) return;
+    if (!ours::Count() || !g_on.load(std::memory_order_relaxed)) return;
     const size_t i = g_count.fetch_add(1, std::memory_order_relaxed);
     if (i >= kMax) return;
     g_stacks[i].depth = backtrace(g_stacks[i].pc, kDepth);
     g_stacks[i].mainThread = std::this_thread::get_id() == g_main;
 }
 
-void Start() {
-    static std::vector<Stack> buffer(kMax);
-    g_stacks = buffer.data();
-    void* warm[2];
-    backtrace(warm, 2);  // loads the unwinder, which allocates on first use
+void Start(bool record) {
+    if (record) {
+        static std::vector<Stack> buffer(kMax);
+        g_stacks = buffer.data();
+    }
+    ours::Start();
     g_main = std::this_thread::get_id();
     bench::SetAllocationHook(Hook);
 }
@@ -330,7 +377,7 @@ int RunHere(const Options& o) {
         std::filesystem::temp_directory_path() / ("quickstep-bench-" + std::to_string(getpid()));
     FreshSaves(dataDir);
     Debug::SetEchoToStderr(false);
-    if (o.where) where::Start();
+    where::Start(o.where);
     const char* threads = std::getenv("LP_NUM_THREADS");
     int code = 0;
     {
@@ -369,7 +416,7 @@ int RunHere(const Options& o) {
                 continue;
             }
             const std::string before = ScreenShown(engine);
-            bench::FrameCost cost = bench::MeasureFrameCost(engine, gl, o.rounds, o.frames, {bench::AllocationCount, bench::MallocCount},
+            bench::FrameCost cost = bench::MeasureFrameCost(engine, gl, o.rounds, o.frames, {ours::Allocations, bench::MallocCount},
                                                             [&](Input& input) {
                                                                 where::g_on = false;
                                                                 if (session.bot) session.bot->Tick(input);

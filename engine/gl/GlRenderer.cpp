@@ -238,7 +238,8 @@ GlRenderer::GpuMesh* GlRenderer::MeshFor(const std::shared_ptr<Mesh>& mesh) {
         g.source = mesh;
     }
     if (g.version != mesh->version()) {
-        std::vector<MeshVertex> v(mesh->positions.size());
+        thread_local std::vector<MeshVertex> v;  // kept: uploads reuse its storage
+        v.resize(mesh->positions.size());
         for (size_t i = 0; i < v.size(); ++i) {
             const Vec3& p = mesh->positions[i];
             Vec3 n = i < mesh->normals.size() ? mesh->normals[i] : Vec3(0, 1, 0);

@@ -73,6 +73,7 @@ constexpr size_t kMaxOccluders = 64;
 constexpr float kMinOccluderShare = 0.002f;  // of the screen: smaller opaque rectangles hide too little to track
 constexpr float kMinCutShare = 0.01f;        // of the screen: smaller quads are only dropped, never cut
 constexpr float kMinHiddenShare = 0.25f;     // of a quad: less hidden than this is not worth cutting
+constexpr int kMaxCutDepth = 3;              // cuts of a quad's bands around further rectangles
 
 // The screen rectangle of an upright quad (corners in AddQuad's order, or the same turned by a quarter), if it is one.
 std::optional<Rect> UprightRect(const Vertex2D* v) {
@@ -259,33 +260,52 @@ bool DrawList2D::CullHidden(int screenWidth, int screenHeight) {
                 culledIndices_.insert(culledIndices_.end(), indices.begin() + group.first, indices.begin() + group.first + group.count);
                 continue;
             }
-            // The bands above and below the hole, full width, and left and right of it.
             const Vertex2D corners[4] = {vertices[indices[group.first]], vertices[indices[group.first] + 1],
                                          vertices[indices[group.first] + 2], vertices[indices[group.first] + 3]};
             const Rect r = *UprightRect(corners);
-            const Rect& h = cut.hole;
-            const Rect bands[4] = {
-                Rect::FromMinMax({r.x, h.y + h.height}, r.max()),
-                Rect::FromMinMax(r.min(), {r.x + r.width, h.y}),
-                Rect::FromMinMax({r.x, h.y}, {h.x, h.y + h.height}),
-                Rect::FromMinMax({h.x + h.width, h.y}, {r.x + r.width, h.y + h.height}),
-            };
-            for (const Rect& band : bands) {
-                if (band.empty()) continue;
-                bool hidden = false;
-                for (uint32_t o = 0; o < cut.occludersAfter && !hidden; ++o) hidden = Inside(band, occluders_[o]);
-                if (hidden) continue;
-                const uint32_t base = uint32_t(vertices.size());
-                const Vec2 p[4] = {band.min(), {band.x, band.y + band.height}, band.max(), {band.x + band.width, band.y}};
-                for (const Vec2& q : p) vertices.push_back(At(corners, r, q));
-                culledIndices_.insert(culledIndices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-            }
+            EmitAround(corners, r, r, cut.hole, cut.occludersAfter, 0, screenArea);
         }
         cmd.firstIndex = first;
         cmd.indexCount = uint32_t(culledIndices_.size()) - first;
     }
     indices.swap(culledIndices_);
     return coversScreen;
+}
+
+void DrawList2D::EmitAround(const Vertex2D* corners, const Rect& quad, const Rect& piece, const Rect& hole, uint32_t occludersAfter,
+                            int depth, float screenArea) {
+    // The bands above and below the hole, full width, and left and right of it; each is dropped when hidden whole,
+    // cut again around what hides a good part of it, or drawn.
+    const Rect& h = hole;
+    const Rect bands[4] = {
+        Rect::FromMinMax({piece.x, h.y + h.height}, piece.max()),
+        Rect::FromMinMax(piece.min(), {piece.x + piece.width, h.y}),
+        Rect::FromMinMax({piece.x, h.y}, {h.x, h.y + h.height}),
+        Rect::FromMinMax({h.x + h.width, h.y}, {piece.x + piece.width, h.y + h.height}),
+    };
+    for (const Rect& band : bands) {
+        if (band.empty()) continue;
+        bool hidden = false;
+        const Rect* best = nullptr;
+        float bestArea = 0;
+        for (uint32_t o = 0; o < occludersAfter && !hidden; ++o) {
+            hidden = Inside(band, occluders_[o]);
+            float a = Area(band.Intersect(occluders_[o]));
+            if (a > bestArea) {
+                bestArea = a;
+                best = &occluders_[o];
+            }
+        }
+        if (hidden) continue;
+        if (best && depth + 1 < kMaxCutDepth && Area(band) >= kMinCutShare * screenArea && bestArea >= kMinHiddenShare * Area(band)) {
+            EmitAround(corners, quad, band, band.Intersect(*best), occludersAfter, depth + 1, screenArea);
+            continue;
+        }
+        const uint32_t base = uint32_t(vertices.size());
+        const Vec2 p[4] = {band.min(), {band.x, band.y + band.height}, band.max(), {band.x + band.width, band.y}};
+        for (const Vec2& q : p) vertices.push_back(At(corners, quad, q));
+        culledIndices_.insert(culledIndices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
 }
 
 int ScreenOverlay::Add(Producer p) {

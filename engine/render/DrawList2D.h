@@ -72,6 +72,10 @@ private:
         uint32_t command;
         Rect box;        // screen bounds of its triangles
     };
+    // Appends the parts of `piece` (of the upright quad with those corners) around `hole` that the first
+    // occludersAfter occluders do not hide.
+    void EmitAround(const Vertex2D* corners, const Rect& quad, const Rect& piece, const Rect& hole, uint32_t occludersAfter,
+                    int depth, float screenArea);
     // Folds the large plain translucent quads into the plain quads they lie straight on (see CullHidden).
     void MergeLayers(float screenArea);
     struct Cut {

@@ -116,15 +116,31 @@ TEST(DrawList2DCullTest, LeavesOutOnlyWhatLaterOpaqueRectanglesHide) {
 }
 
 TEST(DrawList2DCullTest, CutsALargeQuadDownToTheBandsAroundWhatHidesIt) {
-    DrawList2D list = ListOf({{{0, 0, W, H}, 0.7f}, {{40, 60, 460, 800}}});
-    list.CullHidden(W, H);
-    double area = 0;
-    const DrawCommand2D& scrim = list.commands.front();
-    for (uint32_t i = scrim.firstIndex; i < scrim.firstIndex + scrim.indexCount; i += 6) {
-        Vec2 lo = list.vertices[list.indices[i]].position, hi = list.vertices[list.indices[i + 2]].position;
-        area += double(std::abs((hi.x - lo.x) * (hi.y - lo.y)));
+    struct Case {
+        const char* what;
+        std::vector<Quad> quads;
+        double hidden;  // area of the first quad that later opaque ones hide
+    };
+    const std::vector<Case> cases = {
+        {"one panel", {{{0, 0, W, H}, 0.7f}, {{40, 60, 460, 800}}}, 460.0 * 800.0},
+        {"two panels side by side", {{{0, 0, W, H}, 0.7f}, {{20, 20, 240, 900}}, {{280, 20, 240, 900}}}, 2 * 240.0 * 900.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrawList2D list = ListOf(c.quads), original = list;
+        list.CullHidden(W, H);
+        double area = 0;
+        const DrawCommand2D& scrim = list.commands.front();
+        for (uint32_t i = scrim.firstIndex; i < scrim.firstIndex + scrim.indexCount; i += 6) {
+            Vec2 lo = list.vertices[list.indices[i]].position, hi = list.vertices[list.indices[i + 2]].position;
+            area += double(std::abs((hi.x - lo.x) * (hi.y - lo.y)));
+        }
+        EXPECT_NEAR(area, double(W) * H - c.hidden, 1.0);
+        std::vector<Vec4> a = Paint(list, W, H), b = Paint(original, W, H);
+        size_t differ = 0;
+        for (size_t i = 0; i < a.size(); ++i) differ += glm::any(glm::greaterThan(glm::abs(a[i] - b[i]), Vec4(1e-4f)));
+        EXPECT_EQ(differ, 0u);
     }
-    EXPECT_NEAR(area, double(W) * H - 460.0 * 800.0, 1.0);
 }
 
 TEST(DrawList2DCullTest, TurnedQuadsAndFansAreLeftAsTheyAre) {

@@ -393,6 +393,7 @@ void GlRenderer::Render(Engine& engine, int width, int height) {
         overlay->Build(overlay_, width, height);
         uiCoversScreen = overlay_.CullHidden(width, height);
     }
+    maskUnderUi_ = !overlay_.opaqueRects().empty() && !overlay_.indices.empty();
     if (cams.empty() || cams.back()->targetTexture || uiCoversScreen) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -439,6 +440,7 @@ void GlRenderer::RenderCamera(Engine& engine, Camera& cam, GLuint fbo, const Rec
         glClear(cam.clearFlags == Camera::ClearFlags::SolidColor ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
         glDisable(GL_SCISSOR_TEST);
     }
+    if (fbo == 0 && maskUnderUi_) MaskUnderOpaqueUi({float(vx), float(vy), float(vw), float(vh)});
     CameraParams cp = cam.params();
     cp.pixelRect = {0, 0, float(vw), float(vh)};
     Mat4 viewProj = Projection::ProjectionMatrix(cp) * Projection::ViewMatrix(cp.position, cp.rotation);
@@ -541,6 +543,35 @@ void GlRenderer::RenderCamera(Engine& engine, Camera& cam, GLuint fbo, const Rec
     if (RenderSettings::Current().outline.enabled && !reg.outlines.empty()) DrawOutline(engine, cam, vp, fbo);
     DrawTranslucent(engine, cam, translucent_);
     glBindVertexArray(0);
+}
+
+void GlRenderer::MaskUnderOpaqueUi(const Rect& vp) {
+    std::vector<ColorVertex>& verts = verts_;
+    verts.clear();
+    auto ndc = [&](Vec2 p) { return Vec3((p.x - vp.x) / vp.width * 2.f - 1.f, (p.y - vp.y) / vp.height * 2.f - 1.f, -1.f); };
+    for (const Rect& r : overlay_.opaqueRects()) {
+        Rect in = r.Intersect(vp);
+        if (in.empty()) continue;
+        ColorVertex a{ndc(in.min()), {}, {}}, b{ndc({in.x, in.y + in.height}), {}, {}};
+        ColorVertex c{ndc(in.max()), {}, {}}, d{ndc({in.x + in.width, in.y}), {}, {}};
+        verts.insert(verts.end(), {a, b, c, a, c, d});
+    }
+    if (verts.empty()) return;
+    const Mat4 identity(1.f);
+    glUseProgram(mask_.id);
+    glUniformMatrix4fv(mask_.U("uViewProj"), 1, GL_FALSE, &identity[0][0]);
+    glUniformMatrix4fv(mask_.U("uModel"), 1, GL_FALSE, &identity[0][0]);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_ALWAYS);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    StreamColorVertices(verts);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(verts.size()));
+    ++stats_.drawCalls;
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthFunc(GL_LEQUAL);
 }
 
 GlRenderer::Program& GlRenderer::UseMeshProgram(MeshVariant v) {

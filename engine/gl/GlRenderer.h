@@ -83,6 +83,9 @@ private:
     };
 
     void RenderCamera(Engine& engine, Camera& cam, GLuint fbo, const Rect& viewport);
+    // Marks the screen under the UI's opaque rectangles as nearest in depth, so the camera's fragments there fail
+    // the depth test before they are shaded.
+    void MaskUnderOpaqueUi(const Rect& viewport);
     // One batch of every blob shadow in view, multiplied into the ground.
     void DrawBlobShadows(Engine& engine, Camera& cam);
     void DrawMeshes(const std::vector<Renderer*>& list, bool ghost);
@@ -139,6 +142,7 @@ private:
     Camera* camera_ = nullptr;  // the camera being drawn and its view-projection
     Mat4 viewProj_{1};
     unsigned variantsReady_ = 0;  // mesh variants whose per-camera uniforms are set
+    bool maskUnderUi_ = false;    // this frame's UI is culled and its opaque rectangles are known
     RenderStats stats_;
     int frame_ = 0;
     bool ready_ = false;

@@ -59,6 +59,8 @@ public:
     // the rounding of one blend. Quads that are turned, and other triangles, stay as they are. Returns true when
     // one opaque rectangle covers the whole screen of that size, so nothing drawn before the list can show.
     bool CullHidden(int screenWidth, int screenHeight);
+    // The opaque rectangles (screen pixels) the last CullHidden found: what is under them never shows.
+    const std::vector<Rect>& opaqueRects() const { return occluders_; }
 
 private:
     // The command the next triangles join: opaque plain-colour triangles and translucent ones go in commands of

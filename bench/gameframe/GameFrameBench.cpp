@@ -63,7 +63,7 @@ namespace {
 constexpr int kPlayWarmupFrames = 90;  // the enemies arrive and start aiming, so frames carry lines and bullets
 
 struct Options {
-    int rounds = 3, frames = 40;
+    int rounds = 10, frames = 20;
     std::vector<std::string> screens;  // empty: all
     std::vector<std::pair<int, int>> sizes{{540, 960}, {1080, 1920}};
     std::vector<std::string> threads{"default", "2"};
@@ -428,10 +428,10 @@ int RunHere(const Options& o) {
             const RenderStats& st = gl.renderer().stats();
             std::string shown = before == after ? before : before + ">" + after;
             if (shown.empty()) shown = "-";
-            std::printf("RESULT|%s|%dx%d|%s|%.3f|%.3f|%.3f|%.3f|%zu|%zu|%.2f|%d|%d|%s|%.3f|%.3f\n", screen.name.c_str(), gl.window().pixelWidth(),
+            std::printf("RESULT|%s|%dx%d|%s|%.3f|%.3f|%.3f|%.3f|%zu|%zu|%.2f|%d|%d|%s|%.3f|%.3f|%.3f\n", screen.name.c_str(), gl.window().pixelWidth(),
                         gl.window().pixelHeight(), threads ? threads : "default", cost.bareMs, cost.gameMs, cost.gameRenderMs,
                         news.mean, news.median, news.zeroFrames * 1000 / std::max<size_t>(1, news.frames), cost.mallocs.game,
-                        st.drawCalls, st.triangles, shown.c_str(), cost.bareCpuMs, cost.gameCpuMs);
+                        st.drawCalls, st.triangles, shown.c_str(), cost.bareCpuMs, cost.gameCpuMs, cost.pairedRatio);
             std::fflush(stdout);
             if (o.where) where::Print(screen.name.c_str(), size_t(o.rounds) * size_t(o.frames) + 30);
             if (!o.screenshots.empty()) {
@@ -449,11 +449,10 @@ int RunHere(const Options& o) {
 
 struct Result {
     std::string screen, size, threads, shown;
-    double bareMs = 0, gameMs = 0, renderMs = 0, newsMean = 0, mallocs = 0, bareCpuMs = 0, gameCpuMs = 0;
+    double bareMs = 0, gameMs = 0, renderMs = 0, newsMean = 0, mallocs = 0, bareCpuMs = 0, gameCpuMs = 0, paired = 0;
     size_t newsMedian = 0, zeroPermille = 0;
     int drawCalls = 0, triangles = 0;
-    double ratio() const { return bareMs > 0 ? gameMs / bareMs : 0; }
-    double cpuRatio() const { return bareCpuMs > 0 ? gameCpuMs / bareCpuMs : 0; }
+    double ratio() const { return paired; }
 };
 
 std::optional<Result> ParseResult(const std::string& line) {
@@ -461,7 +460,7 @@ std::optional<Result> ParseResult(const std::string& line) {
     std::vector<std::string> f;
     std::stringstream in(line.substr(7));
     for (std::string part; std::getline(in, part, '|');) f.push_back(part);
-    if (f.size() != 15) return std::nullopt;
+    if (f.size() != 16) return std::nullopt;
     Result r;
     r.screen = f[0];
     r.size = f[1];
@@ -478,6 +477,7 @@ std::optional<Result> ParseResult(const std::string& line) {
     r.shown = f[12];
     r.bareCpuMs = std::atof(f[13].c_str());
     r.gameCpuMs = std::atof(f[14].c_str());
+    r.paired = std::atof(f[15].c_str());
     return r;
 }
 
@@ -528,29 +528,31 @@ void PrintTable(const Options& o, const std::vector<Result>& results) {
             if (r.screen == screen && r.size + " " + r.threads == col) return &r;
         return nullptr;
     };
-    std::printf("\nWhole frame (event poll to swap) of each screen in bare clear-and-swap frames of the same window; median of %d "
-                "alternating rounds x %d frames.\n", o.rounds, o.frames);
-    std::printf("Threads: llvmpipe's default, or LP_NUM_THREADS=2. new/frame: operator new calls per game frame (mean; the bot's "
-                "own left out).\n\n");
+    std::printf("\nWhole frame (event poll to swap) of each screen in bare clear-and-swap frames of the same window: %d rounds of %d "
+                "frames, each game round against the bare round before it, the median of those ratios.\n", o.rounds, o.frames);
+    std::printf("Threads: llvmpipe's default, or LP_NUM_THREADS=2. new/frame: our code's operator new calls per game frame (the "
+                "mean, and the share of frames with none; the bot's own and the GL driver's left out).\n\n");
     std::printf("| screen |");
     for (const std::string& c : columns) std::printf(" %s |", c.c_str());
-    std::printf(" new/frame | ms at %s |\n|---|", columns.empty() ? "" : columns.front().c_str());
+    std::printf(" new/frame | ms at %s (medians) |\n|---|", columns.empty() ? "" : columns.front().c_str());
     for (size_t i = 0; i < columns.size(); ++i) std::printf("---|");
     std::printf("---|---|\n");
     for (const std::string& s : screens) {
         std::printf("| %s |", s.c_str());
         double newsMax = 0;
+        size_t zeroMin = 1000;
         for (const std::string& c : columns) {
             const Result* r = find(s, c);
             if (r) {
                 std::printf(" %.2fx |", r->ratio());
                 newsMax = std::max(newsMax, r->newsMean);
+                zeroMin = std::min(zeroMin, r->zeroPermille);
             } else {
                 std::printf(" - |");
             }
         }
         const Result* first = columns.empty() ? nullptr : find(s, columns.front());
-        std::printf(" %.2f |", newsMax);
+        std::printf(" %.2f (%zu%% none) |", newsMax, zeroMin / 10);
         if (first)
             std::printf(" %.2f / %.2f bare |\n", first->gameMs, first->bareMs);
         else

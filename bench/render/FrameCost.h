@@ -31,6 +31,9 @@ struct FrameCost {
     bool allocationsCounted = false;
     // operator new calls of each measured game frame, in order (empty when not counted).
     std::vector<size_t> newsPerFrame;
+    // The median over rounds of each game round against the bare round just before it: on a shared machine the
+    // load drifts, and a pair of neighbouring rounds sees the same load.
+    double pairedRatio = 0;
     double ratio() const { return bareMs > 0 ? gameMs / bareMs : 0.0; }
 };
 
@@ -145,6 +148,10 @@ inline FrameCost MeasureFrameCost(Engine& engine, GlBackend& gl, int rounds, int
     cost.mallocs = {double(bareAllocs.mallocs) / n, double(gameAllocs.mallocs) / n, double(renderAllocs.mallocs) / n};
     cost.allocationsCounted = counters.news || counters.mallocs;
     cost.newsPerFrame = std::move(newsPerFrame);
+    std::vector<double> pairs;
+    for (size_t r = 0; r < bare.size() && r < game.size(); ++r)
+        if (bare[r] > 0) pairs.push_back(game[r] / bare[r]);
+    cost.pairedRatio = Median(pairs);
     return cost;
 }
 

@@ -147,6 +147,16 @@ GlRenderer::~GlRenderer() {
     glDeleteTextures(1, &whiteTex_);
 }
 
+// One program per header (its version line and defines) over the same sources, into out[0..n).
+template <size_t N>
+bool GlRenderer::LinkVariants(Program* out, const char* const (&headers)[N], const char* vs, const char* fs, const char* name) {
+    for (size_t i = 0; i < N; ++i) {
+        out[i].id = Link(vs, fs, name, headers[i]);
+        if (!out[i].id) return false;
+    }
+    return true;
+}
+
 bool GlRenderer::Init() {
     static constexpr const char* kVariantHeaders[] = {
         "#version 300 es\n#define VERTEX_FOG 1\n",
@@ -157,10 +167,7 @@ bool GlRenderer::Init() {
         "#version 300 es\n#define GHOST 1\n#define UNLIT 1\n",
     };
     static_assert(std::size(kVariantHeaders) == size_t(MeshVariant::Count));
-    for (size_t i = 0; i < std::size(kVariantHeaders); ++i) {
-        meshPrograms_[i].id = Link(shaders::MeshVS, shaders::MeshFS, "mesh", kVariantHeaders[i]);
-        if (!meshPrograms_[i].id) return false;
-    }
+    if (!LinkVariants(meshPrograms_, kVariantHeaders, shaders::MeshVS, shaders::MeshFS, "mesh")) return false;
     depth_.id = Link(shaders::DepthVS, shaders::MaskFS, "depth");
     mask_.id = Link(shaders::DepthVS, shaders::MaskFS, "mask");
     color_.id = Link(shaders::ColorVS, shaders::ColorFS, "color");
@@ -172,10 +179,7 @@ bool GlRenderer::Init() {
         "#version 300 es\n#define TEXT 1\n#define OUTLINE 1\n",
     };
     static_assert(std::size(kUiHeaders) == size_t(UiVariant::Count));
-    for (size_t i = 0; i < std::size(kUiHeaders); ++i) {
-        uiPrograms_[i].id = Link(shaders::UiVS, shaders::UiFS, "ui", kUiHeaders[i]);
-        if (!uiPrograms_[i].id) return false;
-    }
+    if (!LinkVariants(uiPrograms_, kUiHeaders, shaders::UiVS, shaders::UiFS, "ui")) return false;
     outline_.id = Link(shaders::FullscreenVS, shaders::OutlineFS, "outline");
     if (!depth_.id || !mask_.id || !color_.id || !blob_.id || !outline_.id) return false;
 

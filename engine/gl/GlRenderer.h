@@ -82,6 +82,8 @@ private:
         float distance = 30.f;
     };
 
+    template <size_t N>
+    static bool LinkVariants(Program* out, const char* const (&headers)[N], const char* vs, const char* fs, const char* name);
     void RenderCamera(Engine& engine, Camera& cam, GLuint fbo, const Rect& viewport);
     // Marks the screen under the UI's opaque rectangles as nearest in depth, so the camera's fragments there fail
     // the depth test before they are shaded.

@@ -15,6 +15,7 @@
 // frames' operator new calls, most frequent first.
 #include <cxxabi.h>
 #include <dlfcn.h>
+#include <link.h>
 #include <execinfo.h>
 #include <unistd.h>
 
@@ -62,7 +63,7 @@ namespace {
 constexpr int kPlayWarmupFrames = 90;  // the enemies arrive and start aiming, so frames carry lines and bullets
 
 struct Options {
-    int rounds = 3, frames = 40;
+    int rounds = 10, frames = 20;
     std::vector<std::string> screens;  // empty: all
     std::vector<std::pair<int, int>> sizes{{540, 960}, {1080, 1920}};
     std::vector<std::string> threads{"default", "2"};
@@ -83,6 +84,51 @@ std::vector<std::string> Split(const std::string& s, char sep) {
     return out;
 }
 
+// operator new calls of our own code: the ones with no frame of another library than the C++ library in the
+// first frames above operator new (the engine and the game are linked into this executable). The GL driver's shader
+// compiler allocates through operator new too, from its own library, and is left out.
+namespace ours {
+struct Range {
+    uintptr_t lo = 0, hi = 0;
+    bool Has(void* pc) const { return uintptr_t(pc) >= lo && uintptr_t(pc) < hi; }
+};
+Range g_exe, g_cxx;
+std::atomic<size_t> g_count{0};
+
+int NoteObject(dl_phdr_info* info, size_t, void*) {
+    Range r{~uintptr_t(0), 0};
+    for (int i = 0; i < info->dlpi_phnum; ++i)
+        if (info->dlpi_phdr[i].p_type == PT_LOAD && (info->dlpi_phdr[i].p_flags & PF_X)) {
+            uintptr_t lo = info->dlpi_addr + info->dlpi_phdr[i].p_vaddr;
+            r.lo = std::min(r.lo, lo);
+            r.hi = std::max(r.hi, lo + info->dlpi_phdr[i].p_memsz);
+        }
+    const char* name = info->dlpi_name ? info->dlpi_name : "";
+    if (!*name && !g_exe.hi) g_exe = r;
+    if (std::strstr(name, "libstdc++")) g_cxx = r;
+    return 0;
+}
+
+// Counts the allocation when it is ours; true then.
+bool Count() {
+    void* pc[12];
+    const int n = backtrace(pc, 12);
+    // pc[0] this, then the hook, the counting allocator and operator new (all in this executable); then its callers.
+    for (int i = 4; i < n; ++i)
+        if (!g_exe.Has(pc[i]) && !g_cxx.Has(pc[i])) return false;
+    g_count.fetch_add(1, std::memory_order_relaxed);
+    return true;
+}
+
+size_t Allocations() { return g_count.load(std::memory_order_relaxed); }
+
+void Start() {
+    dl_iterate_phdr(NoteObject, nullptr);
+    void* warm[2];
+    backtrace(warm, 2);  // loads the unwinder, which allocates on first use
+}
+}  // namespace ours
+
 // --where: the call stacks of operator new while recording is on, into a buffer made beforehand.
 namespace where {
 constexpr int kDepth = 16;
@@ -98,18 +144,19 @@ std::atomic<bool> g_on{false};
 std::thread::id g_main;
 
 void Hook(size_t) {
-    if (!g_on.load(std::memory_order_relaxed)) return;
+    if (!ours::Count() || !g_on.load(std::memory_order_relaxed)) return;
     const size_t i = g_count.fetch_add(1, std::memory_order_relaxed);
     if (i >= kMax) return;
     g_stacks[i].depth = backtrace(g_stacks[i].pc, kDepth);
     g_stacks[i].mainThread = std::this_thread::get_id() == g_main;
 }
 
-void Start() {
-    static std::vector<Stack> buffer(kMax);
-    g_stacks = buffer.data();
-    void* warm[2];
-    backtrace(warm, 2);  // loads the unwinder, which allocates on first use
+void Start(bool record) {
+    if (record) {
+        static std::vector<Stack> buffer(kMax);
+        g_stacks = buffer.data();
+    }
+    ours::Start();
     g_main = std::this_thread::get_id();
     bench::SetAllocationHook(Hook);
 }
@@ -330,7 +377,7 @@ int RunHere(const Options& o) {
         std::filesystem::temp_directory_path() / ("quickstep-bench-" + std::to_string(getpid()));
     FreshSaves(dataDir);
     Debug::SetEchoToStderr(false);
-    if (o.where) where::Start();
+    where::Start(o.where);
     const char* threads = std::getenv("LP_NUM_THREADS");
     int code = 0;
     {
@@ -369,7 +416,7 @@ int RunHere(const Options& o) {
                 continue;
             }
             const std::string before = ScreenShown(engine);
-            bench::FrameCost cost = bench::MeasureFrameCost(engine, gl, o.rounds, o.frames, {bench::AllocationCount, bench::MallocCount},
+            bench::FrameCost cost = bench::MeasureFrameCost(engine, gl, o.rounds, o.frames, {ours::Allocations, bench::MallocCount},
                                                             [&](Input& input) {
                                                                 where::g_on = false;
                                                                 if (session.bot) session.bot->Tick(input);
@@ -381,10 +428,10 @@ int RunHere(const Options& o) {
             const RenderStats& st = gl.renderer().stats();
             std::string shown = before == after ? before : before + ">" + after;
             if (shown.empty()) shown = "-";
-            std::printf("RESULT|%s|%dx%d|%s|%.3f|%.3f|%.3f|%.3f|%zu|%zu|%.2f|%d|%d|%s\n", screen.name.c_str(), gl.window().pixelWidth(),
+            std::printf("RESULT|%s|%dx%d|%s|%.3f|%.3f|%.3f|%.3f|%zu|%zu|%.2f|%d|%d|%s|%.3f|%.3f|%.3f\n", screen.name.c_str(), gl.window().pixelWidth(),
                         gl.window().pixelHeight(), threads ? threads : "default", cost.bareMs, cost.gameMs, cost.gameRenderMs,
                         news.mean, news.median, news.zeroFrames * 1000 / std::max<size_t>(1, news.frames), cost.mallocs.game,
-                        st.drawCalls, st.triangles, shown.c_str());
+                        st.drawCalls, st.triangles, shown.c_str(), cost.bareCpuMs, cost.gameCpuMs, cost.pairedRatio);
             std::fflush(stdout);
             if (o.where) where::Print(screen.name.c_str(), size_t(o.rounds) * size_t(o.frames) + 30);
             if (!o.screenshots.empty()) {
@@ -402,10 +449,10 @@ int RunHere(const Options& o) {
 
 struct Result {
     std::string screen, size, threads, shown;
-    double bareMs = 0, gameMs = 0, renderMs = 0, newsMean = 0, mallocs = 0;
+    double bareMs = 0, gameMs = 0, renderMs = 0, newsMean = 0, mallocs = 0, bareCpuMs = 0, gameCpuMs = 0, paired = 0;
     size_t newsMedian = 0, zeroPermille = 0;
     int drawCalls = 0, triangles = 0;
-    double ratio() const { return bareMs > 0 ? gameMs / bareMs : 0; }
+    double ratio() const { return paired; }
 };
 
 std::optional<Result> ParseResult(const std::string& line) {
@@ -413,7 +460,7 @@ std::optional<Result> ParseResult(const std::string& line) {
     std::vector<std::string> f;
     std::stringstream in(line.substr(7));
     for (std::string part; std::getline(in, part, '|');) f.push_back(part);
-    if (f.size() != 13) return std::nullopt;
+    if (f.size() != 16) return std::nullopt;
     Result r;
     r.screen = f[0];
     r.size = f[1];
@@ -428,7 +475,9 @@ std::optional<Result> ParseResult(const std::string& line) {
     r.drawCalls = std::atoi(f[10].c_str());
     r.triangles = std::atoi(f[11].c_str());
     r.shown = f[12];
-    while (!r.shown.empty() && (r.shown.back() == '\n' || r.shown.back() == '\r')) r.shown.pop_back();
+    r.bareCpuMs = std::atof(f[13].c_str());
+    r.gameCpuMs = std::atof(f[14].c_str());
+    r.paired = std::atof(f[15].c_str());
     return r;
 }
 
@@ -455,7 +504,8 @@ bool RunChild(const char* self, const Options& o, int w, int h, const std::strin
     char line[1024];
     while (std::fgets(line, sizeof line, p)) {
         if (auto r = ParseResult(line)) {
-            std::fprintf(stderr, "  %-18s %-9s %-7s %6.2fx\n", r->screen.c_str(), r->size.c_str(), r->threads.c_str(), r->ratio());
+            std::fprintf(stderr, "  %-18s %-9s %-7s %6.2fx (cpu %.2f / %.2f ms)\n", r->screen.c_str(), r->size.c_str(),
+                         r->threads.c_str(), r->ratio(), r->gameCpuMs, r->bareCpuMs);
             results.push_back(*r);
         } else if (std::sscanf(line, "HEAVIEST %d %d", &heavy.level, &heavy.stage) == 2) {
         } else {
@@ -478,33 +528,49 @@ void PrintTable(const Options& o, const std::vector<Result>& results) {
             if (r.screen == screen && r.size + " " + r.threads == col) return &r;
         return nullptr;
     };
-    std::printf("\nWhole frame (event poll to swap) of each screen in bare clear-and-swap frames of the same window; median of %d "
-                "alternating rounds x %d frames.\n", o.rounds, o.frames);
-    std::printf("Threads: llvmpipe's default, or LP_NUM_THREADS=2. new/frame: operator new calls per game frame (mean; the bot's "
-                "own left out).\n\n");
+    std::printf("\nWhole frame (event poll to swap) of each screen in bare clear-and-swap frames of the same window: %d rounds of %d "
+                "frames, each game round against the bare round before it, the median of those ratios.\n", o.rounds, o.frames);
+    std::printf("Threads: llvmpipe's default, or LP_NUM_THREADS=2. new/frame: our code's operator new calls per game frame (the "
+                "mean, and the share of frames with none; the bot's own and the GL driver's left out).\n\n");
     std::printf("| screen |");
     for (const std::string& c : columns) std::printf(" %s |", c.c_str());
-    std::printf(" new/frame | ms at %s |\n|---|", columns.empty() ? "" : columns.front().c_str());
+    std::printf(" new/frame | ms at %s (medians) |\n|---|", columns.empty() ? "" : columns.front().c_str());
     for (size_t i = 0; i < columns.size(); ++i) std::printf("---|");
     std::printf("---|---|\n");
     for (const std::string& s : screens) {
         std::printf("| %s |", s.c_str());
         double newsMax = 0;
+        size_t zeroMin = 1000;
         for (const std::string& c : columns) {
             const Result* r = find(s, c);
             if (r) {
                 std::printf(" %.2fx |", r->ratio());
                 newsMax = std::max(newsMax, r->newsMean);
+                zeroMin = std::min(zeroMin, r->zeroPermille);
             } else {
                 std::printf(" - |");
             }
         }
         const Result* first = columns.empty() ? nullptr : find(s, columns.front());
-        std::printf(" %.2f |", newsMax);
+        std::printf(" %.2f (%zu%% none) |", newsMax, zeroMin / 10);
         if (first)
             std::printf(" %.2f / %.2f bare |\n", first->gameMs, first->bareMs);
         else
             std::printf(" - |\n");
+    }
+    std::printf("\nThe same frames by CPU time of the whole process (every driver thread): game ms / bare ms per frame.\n\n| screen |");
+    for (const std::string& c : columns) std::printf(" %s |", c.c_str());
+    std::printf("\n|---|");
+    for (size_t i = 0; i < columns.size(); ++i) std::printf("---|");
+    std::printf("\n");
+    for (const std::string& s : screens) {
+        std::printf("| %s |", s.c_str());
+        for (const std::string& c : columns)
+            if (const Result* r = find(s, c))
+                std::printf(" %.2f / %.2f |", r->gameCpuMs, r->bareCpuMs);
+            else
+                std::printf(" - |");
+        std::printf("\n");
     }
     std::printf("\nGoal: <= 3x with the default threads, <= 5x with 2 threads, 0 operator new in a steady frame.\n");
 }

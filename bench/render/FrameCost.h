@@ -4,6 +4,8 @@
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -18,6 +20,9 @@ struct FrameCost {
     double bareMs = 0;         // median ms per bare clear+swap frame
     double gameMs = 0;         // median ms per engine frame
     double gameRenderMs = 0;   // of which draw and swap
+    // Median CPU ms per frame of the whole process (every driver thread too): on a shared, busy machine the work
+    // a frame takes reads steadier than its wall time.
+    double bareCpuMs = 0, gameCpuMs = 0;
     // Heap allocations per frame, when counted: operator new (the engine's and game's C++ code) and every
     // malloc of the process (the GL driver's too).
     struct Allocations {
@@ -26,10 +31,19 @@ struct FrameCost {
     bool allocationsCounted = false;
     // operator new calls of each measured game frame, in order (empty when not counted).
     std::vector<size_t> newsPerFrame;
+    // The median over rounds of each game round against the bare round just before it: on a shared machine the
+    // load drifts, and a pair of neighbouring rounds sees the same load.
+    double pairedRatio = 0;
     double ratio() const { return bareMs > 0 ? gameMs / bareMs : 0.0; }
 };
 
 inline double NowSeconds() { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()); }
+
+inline double CpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
 
 inline double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -62,7 +76,7 @@ using BeforeStep = std::function<void(Input&)>;
 inline FrameCost MeasureFrameCost(Engine& engine, GlBackend& gl, int rounds, int frames, AllocationCounters counters = {},
                                   const BeforeStep& beforeStep = {}) {
     SDL_Window* win = gl.window().sdlWindow();
-    std::vector<double> bare, game, gameRender;
+    std::vector<double> bare, game, gameRender, bareCpu, gameCpu;
     struct Counts {
         size_t news = 0, mallocs = 0;
     };
@@ -93,7 +107,7 @@ inline FrameCost MeasureFrameCost(Engine& engine, GlBackend& gl, int rounds, int
     for (int r = 0; r < rounds; ++r) {
         glFinish();
         Counts a0 = count();
-        double t0 = NowSeconds();
+        double t0 = NowSeconds(), c0 = CpuSeconds();
         for (int f = 0; f < frames; ++f) {
             SDL_Event e;
             while (SDL_PollEvent(&e)) {}
@@ -103,9 +117,10 @@ inline FrameCost MeasureFrameCost(Engine& engine, GlBackend& gl, int rounds, int
         }
         glFinish();
         bare.push_back((NowSeconds() - t0) * 1000.0 / frames);
+        bareCpu.push_back((CpuSeconds() - c0) * 1000.0 / frames);
         add(bareAllocs, a0, count());
         Counts a1 = count();
-        double t1 = NowSeconds(), renderTime = 0;
+        double t1 = NowSeconds(), c1 = CpuSeconds(), renderTime = 0;
         for (int f = 0; f < frames; ++f) {
             const size_t frameStart = count().news;
             gl.PollEvents(engine.input());
@@ -122,16 +137,21 @@ inline FrameCost MeasureFrameCost(Engine& engine, GlBackend& gl, int rounds, int
         glFinish();
         add(gameAllocs, a1, count());
         game.push_back((NowSeconds() - t1) * 1000.0 / frames);
+        gameCpu.push_back((CpuSeconds() - c1) * 1000.0 / frames);
         gameRender.push_back(renderTime * 1000.0 / frames);
     }
     double n = double(rounds) * double(frames);
-    FrameCost cost{Median(bare), Median(game), Median(gameRender), {}, {}};
+    FrameCost cost{Median(bare), Median(game), Median(gameRender), Median(bareCpu), Median(gameCpu), {}, {}};
     gameAllocs.news -= inputAllocs.news;
     gameAllocs.mallocs -= inputAllocs.mallocs;
     cost.news = {double(bareAllocs.news) / n, double(gameAllocs.news) / n, double(renderAllocs.news) / n};
     cost.mallocs = {double(bareAllocs.mallocs) / n, double(gameAllocs.mallocs) / n, double(renderAllocs.mallocs) / n};
     cost.allocationsCounted = counters.news || counters.mallocs;
     cost.newsPerFrame = std::move(newsPerFrame);
+    std::vector<double> pairs;
+    for (size_t r = 0; r < bare.size() && r < game.size(); ++r)
+        if (bare[r] > 0) pairs.push_back(game[r] / bare[r]);
+    cost.pairedRatio = Median(pairs);
     return cost;
 }
 

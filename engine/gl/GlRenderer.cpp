@@ -134,7 +134,8 @@ GlRenderer::~GlRenderer() {
         glDeleteRenderbuffers(1, &t.depth);
     }
     for (Program& p : meshPrograms_) glDeleteProgram(p.id);
-    for (Program* p : {&depth_, &mask_, &color_, &blob_, &ui_, &outline_}) glDeleteProgram(p->id);
+    for (Program& p : uiPrograms_) glDeleteProgram(p.id);
+    for (Program* p : {&depth_, &mask_, &color_, &blob_, &outline_}) glDeleteProgram(p->id);
     glDeleteFramebuffers(1, &maskFbo_);
     glDeleteTextures(1, &maskTex_);
     glDeleteVertexArrays(1, &streamVao_);
@@ -144,6 +145,16 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &uiIbo_);
     glDeleteVertexArrays(1, &emptyVao_);
     glDeleteTextures(1, &whiteTex_);
+}
+
+// One program per header (its version line and defines) over the same sources, into out[0..n).
+template <size_t N>
+bool GlRenderer::LinkVariants(Program* out, const char* const (&headers)[N], const char* vs, const char* fs, const char* name) {
+    for (size_t i = 0; i < N; ++i) {
+        out[i].id = Link(vs, fs, name, headers[i]);
+        if (!out[i].id) return false;
+    }
+    return true;
 }
 
 bool GlRenderer::Init() {
@@ -156,17 +167,21 @@ bool GlRenderer::Init() {
         "#version 300 es\n#define GHOST 1\n#define UNLIT 1\n",
     };
     static_assert(std::size(kVariantHeaders) == size_t(MeshVariant::Count));
-    for (size_t i = 0; i < std::size(kVariantHeaders); ++i) {
-        meshPrograms_[i].id = Link(shaders::MeshVS, shaders::MeshFS, "mesh", kVariantHeaders[i]);
-        if (!meshPrograms_[i].id) return false;
-    }
+    if (!LinkVariants(meshPrograms_, kVariantHeaders, shaders::MeshVS, shaders::MeshFS, "mesh")) return false;
     depth_.id = Link(shaders::DepthVS, shaders::MaskFS, "depth");
     mask_.id = Link(shaders::DepthVS, shaders::MaskFS, "mask");
     color_.id = Link(shaders::ColorVS, shaders::ColorFS, "color");
     blob_.id = Link(shaders::ColorVS, shaders::BlobFS, "blob shadow");
-    ui_.id = Link(shaders::UiVS, shaders::UiFS, "ui");
+    static constexpr const char* kUiHeaders[] = {
+        "#version 300 es\n#define PLAIN 1\n",
+        "#version 300 es\n",
+        "#version 300 es\n#define TEXT 1\n",
+        "#version 300 es\n#define TEXT 1\n#define OUTLINE 1\n",
+    };
+    static_assert(std::size(kUiHeaders) == size_t(UiVariant::Count));
+    if (!LinkVariants(uiPrograms_, kUiHeaders, shaders::UiVS, shaders::UiFS, "ui")) return false;
     outline_.id = Link(shaders::FullscreenVS, shaders::OutlineFS, "outline");
-    if (!depth_.id || !mask_.id || !color_.id || !blob_.id || !ui_.id || !outline_.id) return false;
+    if (!depth_.id || !mask_.id || !color_.id || !blob_.id || !outline_.id) return false;
 
     glGenVertexArrays(1, &streamVao_);
     glGenBuffers(1, &streamVbo_);
@@ -227,7 +242,8 @@ GlRenderer::GpuMesh* GlRenderer::MeshFor(const std::shared_ptr<Mesh>& mesh) {
         g.source = mesh;
     }
     if (g.version != mesh->version()) {
-        std::vector<MeshVertex> v(mesh->positions.size());
+        thread_local std::vector<MeshVertex> v;  // kept: uploads reuse its storage
+        v.resize(mesh->positions.size());
         for (size_t i = 0; i < v.size(); ++i) {
             const Vec3& p = mesh->positions[i];
             Vec3 n = i < mesh->normals.size() ? mesh->normals[i] : Vec3(0, 1, 0);
@@ -374,11 +390,20 @@ void GlRenderer::Render(Engine& engine, int width, int height) {
     glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    if (cams.empty() || cams.back()->targetTexture) {
+    // The UI is laid out first: when an opaque part of it covers the whole screen, the cameras under it are not drawn.
+    bool uiCoversScreen = false;
+    overlay_.Clear();
+    if (ScreenOverlay* overlay = engine.TryService<ScreenOverlay>()) {
+        overlay->Build(overlay_, width, height);
+        uiCoversScreen = overlay_.CullHidden(width, height);
+    }
+    maskUnderUi_ = !overlay_.opaqueRects().empty() && !overlay_.indices.empty();
+    if (cams.empty() || cams.back()->targetTexture || uiCoversScreen) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     for (Camera* c : cams) {
+        if (!c->targetTexture && uiCoversScreen) continue;
         if (c->targetTexture) {
             GpuTarget* t = TargetFor(c->targetTexture);
             if (!t) continue;
@@ -389,7 +414,7 @@ void GlRenderer::Render(Engine& engine, int width, int height) {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
-    DrawOverlay(engine, width, height);
+    DrawOverlay(width, height);
     if (frame_ % 120 == 0) CollectGarbage();
 }
 
@@ -419,6 +444,7 @@ void GlRenderer::RenderCamera(Engine& engine, Camera& cam, GLuint fbo, const Rec
         glClear(cam.clearFlags == Camera::ClearFlags::SolidColor ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
         glDisable(GL_SCISSOR_TEST);
     }
+    if (fbo == 0 && maskUnderUi_) MaskUnderOpaqueUi({float(vx), float(vy), float(vw), float(vh)});
     CameraParams cp = cam.params();
     cp.pixelRect = {0, 0, float(vw), float(vh)};
     Mat4 viewProj = Projection::ProjectionMatrix(cp) * Projection::ViewMatrix(cp.position, cp.rotation);
@@ -521,6 +547,35 @@ void GlRenderer::RenderCamera(Engine& engine, Camera& cam, GLuint fbo, const Rec
     if (RenderSettings::Current().outline.enabled && !reg.outlines.empty()) DrawOutline(engine, cam, vp, fbo);
     DrawTranslucent(engine, cam, translucent_);
     glBindVertexArray(0);
+}
+
+void GlRenderer::MaskUnderOpaqueUi(const Rect& vp) {
+    std::vector<ColorVertex>& verts = verts_;
+    verts.clear();
+    auto ndc = [&](Vec2 p) { return Vec3((p.x - vp.x) / vp.width * 2.f - 1.f, (p.y - vp.y) / vp.height * 2.f - 1.f, -1.f); };
+    for (const Rect& r : overlay_.opaqueRects()) {
+        Rect in = r.Intersect(vp);
+        if (in.empty()) continue;
+        ColorVertex a{ndc(in.min()), {}, {}}, b{ndc({in.x, in.y + in.height}), {}, {}};
+        ColorVertex c{ndc(in.max()), {}, {}}, d{ndc({in.x + in.width, in.y}), {}, {}};
+        verts.insert(verts.end(), {a, b, c, a, c, d});
+    }
+    if (verts.empty()) return;
+    const Mat4 identity(1.f);
+    glUseProgram(mask_.id);
+    glUniformMatrix4fv(mask_.U("uViewProj"), 1, GL_FALSE, &identity[0][0]);
+    glUniformMatrix4fv(mask_.U("uModel"), 1, GL_FALSE, &identity[0][0]);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_ALWAYS);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    StreamColorVertices(verts);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(verts.size()));
+    ++stats_.drawCalls;
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthFunc(GL_LEQUAL);
 }
 
 GlRenderer::Program& GlRenderer::UseMeshProgram(MeshVariant v) {
@@ -832,32 +887,53 @@ void GlRenderer::DrawTranslucent(Engine&, Camera& cam, std::vector<Renderer*>& i
     glDisable(GL_BLEND);
 }
 
-void GlRenderer::DrawOverlay(Engine& engine, int width, int height) {
-    ScreenOverlay* overlay = engine.TryService<ScreenOverlay>();
-    if (!overlay) return;
-    overlay->Build(overlay_, width, height);
+void GlRenderer::DrawOverlay(int width, int height) {
     if (overlay_.indices.empty()) return;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
-    glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(ui_.id);
-    glUniform2f(ui_.U("uScreen"), float(width), float(height));
-    glUniform1i(ui_.U("uTex"), 0);
-    glUniform1f(ui_.U("uEdge"), Font::EdgeValue);
+    for (Program& p : uiPrograms_) {
+        glUseProgram(p.id);
+        glUniform2f(p.U("uScreen"), float(width), float(height));
+        if (&p != &uiPrograms_[size_t(UiVariant::Plain)]) glUniform1i(p.U("uTex"), 0);
+    }
+    for (UiVariant v : {UiVariant::Text, UiVariant::TextOutline}) {
+        glUseProgram(uiPrograms_[size_t(v)].id);
+        glUniform1f(uiPrograms_[size_t(v)].U("uEdge"), Font::EdgeValue);
+    }
     glBindVertexArray(uiVao_);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(overlay_.vertices.size() * sizeof(Vertex2D)), overlay_.vertices.data(), GL_STREAM_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(overlay_.indices.size() * 4), overlay_.indices.data(), GL_STREAM_DRAW);
-    GLint uMode = ui_.U("uMode"), uOutline = ui_.U("uOutlineColor"), uShift = ui_.U("uOutlineShift");
+    Program& outlined = uiPrograms_[size_t(UiVariant::TextOutline)];
+    GLint uOutline = outlined.U("uOutlineColor"), uShift = outlined.U("uOutlineShift");
+    GLuint program = 0;
+    int blending = -1;
     for (const DrawCommand2D& cmd : overlay_.commands) {
         if (cmd.indexCount == 0) continue;
-        glBindTexture(GL_TEXTURE_2D, TextureFor(cmd.texture));
-        bool sdf = cmd.mode == DrawCommand2D::Mode::DistanceField;
-        glUniform1i(uMode, sdf ? 1 : 0);
-        UniformColor(uOutline, cmd.outlineColor);
-        glUniform1f(uShift, cmd.outlineWidth * Font::DistancePerPixel);
+        UiVariant v = UiVariant::Image;
+        if (cmd.mode == DrawCommand2D::Mode::DistanceField)
+            v = cmd.outlineColor.a > 0.f ? UiVariant::TextOutline : UiVariant::Text;
+        else if (!cmd.texture)
+            v = UiVariant::Plain;
+        if (uiPrograms_[size_t(v)].id != program) {
+            program = uiPrograms_[size_t(v)].id;
+            glUseProgram(program);
+        }
+        if (v == UiVariant::TextOutline) {
+            UniformColor(uOutline, cmd.outlineColor);
+            glUniform1f(uShift, cmd.outlineWidth * Font::DistancePerPixel);
+        }
+        if (v != UiVariant::Plain) glBindTexture(GL_TEXTURE_2D, TextureFor(cmd.texture));
+        // Opaque panels go down unblended: the rasterizer then drops what they cover instead of shading it.
+        if (int blend = cmd.opaque ? 0 : 1; blend != blending) {
+            blending = blend;
+            if (blend)
+                glEnable(GL_BLEND);
+            else
+                glDisable(GL_BLEND);
+        }
         if (cmd.clip) {
             glEnable(GL_SCISSOR_TEST);
             GLint x = GLint(std::floor(cmd.clip->x)), y = GLint(std::floor(cmd.clip->y));

@@ -5,6 +5,7 @@
 #include <GLES3/gl3.h>
 
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -81,7 +82,12 @@ private:
         float distance = 30.f;
     };
 
+    template <size_t N>
+    static bool LinkVariants(Program* out, const char* const (&headers)[N], const char* vs, const char* fs, const char* name);
     void RenderCamera(Engine& engine, Camera& cam, GLuint fbo, const Rect& viewport);
+    // Marks the screen under the UI's opaque rectangles as nearest in depth, so the camera's fragments there fail
+    // the depth test before they are shaded.
+    void MaskUnderOpaqueUi(const Rect& viewport);
     // One batch of every blob shadow in view, multiplied into the ground.
     void DrawBlobShadows(Engine& engine, Camera& cam);
     void DrawMeshes(const std::vector<Renderer*>& list, bool ghost);
@@ -90,7 +96,8 @@ private:
     Program& MeshProgram(MeshVariant v) { return meshPrograms_[size_t(v)]; }
     void DrawOutline(Engine& engine, Camera& cam, const Rect& viewport, GLuint targetFbo);
     void DrawTranslucent(Engine& engine, Camera& cam, std::vector<Renderer*>& items);
-    void DrawOverlay(Engine& engine, int width, int height);
+    // Draws the UI's list, built and culled earlier in the frame.
+    void DrawOverlay(int width, int height);
     void StreamColorVertices(const std::vector<ColorVertex>& v);
     void SetCameraUniforms(Program& p, Camera& cam, const Mat4& viewProj, bool fog);
 
@@ -100,14 +107,20 @@ private:
     void CollectGarbage();
 
     Program meshPrograms_[size_t(MeshVariant::Count)];
-    Program depth_, mask_, color_, blob_, ui_, outline_;
+    // The UI's programs (see Shaders.h), one per kind of draw command.
+    enum class UiVariant { Plain, Image, Text, TextOutline, Count };
+    Program uiPrograms_[size_t(UiVariant::Count)];
+    Program depth_, mask_, color_, blob_, outline_;
     GLuint maskFbo_ = 0, maskTex_ = 0;
     int maskW_ = 0, maskH_ = 0;
     GLuint streamVao_ = 0, streamVbo_ = 0;
     GLuint uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
     GLuint emptyVao_ = 0;
     GLuint whiteTex_ = 0;
-    std::unordered_map<uint64_t, GpuMesh> meshes_;
+    // Meshes come and go as objects are made and destroyed (bullets, coins): their entries' nodes are reused from
+    // a pool, so a new mesh costs no heap allocation once the pool holds as many as were ever alive.
+    std::pmr::unsynchronized_pool_resource meshPool_;
+    std::pmr::unordered_map<uint64_t, GpuMesh> meshes_{&meshPool_};
     std::unordered_map<uint64_t, GpuTexture> textures_;
     std::unordered_map<uint64_t, GpuTarget> targets_;
     std::shared_ptr<Mesh> billboardQuad_;
@@ -131,6 +144,7 @@ private:
     Camera* camera_ = nullptr;  // the camera being drawn and its view-projection
     Mat4 viewProj_{1};
     unsigned variantsReady_ = 0;  // mesh variants whose per-camera uniforms are set
+    bool maskUnderUi_ = false;    // this frame's UI is culled and its opaque rectangles are known
     RenderStats stats_;
     int frame_ = 0;
     bool ready_ = false;

@@ -170,47 +170,61 @@ void main() {
 }
 )";
 
-// Screen-space UI: pixels to clip space; images and distance-field text, premultiplied output.
-inline constexpr const char* UiVS = R"(#version 300 es
+// Screen-space UI: pixels to clip space, premultiplied output. One program per kind of draw, since the software
+// rasterizer would run every branch of a shared one on every fragment:
+//   PLAIN    the vertex colour (untextured panels and shapes: most of the screen's area)
+//   (none)   an image: the vertex colour times the texture
+//   TEXT     distance-field text; with OUTLINE, a border of another colour around the glyphs
+inline constexpr const char* UiVS = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform vec2 uScreen;
+#ifndef PLAIN
 out vec2 vUv;
+#endif
 out vec4 vColor;
 void main() {
+#ifndef PLAIN
     vUv = aUv;
-    vColor = aColor;
+#endif
+    vColor = vec4(aColor.rgb * aColor.a, aColor.a);
     gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
-inline constexpr const char* UiFS = R"(#version 300 es
+inline constexpr const char* UiFS = R"(
 precision mediump float;
+in vec4 vColor;             // premultiplied
+#ifndef PLAIN
 in vec2 vUv;
-in vec4 vColor;
 uniform sampler2D uTex;
-uniform int uMode;          // 0 image, 1 distance-field text
+#endif
+#ifdef TEXT
 uniform float uEdge;
+#endif
+#ifdef OUTLINE
 uniform vec4 uOutlineColor;
 uniform float uOutlineShift;
+#endif
 out vec4 fragColor;
 void main() {
-    if (uMode == 0) {
-        vec4 c = vColor * texture(uTex, vUv);
-        fragColor = vec4(c.rgb * c.a, c.a);
-        return;
-    }
+#if defined(PLAIN)
+    fragColor = vColor;
+#elif !defined(TEXT)
+    vec4 t = texture(uTex, vUv);
+    fragColor = vColor * vec4(t.rgb * t.a, t.a);
+#else
     float d = texture(uTex, vUv).a;  // coverage textures carry their value in alpha
     float w = max(fwidth(d) * 0.7, 1e-3);
-    float fill = smoothstep(uEdge - w, uEdge + w, d) * vColor.a;
-    vec4 outC = vec4(0.0);
-    if (uOutlineColor.a > 0.0) {
-        float o = smoothstep(uEdge - uOutlineShift - w, uEdge - uOutlineShift + w, d) * uOutlineColor.a;
-        outC = vec4(uOutlineColor.rgb * o, o);
-    }
-    vec4 fillC = vec4(vColor.rgb * fill, fill);
-    fragColor = fillC + outC * (1.0 - fill);
+    vec4 fillC = vColor * smoothstep(uEdge - w, uEdge + w, d);
+#ifdef OUTLINE
+    float o = smoothstep(uEdge - uOutlineShift - w, uEdge - uOutlineShift + w, d) * uOutlineColor.a;
+    fragColor = fillC + vec4(uOutlineColor.rgb * o, o) * (1.0 - fillC.a);
+#else
+    fragColor = fillC;
+#endif
+#endif
 }
 )";
 

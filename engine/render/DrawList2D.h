@@ -30,6 +30,9 @@ struct DrawCommand2D {
     float outlineWidth = 0.f;          // distance-field text: outline width in atlas pixels
     uint32_t firstIndex = 0;
     uint32_t indexCount = 0;
+    // Plain-colour triangles that are all fully opaque: drawn without blending, which lets the rasterizer drop
+    // whatever lies under them instead of shading it.
+    bool opaque = false;
 };
 
 class DrawList2D {
@@ -49,8 +52,43 @@ public:
     // A convex polygon as a fan from its first vertex.
     void AddFan(std::span<const Vertex2D> polygon);
 
+    // Leaves out what later opaque rectangles hide (the software rasterizer pays for every layer of a pixel): an
+    // upright quad wholly under one goes, a large one mostly under one is cut down to the bands around it. A large
+    // plain translucent rectangle laid straight on a plain one that holds it (a panel on a scrim) takes the colour
+    // of both, and the one below is cut around it: one layer blended where there were two, the same colour but for
+    // the rounding of one blend. Quads that are turned, and other triangles, stay as they are. Returns true when
+    // one opaque rectangle covers the whole screen of that size, so nothing drawn before the list can show.
+    bool CullHidden(int screenWidth, int screenHeight);
+    // The opaque rectangles (screen pixels) the last CullHidden found: what is under them never shows.
+    const std::vector<Rect>& opaqueRects() const { return occluders_; }
+
 private:
-    DrawCommand2D& Current();
+    // The command the next triangles join: opaque plain-colour triangles and translucent ones go in commands of
+    // their own.
+    DrawCommand2D& Current(bool opaque);
+
+    // CullHidden's scratch, kept so that culling the same screens frame after frame allocates nothing.
+    struct Group {
+        uint32_t first;  // in indices
+        uint32_t count;  // 6: a quad of four vertices, 3: any other triangle
+        uint32_t command;
+        Rect box;        // screen bounds of its triangles
+    };
+    // Appends the parts of `piece` (of the upright quad with those corners) around `hole` that the first
+    // occludersAfter occluders do not hide.
+    void EmitAround(const Vertex2D* corners, const Rect& quad, const Rect& piece, const Rect& hole, uint32_t occludersAfter,
+                    int depth, float screenArea);
+    // Folds the large plain translucent quads into the plain quads they lie straight on (see CullHidden).
+    void MergeLayers(float screenArea);
+    struct Cut {
+        enum Kind : uint8_t { Keep, Drop, Bands } kind = Keep;
+        Rect hole{};  // Bands: the occluder's part of the quad
+        uint32_t occludersAfter = 0;  // occluders_ drawn after the quad: the first ones
+    };
+    std::vector<Group> groups_;
+    std::vector<Cut> cuts_;
+    std::vector<Rect> occluders_;
+    std::vector<uint32_t> culledIndices_;
 };
 
 class ScreenOverlay : public EngineService {

@@ -6,14 +6,17 @@ namespace qs {
 
 void AppendLineStrip(const std::vector<Vec3>& in, const std::vector<float>& widths, const std::vector<Color>& colors,
                      const Vec3& viewer, bool ortho, const Vec3& viewForward, std::vector<ColorVertex>& out) {
-    // Drop repeated points: they have no direction.
-    std::vector<size_t> idx;
-    idx.reserve(in.size());
+    // Drop repeated points: they have no direction. Scratch kept across calls (strips are built on the rendering
+    // thread only), so a frame's lines allocate nothing.
+    thread_local std::vector<size_t> idx;
+    thread_local std::vector<Vec3> left, right;
+    idx.clear();
     for (size_t i = 0; i < in.size(); ++i)
         if (idx.empty() || glm::length(in[i] - in[idx.back()]) > 1e-6f) idx.push_back(i);
     if (idx.size() < 2) return;
     const size_t n = idx.size();
-    std::vector<Vec3> left(n), right(n);
+    left.resize(n);
+    right.resize(n);
     Vec3 lastSide{1, 0, 0};
     for (size_t k = 0; k < n; ++k) {
         const Vec3& p = in[idx[k]];

@@ -24,7 +24,7 @@ Vec3 LineRenderer::GetPosition(int index) const {
 void LineRenderer::GetWorldPositions(std::vector<Vec3>& out) const {
     out.clear();
     if (useWorldSpace) {
-        out = positions_;
+        out.assign(positions_.begin(), positions_.end());
         return;
     }
     const Mat4& m = transform().localToWorldMatrix();
@@ -33,16 +33,19 @@ void LineRenderer::GetWorldPositions(std::vector<Vec3>& out) const {
 }
 
 void LineRenderer::BuildGeometry(const Vec3& viewer, bool ortho, const Vec3& viewForward, std::vector<ColorVertex>& out) const {
-    std::vector<Vec3> pts;
+    // Scratch kept across calls (lines are built on the rendering thread only): a frame's lines allocate nothing.
+    thread_local std::vector<Vec3> pts;
+    thread_local std::vector<float> along, widths;
+    thread_local std::vector<Color> colors;
     GetWorldPositions(pts);
     if (pts.size() < 2) return;
     // Widths and colours follow the distance along the line.
-    std::vector<float> along(pts.size(), 0.f);
+    along.assign(pts.size(), 0.f);
     for (size_t i = 1; i < pts.size(); ++i) along[i] = along[i - 1] + glm::length(pts[i] - pts[i - 1]);
     float total = along.back();
     Color tint = color();
-    std::vector<float> widths(pts.size());
-    std::vector<Color> colors(pts.size());
+    widths.resize(pts.size());
+    colors.resize(pts.size());
     for (size_t i = 0; i < pts.size(); ++i) {
         float t = total > 0 ? along[i] / total : float(i) / float(pts.size() - 1);
         widths[i] = Math::Lerp(startWidth, endWidth, t);
@@ -53,11 +56,11 @@ void LineRenderer::BuildGeometry(const Vec3& viewer, bool ortho, const Vec3& vie
 }
 
 Bounds LineRenderer::bounds() const {
-    std::vector<Vec3> pts;
-    GetWorldPositions(pts);
-    if (pts.empty()) return {transform().position(), Vec3(0)};
-    Bounds b{pts[0], Vec3(0)};
-    for (auto& p : pts) b.Encapsulate(p);
+    if (positions_.empty()) return {transform().position(), Vec3(0)};
+    const Mat4* m = useWorldSpace ? nullptr : &transform().localToWorldMatrix();
+    auto world = [&](const Vec3& p) { return m ? Vec3(*m * Vec4(p, 1.f)) : p; };
+    Bounds b{world(positions_[0]), Vec3(0)};
+    for (auto& p : positions_) b.Encapsulate(world(p));
     b.extents += Vec3(std::max(startWidth, endWidth) * 0.5f);
     return b;
 }

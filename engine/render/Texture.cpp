@@ -120,6 +120,9 @@ SpritePtr RoundedRect() {
     static SpritePtr s = [] {
         auto sp = Sprite::Create(Procedural(64, DiscCoverage, 2.f / 64.f), "RoundedRect");
         sp->border = Vec4(32.f);
+        // Its edges' middle rows and columns are 255 but for the outermost texel (254): as plain colour they
+        // differ by at most one step of alpha in the outermost pixel.
+        sp->plainBetweenCorners = true;
         return sp;
     }();
     return s;

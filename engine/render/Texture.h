@@ -73,6 +73,10 @@ struct Sprite {
     Vec2 pivot{0.5f};      // normalised within rect
     float pixelsPerUnit = 100;
     Vec4 border{0};        // left, bottom, right, top, in pixels (sliced images)
+    // Opaque white but for its corners (inside the border and along its edges): a sliced image draws only the
+    // corners from the texture and the rest in plain colour, which costs the rasterizer far less than sampling the
+    // texture over the largest part of a panel.
+    bool plainBetweenCorners = false;
     std::string name;
 
     Vec2 size() const { return rect.size(); }

@@ -74,10 +74,20 @@ void Image::Draw(DrawList2D& list, const Mat4& m, const std::optional<Rect>& cli
             const float ys[4] = {r.y, r.y + cb.y * sy, r.y + r.height - cb.w * sy, r.y + r.height};
             const float us[4] = {uv.x, uv.x + b.x / tw, uv.x + uv.width - b.z / tw, uv.x + uv.width};
             const float vs[4] = {uv.y, uv.y + b.y / th, uv.y + uv.height - b.w / th, uv.y + uv.height};
+            const bool plain = sprite->plainBetweenCorners;
             for (int j = 0; j < 3; ++j)
                 for (int i = 0; i < 3; ++i)
-                    EmitRect(list, m, {xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]},
-                             {us[i], vs[j], us[i + 1] - us[i], vs[j + 1] - vs[j]}, c);
+                    if (!plain || (i != 1 && j != 1))
+                        EmitRect(list, m, {xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]},
+                                 {us[i], vs[j], us[i + 1] - us[i], vs[j + 1] - vs[j]}, c);
+            if (plain) {
+                // The middle column whole (one large quad a layer below or above can be matched with), then the
+                // left and right edges.
+                list.SetState(nullptr, DrawCommand2D::Mode::Image, clip);
+                EmitRect(list, m, {xs[1], ys[0], xs[2] - xs[1], ys[3] - ys[0]}, {0, 0, 1, 1}, c);
+                EmitRect(list, m, {xs[0], ys[1], xs[1] - xs[0], ys[2] - ys[1]}, {0, 0, 1, 1}, c);
+                EmitRect(list, m, {xs[2], ys[1], xs[3] - xs[2], ys[2] - ys[1]}, {0, 0, 1, 1}, c);
+            }
             return;
         }
         case Type::Filled: break;

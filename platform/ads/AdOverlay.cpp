@@ -40,7 +40,7 @@ Color Mix(Color a, Color b, float t) {
 
 class Painter {
 public:
-    Painter(DrawList2D& list) : list_(list), font_(Font::Default()) {}
+    Painter(DrawList2D& list) : list_(list), font_(Font::Default()), poly_(PolyScratch()), quads_(QuadScratch()) {}
 
     void Shapes() { list_.SetState(nullptr); }
 
@@ -129,10 +129,19 @@ public:
     }
 
 private:
+    // Scratch kept across frames: the overlay is painted anew every frame and allocates nothing once warm.
+    static std::vector<Vertex2D>& PolyScratch() {
+        thread_local std::vector<Vertex2D> v;
+        return v;
+    }
+    static std::vector<TextQuad>& QuadScratch() {
+        thread_local std::vector<TextQuad> v;
+        return v;
+    }
     DrawList2D& list_;
     std::shared_ptr<Font> font_;
-    std::vector<Vertex2D> poly_;
-    std::vector<TextQuad> quads_;
+    std::vector<Vertex2D>& poly_;
+    std::vector<TextQuad>& quads_;
 };
 
 const Color White{1, 1, 1, 1};

@@ -76,12 +76,15 @@ TEST_F(UiTest, DrawingFollowsHierarchyOrderAndGroupAlpha) {
     canvas->gameObject().AddComponent<CanvasGroup>()->alpha = 0.5f;
     DrawList2D list;
     engine.Service<ScreenOverlay>().Build(list, 540, 960);
-    // Back (one quad), raw image (its own texture), the sliced image (nine quads); the clear one draws nothing.
-    ASSERT_EQ(list.indices.size(), (1 + 1 + 9) * 6u);
+    // Back (one quad), raw image (its own texture), the sliced image (its four corners from the texture, the
+    // rest of it in three plain quads); the clear one draws nothing.
+    ASSERT_EQ(list.indices.size(), (1 + 1 + 4 + 3) * 6u);
     EXPECT_EQ(list.vertices[0].color, Color(1, 0, 0, 0.5f));
     ASSERT_GE(list.commands.size(), 3u);
     EXPECT_EQ(list.commands[1].texture, raw->texture);
     EXPECT_EQ(list.commands[2].texture, sliced->sprite->texture);
+    ASSERT_EQ(list.commands.size(), 4u);
+    EXPECT_EQ(list.commands[3].texture, nullptr);
     EXPECT_NEAR(Area(list), 100.f * 100.f + 50.f * 50.f + 150.f * 50.f, 1.f);
 }
 

@@ -52,8 +52,8 @@
 
   // The address's query becomes the game's flags (?level=3&trace=screen -> --level 3 --trace screen), but only
   // the flags that choose what to play or what to print: none that names a file can come from a link.
-  var pageFlags = ['level', 'stage', 'bonus', 'scene', 'trace', 'seed', 'ab', 'autoplay', 'autoplay-still', 'ads',
-                   'consent', 'lang', 'max-pixel-ratio'];
+  var pageFlags = ['level', 'stage', 'bonus', 'scene', 'trace', 'seed', 'ab', 'autoplay', 'autoplay-still',
+                   'autoplay-human', 'ads', 'consent', 'max-pixel-ratio'];
   var args = [], refused = [];
   new URLSearchParams(location.search).forEach(function (value, key) {
     if (pageFlags.indexOf(key) < 0) {

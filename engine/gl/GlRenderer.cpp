@@ -225,7 +225,19 @@ bool GlRenderer::Init() {
 
 GlRenderer::GpuMesh* GlRenderer::MeshFor(const std::shared_ptr<Mesh>& mesh) {
     if (!mesh || mesh->indices.empty()) return nullptr;
-    GpuMesh& g = meshes_[mesh->id()];
+    auto found = meshes_.find(mesh->id());
+    if (found == meshes_.end()) {
+        if (!spareMeshNodes_.empty()) {
+            MeshMap::node_type node = std::move(spareMeshNodes_.back());
+            spareMeshNodes_.pop_back();
+            node.key() = mesh->id();
+            node.mapped() = GpuMesh{};
+            found = meshes_.insert(std::move(node)).position;
+        } else {
+            found = meshes_.emplace(mesh->id(), GpuMesh{}).first;
+        }
+    }
+    GpuMesh& g = found->second;
     if (!g.vao) {
         glGenVertexArrays(1, &g.vao);
         glGenBuffers(1, &g.vbo);
@@ -336,13 +348,16 @@ GlRenderer::GpuTarget* GlRenderer::TargetFor(const std::shared_ptr<Texture>& t) 
 }
 
 void GlRenderer::CollectGarbage() {
-    std::erase_if(meshes_, [](auto& e) {
-        if (!e.second.source.expired()) return false;
-        glDeleteVertexArrays(1, &e.second.vao);
-        glDeleteBuffers(1, &e.second.vbo);
-        glDeleteBuffers(1, &e.second.ibo);
-        return true;
-    });
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        auto next = std::next(it);
+        if (it->second.source.expired()) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteBuffers(1, &it->second.ibo);
+            spareMeshNodes_.push_back(meshes_.extract(it));
+        }
+        it = next;
+    }
     std::erase_if(textures_, [](auto& e) {
         if (!e.second.source.expired()) return false;
         glDeleteTextures(1, &e.second.tex);

@@ -5,7 +5,6 @@
 #include <GLES3/gl3.h>
 
 #include <memory>
-#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -117,10 +116,11 @@ private:
     GLuint uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
     GLuint emptyVao_ = 0;
     GLuint whiteTex_ = 0;
-    // Meshes come and go as objects are made and destroyed (bullets, coins): their entries' nodes are reused from
-    // a pool, so a new mesh costs no heap allocation once the pool holds as many as were ever alive.
-    std::pmr::unsynchronized_pool_resource meshPool_;
-    std::pmr::unordered_map<uint64_t, GpuMesh> meshes_{&meshPool_};
+    // Meshes come and go as objects are made and destroyed (bullets, coins): the nodes of gone entries are kept and
+    // reused, so a new mesh costs no heap allocation once as many were kept as were ever alive.
+    using MeshMap = std::unordered_map<uint64_t, GpuMesh>;
+    MeshMap meshes_;
+    std::vector<MeshMap::node_type> spareMeshNodes_;
     std::unordered_map<uint64_t, GpuTexture> textures_;
     std::unordered_map<uint64_t, GpuTarget> targets_;
     std::shared_ptr<Mesh> billboardQuad_;

@@ -106,7 +106,9 @@ RemoteEntries ApplyRemoteValues(const app::Options& o, const std::string& filesD
 // way, with the save flushed and exit code 0.
 volatile std::sig_atomic_t stopAsked = 0;
 
+#ifndef __EMSCRIPTEN__
 void AskToStop(int) { stopAsked = 1; }
+#endif
 
 void StopOnSignals() {
 #ifndef __EMSCRIPTEN__
@@ -163,7 +165,9 @@ public:
     StderrSilenced& operator=(const StderrSilenced&) = delete;
 
 private:
+#ifndef __EMSCRIPTEN__
     int saved_ = -1;
+#endif
 };
 
 // The window: real time capped at 60 fps (the browser's own pace on the web), the mouse or first touch as the

@@ -38,6 +38,7 @@
 #include "MallocCounter.h"
 #include "app/quickstep/UiGallery.h"
 #include "app/quickstep/bot/AutoplayBot.h"
+#include "app/quickstep/bot/PlannerPilot.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/render/RenderRegistry.h"
@@ -240,7 +241,7 @@ bool PlayStage(Session& s, int level, int stage, bool bot) {
     if (!LoadScene(s, GameScene::SceneName)) return false;
     GameController* game = GameController::Current();
     if (!game || !game->StartAt(level, stage, BonusLevelType::None)) return false;
-    if (bot) s.bot.emplace();
+    if (bot) s.bot.emplace(app::AutoplayOptions{}, std::make_unique<app::PlannerPilot>());
     return true;
 }
 

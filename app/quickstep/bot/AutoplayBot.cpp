@@ -20,31 +20,17 @@
 #include "platform/ads/DesktopMediationSdk.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerPoseController.h"
-#include "game/player/bestmove/PlayerAutoDodgeController.h"
 #include "game/services/ABTestUtil.h"
 #include "game/services/AdUtil.h"
 
 namespace qs::app {
 
 AutoplayBot::AutoplayBot(AutoplayOptions options, std::unique_ptr<DodgePilot> pilot)
-    : options_(options), pilot_(std::move(pilot)), claimRandom_(options.seed) {
-    if (!pilot_) pilot_ = std::make_unique<FollowGhostPilot>(advisor_, options_.followKeep);
-}
-
-Vec2 FollowGhostPilot::PressPoint(const DodgeView& view) {
-    // Low in the middle of the screen, under the player, where a thumb rests.
-    return Vec2(view.screenWidth * 0.5f, view.screenHeight * 0.3f);
-}
-
-float FollowGhostPilot::WantedLean(const DodgeView& view) {
-    const int safe = advisor_.Listener()->GetSafeAngle(view.lean);
-    return float(safe) + (view.lean - float(safe)) * followKeep_;
-}
+    : options_(options), pilot_(std::move(pilot)), claimRandom_(options.seed) {}
 
 AutoplayBot::~AutoplayBot() = default;
 
 void AutoplayBot::Tick(Input& input) {
-    advisor_.Listener();  // listening from the first frame, so the table is warm when the finger goes down
     PlayerController* player = GameScene::FindPlayerController();
     PlayerPoseController* pose = player ? player->poseCtrl() : nullptr;
     const bool alive = player && player->isAlive();

@@ -1,23 +1,19 @@
 #pragma once
-// The --autoplay bot: plays a stage through the same pointer input a finger gives, one decision per frame from
-// what the last frame shows. While the dodge is on it holds the finger down and drags it so the player's lean
-// follows the safe angle of its own auto-dodge table, fed by the same danger messages the best-move ghost listens
-// to; when the dodge ends it lifts the finger, and while the shoot control is up it taps.
+// The --autoplay bots: play a stage through the same pointer input a finger gives, one decision per frame from
+// what the last frame shows. While the dodge is on the finger is down and its pilot (DodgePilot) says where it
+// presses and which lean it drags to; when the dodge ends it lifts the finger, and while the shoot control is up
+// it taps.
 //
 // Between stages it goes through the screens as a player would: it presses the start area, takes the bonus
 // level, the claim, the revive and the offered items by video when videos are on (`videos`), pays coins for a
 // revive when it can (a few revives per stage at most), and otherwise takes the "No thanks" and "Lose it" ways
 // once they show. In --ads ready it closes a finished video itself.
-//
-// It reads only what a player could see: the body's lean, the danger the ghost would show, which screen and
-// controls are up. Bullets' paths ahead are never read.
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <random>
 #include <string_view>
 
-#include "app/quickstep/bot/DodgeAdvisor.h"
 #include "app/quickstep/bot/DodgePilot.h"
 #include "engine/core/Input.h"
 #include "engine/core/Object.h"
@@ -26,7 +22,6 @@ namespace qs::app {
 
 struct AutoplayOptions {
     bool lean = true;          // false: the finger stays off during the dodge (the comparison bot)
-    float followKeep = 0.8f;   // the share of the way to the safe angle left after each frame's drag
     int tapIntervalFrames = 12;
     bool videos = false;         // rewarded videos end in a reward (--ads reward or ready): take them
     bool closeFinishedVideo = false;  // --ads ready: the viewer closes the video after its end
@@ -38,22 +33,9 @@ struct AutoplayOptions {
     uint64_t seed = 1;
 };
 
-// The pilot of the plain bot: it follows the safe angle of the ghost's danger table, pressing low in the middle.
-class FollowGhostPilot final : public DodgePilot {
-public:
-    FollowGhostPilot(DodgeAdvisor& advisor, float followKeep) : advisor_(advisor), followKeep_(followKeep) {}
-    Vec2 PressPoint(const DodgeView& view) override;
-    float WantedLean(const DodgeView& view) override;
-
-private:
-    DodgeAdvisor& advisor_;
-    float followKeep_;
-};
-
 class AutoplayBot {
 public:
-    // Without a pilot the bot follows the ghost's safe angle.
-    explicit AutoplayBot(AutoplayOptions options = {}, std::unique_ptr<DodgePilot> pilot = nullptr);
+    AutoplayBot(AutoplayOptions options, std::unique_ptr<DodgePilot> pilot);
     ~AutoplayBot();
 
     // Called before each frame's step: queues this frame's pointer events from the state the last frame left.
@@ -77,7 +59,6 @@ private:
     bool ClaimAtItsMoment(Input& input, const GameObject* claim, std::string_view screen);
 
     AutoplayOptions options_;
-    DodgeAdvisor advisor_;
     std::unique_ptr<DodgePilot> pilot_;
     bool wasDodging_ = false;
     std::optional<Vec2> repressAt_;  // where the finger goes down again after a lift the pilot asked for

@@ -34,10 +34,10 @@ Vec2 HumanPilot::PressPoint(const DodgeView& view) {
     return Vec2(view.screenWidth * 0.5f, view.screenHeight * 0.3f);
 }
 
-float HumanPilot::MaxLeanRate(const DodgeView& view) const {
+float HumanPilot::MaxLeanRate(const HumanTraits& traits, const DodgeView& view) {
     const float pixelsPerDegree = std::abs(view.pixelsPerDegree);
     if (pixelsPerDegree < 1e-6f) return 0;
-    return traits_.fingerSpeed * view.screenWidth / pixelsPerDegree;
+    return traits.fingerSpeed * view.screenWidth / pixelsPerDegree;
 }
 
 float HumanPilot::SeenAgo(float ago) const {
@@ -93,8 +93,7 @@ std::unique_ptr<DodgePilot> MakeHumanPilot(uint64_t seed, HumanTraits traits) {
     auto look = [sight, traits](const DodgeView& view, bool begins) {
         sight->view = view;
         // The thumb's top speed, as degrees of lean in a frame.
-        const float pixelsPerDegree = std::max(std::abs(view.pixelsPerDegree), 1e-3f);
-        const float rate = traits.fingerSpeed * view.screenWidth / pixelsPerDegree;
+        const float rate = HumanPilot::MaxLeanRate(traits, view);
         sight->maxStep = std::max(1, int(std::lround(rate * std::max(view.dt, dodge::FrameStep))));
         if (begins) sight->planner.BeginDodge(view);
     };

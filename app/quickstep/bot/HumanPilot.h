@@ -56,7 +56,8 @@ public:
     int dangers() const { return dangers_; }      // new dangers seen since the dodge began
 
     // The fastest the lean can follow the thumb, degrees per second, for a view's screen and gain.
-    float MaxLeanRate(const DodgeView& view) const;
+    float MaxLeanRate(const DodgeView& view) const { return MaxLeanRate(traits_, view); }
+    static float MaxLeanRate(const HumanTraits& traits, const DodgeView& view);
 
 private:
     struct Seen {

@@ -120,7 +120,6 @@ void Timeline::Add(const Flight& flight, const Body& body, int id) {
     for (int frame = first; frame <= last; ++frame) {
         Vec3 at;
         if (!flight.PositionAt(float(frame) * FrameStep - flight.fireTime, at)) break;
-        if (!body.Near(at)) continue;
         const LeanMask touched = body.Touched(at);
         if (touched.none()) continue;
         if (flight.coin) {

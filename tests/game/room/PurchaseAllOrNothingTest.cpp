@@ -33,18 +33,18 @@
 #include "game/shop/ShopUI.h"
 #include "game/ui/dialogs/NewWeaponDialog.h"
 #include "game/ui/dialogs/NewWeaponDialogItem.h"
+#include "tests/game/ui/HudFixture.h"
 #include "tests/support/ScratchSaveDir.h"
 
 namespace qs {
 namespace {
 
-constexpr float Dt = 1 / 60.f;
 constexpr int32_t Wallet = 9000;
 
-class PurchaseAllOrNothingTest : public ::testing::Test {
+class PurchaseAllOrNothingTest : public test::ScreenTest {
 public:
     void SetUp() override {
-        ABTestUtil::ResetToDefaults();
+        ScreenTest::SetUp();
         RuntimeData::Instance().SetRoomInit(RoomInitializeType::None);
         engine.input().SetScreenSize(1080, 1920);
         RegisterPlayerTemplates();
@@ -54,24 +54,11 @@ public:
     }
     void TearDown() override {
         DurableFile::SetFaultHook(nullptr);
-        ABTestUtil::ResetToDefaults();
+        ScreenTest::TearDown();
     }
 
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.Step(Dt);
-    }
-    static Vec2 CentreOf(const Component& c) {
-        Vec2 corners[4];
-        c.GetComponent<RectTransform>()->GetScreenCorners(corners);
-        return (corners[0] + corners[2]) * 0.5f;
-    }
-    void Tap(const Component& c) {
-        const Vec2 at = CentreOf(c);
-        engine.input().Queue({PointerEvent::Type::Down, at});
-        engine.Step(Dt);
-        engine.input().Queue({PointerEvent::Type::Up, at});
-        engine.Step(Dt);
-    }
+    using ScreenTest::Frames;
+    void Tap(const Component& c) { ScreenTest::Tap(CentreOf(c)); }
     static RoomUiController& Ui() { return *Engine::Current().world().FindObjectOfType<RoomUiController>(); }
 
     // The save every attempt starts from, on disk, and the room opened over it.
@@ -105,9 +92,6 @@ public:
                 }
         FAIL() << "no such item in the shop";
     }
-
-    test::ScratchSaveDir saves;
-    Engine engine;
 };
 
 template <class Row>

@@ -44,7 +44,7 @@
 #include "engine/render/RenderRegistry.h"
 #include "engine/resources/Resources.h"
 #include "game/core/GameScene.h"
-#include "game/core/data/LevelData.h"
+#include "game/data/LevelData.h"
 #include "game/flow/GameController.h"
 #include "game/flow/GameFlowScene.h"
 #include "game/persistence/DataSerializer.h"

@@ -3,7 +3,7 @@
 // calls one of these once; nothing here allocates, so a steady frame stays free of heap allocations.
 //   GameSound::PlayAt(GameSound::ShotGun, muzzle->position());
 #include "engine/core/Math.h"
-#include "game/core/data/EnemyWeaponType.h"
+#include "game/data/EnemyWeaponType.h"
 
 namespace qs::GameSound {
 

@@ -6,7 +6,7 @@
 #include "game/core/HitStop.h"
 #include "game/core/StageBackgroundLoader.h"
 #include "game/core/StageController.h"
-#include "game/core/data/BackgroundMaster.h"
+#include "game/data/BackgroundMaster.h"
 #include "game/enemies/EnemyContent.h"
 #include "game/enemies/coins/EnemyDropCoinManager.h"
 #include "game/player/PlayerController.h"

@@ -4,7 +4,7 @@
 #include "game/common/LinqExtensions.h"
 #include "game/enemies/EnemyController.h"
 #include "game/meta/offer/NewEnemySkinUtil.h"
-#include "game/meta/skin/EnemySkinMaster.h"
+#include "game/skin/EnemySkinMaster.h"
 #include "game/persistence/SaveData.h"
 
 namespace qs {

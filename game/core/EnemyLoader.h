@@ -7,9 +7,9 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Template.h"
-#include "game/core/data/BonusLevelType.h"
-#include "game/core/data/LevelData.h"
-#include "game/meta/skin/SkinType.h"
+#include "game/data/BonusLevelType.h"
+#include "game/data/LevelData.h"
+#include "game/skin/SkinType.h"
 
 namespace qs {
 

@@ -15,7 +15,7 @@
 #include "game/core/CameraShake.h"
 #include "game/enemies/EnemySkinController.h"
 #include "game/meta/character/CharacterTemplates.h"
-#include "game/meta/skin/SkinLoader.h"
+#include "game/skin/SkinLoader.h"
 #include "game/enemies/coins/EnemyDropCoinManager.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerHelmetController.h"

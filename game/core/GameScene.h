@@ -13,7 +13,7 @@
 #include <string>
 
 #include "engine/core/Object.h"
-#include "game/core/data/ArenaCamera.h"
+#include "game/data/ArenaCamera.h"
 
 namespace qs {
 

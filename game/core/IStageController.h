@@ -4,8 +4,8 @@
 // implementation; tests drive the game flow with a scripted one.
 #include "engine/async/Task.h"
 #include "engine/rx/Observable.h"
-#include "game/core/data/BonusLevelType.h"
-#include "game/core/data/LevelData.h"
+#include "game/data/BonusLevelType.h"
+#include "game/data/LevelData.h"
 
 namespace qs {
 

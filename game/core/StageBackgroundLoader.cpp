@@ -9,7 +9,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
-#include "game/core/data/StageBackgroundMeshes.h"
+#include "game/data/StageBackgroundMeshes.h"
 
 namespace qs {
 

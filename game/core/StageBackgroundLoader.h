@@ -4,7 +4,7 @@
 // they are), the main camera's clear colour and the scene fog in the scheme's two further colours.
 #include "engine/core/Object.h"
 #include "engine/render/Material.h"
-#include "game/core/data/BackgroundMaster.h"
+#include "game/data/BackgroundMaster.h"
 
 namespace qs {
 

@@ -18,8 +18,8 @@
 #include "engine/core/Object.h"
 #include "engine/rx/Rx.h"
 #include "game/core/IStageController.h"
-#include "game/core/data/BonusLevelType.h"
-#include "game/core/data/LevelData.h"
+#include "game/data/BonusLevelType.h"
+#include "game/data/LevelData.h"
 
 namespace qs {
 

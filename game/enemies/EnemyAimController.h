@@ -5,7 +5,7 @@
 
 #include "engine/async/Async.h"
 #include "engine/core/Template.h"
-#include "game/core/data/LevelData.h"
+#include "game/data/LevelData.h"
 #include "game/enemies/TrajectoryController.h"
 
 namespace qs {

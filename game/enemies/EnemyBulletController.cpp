@@ -5,7 +5,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "game/audio/GameSound.h"
-#include "game/core/data/GameSettings.h"
+#include "game/data/GameSettings.h"
 #include "game/enemies/TrajectoryUtil.h"
 
 namespace qs {

@@ -12,7 +12,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/resources/Resources.h"
 #include "game/common/TagName.h"
-#include "game/core/data/StageBackgroundMeshes.h"
+#include "game/data/StageBackgroundMeshes.h"
 #include "game/enemies/EnemyAimController.h"
 #include "game/enemies/EnemyBulletController.h"
 #include "game/enemies/EnemyBulletTrail.h"
@@ -21,7 +21,7 @@
 #include "game/enemies/EnemyWeaponController.h"
 #include "game/enemies/EnemyWeaponLoader.h"
 #include "game/enemies/EnemyWeaponMaster.h"
-#include "game/meta/skin/SkinLoader.h"
+#include "game/skin/SkinLoader.h"
 
 namespace qs {
 

@@ -14,8 +14,8 @@
 #include "game/enemies/EnemySkinController.h"
 #include "game/enemies/EnemyWeaponController.h"
 #include "game/enemies/EnemyWeaponLoader.h"
-#include "game/meta/skin/EnemySkinMaster.h"
-#include "game/meta/skin/SkinLoader.h"
+#include "game/skin/EnemySkinMaster.h"
+#include "game/skin/SkinLoader.h"
 #include "game/persistence/SaveData.h"
 
 namespace qs {

@@ -9,8 +9,8 @@
 #include "engine/async/Async.h"
 #include "engine/rx/Subject.h"
 #include "game/common/BulletTarget.h"
-#include "game/core/data/LevelData.h"
-#include "game/meta/skin/SkinType.h"
+#include "game/data/LevelData.h"
+#include "game/skin/SkinType.h"
 
 namespace qs {
 

@@ -7,7 +7,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/tween/Tween.h"
 #include "game/common/AnimatorExtensions.h"
-#include "game/core/data/GameSettings.h"
+#include "game/data/GameSettings.h"
 #include "game/enemies/EnemyAnimation.h"
 
 namespace qs {

@@ -7,7 +7,7 @@
 #include "game/common/BulletTarget.h"
 #include "game/common/ICoinBullet.h"
 #include "game/common/TagName.h"
-#include "game/core/data/GameSettings.h"
+#include "game/data/GameSettings.h"
 #include "game/enemies/EnemyAnimation.h"
 #include "game/enemies/EnemyBulletController.h"
 #include "game/enemies/TrajectoryUtil.h"

@@ -4,7 +4,7 @@
 #include "engine/async/Async.h"
 #include "engine/core/Template.h"
 #include "engine/rx/Subject.h"
-#include "game/core/data/LevelData.h"
+#include "game/data/LevelData.h"
 
 namespace qs {
 

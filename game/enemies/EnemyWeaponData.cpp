@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "game/core/data/EnemyWeaponType.h"
+#include "game/data/EnemyWeaponType.h"
 
 namespace qs {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Puts an enemy's weapon into its hand.
-#include "game/core/data/EnemyWeaponType.h"
+#include "game/data/EnemyWeaponType.h"
 #include "game/enemies/EnemyWeaponController.h"
 
 namespace qs {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/Template.h"
-#include "game/core/data/EnemyWeaponType.h"
+#include "game/data/EnemyWeaponType.h"
 
 namespace qs {
 

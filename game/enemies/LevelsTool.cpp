@@ -10,8 +10,8 @@
 #include <sstream>
 
 #include "engine/resources/Resources.h"
-#include "game/core/data/GameSettings.h"
-#include "game/core/data/LevelData.h"
+#include "game/data/GameSettings.h"
+#include "game/data/LevelData.h"
 #include "game/enemies/TrajectoryUtil.h"
 #include "game/enemies/dodge/StageSolver.h"
 

@@ -18,7 +18,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/resources/JsonReader.h"
-#include "game/core/data/ArenaCamera.h"
+#include "game/data/ArenaCamera.h"
 #include "game/enemies/dodge/StageSolver.h"
 
 namespace qs {

@@ -11,7 +11,7 @@
 #include "game/audio/GameSound.h"
 #include "game/common/EventSystemManager.h"
 #include "game/core/IStageController.h"
-#include "game/core/data/GameSettings.h"
+#include "game/data/GameSettings.h"
 #include "game/meta/offer/NewEnemySkinUtil.h"
 #include "game/meta/offer/NewWeaponUtil.h"
 #include "game/persistence/SaveData.h"

@@ -5,7 +5,7 @@
 #include "game/app/QSASceneManager.h"
 #include "game/core/GameScene.h"
 #include "game/core/StageController.h"
-#include "game/core/data/LevelData.h"
+#include "game/data/LevelData.h"
 #include "game/enemies/coins/EnemyDropCoinManager.h"
 #include "game/flow/GameController.h"
 #include "game/ui/CoinUI.h"

@@ -8,8 +8,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/PersistentStorage.h"
 #include "engine/core/Random.h"
-#include "game/meta/skin/EnemySkinMaster.h"
-#include "game/meta/skin/PlayerSkinMaster.h"
+#include "game/skin/EnemySkinMaster.h"
+#include "game/skin/PlayerSkinMaster.h"
 #include "game/persistence/DataSerializer.h"
 #include "game/persistence/SaveEnum.h"
 

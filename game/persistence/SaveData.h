@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "game/common/PlayerWeaponType.h"
-#include "game/meta/skin/SkinType.h"
+#include "game/skin/SkinType.h"
 #include "game/persistence/SaveRecords.h"
 #include "game/persistence/SaveValue.h"
 

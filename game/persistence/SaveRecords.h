@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "game/common/PlayerWeaponType.h"
-#include "game/meta/skin/SkinType.h"
+#include "game/skin/SkinType.h"
 #include "game/persistence/SaveValue.h"
 
 namespace qs {

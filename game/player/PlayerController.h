@@ -20,7 +20,7 @@
 #include "engine/rx/Rx.h"
 #include "game/common/BulletTarget.h"
 #include "game/common/PlayerWeaponType.h"
-#include "game/meta/skin/SkinType.h"
+#include "game/skin/SkinType.h"
 
 namespace qs {
 

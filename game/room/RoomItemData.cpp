@@ -10,7 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/resources/Resources.h"
-#include "game/core/data/StageBackgroundMeshes.h"
+#include "game/data/StageBackgroundMeshes.h"
 #include "game/room/RoomArt.h"
 #include "game/room/RoomItem.h"
 

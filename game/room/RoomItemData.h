@@ -11,7 +11,7 @@
 #include "engine/core/Template.h"
 #include "engine/render/Texture.h"
 #include "engine/resources/JsonReader.h"
-#include "game/core/data/PrimitivePart.h"
+#include "game/data/PrimitivePart.h"
 
 namespace qs {
 

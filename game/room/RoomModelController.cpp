@@ -3,8 +3,8 @@
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/rx/Rx.h"
-#include "game/meta/skin/PlayerSkinMaster.h"
-#include "game/meta/skin/SkinLoader.h"
+#include "game/skin/PlayerSkinMaster.h"
+#include "game/skin/SkinLoader.h"
 #include "game/persistence/SaveData.h"
 #include "game/player/PlayerPoseController.h"
 

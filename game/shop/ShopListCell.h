@@ -10,7 +10,7 @@
 #include "engine/core/Ref.h"
 #include "engine/rx/Rx.h"
 #include "engine/ui/Graphic.h"
-#include "game/meta/skin/SkinData.h"
+#include "game/skin/SkinData.h"
 #include "game/meta/weapon/PlayerWeaponData.h"
 
 namespace qs {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "game/common/LinqExtensions.h"
-#include "game/meta/skin/EnemySkinMaster.h"
-#include "game/meta/skin/PlayerSkinMaster.h"
+#include "game/skin/EnemySkinMaster.h"
+#include "game/skin/PlayerSkinMaster.h"
 #include "game/meta/weapon/PlayerWeaponMaster.h"
 #include "game/shop/ShopArt.h"
 #include "game/shop/ShopListCell.h"

@@ -7,7 +7,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Template.h"
-#include "game/meta/skin/SkinData.h"
+#include "game/skin/SkinData.h"
 #include "game/meta/weapon/PlayerWeaponData.h"
 #include "game/shop/PageScrollRect.h"
 #include "game/shop/ShopListIndicator.h"

@@ -8,7 +8,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/PointerEvents.h"
 #include "game/audio/GameSound.h"
-#include "game/core/data/GameSettings.h"
+#include "game/data/GameSettings.h"
 #include "game/persistence/SaveData.h"
 #include "game/services/ABTestUtil.h"
 #include "game/ui/Icons.h"

@@ -12,7 +12,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Widgets.h"
 #include "game/app/RoomInitializeType.h"
-#include "game/core/data/BonusLevelType.h"
+#include "game/data/BonusLevelType.h"
 
 namespace qs {
 

@@ -5,7 +5,7 @@
 
 #include "engine/tween/Tween.h"
 #include "game/common/ObjectExtensions.h"
-#include "game/core/data/GameSettings.h"
+#include "game/data/GameSettings.h"
 #include "game/meta/offer/NewWeaponUtil.h"
 #include "game/ui/Icons.h"
 #include "game/ui/Theme.h"

@@ -11,8 +11,8 @@
 #include "engine/core/Ref.h"
 #include "engine/rx/Rx.h"
 #include "engine/ui/Widgets.h"
-#include "game/core/data/BonusLevelType.h"
-#include "game/meta/skin/SkinType.h"
+#include "game/data/BonusLevelType.h"
+#include "game/skin/SkinType.h"
 
 namespace qs {
 

@@ -5,7 +5,7 @@
 
 #include "engine/render/Camera.h"
 #include "game/core/GameScene.h"
-#include "game/core/data/GameSettings.h"
+#include "game/data/GameSettings.h"
 #include "game/flow/GameController.h"
 #include "game/persistence/SaveData.h"
 #include "game/ui/ClearUI.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/core/data/KeptAsset.h"
+#include "game/data/KeptAsset.h"
 
 namespace qs {
 

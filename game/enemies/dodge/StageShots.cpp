@@ -4,8 +4,8 @@
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/resources/Resources.h"
-#include "game/core/data/GameSettings.h"
-#include "game/core/data/LevelData.h"
+#include "game/data/GameSettings.h"
+#include "game/data/LevelData.h"
 #include "game/enemies/EnemyAnimation.h"
 #include "game/enemies/EnemyWeaponData.h"
 #include "game/enemies/TrajectoryUtil.h"

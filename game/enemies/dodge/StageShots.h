@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/data/LevelData.h"
+#include "game/data/LevelData.h"
 #include "game/enemies/dodge/DodgeModel.h"
 
 namespace qs::dodge {

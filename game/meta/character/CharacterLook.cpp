@@ -6,7 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
-#include "game/meta/skin/SkinType.h"
+#include "game/skin/SkinType.h"
 
 namespace qs {
 

@@ -4,7 +4,7 @@
 #include "game/meta/character/CharacterAnimation.h"
 #include "game/meta/character/CharacterLook.h"
 #include "game/meta/character/CharacterProportions.h"
-#include "game/meta/skin/SkinType.h"
+#include "game/skin/SkinType.h"
 
 namespace qs {
 

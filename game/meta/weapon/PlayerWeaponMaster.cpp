@@ -1,6 +1,6 @@
 #include "game/meta/weapon/PlayerWeaponMaster.h"
 
-#include "game/core/data/KeptAsset.h"
+#include "game/data/KeptAsset.h"
 
 namespace qs {
 

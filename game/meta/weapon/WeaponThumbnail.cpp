@@ -9,7 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
-#include "game/core/data/StageBackgroundMeshes.h"
+#include "game/data/StageBackgroundMeshes.h"
 #include "game/meta/picture/ModelPicture.h"
 #include "game/meta/weapon/PlayerWeaponMaster.h"
 

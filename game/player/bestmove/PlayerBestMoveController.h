@@ -8,7 +8,7 @@
 #include "engine/core/Object.h"
 #include "engine/render/Material.h"
 #include "engine/tween/Tween.h"
-#include "game/meta/skin/SkinType.h"
+#include "game/skin/SkinType.h"
 
 namespace qs {
 

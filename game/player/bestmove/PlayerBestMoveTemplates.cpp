@@ -2,7 +2,7 @@
 
 #include "engine/core/Template.h"
 #include "engine/render/Material.h"
-#include "game/meta/skin/SkinLoader.h"
+#include "game/skin/SkinLoader.h"
 #include "game/player/bestmove/PlayerAutoDodgeController.h"
 #include "game/player/bestmove/PlayerBestMoveController.h"
 

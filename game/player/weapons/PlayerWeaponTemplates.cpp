@@ -7,7 +7,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "game/common/TagName.h"
-#include "game/core/data/StageBackgroundMeshes.h"
+#include "game/data/StageBackgroundMeshes.h"
 #include "game/meta/weapon/PlayerWeaponMaster.h"
 #include "game/player/weapons/IKParticleEmitter.h"
 #include "game/player/weapons/ParticleEffect.h"

@@ -10,7 +10,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Widgets.h"
-#include "game/meta/skin/SkinType.h"
+#include "game/skin/SkinType.h"
 #include "game/ui/dialogs/DialogParts.h"
 
 namespace qs {

@@ -6,8 +6,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Template.h"
 #include "game/common/ObjectExtensions.h"
-#include "game/meta/skin/EnemySkinMaster.h"
-#include "game/meta/skin/PlayerSkinMaster.h"
+#include "game/skin/EnemySkinMaster.h"
+#include "game/skin/PlayerSkinMaster.h"
 #include "game/player/PlayerPoseController.h"
 
 namespace qs {

@@ -5,7 +5,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
-#include "game/meta/skin/SkinType.h"
+#include "game/skin/SkinType.h"
 
 namespace qs {
 

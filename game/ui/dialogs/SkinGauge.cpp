@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "game/meta/character/CharacterThumbnail.h"
-#include "game/meta/skin/PlayerSkinMaster.h"
+#include "game/skin/PlayerSkinMaster.h"
 #include "game/persistence/SaveData.h"
 #include "game/ui/Theme.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "engine/resources/Resources.h"
-#include "game/core/data/BackgroundMaster.h"
-#include "game/core/data/GameSettings.h"
+#include "game/data/BackgroundMaster.h"
+#include "game/data/GameSettings.h"
 
 namespace qs {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "engine/core/Log.h"
-#include "game/core/data/LevelData.h"
+#include "game/data/LevelData.h"
 #include "game/services/ABTestUtil.h"
 #include "tests/game/core/ContentFixture.h"
 

@@ -3,8 +3,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Template.h"
-#include "game/core/data/BackgroundMaster.h"
-#include "game/core/data/GameSettings.h"
+#include "game/data/BackgroundMaster.h"
+#include "game/data/GameSettings.h"
 #include "tests/game/core/ContentFixture.h"
 
 namespace qs {

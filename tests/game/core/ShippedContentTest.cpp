@@ -6,9 +6,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
-#include "game/core/data/BackgroundMaster.h"
-#include "game/core/data/GameSettings.h"
-#include "game/core/data/LevelData.h"
+#include "game/data/BackgroundMaster.h"
+#include "game/data/GameSettings.h"
+#include "game/data/LevelData.h"
 #include "game/services/ABTestUtil.h"
 
 namespace qs {

@@ -4,7 +4,7 @@
 #include "game/enemies/EnemyBulletController.h"
 #include "game/enemies/EnemyMoveController.h"
 #include "game/enemies/EnemyWeaponController.h"
-#include "game/meta/skin/SkinLoader.h"
+#include "game/skin/SkinLoader.h"
 #include "tests/game/enemies/EnemyTestWorld.h"
 
 namespace qs::test {

@@ -12,14 +12,14 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Template.h"
 #include "game/common/BulletTarget.h"
-#include "game/core/data/GameSettings.h"
+#include "game/data/GameSettings.h"
 #include "game/enemies/EnemyContent.h"
 #include "game/enemies/EnemyController.h"
 #include "engine/render/BlobShadow.h"
 #include "game/enemies/EnemySkinController.h"
 #include "game/enemies/EnemyWeaponMaster.h"
 #include "game/meta/character/CharacterRig.h"
-#include "game/meta/skin/EnemySkinMaster.h"
+#include "game/skin/EnemySkinMaster.h"
 
 namespace qs::test {
 

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
-#include "game/core/data/LevelData.h"
+#include "game/data/LevelData.h"
 #include "game/enemies/LevelsTool.h"
 #include "tests/game/core/ContentFixture.h"
 

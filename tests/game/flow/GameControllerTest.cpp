@@ -21,7 +21,7 @@
 #include "game/app/RuntimeData.h"
 #include "game/common/EventSystemManager.h"
 #include "game/core/IStageController.h"
-#include "game/core/data/GameSettings.h"
+#include "game/data/GameSettings.h"
 #include "game/flow/GameController.h"
 #include "game/flow/GameFlowScene.h"
 #include "game/meta/weapon/PlayerWeaponMaster.h"

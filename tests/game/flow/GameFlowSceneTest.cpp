@@ -12,7 +12,7 @@
 #include "engine/ui/PointerEvents.h"
 #include "game/core/GameScene.h"
 #include "game/core/StageController.h"
-#include "game/core/data/LevelData.h"
+#include "game/data/LevelData.h"
 #include "game/enemies/EnemyController.h"
 #include "game/flow/GameController.h"
 #include "game/flow/GameFlowScene.h"

@@ -13,7 +13,7 @@
 #include "game/meta/character/CharacterProportions.h"
 #include "game/meta/character/CharacterRig.h"
 #include "game/meta/character/CharacterTemplates.h"
-#include "game/meta/skin/SkinType.h"
+#include "game/skin/SkinType.h"
 
 using namespace qs;
 

@@ -16,7 +16,7 @@
 #include "game/meta/character/CharacterLook.h"
 #include "game/meta/character/CharacterRig.h"
 #include "game/meta/character/CharacterTemplates.h"
-#include "game/meta/skin/SkinType.h"
+#include "game/skin/SkinType.h"
 
 using namespace qs;
 

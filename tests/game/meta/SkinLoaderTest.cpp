@@ -4,7 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Template.h"
-#include "game/meta/skin/SkinLoader.h"
+#include "game/skin/SkinLoader.h"
 
 using namespace qs;
 

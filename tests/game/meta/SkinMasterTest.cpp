@@ -8,8 +8,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
-#include "game/meta/skin/EnemySkinMaster.h"
-#include "game/meta/skin/PlayerSkinMaster.h"
+#include "game/skin/EnemySkinMaster.h"
+#include "game/skin/PlayerSkinMaster.h"
 
 using namespace qs;
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "game/meta/skin/EnemySkinMaster.h"
-#include "game/meta/skin/PlayerSkinMaster.h"
+#include "game/skin/EnemySkinMaster.h"
+#include "game/skin/PlayerSkinMaster.h"
 #include "game/meta/weapon/PlayerWeaponMaster.h"
 #include "tests/game/shop/ShopFixture.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/resources/Preferences.h"
-#include "game/meta/skin/PlayerSkinMaster.h"
+#include "game/skin/PlayerSkinMaster.h"
 #include "game/meta/weapon/PlayerWeaponMaster.h"
 #include "game/persistence/SaveData.h"
 #include "game/persistence/SaveRecords.h"

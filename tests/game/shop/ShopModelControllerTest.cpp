@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/render/Renderer.h"
-#include "game/meta/skin/EnemySkinMaster.h"
+#include "game/skin/EnemySkinMaster.h"
 #include "game/enemies/EnemySkinController.h"
 #include "game/persistence/SaveData.h"
 #include "game/player/PlayerPoseController.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/data/GameSettings.h"
+#include "game/data/GameSettings.h"
 #include "game/persistence/SaveData.h"
 #include "game/services/ABTestUtil.h"
 #include "tests/game/ui/HudFixture.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/anim/Animator.h"
-#include "game/core/data/GameSettings.h"
+#include "game/data/GameSettings.h"
 #include "game/persistence/SaveData.h"
 #include "game/services/ABTestUtil.h"
 #include "game/ui/CoinUI.h"

@@ -7,8 +7,8 @@
 
 #include "engine/core/Template.h"
 #include "game/meta/character/CharacterTemplates.h"
-#include "game/meta/skin/EnemySkinMaster.h"
-#include "game/meta/skin/PlayerSkinMaster.h"
+#include "game/skin/EnemySkinMaster.h"
+#include "game/skin/PlayerSkinMaster.h"
 #include "game/meta/weapon/PlayerWeaponMaster.h"
 #include "game/player/PlayerPoseController.h"
 #include "game/player/weapons/PlayerWeaponTemplates.h"

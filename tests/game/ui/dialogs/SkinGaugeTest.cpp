@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "game/meta/character/CharacterThumbnail.h"
-#include "game/meta/skin/PlayerSkinMaster.h"
+#include "game/skin/PlayerSkinMaster.h"
 #include "game/persistence/SaveData.h"
 #include "game/persistence/SaveRecords.h"
 #include "tests/game/ui/HudFixture.h"

@@ -2,7 +2,7 @@
 // The unit solids that set pieces (and other prop models) are put together from: each fitted in the unit cube
 // centred on its origin, flat-shaded and white, so a part's scale is its size and its renderer's tint its colour.
 #include "engine/render/Mesh.h"
-#include "game/core/data/BackgroundMaster.h"
+#include "game/data/BackgroundMaster.h"
 
 namespace qs::StageBackgroundMeshes {
 

@@ -1,7 +1,7 @@
-#include "game/core/data/BackgroundMaster.h"
+#include "game/data/BackgroundMaster.h"
 
 #include "engine/core/Log.h"
-#include "game/core/data/KeptAsset.h"
+#include "game/data/KeptAsset.h"
 
 namespace qs {
 

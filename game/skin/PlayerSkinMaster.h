@@ -1,6 +1,6 @@
 #pragma once
 // The player's skin catalogue, asset "PlayerSkinMaster".
-#include "game/meta/skin/SkinMaster.h"
+#include "game/skin/SkinMaster.h"
 
 namespace qs {
 

@@ -9,8 +9,8 @@
 
 #include "engine/core/Math.h"
 #include "engine/resources/JsonReader.h"
-#include "game/core/data/BackgroundMaster.h"
-#include "game/core/data/EnemyWeaponType.h"
+#include "game/data/BackgroundMaster.h"
+#include "game/data/EnemyWeaponType.h"
 
 namespace qs {
 

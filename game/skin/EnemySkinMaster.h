@@ -1,6 +1,6 @@
 #pragma once
 // The enemies' skin catalogue, asset "EnemySkinMaster".
-#include "game/meta/skin/SkinMaster.h"
+#include "game/skin/SkinMaster.h"
 
 namespace qs {
 

@@ -1,4 +1,4 @@
-#include "game/meta/skin/SkinLoader.h"
+#include "game/skin/SkinLoader.h"
 
 #include <string>
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/resources/JsonReader.h"
-#include "game/meta/skin/SkinData.h"
+#include "game/skin/SkinData.h"
 
 namespace qs {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/resources/JsonReader.h"
-#include "game/meta/skin/SkinType.h"
+#include "game/skin/SkinType.h"
 
 namespace qs {
 

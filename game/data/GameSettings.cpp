@@ -1,8 +1,8 @@
-#include "game/core/data/GameSettings.h"
+#include "game/data/GameSettings.h"
 
 #include <sstream>
 
-#include "game/core/data/KeptAsset.h"
+#include "game/data/KeptAsset.h"
 
 namespace qs {
 

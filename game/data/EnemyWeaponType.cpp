@@ -1,4 +1,4 @@
-#include "game/core/data/EnemyWeaponType.h"
+#include "game/data/EnemyWeaponType.h"
 
 namespace qs {
 

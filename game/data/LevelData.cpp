@@ -1,4 +1,4 @@
-#include "game/core/data/LevelData.h"
+#include "game/data/LevelData.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
-#include "game/core/data/GameSettings.h"
+#include "game/data/GameSettings.h"
 #include "game/services/ABTestUtil.h"
 
 namespace qs {

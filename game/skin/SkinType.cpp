@@ -1,4 +1,4 @@
-#include "game/meta/skin/SkinType.h"
+#include "game/skin/SkinType.h"
 
 namespace qs::SkinTypeExtensions {
 

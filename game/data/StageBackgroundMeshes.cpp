@@ -1,4 +1,4 @@
-#include "game/core/data/StageBackgroundMeshes.h"
+#include "game/data/StageBackgroundMeshes.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "game/meta/skin/SkinMaster.h"
+#include "game/skin/SkinMaster.h"
 
 #include "engine/resources/Resources.h"
 

@@ -10,7 +10,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Template.h"
 #include "engine/resources/JsonReader.h"
-#include "game/core/data/PrimitivePart.h"
+#include "game/data/PrimitivePart.h"
 
 namespace qs {
 

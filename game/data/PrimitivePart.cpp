@@ -1,4 +1,4 @@
-#include "game/core/data/PrimitivePart.h"
+#include "game/data/PrimitivePart.h"
 
 namespace qs {
 

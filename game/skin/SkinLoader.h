@@ -1,7 +1,7 @@
 #pragma once
 // Swaps a character's model for a catalogue skin's model, made as a child of the loader's object.
 #include "engine/core/Object.h"
-#include "game/meta/skin/SkinData.h"
+#include "game/skin/SkinData.h"
 
 namespace qs {
 

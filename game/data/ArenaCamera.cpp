@@ -1,4 +1,4 @@
-#include "game/core/data/ArenaCamera.h"
+#include "game/data/ArenaCamera.h"
 
 namespace qs::ArenaCamera {
 

@@ -1,1 +1,1 @@
-list(APPEND QS_TEST_DEPS game_core platform_ads platform_analytics)
+list(APPEND QS_TEST_DEPS game_core platform_ads)

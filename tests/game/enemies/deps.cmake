@@ -1,0 +1,2 @@
+# The coin drop flies its coins to the HUD's coin counter.
+list(APPEND QS_TEST_DEPS game_ui)

@@ -58,9 +58,11 @@ class Target:
             folder = os.path.commonpath(sorted(self.sources)).replace(os.sep, "/")
             if os.path.isfile(os.path.join(root, folder)):
                 folder = os.path.dirname(folder)
-            if os.path.isfile(os.path.join(root, folder, "CMakeLists.txt")):
-                return join(folder, "CMakeLists.txt")
-            if inside(folder, "tests"):
+            for name in ("deps.cmake", "CMakeLists.txt"):
+                if os.path.isfile(os.path.join(root, folder, name)):
+                    return join(folder, name)
+            if self.dir == "tests" and folder != "tests":
+                # tests/CMakeLists.txt makes one test per module folder, which adds to it in a deps.cmake.
                 return join(folder, "deps.cmake")
         return join(self.dir, "CMakeLists.txt")
 
@@ -199,10 +201,19 @@ class Checker:
             # dependencies bring along.
             declared = set(target.deps) if is_module else self.closure(target) | {m.name for m in borrowed}
             where = target.where(self.root)
+            # One line per missing dependency: its first include, and where the others are.
+            missing = {}
             for path, number, include, module in uses:
                 if module.name not in declared:
-                    self.report(target, f"{path}:{number}: #include {include}: undeclared dependency on "
-                                        f"{module.name} (add it to {where}, or stop including it)")
+                    missing.setdefault(module.name, []).append((path, number, include))
+            for name, places in missing.items():
+                path, number, include = places[0]
+                others = [f"{p}:{n}" for p, n, _ in places[1:]]
+                also = ""
+                if others:
+                    also = "; also " + ", ".join(others[:3]) + (f" and {len(others) - 3} more" if len(others) > 3 else "")
+                self.report(target, f"{path}:{number}: #include {include}: undeclared dependency on {name} "
+                                    f"(add it to {where}, or stop including it{also})")
             used = {module.name for _, _, _, module in uses}
             for dep in target.deps:
                 if dep in self.modules and dep not in used and dep != target.name:

@@ -54,15 +54,12 @@ class Target:
         """The file in which this target's dependencies are declared, for the messages."""
         if self.module_dir is not None:
             return join(self.module_dir, "CMakeLists.txt")
-        if self.sources:
+        if self.dir == "tests" and self.sources:
+            # tests/CMakeLists.txt makes one test per module folder, which adds to it in a deps.cmake.
             folder = os.path.commonpath(sorted(self.sources)).replace(os.sep, "/")
             if os.path.isfile(os.path.join(root, folder)):
                 folder = os.path.dirname(folder)
-            for name in ("deps.cmake", "CMakeLists.txt"):
-                if os.path.isfile(os.path.join(root, folder, name)):
-                    return join(folder, name)
-            if self.dir == "tests" and folder != "tests":
-                # tests/CMakeLists.txt makes one test per module folder, which adds to it in a deps.cmake.
+            if folder != "tests":
                 return join(folder, "deps.cmake")
         return join(self.dir, "CMakeLists.txt")
 

@@ -8,14 +8,15 @@ benchmarks), it reports, one line each:
   - undeclared: an include of another module's file whose module is not a direct, declared dependency. A
     dependency reached through another one does not count: a module names what it uses itself, so removing a
     dependency somewhere below never breaks a module above it.
-  - unused: a declared dependency on one of our modules of which no file includes anything. Outside libraries
-    (qs_dep_*, OpenSSL, GoogleTest, ...) are not judged.
+  - unused: a declared dependency on one of our modules of which no file of the target includes anything.
+    Outside libraries (qs_dep_*, OpenSSL, GoogleTest, ...) are not judged.
   - layer: a module depending on a layer above its own (engine < platform < game < app).
   - nested: a module folder inside another module's folder.
   - cycle: modules that depend on each other, around a loop.
-A program's files are its sources and the headers they include that no module owns (tests/support, the
-benchmarks' helpers); a module's are every source and header of its folder that this configuration builds.
-Includes are read as written, whatever #if is around them.
+A program may include what the modules it links bring along. Its files are its sources and the headers they
+include that no module owns (tests/support, the benchmarks' helpers); a module's are the sources this
+configuration builds and every header of its folder. Includes are read as written, whatever #if is around them;
+run the check on each configuration (./test does it for the native, web and playable builds).
 
 Usage: scripts/check_modules.py [--build DIR] [--source DIR]   (exit 1 on any problem)
 """
@@ -35,7 +36,6 @@ LAYERS = {"engine": {"engine"}, "platform": {"engine", "platform"}, "game": {"en
 class Target:
     def __init__(self, entry, root):
         self.name = entry["name"]
-        self.type = entry["type"]
         self.dir = rel(entry["dir"], root)
         self.module_dir = rel(entry["module_dir"], root) if "module_dir" in entry else None
         self.deps = []

@@ -15,14 +15,14 @@ _spec = importlib.util.spec_from_file_location("check_modules", os.path.join(ROO
 check_modules = importlib.util.module_from_spec(_spec)
 _spec.loader.exec_module(check_modules)
 
-# Two engine modules, a game module with a conditional dependency, one above it, an outside library nobody
-# includes, and a test program reaching the engine through the module it links and a helper header of its own.
+# Two engine modules, a game module whose dependency comes through a variable, one above it, an outside library
+# nobody includes, and a test program reaching the engine through the module it links and a helper header of its
+# own.
 CLEAN = {
     "CMakeLists.txt": f"""cmake_minimum_required(VERSION 3.25)
 project(Fixture LANGUAGES CXX)
 include({ROOT}/cmake/Modules.cmake)
 add_library(qs_dep_outside INTERFACE)
-option(FIXTURE_OTHER "" OFF)
 add_subdirectory(engine)
 add_subdirectory(game)
 add_executable(test_ui tests/UiTest.cpp)
@@ -44,6 +44,10 @@ target_link_libraries(test_ui PRIVATE game_ui)
     "game/ui/Screen.h": '#pragma once\n#include "engine/ui/Ui.h"\n#include "engine/core/Core.h"\n',
     "game/ui/Screen.cpp": '#include "game/ui/Screen.h"\n// #include "game/audio/Gone.h" is only a comment\n'
                           '#include "game/data/Data.h"\n',
+    # A module the test program does not reach.
+    "game/audio/CMakeLists.txt": "qs_module(game_audio DEPS engine_core)\n",
+    "game/audio/Audio.h": '#pragma once\n#include "engine/core/Core.h"\n',
+    "game/audio/Audio.cpp": '#include "game/audio/Audio.h"\n',
     "tests/support/Helper.h": '#pragma once\n#include "game/data/Data.h"\n',
     "tests/UiTest.cpp": '#include "engine/core/Core.h"\n#include "game/ui/Screen.h"\n#include "tests/support/Helper.h"\n',
 }
@@ -89,25 +93,17 @@ class CheckModules(unittest.TestCase):
     def test_each_fault_is_one_line_naming_the_module_the_place_and_the_fix(self):
         cases = [
             ("clean", CLEAN, []),
-            ("an include reached only through another dependency is undeclared",
-             with_changes(game__ui__CMakeLists_txt="qs_module(game_ui DEPS engine_ui game_data)\n"),
-             ['game_ui: game/ui/Screen.h:3: #include "engine/core/Core.h": undeclared dependency on engine_core '
-              '(add it to game/ui/CMakeLists.txt, or stop including it)']),
-            ("every include of a missing dependency in one line",
+            ("includes reached only through another dependency are undeclared, all in one line",
              with_changes(game__ui__CMakeLists_txt="qs_module(game_ui DEPS engine_ui game_data)\n",
                           game__ui__Extra_h='#pragma once\n#include "engine/core/Core.h"\n'),
              ['game_ui: game/ui/Extra.h:2: #include "engine/core/Core.h": undeclared dependency on engine_core '
               '(add it to game/ui/CMakeLists.txt, or stop including it; also game/ui/Screen.h:3)']),
             ("a program's include of a module it does not reach",
-             with_changes(tests__UiTest_cpp=CLEAN["tests/UiTest.cpp"] + '#include "game/audio/Audio.h"\n',
-                          game__audio__CMakeLists_txt="qs_module(game_audio DEPS engine_core)\n",
-                          game__audio__Audio_h='#pragma once\n#include "engine/core/Core.h"\n'),
+             with_changes(tests__UiTest_cpp=CLEAN["tests/UiTest.cpp"] + '#include "game/audio/Audio.h"\n'),
              ['test_ui: tests/UiTest.cpp:4: #include "game/audio/Audio.h": undeclared dependency on game_audio '
               '(add it to CMakeLists.txt, or stop including it)']),
             ("a program's own helper header is read as part of it",
-             with_changes(tests__support__Helper_h='#pragma once\n#include "game/audio/Audio.h"\n',
-                          game__audio__CMakeLists_txt="qs_module(game_audio DEPS engine_core)\n",
-                          game__audio__Audio_h='#pragma once\n#include "engine/core/Core.h"\n'),
+             with_changes(tests__support__Helper_h='#pragma once\n#include "game/audio/Audio.h"\n'),
              ['test_ui: tests/support/Helper.h:2: #include "game/audio/Audio.h": undeclared dependency on '
               'game_audio']),
             ("a dependency nothing includes",

@@ -16,10 +16,8 @@
 #include "game/common/EventSystemManager.h"
 #include "game/persistence/SaveData.h"
 #include "game/services/AdService.h"
-#include "game/services/AdStartup.h"
 #include "game/services/AdUtil.h"
 #include "game/services/AnalyticsUtil.h"
-#include "game/services/MediationAdProvider.h"
 #include "game/services/NoRewardVideoMessageUtil.h"
 #include "platform/ads/DesktopMediationSdk.h"
 #include "platform/ads/ScriptedMediationSdk.h"
@@ -49,31 +47,24 @@ protected:
         engine.input().SetScreenSize(540, 960);
         NoRewardVideoMessageUtil::Register();
         NoRewardVideoMessageUtil::CreateHost();
-        PublisherAds::SetConsent(&consent);
     }
     ~AdsFixture() {
-        provider.reset();
-        MediationSdk::SetCurrent(nullptr);
+        ads().Stop();
         desktop.reset();
         scripted.reset();
-        PublisherAds::SetConsent(nullptr);
-        PublisherAds::SetDebugLevel(PublisherDebugLevel::Info);
         AnalyticsUtil::SetService(nullptr);
     }
+    AdService& ads() { return engine.Service<AdService>(); }
     void StartDesktop(AdsMode mode) {
         desktop = std::make_unique<DesktopMediationSdk>(engine, test::FastAdSettings(), mode, 11);
-        MediationSdk::SetCurrent(desktop.get());
-        StartProvider(ProviderSettings());
+        ads().Start(*desktop, &consent, ProviderSettings(), Links);
     }
-    ScriptedMediationSdk& StartScripted(MediationAdSettings settings = ProviderSettings()) {
+    ScriptedMediationSdk& StartScripted(MediationAdSettings settings = ProviderSettings(),
+                                        AdService::SdkLogging logging = AdService::SdkLogging::Normal) {
+        ads().Stop();  // before the SDK it was started with goes
         scripted = std::make_unique<ScriptedMediationSdk>();
-        MediationSdk::SetCurrent(scripted.get());
-        StartProvider(settings);
+        ads().Start(*scripted, consent_, settings, Links, logging);
         return *scripted;
-    }
-    void StartProvider(const MediationAdSettings& settings) {
-        provider = std::make_unique<MediationAdProvider>(Links);
-        PublisherAds::Start(*provider, settings);
     }
     void Seconds(float s) {
         for (int i = 0; i < int(s * 60 + 0.5f); ++i) engine.Step(1 / 60.f);
@@ -89,9 +80,9 @@ protected:
     Engine engine;
     RecordingAnalytics analytics;
     FixedConsentModule consent;
+    ConsentModule* consent_ = &consent;  // the module the next start takes
     std::unique_ptr<DesktopMediationSdk> desktop;
     std::unique_ptr<ScriptedMediationSdk> scripted;
-    std::unique_ptr<MediationAdProvider> provider;
 };
 
 // What a caller learns, and what it would grant.
@@ -185,8 +176,8 @@ INSTANTIATE_TEST_SUITE_P(EveryPlacement, PlacementOutcome,
 
 struct AdUtilTest : AdsFixture, ::testing::Test {};
 
-TEST_F(AdUtilTest, WithoutAVideoTheMessageShowsEvenWithoutACallbackOrAProvider) {
-    AdUtil::ShowRewardBasedVideo(AdPlacement::GameShield, nullptr);  // no SDK, no provider at all
+TEST_F(AdUtilTest, WithoutAVideoTheMessageShowsEvenWithoutACallbackOrAService) {
+    AdUtil::ShowRewardBasedVideo(AdPlacement::GameShield, nullptr);  // no SDK, no service at all
     EXPECT_EQ(Messages(), 1);
     ScriptedMediationSdk& sdk = StartScripted();
     sdk.FireInitialized();
@@ -291,8 +282,8 @@ TEST_F(AdUtilTest, ASecondRequestReplacesThePendingCallbacks) {
     sdk.FireLoaded(Unit);
     int firstCloses = 0, firstRewards = 0;
     std::vector<bool> secondCloses;
-    AdService::ShowReward("a", [&](bool) { ++firstCloses; }, [&] { ++firstRewards; });
-    AdService::ShowReward("b", [&](bool s) { secondCloses.push_back(s); }, nullptr);
+    ads().ShowReward("a", [&](bool) { ++firstCloses; }, [&] { ++firstRewards; });
+    ads().ShowReward("b", [&](bool s) { secondCloses.push_back(s); }, nullptr);
     sdk.FireReward(Unit, "b");
     sdk.FireHidden(Unit, "b");
     sdk.FireHidden(Unit, "b");  // the slot was cleared: no second call
@@ -301,7 +292,7 @@ TEST_F(AdUtilTest, ASecondRequestReplacesThePendingCallbacks) {
     EXPECT_EQ(secondCloses, std::vector<bool>{true});
     // Not ready: closed at once with false.
     sdk.readyUnits.clear();
-    AdService::ShowReward("c", [&](bool s) { secondCloses.push_back(s); }, nullptr);
+    ads().ShowReward("c", [&](bool s) { secondCloses.push_back(s); }, nullptr);
     EXPECT_EQ(secondCloses, (std::vector<bool>{true, false}));
 }
 
@@ -333,7 +324,7 @@ TEST_F(AdUtilTest, ARetryPendingWhenTheProviderGoesIsDropped) {
     ScriptedMediationSdk& sdk = StartScripted();
     sdk.FireInitialized();
     sdk.FireLoadFailed(Unit);
-    provider.reset();
+    ads().Stop();
     Seconds(1.5f);
     EXPECT_EQ(sdk.loads.size(), 1u);
 }
@@ -358,13 +349,12 @@ TEST_F(AdUtilTest, ProviderReloadsAfterEveryCloseAndFailureAndIgnoresOtherUnits)
 }
 
 TEST_F(AdUtilTest, StartUpConfiguresTheSdkAndKeepsOneUserId) {
-    PublisherAds::SetDebugLevel(PublisherDebugLevel::Verbose);
-    ScriptedMediationSdk& sdk = StartScripted();
+    ScriptedMediationSdk& sdk = StartScripted(ProviderSettings(), AdService::SdkLogging::Verbose);
     EXPECT_EQ(sdk.sdkKey, "key-1");
     EXPECT_EQ(sdk.initializedWith, std::vector<std::string>{Unit});
     EXPECT_TRUE(sdk.verbose);
     ASSERT_EQ(sdk.userId.size(), 32u);
-    EXPECT_FALSE(AdService::Initialized());
+    EXPECT_FALSE(ads().Initialized());
     EXPECT_TRUE(sdk.loads.empty());  // not before the SDK is up
     const std::string id = sdk.userId;
     Preferences::Reload();  // a later launch reads the saved one
@@ -382,12 +372,12 @@ TEST_F(AdUtilTest, AnSdkThatSaysItIsNotInitializedLoadsNothing) {
 TEST_F(AdUtilTest, WhenInitializedRunsOnTheEventOnly) {
     ScriptedMediationSdk& sdk = StartScripted();
     int runs = 0;
-    AdService::WhenInitialized([&] { ++runs; });
+    ads().WhenInitialized([&] { ++runs; });
     EXPECT_EQ(runs, 0);
     sdk.FireInitialized();
     EXPECT_EQ(runs, 1);
-    EXPECT_TRUE(AdService::Initialized());
-    AdService::WhenInitialized([&] { ++runs; });
+    EXPECT_TRUE(ads().Initialized());
+    ads().WhenInitialized([&] { ++runs; });
     EXPECT_EQ(runs, 1);
 }
 
@@ -414,7 +404,7 @@ TEST_F(AdUtilTest, ConsentGateHoldsTheLoadOnlyWhileTheQuestionIsOpen) {
         consent.completed = g.completed;
         consent.status = g.status;
         consent.canShowDialog = g.canShow;
-        provider->LoadAds();
+        ads().LoadAds();
         EXPECT_EQ(sdk.loads.size(), g.loads ? 1u : 0u);
         // Closing the dialog loads.
         consent.completed = true;
@@ -440,14 +430,14 @@ TEST_F(AdUtilTest, AFreshInstallLoadsAVideoUnlessTheDialogIsUpAsking) {
         DesktopConsentModule fresh(dir.path());
         Presenter presenter;
         fresh.SetPresenter(&presenter);
-        PublisherAds::SetConsent(&fresh);
+        consent_ = &fresh;
         ScriptedMediationSdk& sdk = StartScripted();
         sdk.consentDialogState = state;
         sdk.FireInitialized();
         EXPECT_EQ(!sdk.loads.empty(), loads);
         EXPECT_EQ(presenter.opened, state == ConsentDialogState::Applies ? 1 : 0);
-        provider.reset();
-        PublisherAds::SetConsent(&consent);
+        ads().Stop();
+        consent_ = &consent;
     }
 }
 
@@ -468,7 +458,7 @@ TEST_F(AdUtilTest, ConsentModuleTakesTheSdksStateAndTheSdkFollowsTheAnswers) {
         consent.adConsent = true;
         consent.onAdConsentUpdated.Invoke();
         EXPECT_EQ(sdk.consentSet.back(), true);
-        provider.reset();  // its subscriptions go with it
+        ads().Stop();  // its subscriptions go with it
         const size_t sets = sdk.consentSet.size();
         consent.onAdConsentUpdated.Invoke();
         EXPECT_EQ(sdk.consentSet.size(), sets);
@@ -478,23 +468,21 @@ TEST_F(AdUtilTest, ConsentModuleTakesTheSdksStateAndTheSdkFollowsTheAnswers) {
 TEST_F(AdUtilTest, PrivacyLinksOfTheAvailableNetworksInTheTablesOrder) {
     ScriptedMediationSdk& sdk = StartScripted();
     sdk.networks = {{"PIXEL HARBOR"}, {"Not In Table"}, {"blue finch media"}};
-    EXPECT_EQ(provider->GetPrivacyLinks(),
+    EXPECT_EQ(ads().PrivacyLinks(),
               (std::vector<std::string>{"https://bluefinch.example/privacy", "https://pixelharbor.example/privacy"}));
     sdk.networks.clear();
-    EXPECT_TRUE(provider->GetPrivacyLinks().empty());
+    EXPECT_TRUE(ads().PrivacyLinks().empty());
 }
 
-TEST_F(AdUtilTest, ProviderSettingsDefaultToAFreshRecord) {
-    MediationAdProvider fresh(Links);
-    EXPECT_EQ(fresh.Priority(), 0);
-    EXPECT_EQ(fresh.GetSettings().sdkKey, "");
-    EXPECT_FALSE(fresh.GetSettings().rewardedAdsDisabled);
-    EXPECT_FALSE(fresh.IsAdReady(AdType::Rewarded));
+TEST_F(AdUtilTest, ServiceSettingsDefaultToAFreshRecord) {
+    AdService fresh(engine);
+    EXPECT_EQ(fresh.settings().sdkKey, "");
+    EXPECT_FALSE(fresh.settings().rewardedAdsDisabled);
+    EXPECT_FALSE(fresh.RewardReady());
 }
 
 TEST_F(AdUtilTest, EveryRewardedAdClickIsCounted) {
     ScriptedMediationSdk& sdk = StartScripted();
-    AdStartup::SubscribeClickCounter(sdk);
     for (int i = 0; i < 5; ++i) sdk.FireClicked(Unit, AdPlacement::ReviveFree);
     EXPECT_EQ(SaveData::ClickRewardVideoCount(), 5);
     EXPECT_EQ(analytics.Count(AnalyticsUtil::ClickReward5), 1);

@@ -16,6 +16,7 @@
 #include "game/common/EventSystemManager.h"
 #include "game/persistence/SaveData.h"
 #include "game/services/AdService.h"
+#include "game/services/AdStartup.h"
 #include "game/services/AdUtil.h"
 #include "game/services/AnalyticsUtil.h"
 #include "game/services/NoRewardVideoMessageUtil.h"
@@ -296,6 +297,132 @@ TEST_F(AdUtilTest, ASecondRequestReplacesThePendingCallbacks) {
     EXPECT_EQ(secondCloses, (std::vector<bool>{true, false}));
 }
 
+// Two reward events of one video (or a repeated close) reach the caller once; the next video starts unrewarded.
+TEST_F(AdUtilTest, TheRewardOfOneVideoIsDeliveredOnce) {
+    ScriptedMediationSdk& sdk = StartScripted();
+    sdk.FireInitialized();
+    sdk.FireLoaded(Unit);
+    int closes = 0, rewards = 0;
+    ads().ShowReward("p", [&](bool) { ++closes; }, [&] { ++rewards; });
+    sdk.FireDisplayed(Unit, "p");
+    sdk.FireReward(Unit, "p");
+    sdk.FireReward(Unit, "p");
+    sdk.FireHidden(Unit, "p");
+    sdk.FireHidden(Unit, "p");
+    EXPECT_EQ(rewards, 1);
+    EXPECT_EQ(closes, 1);
+
+    sdk.FireLoaded(Unit);
+    Outcome first;
+    AdUtil::ShowRewardBasedVideo(AdPlacement::ClearX4Claim, first.Callback());
+    sdk.FireDisplayed(Unit, AdPlacement::ClearX4Claim);
+    sdk.FireReward(Unit, AdPlacement::ClearX4Claim);
+    sdk.FireReward(Unit, AdPlacement::ClearX4Claim);
+    sdk.FireHidden(Unit, AdPlacement::ClearX4Claim);
+    EXPECT_EQ(first.calls, 1);
+    EXPECT_EQ(first.granted, 1);
+    sdk.FireLoaded(Unit);
+    Outcome second;
+    AdUtil::ShowRewardBasedVideo(AdPlacement::ClearX4Claim, second.Callback());
+    sdk.FireDisplayed(Unit, AdPlacement::ClearX4Claim);
+    sdk.FireHidden(Unit, AdPlacement::ClearX4Claim);
+    EXPECT_EQ(second.calls, 1);
+    EXPECT_TRUE(second.shown);
+    EXPECT_FALSE(second.rewarded);
+    EXPECT_EQ(first.calls, 1);
+}
+
+// While a video is on screen the SDK has none ready: a second request hears no video at once, and the first one
+// keeps the input blocked and gets its reward.
+TEST_F(AdUtilTest, ARequestWhileAVideoIsOnScreenIsRefusedAndTheFirstKeepsItsReward) {
+    StartDesktop(AdsMode::Reward);
+    Seconds(1.f);
+    Outcome first, second;
+    AdUtil::ShowRewardBasedVideo(AdPlacement::ReviveFree, first.Callback());
+    engine.Step(1 / 60.f);
+    ASSERT_TRUE(desktop->IsShowing());
+    AdUtil::ShowRewardBasedVideo(AdPlacement::SkipFree, second.Callback());
+    EXPECT_EQ(second.calls, 1);
+    EXPECT_FALSE(second.shown);
+    EXPECT_EQ(Messages(), 1);
+    EXPECT_FALSE(EventSystemManager::IsEnabled());
+    Seconds(4.f);
+    EXPECT_EQ(first.calls, 1);
+    EXPECT_EQ(first.granted, 1);
+    EXPECT_EQ(second.calls, 1);
+    EXPECT_TRUE(EventSystemManager::IsEnabled());
+}
+
+// Stopped with a video pending, the service leaves the SDK and the consent module without a handler of its own:
+// what they send afterwards reaches no caller, and nothing is ready any more.
+TEST_F(AdUtilTest, AStoppedServiceDropsWhatIsPendingAndHearsNothingMore) {
+    ScriptedMediationSdk& sdk = StartScripted();
+    sdk.FireInitialized();
+    sdk.FireLoaded(Unit);
+    Outcome out;
+    int runs = 0;
+    AdUtil::ShowRewardBasedVideo(AdPlacement::RoomItem, out.Callback());
+    ads().WhenInitialized([&] { ++runs; });
+    sdk.FireLoadFailed(Unit);  // a retry is due in a second
+    const size_t loads = sdk.loads.size();
+    ads().Stop();
+    EXPECT_EQ(ads().sdk(), nullptr);
+    EXPECT_EQ(ads().consent(), nullptr);
+    EXPECT_TRUE(sdk.onInitialized.empty() && sdk.onRewardedAdLoaded.empty() && sdk.onRewardedAdLoadFailed.empty() &&
+                sdk.onRewardedAdDisplayed.empty() && sdk.onRewardedAdDisplayFailed.empty() &&
+                sdk.onRewardedAdHidden.empty() && sdk.onRewardedAdReceivedReward.empty() &&
+                sdk.onRewardedAdClicked.empty());
+    EXPECT_TRUE(consent.onDialogClosed.empty() && consent.onAdConsentUpdated.empty());
+    const size_t events = analytics.events.size();
+    sdk.FireDisplayed(Unit, AdPlacement::RoomItem);
+    sdk.FireReward(Unit, AdPlacement::RoomItem);
+    sdk.FireHidden(Unit, AdPlacement::RoomItem);
+    sdk.FireInitialized();
+    sdk.FireLoaded(Unit);
+    Seconds(1.5f);
+    EXPECT_EQ(out.calls, 0);
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(sdk.loads.size(), loads);
+    EXPECT_EQ(analytics.events.size(), events);
+    EXPECT_FALSE(AdUtil::IsRewardBasedVideoLoaded());
+}
+
+// The service does not own the SDK: either may go first, and neither is called once it has gone.
+TEST_F(AdUtilTest, TheServiceAndItsSdkMayGoInEitherOrder) {
+    {
+        ScriptedMediationSdk gone;
+        ads().Start(gone, &consent, ProviderSettings());
+        gone.FireInitialized();
+        gone.FireLoaded(Unit);
+        EXPECT_TRUE(AdUtil::IsRewardBasedVideoLoaded());
+    }
+    EXPECT_EQ(ads().sdk(), nullptr);
+    EXPECT_FALSE(AdUtil::IsRewardBasedVideoLoaded());
+    consent.onDialogClosed.Invoke();  // would load
+    Outcome none;
+    AdUtil::ShowRewardBasedVideo(AdPlacement::ShopUnlock, none.Callback());
+    EXPECT_EQ(none.calls, 1);
+    EXPECT_FALSE(none.shown);
+    ads().Stop();
+
+    ScriptedMediationSdk outliving;
+    int closes = 0, rewards = 0;
+    {
+        Engine other;  // its service goes with it
+        other.Service<AdService>().Start(outliving, &consent, ProviderSettings());
+        outliving.FireInitialized();
+        outliving.FireLoaded(Unit);
+        other.Service<AdService>().ShowReward("p", [&](bool) { ++closes; }, [&] { ++rewards; });
+        ASSERT_EQ(outliving.shows.size(), 1u);
+    }
+    EXPECT_TRUE(outliving.onRewardedAdHidden.empty());
+    EXPECT_TRUE(consent.onDialogClosed.empty());
+    outliving.FireReward(Unit, "p");
+    outliving.FireHidden(Unit, "p");
+    EXPECT_EQ(closes, 0);
+    EXPECT_EQ(rewards, 0);
+}
+
 TEST_F(AdUtilTest, AFailedLoadIsTriedAgainAfterOneSecondOfRealTime) {
     ScriptedMediationSdk& sdk = StartScripted();
     sdk.FireInitialized();
@@ -479,6 +606,22 @@ TEST_F(AdUtilTest, ServiceSettingsDefaultToAFreshRecord) {
     EXPECT_EQ(fresh.settings().sdkKey, "");
     EXPECT_FALSE(fresh.settings().rewardedAdsDisabled);
     EXPECT_FALSE(fresh.RewardReady());
+}
+
+// The executable's start-up: the engine's service over the desktop SDK and the consent module, with the settings
+// file's ad unit; stopped when the start-up goes.
+TEST_F(AdUtilTest, TheStartUpStartsTheEnginesServiceAndStopsItWhenItGoes) {
+    {
+        AdStartup startup(engine, AdsMode::Ready, 3);
+        EXPECT_EQ(&startup.service(), &ads());
+        EXPECT_EQ(ads().sdk(), &startup.sdk());
+        EXPECT_EQ(ads().consent(), &startup.consent());
+        EXPECT_EQ(ads().settings().rewardedAdUnitIdAndroid, AdSettingsAsset::Load().provider.rewardedAdUnitIdAndroid);
+        Seconds(4.f);  // initialized, loaded
+        EXPECT_TRUE(AdUtil::IsRewardBasedVideoLoaded());
+    }
+    EXPECT_EQ(ads().sdk(), nullptr);
+    EXPECT_FALSE(AdUtil::IsRewardBasedVideoLoaded());
 }
 
 TEST_F(AdUtilTest, EveryRewardedAdClickIsCounted) {

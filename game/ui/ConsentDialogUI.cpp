@@ -97,7 +97,7 @@ ConsentDialogUI* ConsentDialogUI::Create(const ConsentChoice& current, std::func
         if (ConsentDialogUI* d = ref.get()) d->Close(std::nullopt);
     };
 
-    // The ad partners' privacy policies, as the ad provider gives them, under the text: a grid of names that open
+    // The ad partners' privacy policies, as the ad service gives them, under the text: a grid of names that open
     // their pages. The card grows by the grid's height.
     std::vector<std::string> links;
     if (const AdService* ads = AdService::Current()) links = ads->PrivacyLinks();

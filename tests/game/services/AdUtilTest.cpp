@@ -447,7 +447,7 @@ TEST_F(AdUtilTest, AFailedLoadIsTriedAgainAfterOneSecondOfRealTime) {
     EXPECT_EQ(LastEvent("rewarded_video_load")->params["network"], "Net B");
 }
 
-TEST_F(AdUtilTest, ARetryPendingWhenTheProviderGoesIsDropped) {
+TEST_F(AdUtilTest, ARetryPendingWhenTheServiceStopsIsDropped) {
     ScriptedMediationSdk& sdk = StartScripted();
     sdk.FireInitialized();
     sdk.FireLoadFailed(Unit);
@@ -456,7 +456,7 @@ TEST_F(AdUtilTest, ARetryPendingWhenTheProviderGoesIsDropped) {
     EXPECT_EQ(sdk.loads.size(), 1u);
 }
 
-TEST_F(AdUtilTest, ProviderReloadsAfterEveryCloseAndFailureAndIgnoresOtherUnits) {
+TEST_F(AdUtilTest, TheServiceReloadsAfterEveryCloseAndFailureAndIgnoresOtherUnits) {
     ScriptedMediationSdk& sdk = StartScripted();
     sdk.FireInitialized();
     sdk.FireHidden(Unit, "p");

@@ -312,24 +312,24 @@ TEST_F(AdUtilTest, TheRewardOfOneVideoIsDeliveredOnce) {
     EXPECT_EQ(rewards, 1);
     EXPECT_EQ(closes, 1);
 
-    sdk.FireLoaded(Unit);
-    Outcome first;
-    AdUtil::ShowRewardBasedVideo(AdPlacement::ClearX4Claim, first.Callback());
-    sdk.FireDisplayed(Unit, AdPlacement::ClearX4Claim);
-    sdk.FireReward(Unit, AdPlacement::ClearX4Claim);
-    sdk.FireReward(Unit, AdPlacement::ClearX4Claim);
-    sdk.FireHidden(Unit, AdPlacement::ClearX4Claim);
-    EXPECT_EQ(first.calls, 1);
-    EXPECT_EQ(first.granted, 1);
-    sdk.FireLoaded(Unit);
-    Outcome second;
-    AdUtil::ShowRewardBasedVideo(AdPlacement::ClearX4Claim, second.Callback());
-    sdk.FireDisplayed(Unit, AdPlacement::ClearX4Claim);
-    sdk.FireHidden(Unit, AdPlacement::ClearX4Claim);
-    EXPECT_EQ(second.calls, 1);
-    EXPECT_TRUE(second.shown);
-    EXPECT_FALSE(second.rewarded);
-    EXPECT_EQ(first.calls, 1);
+    // Through the facade: a video loaded, asked for, displayed, `rewards` reward events, closed.
+    auto play = [&](int rewards) {
+        auto out = std::make_unique<Outcome>();
+        sdk.FireLoaded(Unit);
+        AdUtil::ShowRewardBasedVideo(AdPlacement::ClearX4Claim, out->Callback());
+        sdk.FireDisplayed(Unit, AdPlacement::ClearX4Claim);
+        for (int i = 0; i < rewards; ++i) sdk.FireReward(Unit, AdPlacement::ClearX4Claim);
+        sdk.FireHidden(Unit, AdPlacement::ClearX4Claim);
+        return out;
+    };
+    const auto first = play(2);
+    EXPECT_EQ(first->calls, 1);
+    EXPECT_EQ(first->granted, 1);
+    const auto second = play(0);
+    EXPECT_EQ(second->calls, 1);
+    EXPECT_TRUE(second->shown);
+    EXPECT_FALSE(second->rewarded);
+    EXPECT_EQ(first->calls, 1);
 }
 
 // While a video is on screen the SDK has none ready: a second request hears no video at once, and the first one

@@ -17,6 +17,7 @@
 #include "game/persistence/DataSerializer.h"
 #include "game/persistence/SaveData.h"
 #include "game/services/ABTestUtil.h"
+#include "game/services/AdService.h"
 #include "game/shop/ShopUI.h"
 #include "game/ui/CoinUI.h"
 #include "game/ui/ContinueUI.h"
@@ -25,7 +26,6 @@
 #include "game/ui/ProgressGauge.h"
 #include "game/ui/SettingUI.h"
 #include "platform/ads/ConsentModule.h"
-#include "platform/ads/PublisherAds.h"
 #include "platform/native/NativeUtils.h"
 #include "game/ui/Theme.h"
 #include "game/ui/dialogs/NewSkinDialog.h"
@@ -151,7 +151,7 @@ void Consent() {
     Transform& canvas = HudCanvas();
     CoinUI::Create(&canvas);
     SettingUI::CreateOnOwnCanvas();
-    if (ConsentModule* consent = PublisherAds::Consent()) consent->ShowDialog();
+    if (ConsentModule* consent = AdService::CurrentConsent()) consent->ShowDialog();
 }
 
 // The shop over a plain backdrop, with coins to spend and two skins already offered for video.

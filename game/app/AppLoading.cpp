@@ -21,7 +21,11 @@ AppLoading::InitializedQuery& AdQuery() {
     return query;
 }
 
-bool AdInitialized() { return AdQuery() ? AdQuery()() : AdService::Initialized(); }
+bool AdInitialized() {
+    if (AdQuery()) return AdQuery()();
+    const AdService* ads = AdService::Current();
+    return ads && ads->Initialized();
+}
 
 }  // namespace
 

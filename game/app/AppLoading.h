@@ -19,7 +19,7 @@ public:
     // The spinner's image. Set in the scene.
     Ref<RectTransform> loadingImage;
 
-    // Whether the ad service has finished initializing; polled once per frame. Empty: AdService::Initialized.
+    // Whether the ad service has finished initializing; polled once per frame. Empty: the engine's AdService.
     using InitializedQuery = std::function<bool()>;
     static void SetAdInitializedQuery(InitializedQuery query);
 

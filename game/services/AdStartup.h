@@ -1,9 +1,8 @@
 #pragma once
-// Start-up of the rewarded videos for the executable: the desktop mediation SDK in the given mode, the game's
-// ad provider handed to the publisher suite with the settings file's record, the consent module over the files
-// directory (its region is the SDK's: the settings file's, or `region` when given), the rewarded-click counter on
-// the SDK's click event, and the no-video message template. Everything is removed again, in reverse order, when it
-// goes.
+// Start-up of the rewarded videos for the executable: the desktop mediation SDK in the given mode, the consent
+// module over the files directory (its region is the SDK's: the settings file's, or `region` when given), the
+// engine's ad service started over both with the settings file's record and privacy links, and the no-video
+// message template. The service is stopped before the SDK and the consent module go.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -13,10 +12,9 @@
 
 namespace qs {
 
+class AdService;
 class Engine;
 class DesktopMediationSdk;
-class MediationAdProvider;
-class MediationSdk;
 
 class AdStartup {
 public:
@@ -26,16 +24,13 @@ public:
     AdStartup& operator=(const AdStartup&) = delete;
 
     DesktopMediationSdk& sdk() { return *sdk_; }
-    MediationAdProvider& provider() { return *provider_; }
+    AdService& service() { return service_; }
     DesktopConsentModule& consent() { return consent_; }
-
-    // Counts every rewarded-ad click of sdk for analytics; returns the subscription id.
-    static int SubscribeClickCounter(MediationSdk& sdk);
 
 private:
     DesktopConsentModule consent_;
     std::unique_ptr<DesktopMediationSdk> sdk_;
-    std::unique_ptr<MediationAdProvider> provider_;
+    AdService& service_;
 };
 
 }  // namespace qs

@@ -9,14 +9,15 @@
 namespace qs {
 
 void AdUtil::ShowRewardBasedVideo(const std::string& placement, Callback callback) {
-    if (!AdService::RewardReady()) {
+    AdService* service = AdService::Current();
+    if (!service || !service->RewardReady()) {
         NoRewardVideoMessageUtil::Show();
         if (callback) callback(false, false);
         return;
     }
     EventSystemManager::SetEnabled(false);
     auto rewarded = std::make_shared<bool>(false);
-    AdService::ShowReward(
+    service->ShowReward(
         placement,
         [rewarded, callback](bool success) {
             EventSystemManager::SetEnabled(true);
@@ -26,6 +27,9 @@ void AdUtil::ShowRewardBasedVideo(const std::string& placement, Callback callbac
         [rewarded] { *rewarded = true; });
 }
 
-bool AdUtil::IsRewardBasedVideoLoaded() { return AdService::RewardReady(); }
+bool AdUtil::IsRewardBasedVideoLoaded() {
+    AdService* service = AdService::Current();
+    return service && service->RewardReady();
+}
 
 }  // namespace qs

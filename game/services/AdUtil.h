@@ -1,6 +1,7 @@
 #pragma once
 // The one way the game asks for a rewarded video. Every reward by video goes through ShowRewardBasedVideo and is
-// granted by the caller only when both of the callback's arguments are true.
+// granted by the caller only when both of the callback's arguments are true. The video comes from the current
+// engine's AdService; without one started, there is none.
 #include <array>
 #include <functional>
 #include <string>

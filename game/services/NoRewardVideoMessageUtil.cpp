@@ -102,23 +102,14 @@ GameObject* BuildMessage(Transform* parent) {
 
 }  // namespace
 
-Ref<NoRewardVideoMessageUtil>& NoRewardVideoMessageUtil::Stored() {
-    static Ref<NoRewardVideoMessageUtil> instance;
-    return instance;
-}
-
+// The world keeps its objects in the order they were made, so the first live one is the host every later copy
+// defers to.
 NoRewardVideoMessageUtil* NoRewardVideoMessageUtil::Instance() {
-    Ref<NoRewardVideoMessageUtil>& stored = Stored();
-    if (!stored) {
-        Engine* engine = Engine::TryCurrent();
-        if (!engine) return nullptr;
-        for (auto* u : engine->world().FindObjectsOfType<NoRewardVideoMessageUtil>(true))
-            if (!u->isDestroyed()) {
-                stored = RefOf(u);
-                break;
-            }
-    }
-    return stored.get();
+    Engine* engine = Engine::TryCurrent();
+    if (!engine) return nullptr;
+    for (auto* u : engine->world().FindObjectsOfType<NoRewardVideoMessageUtil>(true))
+        if (!u->isDestroyed()) return u;
+    return nullptr;
 }
 
 void NoRewardVideoMessageUtil::Awake() {
@@ -127,10 +118,6 @@ void NoRewardVideoMessageUtil::Awake() {
         return;
     }
     DontDestroyOnLoad(&gameObject());
-}
-
-void NoRewardVideoMessageUtil::OnDestroy() {
-    if (Stored().get() == this) Stored() = {};
 }
 
 void NoRewardVideoMessageUtil::Show() {

@@ -4,7 +4,6 @@
 // message (several may be on screen at once); each message plays its animation once and removes itself.
 #include "engine/async/Task.h"
 #include "engine/core/Object.h"
-#include "engine/core/Ref.h"
 #include "engine/core/Template.h"
 
 namespace qs {
@@ -18,7 +17,7 @@ public:
     static constexpr const char* HostObjectName = "NoRewardVideoMessageHost";
     static constexpr const char* MessageText = "No video available right now\nPlease try again in a moment";
 
-    // The stored instance; while none is stored, the open scenes are searched and what is found is stored.
+    // The host: the first live one of the open scenes (the one that keeps itself across scene loads).
     static NoRewardVideoMessageUtil* Instance();
     // Shows one message under the host; logged and skipped when no host exists.
     static void Show();
@@ -33,10 +32,6 @@ public:
 
 protected:
     void Awake() override;
-    void OnDestroy() override;
-
-private:
-    static Ref<NoRewardVideoMessageUtil>& Stored();
 };
 
 // On each shown message: waits for its animation's current state to play to the end, fading the message in and

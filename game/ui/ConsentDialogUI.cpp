@@ -8,10 +8,10 @@
 #include "engine/ui/BackKey.h"
 #include "engine/ui/Canvas.h"
 #include "game/audio/GameSound.h"
+#include "game/services/AdService.h"
 #include "engine/ui/PointerEvents.h"
 #include "game/ui/Icons.h"
 #include "game/ui/dialogs/DialogParts.h"
-#include "platform/ads/PublisherAds.h"
 #include "platform/native/NativeUtils.h"
 #include "game/ui/Theme.h"
 
@@ -97,10 +97,10 @@ ConsentDialogUI* ConsentDialogUI::Create(const ConsentChoice& current, std::func
         if (ConsentDialogUI* d = ref.get()) d->Close(std::nullopt);
     };
 
-    // The ad partners' privacy policies, as the ad provider gives them, under the text: a grid of names that open
+    // The ad partners' privacy policies, as the ad service gives them, under the text: a grid of names that open
     // their pages. The card grows by the grid's height.
     std::vector<std::string> links;
-    if (AdNetworkProvider* provider = PublisherAds::Provider()) links = provider->GetPrivacyLinks();
+    if (const AdService* ads = AdService::Current()) links = ads->PrivacyLinks();
     if (links.size() > size_t(LinkColumns * MaxLinkRows)) links.resize(size_t(LinkColumns * MaxLinkRows));
     const int rows = (int(links.size()) + LinkColumns - 1) / LinkColumns;
     const float linksHeight = rows > 0 ? LinksCaptionHeight + float(rows) * LinkSize.y + LinksGap : 0.f;

@@ -1,6 +1,6 @@
 #pragma once
 // The data-consent dialog in the game's look: what the data is used for, the ad partners' privacy policies (as the
-// ad provider gives them; each opens its page), a switch for personalised ads and one for analytics, "Accept all"
+// ad service gives them; each opens its page), a switch for personalised ads and one for analytics, "Accept all"
 // and "Save choices". It sits on its own canvas over every screen and survives scene
 // loads (it may open while the loading screen gives way to the first scene). The back key closes it without an
 // answer. ConsentDialogUI::Presenter is what the consent module opens it through.

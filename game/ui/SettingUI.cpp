@@ -6,12 +6,12 @@
 #include "engine/ui/BackKey.h"
 #include "game/audio/GameSound.h"
 #include "game/persistence/SaveData.h"
+#include "game/services/AdService.h"
 #include "game/services/HapticUtil.h"
 #include "game/services/LocalizeUtil.h"
 #include "game/ui/Icons.h"
 #include "game/ui/Theme.h"
 #include "platform/ads/ConsentModule.h"
-#include "platform/ads/PublisherAds.h"
 #include "platform/native/NativeUtils.h"
 #include "platform/native/StoreSettings.h"
 
@@ -214,7 +214,7 @@ void SettingUI::Start() {
         ui.UpdateSwitches();
     });
     on(privacyButton, [](SettingUI& ui) {
-        if (ConsentModule* consent = PublisherAds::Consent()) consent->ShowDialog();
+        if (ConsentModule* consent = AdService::CurrentConsent()) consent->ShowDialog();
         ui.CloseWindow();
     });
     const SettingLinks links = SettingLinks::Load();
@@ -235,7 +235,7 @@ void SettingUI::Show() {
 void SettingUI::OnEnable() { Refresh(); }
 
 void SettingUI::Refresh() {
-    const ConsentModule* consent = PublisherAds::Consent();
+    const ConsentModule* consent = AdService::CurrentConsent();
     ShowRow(hapticButton, NativeUtils::IsHapticFeedbackSupported());
     ShowRow(privacyButton, consent && consent->Status() == ConsentStatus::Applies);
     UpdateSwitches();

@@ -1,6 +1,6 @@
 #pragma once
-// The ad settings file ("MediationAdSettings" in content): the record the publisher suite hands to the ad
-// provider, the privacy addresses of the mediated networks, and how the desktop SDK behaves (its delays, failure
+// The ad settings file ("MediationAdSettings" in content): the record the game's rewarded-video service is
+// started with, the privacy addresses of the mediated networks, and how the desktop SDK behaves (its delays, failure
 // rates and video). `--ads` overrides the behaviour for tests and the bot.
 #include <optional>
 #include <string>
@@ -14,7 +14,7 @@ namespace qs {
 
 class JsonReader;
 
-// What the publisher suite supplies to the ad provider.
+// What the rewarded-video service is started with.
 struct MediationAdSettings {
     std::string sdkKey;
     bool rewardedAdsDisabled = false;

@@ -3,7 +3,10 @@
 // it can show its dialog, the ad and analytics answers, the operation that shows the dialog, and the dialog-closed
 // and ad-consent-updated events. DesktopConsentModule (platform/consent) is the desktop build's; FixedConsentModule
 // is a module whose answers are set by its owner (tests).
+#include <memory>
+
 #include "engine/ui/Callbacks.h"
+#include "platform/ads/Lifetime.h"
 
 namespace qs {
 
@@ -23,6 +26,12 @@ public:
 
     CallbackList<> onDialogClosed;
     CallbackList<> onAdConsentUpdated;
+
+    // Expires when this module goes (see Lifetime).
+    std::weak_ptr<const void> lifetime() const { return lifetime_.Watch(); }
+
+private:
+    Lifetime lifetime_;
 };
 
 class FixedConsentModule : public ConsentModule {

@@ -6,12 +6,13 @@
 // Events of one rewarded video, in the order a real SDK sends them:
 //   load:  loaded | load failed
 //   show:  displayed, [clicked...], [reward received], hidden   |   display failed
-#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/ui/Callbacks.h"
+#include "platform/ads/Lifetime.h"
 
 namespace qs {
 
@@ -53,8 +54,8 @@ inline constexpr int DisplayFailed = -4205;
 
 class MediationSdk {
 public:
-    MediationSdk();
-    virtual ~MediationSdk();
+    MediationSdk() = default;
+    virtual ~MediationSdk() = default;
     MediationSdk(const MediationSdk&) = delete;
     MediationSdk& operator=(const MediationSdk&) = delete;
 
@@ -83,17 +84,11 @@ public:
     CallbackList<std::string, AdReward, AdInfo> onRewardedAdReceivedReward;
     CallbackList<std::string, AdInfo> onRewardedAdClicked;
 
-    // Distinct for every SDK object of the process, so a subscriber can tell a replaced SDK from the one it knows
-    // even when the new one sits at the old address.
-    uint64_t serial() const { return serial_; }
-
-    // The SDK of the process (not owned; nullptr: none installed). The host installs it at start-up and removes
-    // it before destroying it.
-    static MediationSdk* Current();
-    static void SetCurrent(MediationSdk* sdk);
+    // Expires when this SDK object goes (see Lifetime).
+    std::weak_ptr<const void> lifetime() const { return lifetime_.Watch(); }
 
 private:
-    uint64_t serial_;
+    Lifetime lifetime_;
 };
 
 }  // namespace qs

@@ -21,6 +21,7 @@
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerPoseController.h"
 #include "game/services/ABTestUtil.h"
+#include "game/services/AdService.h"
 #include "game/services/AdUtil.h"
 
 namespace qs::app {
@@ -149,7 +150,8 @@ bool AutoplayBot::Click(Input& input, const GameObject* control, bool video) {
 }
 
 bool AutoplayBot::CloseVideo(Input& input) {
-    auto* sdk = dynamic_cast<DesktopMediationSdk*>(MediationSdk::Current());
+    const AdService* ads = AdService::Current();
+    auto* sdk = dynamic_cast<DesktopMediationSdk*>(ads ? ads->sdk() : nullptr);
     if (!sdk || !sdk->IsShowing()) return false;
     const AdOverlayState* view = sdk->overlay();
     if (options_.closeFinishedVideo && view && view->ended() && !clickDown_) {

@@ -30,7 +30,7 @@
 #include "game/services/ABTestUtil.h"
 #include "game/services/AdUtil.h"
 #include "game/services/AnalyticsUtil.h"
-#include "game/services/MediationAdProvider.h"
+#include "game/services/AdService.h"
 #include "game/services/NoRewardVideoMessageUtil.h"
 #include "game/ui/ClearBonusCoinEffect.h"
 #include "game/ui/ClearUI.h"
@@ -48,7 +48,6 @@
 #include "game/ui/dialogs/SkinGauge.h"
 #include "platform/ads/ConsentModule.h"
 #include "platform/ads/DesktopMediationSdk.h"
-#include "platform/ads/PublisherAds.h"
 #include "platform/analytics/RecordingAnalytics.h"
 #include "platform/native/ScriptedNativePlugin.h"
 #include "tests/game/player/AllocationCounter.h"
@@ -122,11 +121,8 @@ public:
         engine.input().SetScreenSize(int(ReferenceWidth), int(ReferenceHeight));
         NoRewardVideoMessageUtil::Register();
         NoRewardVideoMessageUtil::CreateHost();
-        PublisherAds::SetConsent(&consent);
         sdk = std::make_unique<DesktopMediationSdk>(engine, test::FastAdSettings(), mode, 7);
-        MediationSdk::SetCurrent(sdk.get());
-        provider = std::make_unique<MediationAdProvider>(std::vector<std::pair<std::string, std::string>>{});
-        PublisherAds::Start(*provider, {"key", false, "rv-unit"});
+        engine.Service<AdService>().Start(*sdk, &consent, {"key", false, "rv-unit"});
         LevelMaster table;
         for (int i = 0; i < levels; ++i) table.levels.push_back(MakeLevel(stagesPerLevel, 100 + i));
         pack.masters.push_back(std::move(table));
@@ -141,10 +137,8 @@ public:
         Seconds(1.5f);
         if (GameObject* o = sceneRoot.get()) Destroy(o);
         engine.Step(Dt);
-        provider.reset();
-        MediationSdk::SetCurrent(nullptr);
+        engine.Service<AdService>().Stop();
         sdk.reset();
-        PublisherAds::SetConsent(nullptr);
         AnalyticsUtil::SetService(nullptr);
         GameController::ResetStatic();
         ABTestUtil::ResetToDefaults();
@@ -260,7 +254,6 @@ public:
     ScopedNativePlugin nativeScope{native};
     FixedConsentModule consent;
     std::unique_ptr<DesktopMediationSdk> sdk;
-    std::unique_ptr<MediationAdProvider> provider;
     LevelMasterPack pack;
     BonusLevelMaster bonus, hard;
     std::unique_ptr<ScriptedStage> stage;

@@ -33,7 +33,7 @@
 #include "game/room/RoomScene.h"
 #include "game/room/RoomUiController.h"
 #include "game/services/ABTestUtil.h"
-#include "game/services/MediationAdProvider.h"
+#include "game/services/AdService.h"
 #include "game/services/NoRewardVideoMessageUtil.h"
 #include "game/shop/ShopUI.h"
 #include "game/ui/SettingUI.h"
@@ -62,10 +62,8 @@ protected:
         NoRewardVideoMessageUtil::CreateHost();
     }
     void TearDown() override {
-        provider.reset();
-        MediationSdk::SetCurrent(nullptr);
+        engine.Service<AdService>().Stop();
         sdk.reset();
-        PublisherAds::SetConsent(nullptr);
         ABTestUtil::ResetToDefaults();
     }
     void Open() {
@@ -77,11 +75,8 @@ protected:
     }
     // Rewarded videos from the desktop stand-in in the given mode, loaded and ready unless it has none.
     void StartVideos(AdsMode mode) {
-        PublisherAds::SetConsent(&consent);
         sdk = std::make_unique<DesktopMediationSdk>(engine, test::FastAdSettings(), mode, 7);
-        MediationSdk::SetCurrent(sdk.get());
-        provider = std::make_unique<MediationAdProvider>(std::vector<std::pair<std::string, std::string>>{});
-        PublisherAds::Start(*provider, {"key", false, "rv-unit"});
+        engine.Service<AdService>().Start(*sdk, &consent, {"key", false, "rv-unit"});
         Frames(60);
     }
 
@@ -138,7 +133,6 @@ protected:
     Engine engine;
     FixedConsentModule consent;
     std::unique_ptr<DesktopMediationSdk> sdk;
-    std::unique_ptr<MediationAdProvider> provider;
 };
 
 TEST_F(RoomSceneTest, ANewSaveStandsTheTwoPermanentItemsWhichATouchDoesNotPutAway) {

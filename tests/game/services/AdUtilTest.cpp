@@ -19,7 +19,6 @@
 #include "game/services/AdStartup.h"
 #include "game/services/AdUtil.h"
 #include "game/services/AnalyticsUtil.h"
-#include "game/services/MediationAdProvider.h"
 #include "game/services/NoRewardVideoMessageUtil.h"
 #include "platform/ads/DesktopMediationSdk.h"
 #include "platform/ads/ScriptedMediationSdk.h"
@@ -49,31 +48,24 @@ protected:
         engine.input().SetScreenSize(540, 960);
         NoRewardVideoMessageUtil::Register();
         NoRewardVideoMessageUtil::CreateHost();
-        PublisherAds::SetConsent(&consent);
     }
     ~AdsFixture() {
-        provider.reset();
-        MediationSdk::SetCurrent(nullptr);
+        ads().Stop();
         desktop.reset();
         scripted.reset();
-        PublisherAds::SetConsent(nullptr);
-        PublisherAds::SetDebugLevel(PublisherDebugLevel::Info);
         AnalyticsUtil::SetService(nullptr);
     }
+    AdService& ads() { return engine.Service<AdService>(); }
     void StartDesktop(AdsMode mode) {
         desktop = std::make_unique<DesktopMediationSdk>(engine, test::FastAdSettings(), mode, 11);
-        MediationSdk::SetCurrent(desktop.get());
-        StartProvider(ProviderSettings());
+        ads().Start(*desktop, &consent, ProviderSettings(), Links);
     }
-    ScriptedMediationSdk& StartScripted(MediationAdSettings settings = ProviderSettings()) {
+    ScriptedMediationSdk& StartScripted(MediationAdSettings settings = ProviderSettings(),
+                                        AdService::SdkLogging logging = AdService::SdkLogging::Normal) {
+        ads().Stop();  // before the SDK it was started with goes
         scripted = std::make_unique<ScriptedMediationSdk>();
-        MediationSdk::SetCurrent(scripted.get());
-        StartProvider(settings);
+        ads().Start(*scripted, consent_, settings, Links, logging);
         return *scripted;
-    }
-    void StartProvider(const MediationAdSettings& settings) {
-        provider = std::make_unique<MediationAdProvider>(Links);
-        PublisherAds::Start(*provider, settings);
     }
     void Seconds(float s) {
         for (int i = 0; i < int(s * 60 + 0.5f); ++i) engine.Step(1 / 60.f);
@@ -89,9 +81,9 @@ protected:
     Engine engine;
     RecordingAnalytics analytics;
     FixedConsentModule consent;
+    ConsentModule* consent_ = &consent;  // the module the next start takes
     std::unique_ptr<DesktopMediationSdk> desktop;
     std::unique_ptr<ScriptedMediationSdk> scripted;
-    std::unique_ptr<MediationAdProvider> provider;
 };
 
 // What a caller learns, and what it would grant.
@@ -185,8 +177,8 @@ INSTANTIATE_TEST_SUITE_P(EveryPlacement, PlacementOutcome,
 
 struct AdUtilTest : AdsFixture, ::testing::Test {};
 
-TEST_F(AdUtilTest, WithoutAVideoTheMessageShowsEvenWithoutACallbackOrAProvider) {
-    AdUtil::ShowRewardBasedVideo(AdPlacement::GameShield, nullptr);  // no SDK, no provider at all
+TEST_F(AdUtilTest, WithoutAVideoTheMessageShowsEvenWithoutACallbackOrAService) {
+    AdUtil::ShowRewardBasedVideo(AdPlacement::GameShield, nullptr);  // no SDK, no service at all
     EXPECT_EQ(Messages(), 1);
     ScriptedMediationSdk& sdk = StartScripted();
     sdk.FireInitialized();
@@ -291,8 +283,8 @@ TEST_F(AdUtilTest, ASecondRequestReplacesThePendingCallbacks) {
     sdk.FireLoaded(Unit);
     int firstCloses = 0, firstRewards = 0;
     std::vector<bool> secondCloses;
-    AdService::ShowReward("a", [&](bool) { ++firstCloses; }, [&] { ++firstRewards; });
-    AdService::ShowReward("b", [&](bool s) { secondCloses.push_back(s); }, nullptr);
+    ads().ShowReward("a", [&](bool) { ++firstCloses; }, [&] { ++firstRewards; });
+    ads().ShowReward("b", [&](bool s) { secondCloses.push_back(s); }, nullptr);
     sdk.FireReward(Unit, "b");
     sdk.FireHidden(Unit, "b");
     sdk.FireHidden(Unit, "b");  // the slot was cleared: no second call
@@ -301,8 +293,134 @@ TEST_F(AdUtilTest, ASecondRequestReplacesThePendingCallbacks) {
     EXPECT_EQ(secondCloses, std::vector<bool>{true});
     // Not ready: closed at once with false.
     sdk.readyUnits.clear();
-    AdService::ShowReward("c", [&](bool s) { secondCloses.push_back(s); }, nullptr);
+    ads().ShowReward("c", [&](bool s) { secondCloses.push_back(s); }, nullptr);
     EXPECT_EQ(secondCloses, (std::vector<bool>{true, false}));
+}
+
+// Two reward events of one video (or a repeated close) reach the caller once; the next video starts unrewarded.
+TEST_F(AdUtilTest, TheRewardOfOneVideoIsDeliveredOnce) {
+    ScriptedMediationSdk& sdk = StartScripted();
+    sdk.FireInitialized();
+    sdk.FireLoaded(Unit);
+    int closes = 0, rewards = 0;
+    ads().ShowReward("p", [&](bool) { ++closes; }, [&] { ++rewards; });
+    sdk.FireDisplayed(Unit, "p");
+    sdk.FireReward(Unit, "p");
+    sdk.FireReward(Unit, "p");
+    sdk.FireHidden(Unit, "p");
+    sdk.FireHidden(Unit, "p");
+    EXPECT_EQ(rewards, 1);
+    EXPECT_EQ(closes, 1);
+
+    // Through the facade: a video loaded, asked for, displayed, `rewards` reward events, closed.
+    auto play = [&](int rewards) {
+        auto out = std::make_unique<Outcome>();
+        sdk.FireLoaded(Unit);
+        AdUtil::ShowRewardBasedVideo(AdPlacement::ClearX4Claim, out->Callback());
+        sdk.FireDisplayed(Unit, AdPlacement::ClearX4Claim);
+        for (int i = 0; i < rewards; ++i) sdk.FireReward(Unit, AdPlacement::ClearX4Claim);
+        sdk.FireHidden(Unit, AdPlacement::ClearX4Claim);
+        return out;
+    };
+    const auto first = play(2);
+    EXPECT_EQ(first->calls, 1);
+    EXPECT_EQ(first->granted, 1);
+    const auto second = play(0);
+    EXPECT_EQ(second->calls, 1);
+    EXPECT_TRUE(second->shown);
+    EXPECT_FALSE(second->rewarded);
+    EXPECT_EQ(first->calls, 1);
+}
+
+// While a video is on screen the SDK has none ready: a second request hears no video at once, and the first one
+// keeps the input blocked and gets its reward.
+TEST_F(AdUtilTest, ARequestWhileAVideoIsOnScreenIsRefusedAndTheFirstKeepsItsReward) {
+    StartDesktop(AdsMode::Reward);
+    Seconds(1.f);
+    Outcome first, second;
+    AdUtil::ShowRewardBasedVideo(AdPlacement::ReviveFree, first.Callback());
+    engine.Step(1 / 60.f);
+    ASSERT_TRUE(desktop->IsShowing());
+    AdUtil::ShowRewardBasedVideo(AdPlacement::SkipFree, second.Callback());
+    EXPECT_EQ(second.calls, 1);
+    EXPECT_FALSE(second.shown);
+    EXPECT_EQ(Messages(), 1);
+    EXPECT_FALSE(EventSystemManager::IsEnabled());
+    Seconds(4.f);
+    EXPECT_EQ(first.calls, 1);
+    EXPECT_EQ(first.granted, 1);
+    EXPECT_EQ(second.calls, 1);
+    EXPECT_TRUE(EventSystemManager::IsEnabled());
+}
+
+// Stopped with a video pending, the service leaves the SDK and the consent module without a handler of its own:
+// what they send afterwards reaches no caller, and nothing is ready any more.
+TEST_F(AdUtilTest, AStoppedServiceDropsWhatIsPendingAndHearsNothingMore) {
+    ScriptedMediationSdk& sdk = StartScripted();
+    sdk.FireInitialized();
+    sdk.FireLoaded(Unit);
+    Outcome out;
+    int runs = 0;
+    AdUtil::ShowRewardBasedVideo(AdPlacement::RoomItem, out.Callback());
+    ads().WhenInitialized([&] { ++runs; });
+    sdk.FireLoadFailed(Unit);  // a retry is due in a second
+    const size_t loads = sdk.loads.size();
+    ads().Stop();
+    EXPECT_EQ(ads().sdk(), nullptr);
+    EXPECT_EQ(ads().consent(), nullptr);
+    EXPECT_TRUE(sdk.onInitialized.empty() && sdk.onRewardedAdLoaded.empty() && sdk.onRewardedAdLoadFailed.empty() &&
+                sdk.onRewardedAdDisplayed.empty() && sdk.onRewardedAdDisplayFailed.empty() &&
+                sdk.onRewardedAdHidden.empty() && sdk.onRewardedAdReceivedReward.empty() &&
+                sdk.onRewardedAdClicked.empty());
+    EXPECT_TRUE(consent.onDialogClosed.empty() && consent.onAdConsentUpdated.empty());
+    const size_t events = analytics.events.size();
+    sdk.FireDisplayed(Unit, AdPlacement::RoomItem);
+    sdk.FireReward(Unit, AdPlacement::RoomItem);
+    sdk.FireHidden(Unit, AdPlacement::RoomItem);
+    sdk.FireInitialized();
+    sdk.FireLoaded(Unit);
+    Seconds(1.5f);
+    EXPECT_EQ(out.calls, 0);
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(sdk.loads.size(), loads);
+    EXPECT_EQ(analytics.events.size(), events);
+    EXPECT_FALSE(AdUtil::IsRewardBasedVideoLoaded());
+}
+
+// The service does not own the SDK: either may go first, and neither is called once it has gone.
+TEST_F(AdUtilTest, TheServiceAndItsSdkMayGoInEitherOrder) {
+    {
+        ScriptedMediationSdk gone;
+        ads().Start(gone, &consent, ProviderSettings());
+        gone.FireInitialized();
+        gone.FireLoaded(Unit);
+        EXPECT_TRUE(AdUtil::IsRewardBasedVideoLoaded());
+    }
+    EXPECT_EQ(ads().sdk(), nullptr);
+    EXPECT_FALSE(AdUtil::IsRewardBasedVideoLoaded());
+    consent.onDialogClosed.Invoke();  // would load
+    Outcome none;
+    AdUtil::ShowRewardBasedVideo(AdPlacement::ShopUnlock, none.Callback());
+    EXPECT_EQ(none.calls, 1);
+    EXPECT_FALSE(none.shown);
+    ads().Stop();
+
+    ScriptedMediationSdk outliving;
+    int closes = 0, rewards = 0;
+    {
+        Engine other;  // its service goes with it
+        other.Service<AdService>().Start(outliving, &consent, ProviderSettings());
+        outliving.FireInitialized();
+        outliving.FireLoaded(Unit);
+        other.Service<AdService>().ShowReward("p", [&](bool) { ++closes; }, [&] { ++rewards; });
+        ASSERT_EQ(outliving.shows.size(), 1u);
+    }
+    EXPECT_TRUE(outliving.onRewardedAdHidden.empty());
+    EXPECT_TRUE(consent.onDialogClosed.empty());
+    outliving.FireReward(Unit, "p");
+    outliving.FireHidden(Unit, "p");
+    EXPECT_EQ(closes, 0);
+    EXPECT_EQ(rewards, 0);
 }
 
 TEST_F(AdUtilTest, AFailedLoadIsTriedAgainAfterOneSecondOfRealTime) {
@@ -329,16 +447,16 @@ TEST_F(AdUtilTest, AFailedLoadIsTriedAgainAfterOneSecondOfRealTime) {
     EXPECT_EQ(LastEvent("rewarded_video_load")->params["network"], "Net B");
 }
 
-TEST_F(AdUtilTest, ARetryPendingWhenTheProviderGoesIsDropped) {
+TEST_F(AdUtilTest, ARetryPendingWhenTheServiceStopsIsDropped) {
     ScriptedMediationSdk& sdk = StartScripted();
     sdk.FireInitialized();
     sdk.FireLoadFailed(Unit);
-    provider.reset();
+    ads().Stop();
     Seconds(1.5f);
     EXPECT_EQ(sdk.loads.size(), 1u);
 }
 
-TEST_F(AdUtilTest, ProviderReloadsAfterEveryCloseAndFailureAndIgnoresOtherUnits) {
+TEST_F(AdUtilTest, TheServiceReloadsAfterEveryCloseAndFailureAndIgnoresOtherUnits) {
     ScriptedMediationSdk& sdk = StartScripted();
     sdk.FireInitialized();
     sdk.FireHidden(Unit, "p");
@@ -358,13 +476,12 @@ TEST_F(AdUtilTest, ProviderReloadsAfterEveryCloseAndFailureAndIgnoresOtherUnits)
 }
 
 TEST_F(AdUtilTest, StartUpConfiguresTheSdkAndKeepsOneUserId) {
-    PublisherAds::SetDebugLevel(PublisherDebugLevel::Verbose);
-    ScriptedMediationSdk& sdk = StartScripted();
+    ScriptedMediationSdk& sdk = StartScripted(ProviderSettings(), AdService::SdkLogging::Verbose);
     EXPECT_EQ(sdk.sdkKey, "key-1");
     EXPECT_EQ(sdk.initializedWith, std::vector<std::string>{Unit});
     EXPECT_TRUE(sdk.verbose);
     ASSERT_EQ(sdk.userId.size(), 32u);
-    EXPECT_FALSE(AdService::Initialized());
+    EXPECT_FALSE(ads().Initialized());
     EXPECT_TRUE(sdk.loads.empty());  // not before the SDK is up
     const std::string id = sdk.userId;
     Preferences::Reload();  // a later launch reads the saved one
@@ -382,12 +499,12 @@ TEST_F(AdUtilTest, AnSdkThatSaysItIsNotInitializedLoadsNothing) {
 TEST_F(AdUtilTest, WhenInitializedRunsOnTheEventOnly) {
     ScriptedMediationSdk& sdk = StartScripted();
     int runs = 0;
-    AdService::WhenInitialized([&] { ++runs; });
+    ads().WhenInitialized([&] { ++runs; });
     EXPECT_EQ(runs, 0);
     sdk.FireInitialized();
     EXPECT_EQ(runs, 1);
-    EXPECT_TRUE(AdService::Initialized());
-    AdService::WhenInitialized([&] { ++runs; });
+    EXPECT_TRUE(ads().Initialized());
+    ads().WhenInitialized([&] { ++runs; });
     EXPECT_EQ(runs, 1);
 }
 
@@ -414,7 +531,7 @@ TEST_F(AdUtilTest, ConsentGateHoldsTheLoadOnlyWhileTheQuestionIsOpen) {
         consent.completed = g.completed;
         consent.status = g.status;
         consent.canShowDialog = g.canShow;
-        provider->LoadAds();
+        ads().LoadAds();
         EXPECT_EQ(sdk.loads.size(), g.loads ? 1u : 0u);
         // Closing the dialog loads.
         consent.completed = true;
@@ -440,14 +557,14 @@ TEST_F(AdUtilTest, AFreshInstallLoadsAVideoUnlessTheDialogIsUpAsking) {
         DesktopConsentModule fresh(dir.path());
         Presenter presenter;
         fresh.SetPresenter(&presenter);
-        PublisherAds::SetConsent(&fresh);
+        consent_ = &fresh;
         ScriptedMediationSdk& sdk = StartScripted();
         sdk.consentDialogState = state;
         sdk.FireInitialized();
         EXPECT_EQ(!sdk.loads.empty(), loads);
         EXPECT_EQ(presenter.opened, state == ConsentDialogState::Applies ? 1 : 0);
-        provider.reset();
-        PublisherAds::SetConsent(&consent);
+        ads().Stop();
+        consent_ = &consent;
     }
 }
 
@@ -468,7 +585,7 @@ TEST_F(AdUtilTest, ConsentModuleTakesTheSdksStateAndTheSdkFollowsTheAnswers) {
         consent.adConsent = true;
         consent.onAdConsentUpdated.Invoke();
         EXPECT_EQ(sdk.consentSet.back(), true);
-        provider.reset();  // its subscriptions go with it
+        ads().Stop();  // its subscriptions go with it
         const size_t sets = sdk.consentSet.size();
         consent.onAdConsentUpdated.Invoke();
         EXPECT_EQ(sdk.consentSet.size(), sets);
@@ -478,23 +595,37 @@ TEST_F(AdUtilTest, ConsentModuleTakesTheSdksStateAndTheSdkFollowsTheAnswers) {
 TEST_F(AdUtilTest, PrivacyLinksOfTheAvailableNetworksInTheTablesOrder) {
     ScriptedMediationSdk& sdk = StartScripted();
     sdk.networks = {{"PIXEL HARBOR"}, {"Not In Table"}, {"blue finch media"}};
-    EXPECT_EQ(provider->GetPrivacyLinks(),
+    EXPECT_EQ(ads().PrivacyLinks(),
               (std::vector<std::string>{"https://bluefinch.example/privacy", "https://pixelharbor.example/privacy"}));
     sdk.networks.clear();
-    EXPECT_TRUE(provider->GetPrivacyLinks().empty());
+    EXPECT_TRUE(ads().PrivacyLinks().empty());
 }
 
-TEST_F(AdUtilTest, ProviderSettingsDefaultToAFreshRecord) {
-    MediationAdProvider fresh(Links);
-    EXPECT_EQ(fresh.Priority(), 0);
-    EXPECT_EQ(fresh.GetSettings().sdkKey, "");
-    EXPECT_FALSE(fresh.GetSettings().rewardedAdsDisabled);
-    EXPECT_FALSE(fresh.IsAdReady(AdType::Rewarded));
+TEST_F(AdUtilTest, ServiceSettingsDefaultToAFreshRecord) {
+    AdService fresh(engine);
+    EXPECT_EQ(fresh.settings().sdkKey, "");
+    EXPECT_FALSE(fresh.settings().rewardedAdsDisabled);
+    EXPECT_FALSE(fresh.RewardReady());
+}
+
+// The executable's start-up: the engine's service over the desktop SDK and the consent module, with the settings
+// file's ad unit; stopped when the start-up goes.
+TEST_F(AdUtilTest, TheStartUpStartsTheEnginesServiceAndStopsItWhenItGoes) {
+    {
+        AdStartup startup(engine, AdsMode::Ready, 3);
+        EXPECT_EQ(&startup.service(), &ads());
+        EXPECT_EQ(ads().sdk(), &startup.sdk());
+        EXPECT_EQ(ads().consent(), &startup.consent());
+        EXPECT_EQ(ads().settings().rewardedAdUnitIdAndroid, AdSettingsAsset::Load().provider.rewardedAdUnitIdAndroid);
+        Seconds(4.f);  // initialized, loaded
+        EXPECT_TRUE(AdUtil::IsRewardBasedVideoLoaded());
+    }
+    EXPECT_EQ(ads().sdk(), nullptr);
+    EXPECT_FALSE(AdUtil::IsRewardBasedVideoLoaded());
 }
 
 TEST_F(AdUtilTest, EveryRewardedAdClickIsCounted) {
     ScriptedMediationSdk& sdk = StartScripted();
-    AdStartup::SubscribeClickCounter(sdk);
     for (int i = 0; i < 5; ++i) sdk.FireClicked(Unit, AdPlacement::ReviveFree);
     EXPECT_EQ(SaveData::ClickRewardVideoCount(), 5);
     EXPECT_EQ(analytics.Count(AnalyticsUtil::ClickReward5), 1);

@@ -9,12 +9,11 @@
 #include "game/persistence/SaveData.h"
 #include "game/persistence/SaveRecords.h"
 #include "game/services/AdUtil.h"
-#include "game/services/MediationAdProvider.h"
+#include "game/services/AdService.h"
 #include "game/services/NoRewardVideoMessageUtil.h"
 #include "platform/ads/ConsentModule.h"
 #include "platform/ads/DesktopMediationSdk.h"
 #include "tests/platform/ads/FastAdSettings.h"
-#include "platform/ads/PublisherAds.h"
 #include "tests/game/shop/ShopFixture.h"
 #include "tests/support/HeardSounds.h"
 
@@ -184,13 +183,10 @@ protected:
         Preferences::Reload();
         NoRewardVideoMessageUtil::Register();
         NoRewardVideoMessageUtil::CreateHost();
-        PublisherAds::SetConsent(&consent);
     }
     void TearDown() override {
-        provider.reset();
-        MediationSdk::SetCurrent(nullptr);
+        engine.Service<AdService>().Stop();
         sdk.reset();
-        PublisherAds::SetConsent(nullptr);
         ShopTest::TearDown();
     }
     void StartAds(AdsMode mode) {
@@ -198,14 +194,11 @@ protected:
         s.videoSeconds = 1.f;  // shorter videos than the usual test ones
         s.closeButtonSeconds = 0.3f;
         sdk = std::make_unique<DesktopMediationSdk>(engine, s, mode, 5);
-        MediationSdk::SetCurrent(sdk.get());
-        provider = std::make_unique<MediationAdProvider>(std::vector<std::pair<std::string, std::string>>{});
-        PublisherAds::Start(*provider, {"key", false, "rv-unit"});
+        engine.Service<AdService>().Start(*sdk, &consent, {"key", false, "rv-unit"});
         Seconds(1.f);
     }
     FixedConsentModule consent;
     std::unique_ptr<DesktopMediationSdk> sdk;
-    std::unique_ptr<MediationAdProvider> provider;
 };
 
 TEST_F(ShopVideoTest, OnlyAVideoShownAndRewardedUnlocksTheItem) {
@@ -244,8 +237,7 @@ TEST_F(ShopVideoTest, OnlyAVideoShownAndRewardedUnlocksTheItem) {
         EXPECT_EQ(SaveData::Weapon(), c.unlocked ? weapon : PlayerWeaponType::Gun);
         EXPECT_EQ(SaveData::EnemySkin(), c.unlocked ? SkinType::Astronaut : SkinType::Default);
         shop->Hide();
-        provider.reset();
-        MediationSdk::SetCurrent(nullptr);
+        engine.Service<AdService>().Stop();
         sdk.reset();
         Seconds(0.5f);
     }

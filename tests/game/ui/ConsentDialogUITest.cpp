@@ -7,8 +7,9 @@
 
 #include "engine/core/Scene.h"
 #include "engine/ui/BackKey.h"
+#include "game/services/AdService.h"
 #include "game/ui/ConsentDialogUI.h"
-#include "platform/ads/PublisherAds.h"
+#include "platform/ads/ScriptedMediationSdk.h"
 #include "platform/native/ScriptedNativePlugin.h"
 #include "tests/game/ui/HudFixture.h"
 
@@ -21,10 +22,10 @@ protected:
         HudTest::SetUp();
         module.SetPresenter(&presenter);
         module.onDialogClosed.Add([this] { ++closed; });
-        PublisherAds::SetConsent(&module);
+        engine.Service<AdService>().Start(sdk, &module, {}, PartnerLinks());
     }
     void TearDown() override {
-        PublisherAds::SetConsent(nullptr);
+        engine.Service<AdService>().Stop();
         HudTest::TearDown();
     }
     ConsentDialogUI* Dialog() {
@@ -34,7 +35,18 @@ protected:
     }
     void Click(const Ref<Button>& b) { Tap(CentreOf(*b)); }
 
+    // Seven partners, each with its privacy policy; the ones the SDK has are listed.
+    static std::string PartnerLink(size_t i) {
+        return "https://www.partner-" + std::to_string(i) + ".example/privacy?lang=en";
+    }
+    static AdService::PrivacyLinkTable PartnerLinks() {
+        AdService::PrivacyLinkTable table;
+        for (size_t i = 0; i < 7; ++i) table.emplace_back("Partner " + std::to_string(i), PartnerLink(i));
+        return table;
+    }
+
     ConsentDialogUI::Presenter presenter;
+    ScriptedMediationSdk sdk;
     DesktopConsentModule module{saves.path()};
     int closed = 0;
 };
@@ -93,37 +105,18 @@ TEST_F(ConsentDialogUITest, TheDialogStaysOverASceneChange) {
     EXPECT_TRUE(module.IsCompleted());
 }
 
-// An ad provider that only hands out privacy links.
-class LinkProvider : public AdNetworkProvider {
-public:
-    std::vector<std::string> links;
-    int Priority() const override { return 0; }
-    void ApplySettings(const MediationAdSettings& s) override { settings_ = s; }
-    const MediationAdSettings& GetSettings() override { return settings_; }
-    void OnPreInitialize() override {}
-    void OnInitialize() override {}
-    void OnPostInitialize() override {}
-    bool IsInitialized() const override { return true; }
-    void LoadAds() override {}
-    void ShowAd(AdType, const std::string&) override {}
-    bool IsAdReady(AdType) const override { return false; }
-    std::vector<std::string> GetPrivacyLinks() const override { return links; }
-
-private:
-    MediationAdSettings settings_;
-};
-
-// The privacy policies the provider gives are listed, by partner, and each opens its own page; with none, none.
+// The privacy policies the ad service gives are listed, by partner, and each opens its own page; with none, none.
 TEST_F(ConsentDialogUITest, ItListsThePrivacyLinksItIsGivenAndEachOpensItsPage) {
     ScriptedNativePlugin native;
     ScopedNativePlugin installed(native);
-    LinkProvider provider;
-    PublisherAds::Start(provider, MediationAdSettings{});
     for (const size_t count : {size_t(0), size_t(2), size_t(7)}) {
         SCOPED_TRACE(count);
-        provider.links.clear();
-        for (size_t i = 0; i < count; ++i)
-            provider.links.push_back("https://www.partner-" + std::to_string(i) + ".example/privacy?lang=en");
+        std::vector<std::string> links;
+        sdk.networks.clear();
+        for (size_t i = 0; i < count; ++i) {
+            sdk.networks.push_back({"Partner " + std::to_string(i)});
+            links.push_back(PartnerLink(i));
+        }
         native.urlsOpened.clear();
         module.ShowDialog();
         Seconds(0.5f);
@@ -134,11 +127,10 @@ TEST_F(ConsentDialogUITest, ItListsThePrivacyLinksItIsGivenAndEachOpensItsPage) 
             EXPECT_EQ(d->privacyLinks[i]->text, "partner-" + std::to_string(i));
             Tap(CentreOf(*d->privacyLinks[i]));
         }
-        EXPECT_EQ(native.urlsOpened, provider.links);
+        EXPECT_EQ(native.urlsOpened, links);
         Click(d->saveButton);
         Frame();
     }
-    PublisherAds::Stop();
 }
 
 }  // namespace

@@ -15,11 +15,12 @@
 #include "engine/resources/Resources.h"
 #include "engine/ui/BackKey.h"
 #include "game/persistence/SaveData.h"
+#include "game/services/AdService.h"
 #include "game/services/LocalizeUtil.h"
 #include "game/ui/SettingUI.h"
 #include "game/ui/Theme.h"
 #include "platform/ads/ConsentModule.h"
-#include "platform/ads/PublisherAds.h"
+#include "platform/ads/ScriptedMediationSdk.h"
 #include "platform/native/ScriptedNativePlugin.h"
 #include "tests/game/ui/HudFixture.h"
 
@@ -33,13 +34,13 @@ protected:
     void SetUp() override {
         HudTest::SetUp();
         Preferences::Reload();  // the scratch directory's, not another test's
-        PublisherAds::SetConsent(&consent);
+        engine.Service<AdService>().Start(sdk, &consent, {});  // the consent module the game reaches
         ui = SettingUI::Create(&canvas->transform());
         ui->Show();
         Frame();
     }
     void TearDown() override {
-        PublisherAds::SetConsent(nullptr);
+        engine.Service<AdService>().Stop();
         Preferences::Reload();
         HudTest::TearDown();
     }
@@ -57,6 +58,7 @@ protected:
 
     ScriptedNativePlugin plugin;
     ScopedNativePlugin installed{plugin};
+    ScriptedMediationSdk sdk;
     FixedConsentModule consent;
     SettingUI* ui = nullptr;
 };
@@ -183,7 +185,7 @@ TEST_F(SettingUITest, ThePrivacyButtonShowsOnlyWhereConsentApplies) {
         EXPECT_EQ(Shown(ui->privacyButton), shown) << int(status);
         ui->CloseWindow();
     }
-    PublisherAds::SetConsent(nullptr);
+    engine.Service<AdService>().Stop();
     ui->Show();
     EXPECT_FALSE(Shown(ui->privacyButton));
 }

@@ -12,8 +12,8 @@
 #include "game/meta/weapon/PlayerWeaponMaster.h"
 #include "game/player/PlayerPoseController.h"
 #include "game/player/weapons/PlayerWeaponTemplates.h"
+#include "game/services/AdService.h"
 #include "game/services/AdUtil.h"
-#include "game/services/MediationAdProvider.h"
 #include "game/services/NoRewardVideoMessageUtil.h"
 #include "platform/ads/ConsentModule.h"
 #include "platform/ads/ScriptedMediationSdk.h"
@@ -37,16 +37,11 @@ protected:
         RegisterCharacterTemplates(hooks);
         NoRewardVideoMessageUtil::Register();
         NoRewardVideoMessageUtil::CreateHost();
-        PublisherAds::SetConsent(&consent);
-        MediationSdk::SetCurrent(&sdk);
-        provider = std::make_unique<MediationAdProvider>(std::vector<std::pair<std::string, std::string>>{});
-        PublisherAds::Start(*provider, MediationAdSettings{"key", false, AdUnit});
+        engine.Service<AdService>().Start(sdk, &consent, MediationAdSettings{"key", false, AdUnit});
         sdk.FireInitialized();
     }
     void TearDown() override {
-        provider.reset();
-        MediationSdk::SetCurrent(nullptr);
-        PublisherAds::SetConsent(nullptr);
+        engine.Service<AdService>().Stop();
         RegisterCharacterTemplates();  // plain models again for other tests of the binary
         HudTest::TearDown();
     }
@@ -69,7 +64,6 @@ protected:
 
     ScriptedMediationSdk sdk;
     FixedConsentModule consent;
-    std::unique_ptr<MediationAdProvider> provider;
     size_t shownVideos = 0;
 };
 

@@ -11,6 +11,8 @@
 #include "game/skin/PlayerSkinMaster.h"
 #include "game/skin/SkinLoader.h"
 #include "game/persistence/SaveData.h"
+#include "game/progress/Inventory.h"
+#include "game/progress/Wallet.h"
 #include "game/player/PlayerHelmetController.h"
 #include "game/player/PlayerHitChecker.h"
 #include "game/player/PlayerPhewChecker.h"
@@ -42,12 +44,8 @@ PlayerController::PlayerController(PlayerControllerParts parts)
 void PlayerController::Awake() {
     if (!skinLoader_) Debug::LogError("PlayerController: no skin loader; the player has no model");
     if (!weaponLoader_) Debug::LogError("PlayerController: no weapon loader; the player has no weapon");
-    EveryValueChanged(this, [] { return SaveData::PlayerSkin(); })
-        .Subscribe([this](SkinType skin) { ChangeSkin(skin); })
-        .AddTo(this);
-    EveryValueChanged(this, [] { return SaveData::Weapon(); })
-        .Subscribe([this](PlayerWeaponType weapon) { ChangeWeapon(weapon); })
-        .AddTo(this);
+    Inventory::PlayerSkinAsObservable().Subscribe([this](SkinType skin) { ChangeSkin(skin); }).AddTo(this);
+    Inventory::WeaponAsObservable().Subscribe([this](PlayerWeaponType weapon) { ChangeWeapon(weapon); }).AddTo(this);
     OnAvoidAllAsObservable()
         .Subscribe([this] {
             if (auto* ghost = bestMoveCtrl_.get()) ghost->SetActive(false);
@@ -218,7 +216,7 @@ void PlayerController::OnWeaponHit(BulletController* bullet) {
     Transform* head = Head();
     const Vec3 at = head ? head->position() : transform().position();
     if (auto* coin = dynamic_cast<ICoinBullet*>(bullet)) {
-        SaveData::AddCoin(coin->Coin());
+        Wallet::Pocket(coin->Coin());
         AddTarget(bullet);
         GameSound::PlayAt(GameSound::CoinCatch, at);
         onHitCoin_.OnNext(Unit{});
@@ -238,6 +236,15 @@ void PlayerController::OnWeaponHit(BulletController* bullet) {
 void PlayerController::Die(BulletController* bullet) {
     phew_ = false;
     isAlive_ = false;
+    // Told with the frame's other per-frame streams, and not at all when the player is revived before then.
+    deathNotice_.Dispose();
+    if (FrameClock* clock = FrameClock::Current("PlayerController")) {
+        Ref<PlayerController> self = RefOf(this);
+        deathNotice_ = clock->Add(FrameClock::Step::Update, [self] {
+            if (PlayerController* p = self.get(); p && !p->isAlive_) p->onDead_.OnNext(Unit{});
+            return false;
+        });
+    }
     if (auto* ghost = bestMoveCtrl_.get()) ghost->SetActive(false);
     PlayerPoseController* pose = poseCtrl_.get();
     if (pose) pose->Die();
@@ -251,8 +258,11 @@ void PlayerController::Die(BulletController* bullet) {
 
 // ---- Streams -------------------------------------------------------------------------------------------------
 
-Observable<Unit> PlayerController::OnDeadAsObservable() {
-    return EveryValueChanged(this, [this] { return isAlive_; }).Skip(1).Where([](bool alive) { return !alive; }).AsUnit();
+Observable<Unit> PlayerController::OnDeadAsObservable() { return onDead_.AsObservable(); }
+
+void PlayerController::OnDestroy() {
+    deathNotice_.Dispose();
+    onDead_.OnCompleted();
 }
 
 Observable<Unit> PlayerController::OnHitCoinAsObservable() {

@@ -5,6 +5,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Widgets.h"
 #include "game/persistence/SaveData.h"
+#include "game/progress/Wallet.h"
 #include "game/room/RoomArt.h"
 #include "game/room/RoomItemData.h"
 #include "game/ui/Icons.h"
@@ -83,7 +84,7 @@ RoomItemListCell* RoomItemListCell::Create(Transform* parent) {
 }
 
 void RoomItemListCell::Start() {
-    EveryValueChanged(this, [] { return SaveData::Coin(); }).Subscribe([this](int32_t coin) { OnCoinChanged(coin); }).AddTo(this);
+    Wallet::CoinsAsObservable().Subscribe([this](int32_t coin) { OnCoinChanged(coin); }).AddTo(this);
 }
 
 void RoomItemListCell::OnCoinChanged(int32_t coin) {

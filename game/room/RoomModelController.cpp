@@ -6,18 +6,20 @@
 #include "game/skin/PlayerSkinMaster.h"
 #include "game/skin/SkinLoader.h"
 #include "game/persistence/SaveData.h"
+#include "game/progress/Inventory.h"
+#include "game/progress/PowerUps.h"
 #include "game/player/PlayerPoseController.h"
 
 namespace qs {
 
 void RoomModelController::Start() {
-    EveryValueChanged(this, [] { return SaveData::PlayerSkin(); }).Subscribe([this](SkinType) { ChangeSkin(); }).AddTo(this);
+    Inventory::PlayerSkinAsObservable().Subscribe([this](SkinType) { ChangeSkin(); }).AddTo(this);
     // A power-up taken while here shows at once; one used up elsewhere is dropped with the next rebuild.
-    EveryValueChanged(this, [] { return SaveData::Shield(); })
+    PowerUps::ShieldAsObservable()
         .Where([](bool held) { return held; })
         .Subscribe([this](bool) { ChangeSkin(); })
         .AddTo(this);
-    EveryValueChanged(this, [] { return SaveData::BestMove(); })
+    PowerUps::BestMoveAsObservable()
         .Where([](bool held) { return held; })
         .Subscribe([this](bool) { ChangeSkin(); })
         .AddTo(this);

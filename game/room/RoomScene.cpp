@@ -25,6 +25,7 @@
 #include "game/meta/weapon/PlayerWeaponMaster.h"
 #include "game/meta/weapon/WeaponThumbnail.h"
 #include "game/persistence/SaveData.h"
+#include "game/progress/Inventory.h"
 #include "game/player/PlayerHelmetController.h"
 #include "game/player/bestmove/OutlineEffectController.h"
 #include "game/room/RoomArt.h"
@@ -234,17 +235,17 @@ RoomUiController* BuildUI(RoomCamera* camera, RoomItemManager* items) {
                                       Color(0.78f, 0.34f, 0.22f, 1), SkinPicture(EnemySkinMaster::Get(SaveData::EnemySkin())));
     // The shop's buttons show what is equipped, also after a purchase in the shop.
     Ref<Image> skinIcon = RefOf(skins.icon), weaponIcon = RefOf(weapons.icon), enemyIcon = RefOf(enemies.icon);
-    EveryValueChanged(top, [] { return SaveData::PlayerSkin(); })
+    Inventory::PlayerSkinAsObservable()
         .Subscribe([skinIcon](SkinType type) {
             if (Image* i = skinIcon.get()) i->sprite = SkinPicture(PlayerSkinMaster::Get(type));
         })
         .AddTo(top);
-    EveryValueChanged(top, [] { return SaveData::Weapon(); })
+    Inventory::WeaponAsObservable()
         .Subscribe([weaponIcon](PlayerWeaponType type) {
             if (Image* i = weaponIcon.get()) i->sprite = WeaponThumbnails::Get(type);
         })
         .AddTo(top);
-    EveryValueChanged(top, [] { return SaveData::EnemySkin(); })
+    Inventory::EnemySkinAsObservable()
         .Subscribe([enemyIcon](SkinType type) {
             if (Image* i = enemyIcon.get()) i->sprite = SkinPicture(EnemySkinMaster::Get(type));
         })

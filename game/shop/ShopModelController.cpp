@@ -15,6 +15,7 @@
 #include "game/skin/EnemySkinMaster.h"
 #include "game/skin/PlayerSkinMaster.h"
 #include "game/persistence/SaveData.h"
+#include "game/progress/Inventory.h"
 #include "game/player/PlayerHelmetController.h"
 #include "game/player/PlayerPoseController.h"
 #include "game/player/weapons/PlayerWeaponLoader.h"
@@ -84,11 +85,10 @@ void ShopModelController::Awake() {
     auto rebuildPlayer = [this](auto) {
         if (modelShown() && (currentTab == ShopTab::PlayerSkin || currentTab == ShopTab::Weapon)) BuildPlayerModel();
     };
-    Merge(EveryValueChanged(this, [] { return int32_t(SaveData::PlayerSkin()); }),
-          EveryValueChanged(this, [] { return int32_t(SaveData::Weapon()); }))
+    Merge(Inventory::EquippedAsObservable(ItemKind::PlayerSkin), Inventory::EquippedAsObservable(ItemKind::Weapon))
         .Subscribe(rebuildPlayer)
         .AddTo(this);
-    EveryValueChanged(this, [] { return SaveData::EnemySkin(); })
+    Inventory::EnemySkinAsObservable()
         .Subscribe([this](SkinType) {
             if (modelShown() && currentTab == ShopTab::EnemySkin) BuildEnemyModels();
         })

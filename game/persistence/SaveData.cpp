@@ -67,6 +67,7 @@ struct Changes {
     Subject<std::string> subject;
     int batchDepth = 0;
     uint64_t writes = 0;
+    uint64_t applies = 0;
     std::vector<const std::string*> held;  // keys written inside a batch, once each
 };
 
@@ -235,6 +236,7 @@ void SaveData::LotEnemyNextSkin() { SetEnemyNextSkin(DrawNextSkin(EnemySkinMaste
 Observable<std::string> SaveData::ChangesAsObservable() { return ChangeState().subject.AsObservable(); }
 
 uint64_t SaveData::WriteCount() { return ChangeState().writes; }
+uint64_t SaveData::ApplyCount() { return ChangeState().applies; }
 
 SaveData::ChangeBatch::ChangeBatch() { ++ChangeState().batchDepth; }
 
@@ -248,6 +250,7 @@ SaveData::ChangeBatch::~ChangeBatch() {
 }
 
 bool SaveData::Apply() {
+    ++ChangeState().applies;
     const bool written = DataSerializer::Apply();
     PersistentStorage::Flush();  // also after a failed key: the others were written
     return written;

@@ -158,8 +158,10 @@ public:
         });
     }
 
-    // How many writes this facade has made in this process: a caller can tell whether anything changed.
+    // How many writes / flushes this facade has made in this process: a caller can tell whether anything changed,
+    // a test how many flushes an operation took.
     static uint64_t WriteCount();
+    static uint64_t ApplyCount();
 
     // While one lives, the keys written are held back and published once each when the outermost one ends, so a
     // listener never sees half of an operation (coins spent, the item not yet owned).

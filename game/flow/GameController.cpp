@@ -262,7 +262,7 @@ Task<> GameController::StageClear() {
             co_await FirstAsync(uiCtrl->OnNewWeaponDialogCloseAsObservable());
         }
         if (offers && NewEnemySkinUtil::Check(cleared)) {
-            const SkinType skin = SaveData::EnemyNextSkin();
+            const SkinType skin = Inventory::NextEnemySkin();
             uiCtrl->ShowNewEnemySkinDialog(skin);
             Inventory::OfferForVideo(Item::EnemySkin(skin));
             co_await FirstAsync(uiCtrl->OnNewEnemySkinDialogCloseAsObservable());

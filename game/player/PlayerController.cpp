@@ -8,9 +8,9 @@
 #include "game/common/BulletController.h"
 #include "game/common/ICoinBullet.h"
 #include "game/meta/character/CharacterTemplates.h"
+#include "game/progress/PowerUps.h"
 #include "game/skin/PlayerSkinMaster.h"
 #include "game/skin/SkinLoader.h"
-#include "game/persistence/SaveData.h"
 #include "game/progress/Inventory.h"
 #include "game/progress/Wallet.h"
 #include "game/player/PlayerHelmetController.h"
@@ -49,7 +49,7 @@ void PlayerController::Awake() {
     OnAvoidAllAsObservable()
         .Subscribe([this] {
             if (auto* ghost = bestMoveCtrl_.get()) ghost->SetActive(false);
-            if (auto* pose = poseCtrl_.get()) pose->SetShootPose(SaveData::Weapon());
+            if (auto* pose = poseCtrl_.get()) pose->SetShootPose(Inventory::Weapon());
             if (auto* weapon = weaponCtrl_.get()) weapon->SetShootPose();
         })
         .AddTo(this);
@@ -91,7 +91,7 @@ void PlayerController::ChangeSkin(SkinType skinType) {
             if (isAlive_) phew_ = true;
         }));
 
-    ChangeWeapon(SaveData::Weapon());
+    ChangeWeapon(Inventory::Weapon());
     if (hadHelmet) LoadHelmet();
 }
 
@@ -149,14 +149,14 @@ Task<> PlayerController::InitRoutine(int32_t enemyNum, bool firstStage) {
     if (!isAlive_) {
         isAlive_ = true;
         if (auto* pose = poseCtrl_.get()) pose->PlayIdle();
-        if (auto* ghost = bestMoveCtrl_.get()) ghost->SetActive(SaveData::BestMove());
+        if (auto* ghost = bestMoveCtrl_.get()) ghost->SetActive(PowerUps::BestMove());
     }
     // The IK comes on once "Idle" is the body's state; the helmet and the first dodge wait for that.
     co_await WaitUntil([this] {
         PlayerPoseController* pose = poseCtrl_.get();
         return pose && pose->isEnableIK();
     });
-    if (SaveData::Shield() && !helmet_) LoadHelmet();
+    if (PowerUps::Shield() && !helmet_) LoadHelmet();
 }
 
 void PlayerController::GameStart() {
@@ -173,7 +173,7 @@ void PlayerController::StartRun() {
 }
 
 void PlayerController::StopRun() {
-    if (auto* ghost = bestMoveCtrl_.get()) ghost->SetActive(SaveData::BestMove());
+    if (auto* ghost = bestMoveCtrl_.get()) ghost->SetActive(PowerUps::BestMove());
     if (auto* pose = poseCtrl_.get()) pose->StopRun();
 }
 
@@ -298,7 +298,7 @@ Task<> PlayerController::Shoot() {
 Task<> PlayerController::ShootRoutine() {
     while (!targets_.empty() && !targets_.front()) targets_.erase(targets_.begin());
     if (targets_.empty()) co_return;
-    const PlayerWeaponType weapon = SaveData::Weapon();
+    const PlayerWeaponType weapon = Inventory::Weapon();
 
     if (PlayerWeaponTypeExtensions::isShootAll(weapon)) {
         std::vector<Ref<BulletTarget>> all;
@@ -320,7 +320,7 @@ Task<> PlayerController::ShootRoutine() {
 
 Task<> PlayerController::ShootSequence() {
     while (!shootingTargets_.empty()) {
-        const PlayerWeaponType weapon = SaveData::Weapon();
+        const PlayerWeaponType weapon = Inventory::Weapon();
         BulletTarget* target = shootingTargets_.front().get();
         PlayerPoseController* pose = poseCtrl_.get();
         Transform* head = target ? target->Head() : nullptr;

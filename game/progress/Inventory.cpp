@@ -106,6 +106,8 @@ void Inventory::Grant(Item item) {
     Wear(item);
 }
 
+SkinType Inventory::NextEnemySkin() { return SaveData::EnemyNextSkin(); }
+
 void Inventory::OfferForVideo(Item skin) {
     ProgressSave save;
     switch (skin.kind) {
@@ -129,6 +131,7 @@ void Inventory::DrawMissingNextSkins() {
 
 bool Inventory::OwnsRoomItem(std::string_view id) { return isUnlocked(SaveData::RoomStatus(), id); }
 bool Inventory::IsRoomItemPlaced(std::string_view id) { return isPlaced(SaveData::RoomStatus(), id); }
+std::vector<std::string> Inventory::PlacedRoomItems() { return SaveData::RoomStatus().placedItems; }
 
 Observable<Unit> Inventory::RoomAsObservable() {
     return SaveData::Observe(SaveData::RoomStatusKey, &SaveData::RoomStatus).AsUnit();

@@ -3,7 +3,9 @@
 // those saved values. An item is equipped only if owned; a purchase pays, owns and equips in one save, or does
 // nothing.
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/rx/Observable.h"
 #include "game/common/PlayerWeaponType.h"
@@ -46,6 +48,8 @@ public:
     static bool Buy(Item item, int32_t price);
     // Owns and equips the item (a video watched to its end, a gift): one save.
     static void Grant(Item item);
+    // The enemy skin to be offered next; Default when none is left.
+    static SkinType NextEnemySkin();
     // Offers the skin for video: the player may take it in the shop by watching one. Then draws the next skin of its
     // kind to be offered. One save.
     static void OfferForVideo(Item skin);
@@ -56,6 +60,7 @@ public:
     // The room's furniture, by item ID.
     static bool OwnsRoomItem(std::string_view id);
     static bool IsRoomItemPlaced(std::string_view id);
+    static std::vector<std::string> PlacedRoomItems();
     // The room's record changes: at subscription, then each change.
     static Observable<Unit> RoomAsObservable();
     // Pays and unlocks the item: one save (with the placement, when the caller opens a ProgressSave around both).

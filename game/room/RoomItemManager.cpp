@@ -2,7 +2,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Template.h"
-#include "game/persistence/SaveData.h"
 #include "game/progress/Inventory.h"
 #include "game/progress/ProgressSave.h"
 #include "game/room/RoomItem.h"
@@ -12,8 +11,7 @@ namespace qs {
 
 void RoomItemManager::Start() {
     // The saved list is already right; this only makes the models. IDs the catalogue no longer has stay saved.
-    const RoomStatusData status = SaveData::RoomStatus();
-    for (const std::string& id : status.placedItems)
+    for (const std::string& id : Inventory::PlacedRoomItems())
         if (const RoomItemData* item = RoomItemMaster::Get(id)) ShowOrHide(*item);
 }
 

@@ -11,7 +11,6 @@
 #include "game/audio/GameSound.h"
 #include "game/skin/PlayerSkinMaster.h"
 #include "game/skin/SkinLoader.h"
-#include "game/persistence/SaveData.h"
 #include "game/progress/Inventory.h"
 #include "game/progress/PowerUps.h"
 #include "game/player/PlayerPoseController.h"
@@ -76,7 +75,7 @@ void PlayerBestMoveController::ChangeSkin(SkinType skinType) {
     BlobShadow::SetCastShadows(*model, false);
     model->GetOrAddComponent<Outline>();
 
-    SetActive(wasShown && SaveData::BestMove());
+    SetActive(wasShown && PowerUps::BestMove());
 }
 
 void PlayerBestMoveController::SetActive(bool active) {

@@ -1,4 +1,3 @@
-#include "game/progress/Inventory.h"
 #include "game/room/RoomCustomDialog.h"
 
 #include <string>
@@ -8,6 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Widgets.h"
+#include "game/progress/Inventory.h"
 #include "game/room/RoomArt.h"
 #include "game/room/RoomItemData.h"
 #include "game/room/RoomItemListCell.h"

@@ -1,10 +1,10 @@
-#include "game/progress/Inventory.h"
 #include "game/room/RoomItemListCell.h"
 
 #include <string>
 
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Widgets.h"
+#include "game/progress/Inventory.h"
 #include "game/progress/Wallet.h"
 #include "game/room/RoomArt.h"
 #include "game/room/RoomItemData.h"

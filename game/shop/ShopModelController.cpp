@@ -1,4 +1,3 @@
-#include "game/progress/PowerUps.h"
 #include "game/shop/ShopModelController.h"
 
 #include "engine/core/Log.h"
@@ -16,6 +15,7 @@
 #include "game/skin/EnemySkinMaster.h"
 #include "game/skin/PlayerSkinMaster.h"
 #include "game/progress/Inventory.h"
+#include "game/progress/PowerUps.h"
 #include "game/player/PlayerHelmetController.h"
 #include "game/player/PlayerPoseController.h"
 #include "game/player/weapons/PlayerWeaponLoader.h"

@@ -1,4 +1,3 @@
-#include "game/progress/Wallet.h"
 #include "game/ui/ContinueUI.h"
 
 #include "engine/compat/CharConv.h"
@@ -10,6 +9,7 @@
 #include "engine/ui/PointerEvents.h"
 #include "game/audio/GameSound.h"
 #include "game/data/GameSettings.h"
+#include "game/progress/Wallet.h"
 #include "game/services/ABTestUtil.h"
 #include "game/ui/Icons.h"
 #include "game/ui/Theme.h"

@@ -1,5 +1,3 @@
-#include "game/progress/Inventory.h"
-#include "game/progress/PowerUps.h"
 #include "game/ui/GameStartUI.h"
 
 #include "engine/tween/Tween.h"
@@ -10,6 +8,8 @@
 #include "game/skin/PlayerSkinMaster.h"
 #include "game/meta/weapon/WeaponThumbnail.h"
 #include "game/persistence/SaveData.h"
+#include "game/progress/Inventory.h"
+#include "game/progress/PowerUps.h"
 #include "game/services/ABTestUtil.h"
 #include "game/ui/Icons.h"
 #include "game/ui/ScreenParts.h"

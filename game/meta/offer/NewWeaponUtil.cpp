@@ -4,8 +4,8 @@
 
 #include "engine/core/Math.h"
 #include "game/meta/weapon/PlayerWeaponMaster.h"
-#include "game/progress/Inventory.h"
 #include "game/persistence/SaveRecords.h"
+#include "game/progress/Inventory.h"
 #include "game/progress/NextSkinGauge.h"
 #include "game/services/ABTestUtil.h"
 

@@ -41,7 +41,7 @@ const char* ShopCellStateName(ShopCellState state) {
 
 void ShopListCell::Awake() {
     // The equipped item and the coins act only once the cell has its item (ShowItem draws the state it finds).
-    Inventory::EquippedAsObservable(Slot().kind)
+    Inventory::EquippedAsObservable(CellItem().kind)
         .Subscribe([this](int32_t) {
             if (hasItem_) SetShown(selectFrame, IsEquipped());
         })
@@ -92,12 +92,12 @@ void ShopListCell::OnTouch() {
     if (!hasItem_ || Shown(grayout)) return;
     // Each reaction tests its own condition, in this order, so a purchase is not also counted as an equip touch.
     if (IsOwned()) {
-        Inventory::Equip(Slot());
+        Inventory::Equip(CellItem());
         return;
     }
     if (Shown(getByCoin)) {
         // The wallet refuses a purchase the coins cannot cover, whatever the cover shows.
-        if (!Inventory::Buy(Slot(), CoinPrice())) {
+        if (!Inventory::Buy(CellItem(), CoinPrice())) {
             SetShown(grayout, true);
             return;
         }
@@ -106,7 +106,7 @@ void ShopListCell::OnTouch() {
         return;
     }
     if (Shown(getByRV)) {
-        AdUtil::ShowRewardBasedVideo(Placement(), [self = RefOf(this), item = Slot()](bool isShown, bool isRewarded) {
+        AdUtil::ShowRewardBasedVideo(Placement(), [self = RefOf(this), item = CellItem()](bool isShown, bool isRewarded) {
             GrantVideo(self, item, isShown, isRewarded);
         });
     }

@@ -43,8 +43,8 @@ public:
     ShopCellState shownState() const;
 
     // The item's facts, as the inventory has them at the moment.
-    bool IsOwned() const { return Inventory::Owns(Slot()); }
-    bool IsEquipped() const { return Inventory::IsEquipped(Slot()); }
+    bool IsOwned() const { return Inventory::Owns(CellItem()); }
+    bool IsEquipped() const { return Inventory::IsEquipped(CellItem()); }
     virtual int32_t CoinPrice() const = 0;
 
 protected:
@@ -52,9 +52,9 @@ protected:
     // Shows the state of the item just given (Init of the kinds).
     void ShowItem(const std::string& thumbnailName);
 
-    virtual bool IsUnlockedForVideo() const { return Inventory::IsOfferedForVideo(Slot()); }
+    virtual bool IsUnlockedForVideo() const { return Inventory::IsOfferedForVideo(CellItem()); }
     // The cell's item (a value, so a video's late reward can still be granted after the cell is gone).
-    virtual Item Slot() const = 0;
+    virtual Item CellItem() const = 0;
     virtual const char* Placement() const = 0;
     virtual SpritePtr Picture(const std::string& thumbnailName) const = 0;
 
@@ -79,13 +79,13 @@ protected:
 
 class PlayerSkinListCell : public SkinListCell {
 protected:
-    Item Slot() const override { return Item::PlayerSkin(skinData.Type); }
+    Item CellItem() const override { return Item::PlayerSkin(skinData.Type); }
     const char* Placement() const override;
 };
 
 class EnemySkinListCell : public SkinListCell {
 protected:
-    Item Slot() const override { return Item::EnemySkin(skinData.Type); }
+    Item CellItem() const override { return Item::EnemySkin(skinData.Type); }
     const char* Placement() const override;
 };
 
@@ -98,7 +98,7 @@ public:
 
 protected:
     bool IsUnlockedForVideo() const override { return true; }  // weapons have no lock
-    Item Slot() const override { return Item::Weapon(weaponData.Type); }
+    Item CellItem() const override { return Item::Weapon(weaponData.Type); }
     const char* Placement() const override;
     SpritePtr Picture(const std::string& thumbnailName) const override;
 };

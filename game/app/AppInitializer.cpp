@@ -1,7 +1,7 @@
 #include "game/app/AppInitializer.h"
 
 #include "engine/core/Application.h"
-#include "game/persistence/SaveData.h"
+#include "game/progress/Inventory.h"
 
 namespace qs {
 
@@ -9,10 +9,7 @@ void AppInitializer::Register() { Application::AddStartupHook(&AppInitializer::I
 
 void AppInitializer::Initialize() {
     Application::SetTargetFrameRate(TargetFrameRate);
-    if (SaveData::PlayerNextSkin() == SkinType::Default) SaveData::LotPlayerNextSkin();
-    if (SaveData::EnemyNextSkin() == SkinType::Default) SaveData::LotEnemyNextSkin();
-    // Persisted whether or not anything was drawn, so the first launch's defaults reach storage at once.
-    SaveData::Apply();
+    Inventory::DrawMissingNextSkins();
 }
 
 }  // namespace qs

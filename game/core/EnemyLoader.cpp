@@ -4,8 +4,8 @@
 #include "game/common/LinqExtensions.h"
 #include "game/enemies/EnemyController.h"
 #include "game/meta/offer/NewEnemySkinUtil.h"
+#include "game/progress/Inventory.h"
 #include "game/skin/EnemySkinMaster.h"
-#include "game/persistence/SaveData.h"
 
 namespace qs {
 
@@ -14,9 +14,9 @@ std::vector<EnemyController*> EnemyLoader::Load(const StageData& stageData, int3
     std::vector<EnemyController*> enemies;
     enemies.reserve(stageData.Enemies.size());
     for (size_t i = 0; i < stageData.Enemies.size(); ++i) {
-        SkinType skin = SaveData::EnemySkin();
+        SkinType skin = Inventory::EnemySkin();
         // The first enemy previews the skin offered once this stage is cleared.
-        if (i == 0 && NewEnemySkinUtil::Check(stageNumber)) skin = SaveData::EnemyNextSkin();
+        if (i == 0 && NewEnemySkinUtil::Check(stageNumber)) skin = Inventory::NextEnemySkin();
         if (bonusType == BonusLevelType::Hard) skin = GetRandomSkinType();
         auto* enemy = Instantiate<EnemyController>(enemyTemplate, &transform());
         if (!enemy) {

@@ -17,22 +17,25 @@
 #include "game/skin/EnemySkinMaster.h"
 #include "game/skin/SkinLoader.h"
 #include "game/persistence/SaveData.h"
+#include "game/progress/Inventory.h"
 
 namespace qs {
 
 namespace {
-std::function<SkinType()>& SavedSkinSource() {
-    static std::function<SkinType()> source = [] { return SaveData::EnemySkin(); };
+std::function<Observable<SkinType>()>& SavedSkinSource() {
+    static std::function<Observable<SkinType>()> source = [] { return Inventory::EnemySkinAsObservable(); };
     return source;
 }
 }  // namespace
 
-void EnemyController::SetSavedSkinSource(std::function<SkinType()> source) { SavedSkinSource() = std::move(source); }
+void EnemyController::SetSavedSkinSource(std::function<Observable<SkinType>()> source) {
+    SavedSkinSource() = std::move(source);
+}
 
 void EnemyController::Awake() {
     auto source = SavedSkinSource();
     if (!source) return;
-    EveryValueChanged(this, source)
+    source()
         .Where([this](SkinType) { return data_.has_value() && !data_->isGoldman(); })
         .Subscribe([this](SkinType skin) { ChangeSkin(skin); })
         .AddTo(this);

@@ -58,9 +58,10 @@ public:
 
     ReactiveProperty<bool> isAlive{true};
 
-    // The saved enemy skin, watched every frame so that enemies re-skin when it changes; SaveData::EnemySkin
-    // unless replaced (tools, tests). An empty source: enemies keep the skin they were given.
-    static void SetSavedSkinSource(std::function<SkinType()> source);
+    // The stream of the saved enemy skin (its value at subscription, then each change), so that enemies re-skin
+    // when it changes; the inventory's unless replaced (tools, tests). An empty source: enemies keep the skin they
+    // were given.
+    static void SetSavedSkinSource(std::function<Observable<SkinType>()> source);
 
 protected:
     void Awake() override;

@@ -15,6 +15,10 @@
 #include "game/meta/offer/NewEnemySkinUtil.h"
 #include "game/meta/offer/NewWeaponUtil.h"
 #include "game/persistence/SaveData.h"
+#include "game/progress/Inventory.h"
+#include "game/progress/PowerUps.h"
+#include "game/progress/ProgressSave.h"
+#include "game/progress/Wallet.h"
 #include "game/services/ABTestUtil.h"
 #include "game/services/AdUtil.h"
 #include "game/services/AnalyticsUtil.h"
@@ -89,7 +93,7 @@ void GameController::Subscribe() {
     stage.OnPlayerHitCoinAsObservable()
         .Subscribe(with([](GameController& c) { c.uiCtrl->ShowCoinGetMessage(); }))
         .AddTo(this);
-    stage.OnPlayerBreakShieldAsObservable().Subscribe([] { SaveData::SetShield(false); }).AddTo(this);
+    stage.OnPlayerBreakShieldAsObservable().Subscribe([] { PowerUps::BreakShield(); }).AddTo(this);
     stage.OnPlayerAvoidAsObservable()
         .Buffer(PhewWindowMs / 1000.f)
         .Subscribe([self](const std::vector<bool>& window) {
@@ -258,11 +262,9 @@ Task<> GameController::StageClear() {
             co_await FirstAsync(uiCtrl->OnNewWeaponDialogCloseAsObservable());
         }
         if (offers && NewEnemySkinUtil::Check(cleared)) {
-            const SkinType skin = SaveData::EnemyNextSkin();
+            const SkinType skin = Inventory::NextEnemySkin();
             uiCtrl->ShowNewEnemySkinDialog(skin);
-            SaveData::UnlockEnemySkinRV(skin);
-            SaveData::LotEnemyNextSkin();
-            SaveData::Apply();
+            Inventory::OfferForVideo(Item::EnemySkin(skin));
             co_await FirstAsync(uiCtrl->OnNewEnemySkinDialogCloseAsObservable());
         }
         uiCtrl->PlayProgressGauge(curStage_);
@@ -282,16 +284,18 @@ Task<> GameController::StageClear() {
     }
 
     const int32_t clearedLevel = SaveData::Level();
-    if (!isBonusLevel()) SaveData::SetLevel(GetNextLevel());
-    curStage_ = 1;
-    SaveData::SetBestMove(false);
-    bonusType = GetNextBonusLevelType(clearedLevel);
-    isBonusLevelRewarded = false;
-    GameSound::Play(GameSound::LevelClear);
-    // The clear screen books its reward as it opens; one flush stores it with the level, so a game closed during
-    // the screen's show never keeps the level without its bonus and gauge step.
-    uiCtrl->ShowClear(clearBonus_, totalPhewBonus_, float(ABTestUtil::SkinGaugeIncrement()) * 0.01f);
-    SaveData::Apply();
+    {
+        // The clear screen books its reward as it opens; one save stores it with the level, so a game closed during
+        // the screen's show never keeps the level without its bonus and gauge step.
+        ProgressSave save;
+        if (!isBonusLevel()) SaveData::SetLevel(GetNextLevel());
+        curStage_ = 1;
+        PowerUps::EndBestMove();
+        bonusType = GetNextBonusLevelType(clearedLevel);
+        isBonusLevelRewarded = false;
+        GameSound::Play(GameSound::LevelClear);
+        uiCtrl->ShowClear(clearBonus_, totalPhewBonus_, float(ABTestUtil::SkinGaugeIncrement()) * 0.01f);
+    }
     if (clearedLevel == ReviewDialogLevel) ShowReviewDialog();
 }
 
@@ -307,14 +311,14 @@ Task<> GameController::GameOver() {
     if (curStage_ != 1 || isBonusLevel()) {
         uiCtrl->ShowContinue();
     } else {
-        SaveData::SetBestMove(false);
+        PowerUps::EndBestMove();
         Load();
     }
 }
 
 #if QS_PLAYABLE
 void GameController::Retry() {
-    SaveData::SetBestMove(false);
+    PowerUps::EndBestMove();
     Load();
 }
 #endif
@@ -353,7 +357,7 @@ void GameController::Revive(bool free) {
             if (!shown) return;
             c->uiCtrl->HideContinue();
             if (rewarded) {
-                SaveData::SetShield(ABTestUtil::Shield() == 2);
+                PowerUps::Revive(ABTestUtil::Shield() == 2);
             } else {
                 c->curStage_ = 1;
             }
@@ -361,9 +365,10 @@ void GameController::Revive(bool free) {
         });
         return;
     }
-    SaveData::SetCoin(SaveData::Coin() - GameSettings::RevivePrice());
+    ProgressSave save;  // paid and revived in one save
+    if (!Wallet::Spend(GameSettings::RevivePrice())) return;  // the screen offers it only to those who can pay
     uiCtrl->HideContinue();
-    SaveData::SetShield(ABTestUtil::Shield() == 2);
+    PowerUps::Revive(ABTestUtil::Shield() == 2);
     Load();
 }
 
@@ -383,7 +388,8 @@ void GameController::SkipLevel(bool free) {
         });
         return;
     }
-    SaveData::SetCoin(SaveData::Coin() - GameSettings::RevivePrice());
+    ProgressSave save;  // paid and skipped in one save
+    if (!Wallet::Spend(GameSettings::RevivePrice())) return;  // the screen offers it only to those who can pay
     uiCtrl->HideContinue();
     SkipLevel();
 }
@@ -394,9 +400,9 @@ void GameController::SkipLevel() {
         bonusType = BonusLevelType::None;
         isBonusLevelRewarded = false;
     } else {
+        ProgressSave save;  // with the coins paid for it, when they were
         SaveData::SetLevel(GetNextLevel());
     }
-    SaveData::Apply();
     curStage_ = 1;
     Load();
 }
@@ -404,7 +410,7 @@ void GameController::SkipLevel() {
 void GameController::DeclineContinue() {
     uiCtrl->HideContinue();
     curStage_ = 1;
-    SaveData::SetBestMove(false);
+    PowerUps::EndBestMove();
     bonusType = BonusLevelType::None;
     isBonusLevelRewarded = false;
     Load();
@@ -425,7 +431,7 @@ void GameController::DeclineBonusLevel() {
 
 void GameController::TakeShield() {
     ShowVideoForReward(AdPlacement::GameShield, [](GameController& c) {
-        SaveData::SetShield(true);
+        PowerUps::GrantShield();
         c.stageCtrl->AddShield();
         c.InitUI();
     });
@@ -433,7 +439,7 @@ void GameController::TakeShield() {
 
 void GameController::TakeBestMove() {
     ShowVideoForReward(AdPlacement::GameBestMove, [](GameController& c) {
-        SaveData::SetBestMove(true);
+        PowerUps::GrantBestMove();
         c.InitUI();
     });
 }

@@ -63,9 +63,34 @@ T Read(Slot slot) {
     return DataSerializer::GetData<T>(info.key);
 }
 
+struct Changes {
+    Subject<std::string> subject;
+    int batchDepth = 0;
+    uint64_t writes = 0;
+    uint64_t applies = 0;
+    std::vector<const std::string*> held;  // keys written inside a batch, once each
+};
+
+Changes& ChangeState() {
+    static Changes changes;
+    return changes;
+}
+
+void Publish(const std::string& key) {
+    Changes& c = ChangeState();
+    ++c.writes;
+    if (c.batchDepth > 0) {
+        if (std::find(c.held.begin(), c.held.end(), &key) == c.held.end()) c.held.push_back(&key);
+        return;
+    }
+    c.subject.OnNext(key);
+}
+
 template <class T>
 void Write(Slot slot, T value) {
-    DataSerializer::SetData(Table()[size_t(slot)].key, std::move(value));
+    const std::string& key = Table()[size_t(slot)].key;
+    DataSerializer::SetData(key, std::move(value));
+    Publish(key);
 }
 
 SkinType ReadSkin(Slot slot) {
@@ -208,7 +233,24 @@ void SaveData::LotPlayerNextSkin() {
 
 void SaveData::LotEnemyNextSkin() { SetEnemyNextSkin(DrawNextSkin(EnemySkinMaster::All(), EnemySkinStatusData())); }
 
+Observable<std::string> SaveData::ChangesAsObservable() { return ChangeState().subject.AsObservable(); }
+
+uint64_t SaveData::WriteCount() { return ChangeState().writes; }
+uint64_t SaveData::ApplyCount() { return ChangeState().applies; }
+
+SaveData::ChangeBatch::ChangeBatch() { ++ChangeState().batchDepth; }
+
+SaveData::ChangeBatch::~ChangeBatch() {
+    Changes& c = ChangeState();
+    if (--c.batchDepth > 0) return;
+    // A listener may write again: its keys are published as they come, after these.
+    std::vector<const std::string*> held;
+    held.swap(c.held);
+    for (const std::string* key : held) c.subject.OnNext(*key);
+}
+
 bool SaveData::Apply() {
+    ++ChangeState().applies;
     const bool written = DataSerializer::Apply();
     PersistentStorage::Flush();  // also after a failed key: the others were written
     return written;

@@ -6,11 +6,17 @@
 //
 // Records (skin, weapon and room status) are returned by value: change the copy, then hand it to the
 // setter, or use the Make*/Unlock*/Place*/PutAway* operations that do both.
+//
+// Every write is published by key (ChangesAsObservable, Observe), so nothing needs to poll a saved value. The
+// player's progress (coins, what is owned and worn, power-ups, the skin gauge) is written by game/progress alone;
+// this facade's setters stay for settings, bookkeeping, tools and tests.
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "engine/rx/Observable.h"
+#include "engine/rx/Subject.h"
 #include "game/common/PlayerWeaponType.h"
 #include "game/skin/SkinType.h"
 #include "game/persistence/SaveRecords.h"
@@ -126,6 +132,46 @@ public:
     // Writes every changed key. False when a write failed (logged by the store; the rest waits for the
     // next flush).
     static bool Apply();
+
+    // The key of every write through this facade (one of the *Key strings), once the cache holds the new value.
+    static Observable<std::string> ChangesAsObservable();
+
+    // The value `read` gives now, at subscription, then again each time a write of `key` changes it (compared
+    // with operator==), as it happens.
+    template <class F, class V = std::decay_t<std::invoke_result_t<F&>>>
+    static Observable<V> Observe(const std::string& key, F read) {
+        const std::string* watched = &key;
+        return Observable<V>([watched, read](const Observer<V>& out) -> Subscription {
+            auto last = std::make_shared<V>(read());
+            Observer<std::string> changes(
+                [out, read, last, watched](const std::string& changed) mutable {
+                    if (changed != *watched) return;
+                    V now = read();
+                    if (now == *last) return;
+                    *last = std::move(now);
+                    out.Next(*last);
+                },
+                [out] { out.Completed(); }, out.link());
+            Subscription up = ChangesAsObservable().SubscribeRaw(changes);
+            out.Next(*last);
+            return up;
+        });
+    }
+
+    // How many writes / flushes this facade has made in this process: a caller can tell whether anything changed,
+    // a test how many flushes an operation took.
+    static uint64_t WriteCount();
+    static uint64_t ApplyCount();
+
+    // While one lives, the keys written are held back and published once each when the outermost one ends, so a
+    // listener never sees half of an operation (coins spent, the item not yet owned).
+    class ChangeBatch {
+    public:
+        ChangeBatch();
+        ~ChangeBatch();
+        ChangeBatch(const ChangeBatch&) = delete;
+        ChangeBatch& operator=(const ChangeBatch&) = delete;
+    };
 
     // Lifecycle hooks of the host: going to the background (paused true) and quitting flush; resuming
     // does nothing.

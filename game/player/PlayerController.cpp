@@ -10,7 +10,9 @@
 #include "game/meta/character/CharacterTemplates.h"
 #include "game/skin/PlayerSkinMaster.h"
 #include "game/skin/SkinLoader.h"
-#include "game/persistence/SaveData.h"
+#include "game/progress/Inventory.h"
+#include "game/progress/PowerUps.h"
+#include "game/progress/Wallet.h"
 #include "game/player/PlayerHelmetController.h"
 #include "game/player/PlayerHitChecker.h"
 #include "game/player/PlayerPhewChecker.h"
@@ -42,16 +44,12 @@ PlayerController::PlayerController(PlayerControllerParts parts)
 void PlayerController::Awake() {
     if (!skinLoader_) Debug::LogError("PlayerController: no skin loader; the player has no model");
     if (!weaponLoader_) Debug::LogError("PlayerController: no weapon loader; the player has no weapon");
-    EveryValueChanged(this, [] { return SaveData::PlayerSkin(); })
-        .Subscribe([this](SkinType skin) { ChangeSkin(skin); })
-        .AddTo(this);
-    EveryValueChanged(this, [] { return SaveData::Weapon(); })
-        .Subscribe([this](PlayerWeaponType weapon) { ChangeWeapon(weapon); })
-        .AddTo(this);
+    Inventory::PlayerSkinAsObservable().Subscribe([this](SkinType skin) { ChangeSkin(skin); }).AddTo(this);
+    Inventory::WeaponAsObservable().Subscribe([this](PlayerWeaponType weapon) { ChangeWeapon(weapon); }).AddTo(this);
     OnAvoidAllAsObservable()
         .Subscribe([this] {
             if (auto* ghost = bestMoveCtrl_.get()) ghost->SetActive(false);
-            if (auto* pose = poseCtrl_.get()) pose->SetShootPose(SaveData::Weapon());
+            if (auto* pose = poseCtrl_.get()) pose->SetShootPose(Inventory::Weapon());
             if (auto* weapon = weaponCtrl_.get()) weapon->SetShootPose();
         })
         .AddTo(this);
@@ -93,7 +91,7 @@ void PlayerController::ChangeSkin(SkinType skinType) {
             if (isAlive_) phew_ = true;
         }));
 
-    ChangeWeapon(SaveData::Weapon());
+    ChangeWeapon(Inventory::Weapon());
     if (hadHelmet) LoadHelmet();
 }
 
@@ -151,14 +149,14 @@ Task<> PlayerController::InitRoutine(int32_t enemyNum, bool firstStage) {
     if (!isAlive_) {
         isAlive_ = true;
         if (auto* pose = poseCtrl_.get()) pose->PlayIdle();
-        if (auto* ghost = bestMoveCtrl_.get()) ghost->SetActive(SaveData::BestMove());
+        if (auto* ghost = bestMoveCtrl_.get()) ghost->SetActive(PowerUps::BestMove());
     }
     // The IK comes on once "Idle" is the body's state; the helmet and the first dodge wait for that.
     co_await WaitUntil([this] {
         PlayerPoseController* pose = poseCtrl_.get();
         return pose && pose->isEnableIK();
     });
-    if (SaveData::Shield() && !helmet_) LoadHelmet();
+    if (PowerUps::Shield() && !helmet_) LoadHelmet();
 }
 
 void PlayerController::GameStart() {
@@ -175,7 +173,7 @@ void PlayerController::StartRun() {
 }
 
 void PlayerController::StopRun() {
-    if (auto* ghost = bestMoveCtrl_.get()) ghost->SetActive(SaveData::BestMove());
+    if (auto* ghost = bestMoveCtrl_.get()) ghost->SetActive(PowerUps::BestMove());
     if (auto* pose = poseCtrl_.get()) pose->StopRun();
 }
 
@@ -218,7 +216,7 @@ void PlayerController::OnWeaponHit(BulletController* bullet) {
     Transform* head = Head();
     const Vec3 at = head ? head->position() : transform().position();
     if (auto* coin = dynamic_cast<ICoinBullet*>(bullet)) {
-        SaveData::AddCoin(coin->Coin());
+        Wallet::Pocket(coin->Coin());
         AddTarget(bullet);
         GameSound::PlayAt(GameSound::CoinCatch, at);
         onHitCoin_.OnNext(Unit{});
@@ -238,6 +236,15 @@ void PlayerController::OnWeaponHit(BulletController* bullet) {
 void PlayerController::Die(BulletController* bullet) {
     phew_ = false;
     isAlive_ = false;
+    // Told with the frame's other per-frame streams, and not at all when the player is revived before then.
+    deathNotice_.Dispose();
+    if (FrameClock* clock = FrameClock::Current("PlayerController")) {
+        Ref<PlayerController> self = RefOf(this);
+        deathNotice_ = clock->Add(FrameClock::Step::Update, [self] {
+            if (PlayerController* p = self.get(); p && !p->isAlive_) p->onDead_.OnNext(Unit{});
+            return false;
+        });
+    }
     if (auto* ghost = bestMoveCtrl_.get()) ghost->SetActive(false);
     PlayerPoseController* pose = poseCtrl_.get();
     if (pose) pose->Die();
@@ -251,8 +258,11 @@ void PlayerController::Die(BulletController* bullet) {
 
 // ---- Streams -------------------------------------------------------------------------------------------------
 
-Observable<Unit> PlayerController::OnDeadAsObservable() {
-    return EveryValueChanged(this, [this] { return isAlive_; }).Skip(1).Where([](bool alive) { return !alive; }).AsUnit();
+Observable<Unit> PlayerController::OnDeadAsObservable() { return onDead_.AsObservable(); }
+
+void PlayerController::OnDestroy() {
+    deathNotice_.Dispose();
+    onDead_.OnCompleted();
 }
 
 Observable<Unit> PlayerController::OnHitCoinAsObservable() {
@@ -288,7 +298,7 @@ Task<> PlayerController::Shoot() {
 Task<> PlayerController::ShootRoutine() {
     while (!targets_.empty() && !targets_.front()) targets_.erase(targets_.begin());
     if (targets_.empty()) co_return;
-    const PlayerWeaponType weapon = SaveData::Weapon();
+    const PlayerWeaponType weapon = Inventory::Weapon();
 
     if (PlayerWeaponTypeExtensions::isShootAll(weapon)) {
         std::vector<Ref<BulletTarget>> all;
@@ -310,7 +320,7 @@ Task<> PlayerController::ShootRoutine() {
 
 Task<> PlayerController::ShootSequence() {
     while (!shootingTargets_.empty()) {
-        const PlayerWeaponType weapon = SaveData::Weapon();
+        const PlayerWeaponType weapon = Inventory::Weapon();
         BulletTarget* target = shootingTargets_.front().get();
         PlayerPoseController* pose = poseCtrl_.get();
         Transform* head = target ? target->Head() : nullptr;

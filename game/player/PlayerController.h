@@ -98,6 +98,7 @@ public:
 
 protected:
     void Awake() override;
+    void OnDestroy() override;
 
 private:
     void OnWeaponHit(BulletController* bullet);
@@ -116,6 +117,8 @@ private:
     Subject<bool> onAvoid_;
     Subject<Unit> onHitCoin_;
     Subject<Unit> onBreakShield_;
+    Subject<Unit> onDead_;
+    Subscription deathNotice_;  // the death, told once in the frame's observers step
     std::vector<Ref<BulletTarget>> targets_;
     std::vector<Ref<BulletTarget>> shootingTargets_;
     Ref<PlayerPoseController> poseCtrl_;

@@ -7,7 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Widgets.h"
-#include "game/persistence/SaveData.h"
+#include "game/progress/Inventory.h"
 #include "game/room/RoomArt.h"
 #include "game/room/RoomItemData.h"
 #include "game/room/RoomItemListCell.h"
@@ -25,7 +25,7 @@ constexpr int CategoriesPerRow = 5;
 constexpr float CellGap = 24.f;
 constexpr float SlideSeconds = 0.28f;
 
-bool Unlocked(const RoomItemData* item) { return item && isUnlocked(SaveData::RoomStatus(), item->ID()); }
+bool Unlocked(const RoomItemData* item) { return item && Inventory::OwnsRoomItem(item->ID()); }
 
 }  // namespace
 

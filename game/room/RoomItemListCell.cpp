@@ -4,7 +4,8 @@
 
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Widgets.h"
-#include "game/persistence/SaveData.h"
+#include "game/progress/Inventory.h"
+#include "game/progress/Wallet.h"
 #include "game/room/RoomArt.h"
 #include "game/room/RoomItemData.h"
 #include "game/ui/Icons.h"
@@ -83,13 +84,13 @@ RoomItemListCell* RoomItemListCell::Create(Transform* parent) {
 }
 
 void RoomItemListCell::Start() {
-    EveryValueChanged(this, [] { return SaveData::Coin(); }).Subscribe([this](int32_t coin) { OnCoinChanged(coin); }).AddTo(this);
+    Wallet::CoinsAsObservable().Subscribe([this](int32_t coin) { OnCoinChanged(coin); }).AddTo(this);
 }
 
 void RoomItemListCell::OnCoinChanged(int32_t coin) {
     const RoomItemData* data = itemData;
     if (!data || data->Price <= 0) return;
-    if (isUnlocked(SaveData::RoomStatus(), data->ID())) return;  // an unlocked item's overlay keeps its last state
+    if (Inventory::OwnsRoomItem(data->ID())) return;  // an unlocked item's overlay keeps its last state
     Show(grayout, coin < data->Price);
 }
 
@@ -109,14 +110,13 @@ void RoomItemListCell::UpdateCell() {
         Show(comingSoon, true);
         return;
     }
-    const RoomStatusData status = SaveData::RoomStatus();
     const std::string id = data->ID();
-    const bool unlocked = isUnlocked(status, id);
+    const bool unlocked = Inventory::OwnsRoomItem(id);
     if (Image* image = itemImage.get()) {
         image->gameObject().SetActive(true);
         image->sprite = data->Icon();
     }
-    Show(selected, isPlaced(status, id));
+    Show(selected, Inventory::IsRoomItemPlaced(id));
     Show(GetByRV, !unlocked && data->Price <= 0);
     Show(GetByCoin, !unlocked && data->Price > 0);
     if (Text* label = priceLabel.get()) label->text = std::to_string(data->Price);

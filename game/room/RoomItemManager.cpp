@@ -2,7 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Template.h"
-#include "game/persistence/SaveData.h"
+#include "game/progress/Inventory.h"
+#include "game/progress/ProgressSave.h"
 #include "game/room/RoomItem.h"
 #include "game/room/RoomItemData.h"
 
@@ -10,8 +11,7 @@ namespace qs {
 
 void RoomItemManager::Start() {
     // The saved list is already right; this only makes the models. IDs the catalogue no longer has stay saved.
-    const RoomStatusData status = SaveData::RoomStatus();
-    for (const std::string& id : status.placedItems)
+    for (const std::string& id : Inventory::PlacedRoomItems())
         if (const RoomItemData* item = RoomItemMaster::Get(id)) ShowOrHide(*item);
 }
 
@@ -21,6 +21,7 @@ RoomItem* RoomItemManager::Placed(int32_t category) const {
 }
 
 void RoomItemManager::ShowOrHide(const RoomItemData& itemData) {
+    ProgressSave save;  // a swap puts away and places in one save
     const std::string id = itemData.ID();
     const int32_t category = itemData.Category();
     if (id.empty()) return;
@@ -30,7 +31,7 @@ void RoomItemManager::ShowOrHide(const RoomItemData& itemData) {
         if (old == id && RoomItemData::IsPermanentCategory(category)) return;
         if (placed) Destroy(&placed->gameObject());
         items.erase(it);
-        if (!old.empty()) SaveData::PutAwayRoomItem(old);
+        if (!old.empty()) Inventory::PutAwayRoomItem(old);
         if (old == id) return;
     }
     GameObject* parent = itemParent.get();
@@ -42,7 +43,7 @@ void RoomItemManager::ShowOrHide(const RoomItemData& itemData) {
     }
     item->Setup(id, category);
     items[category] = RefOf(item);
-    SaveData::PlaceRoomItem(id);
+    Inventory::PlaceRoomItem(id);
 }
 
 }  // namespace qs

@@ -1,7 +1,7 @@
 #pragma once
 // The furniture standing in the room: at most one item per category, created under itemParent. It places the
 // saved items when the room starts and places, swaps or puts away an item on a touch in the decoration dialog;
-// each change goes to the save cache (flushed with the next Apply).
+// each change is saved through the inventory (a swap as one save).
 #include <map>
 
 #include "engine/core/Object.h"

@@ -5,19 +5,20 @@
 #include "engine/rx/Rx.h"
 #include "game/skin/PlayerSkinMaster.h"
 #include "game/skin/SkinLoader.h"
-#include "game/persistence/SaveData.h"
+#include "game/progress/Inventory.h"
+#include "game/progress/PowerUps.h"
 #include "game/player/PlayerPoseController.h"
 
 namespace qs {
 
 void RoomModelController::Start() {
-    EveryValueChanged(this, [] { return SaveData::PlayerSkin(); }).Subscribe([this](SkinType) { ChangeSkin(); }).AddTo(this);
+    Inventory::PlayerSkinAsObservable().Subscribe([this](SkinType) { ChangeSkin(); }).AddTo(this);
     // A power-up taken while here shows at once; one used up elsewhere is dropped with the next rebuild.
-    EveryValueChanged(this, [] { return SaveData::Shield(); })
+    PowerUps::ShieldAsObservable()
         .Where([](bool held) { return held; })
         .Subscribe([this](bool) { ChangeSkin(); })
         .AddTo(this);
-    EveryValueChanged(this, [] { return SaveData::BestMove(); })
+    PowerUps::BestMoveAsObservable()
         .Where([](bool held) { return held; })
         .Subscribe([this](bool) { ChangeSkin(); })
         .AddTo(this);
@@ -28,9 +29,9 @@ void RoomModelController::ChangeSkin() {
     poseCtrl.reset();
     SkinLoader* loader = skinLoader.get();
     if (!loader) return;
-    const SkinData* skin = PlayerSkinMaster::Get(SaveData::PlayerSkin());
+    const SkinData* skin = PlayerSkinMaster::Get(Inventory::PlayerSkin());
     if (!skin) {
-        Debug::LogError("Room: skin [" + std::string(SkinTypeExtensions::Name(SaveData::PlayerSkin())) +
+        Debug::LogError("Room: skin [" + std::string(SkinTypeExtensions::Name(Inventory::PlayerSkin())) +
                         "] is not in the skin table; the room shows the default model");
         skin = PlayerSkinMaster::Get(SkinType::Default);
     }
@@ -40,7 +41,7 @@ void RoomModelController::ChangeSkin() {
     PlayerPoseController* pose = model->GetComponent<PlayerPoseController>();
     poseCtrl = RefOf(pose);
     if (pose) pose->PlayRoomIdle();
-    if (SaveData::Shield()) {
+    if (PowerUps::Shield()) {
         Transform* mount = pose ? pose->HelmetRoot() : nullptr;
         GameObject* helmet = mount ? Instantiate(helmetTemplate, &transform()) : nullptr;
         if (helmet) {
@@ -49,7 +50,7 @@ void RoomModelController::ChangeSkin() {
         }
     }
     // The body is rigid parts on bones: one marker on the model outlines all of them.
-    if (SaveData::BestMove()) model->GetOrAddComponent<Outline>()->includeChildren = true;
+    if (PowerUps::BestMove()) model->GetOrAddComponent<Outline>()->includeChildren = true;
 }
 
 }  // namespace qs

@@ -24,7 +24,7 @@
 #include "game/skin/SkinLoader.h"
 #include "game/meta/weapon/PlayerWeaponMaster.h"
 #include "game/meta/weapon/WeaponThumbnail.h"
-#include "game/persistence/SaveData.h"
+#include "game/progress/Inventory.h"
 #include "game/player/PlayerHelmetController.h"
 #include "game/player/bestmove/OutlineEffectController.h"
 #include "game/room/RoomArt.h"
@@ -223,28 +223,28 @@ RoomUiController* BuildUI(RoomCamera* camera, RoomItemManager* items) {
     Transform* tt = &top->transform();
 
     const RoomItemData* sofa = RoomItemMaster::Get("Room_01_01");
-    const PlayerWeaponData* weapon = PlayerWeaponMaster::Get(SaveData::Weapon());
+    const PlayerWeaponData* weapon = PlayerWeaponMaster::Get(Inventory::Weapon());
     TopButton decorate = MakeTopButton("RoomCustomButton", tt, {-360, -330}, "DECORATE", Theme::Teal,
                                        Color(0.10f, 0.48f, 0.43f, 1), sofa ? sofa->Icon() : nullptr);
     TopButton skins = MakeTopButton("PlayerSkinButton", tt, {-120, -330}, "SKINS", Theme::Coral,
-                                    Color(0.78f, 0.34f, 0.22f, 1), SkinPicture(PlayerSkinMaster::Get(SaveData::PlayerSkin())));
+                                    Color(0.78f, 0.34f, 0.22f, 1), SkinPicture(PlayerSkinMaster::Get(Inventory::PlayerSkin())));
     TopButton weapons = MakeTopButton("PlayerWeaponButton", tt, {120, -330}, "WEAPONS", Theme::Coral,
                                       Color(0.78f, 0.34f, 0.22f, 1), weapon ? WeaponThumbnails::Get(weapon->Type) : nullptr);
     TopButton enemies = MakeTopButton("EnemySkinButton", tt, {360, -330}, "ENEMIES", Theme::Coral,
-                                      Color(0.78f, 0.34f, 0.22f, 1), SkinPicture(EnemySkinMaster::Get(SaveData::EnemySkin())));
+                                      Color(0.78f, 0.34f, 0.22f, 1), SkinPicture(EnemySkinMaster::Get(Inventory::EnemySkin())));
     // The shop's buttons show what is equipped, also after a purchase in the shop.
     Ref<Image> skinIcon = RefOf(skins.icon), weaponIcon = RefOf(weapons.icon), enemyIcon = RefOf(enemies.icon);
-    EveryValueChanged(top, [] { return SaveData::PlayerSkin(); })
+    Inventory::PlayerSkinAsObservable()
         .Subscribe([skinIcon](SkinType type) {
             if (Image* i = skinIcon.get()) i->sprite = SkinPicture(PlayerSkinMaster::Get(type));
         })
         .AddTo(top);
-    EveryValueChanged(top, [] { return SaveData::Weapon(); })
+    Inventory::WeaponAsObservable()
         .Subscribe([weaponIcon](PlayerWeaponType type) {
             if (Image* i = weaponIcon.get()) i->sprite = WeaponThumbnails::Get(type);
         })
         .AddTo(top);
-    EveryValueChanged(top, [] { return SaveData::EnemySkin(); })
+    Inventory::EnemySkinAsObservable()
         .Subscribe([enemyIcon](SkinType type) {
             if (Image* i = enemyIcon.get()) i->sprite = SkinPicture(EnemySkinMaster::Get(type));
         })
@@ -261,7 +261,7 @@ RoomUiController* BuildUI(RoomCamera* camera, RoomItemManager* items) {
     bottom(shield.button, {-330, 560});
     AddVideoBadge(*shield.button);
     TopButton bestMove = MakeTopButton("BestMoveButton", tt, {0, 0}, "BEST MOVE", Theme::Ink, Color(0.05f, 0.03f, 0.1f, 1),
-                                       CharacterThumbnails::Get(SkinTypeExtensions::Name(SaveData::PlayerSkin()),
+                                       CharacterThumbnails::Get(SkinTypeExtensions::Name(Inventory::PlayerSkin()),
                                                                 ThumbnailKind::FullBody));
     bottom(bestMove.button, {330, 560});
     AddVideoBadge(*bestMove.button);

@@ -5,7 +5,10 @@
 #include "game/app/QSASceneManager.h"
 #include "game/app/RuntimeData.h"
 #include "game/audio/GameSound.h"
-#include "game/persistence/SaveData.h"
+#include "game/progress/Inventory.h"
+#include "game/progress/PowerUps.h"
+#include "game/progress/ProgressSave.h"
+#include "game/progress/Wallet.h"
 #include "game/room/RoomCamera.h"
 #include "game/room/RoomCustomDialog.h"
 #include "game/room/RoomItemData.h"
@@ -49,7 +52,7 @@ void RoomUiController::Start() {
             .AddTo(this);
         // In this order: a touch on a locked item unlocks it and is not taken for a touch on an unlocked one.
         dialog->OnItemClickAsObservable()
-            .Where([](const RoomItemData* item) { return item && isUnlocked(SaveData::RoomStatus(), item->ID()); })
+            .Where([](const RoomItemData* item) { return item && Inventory::OwnsRoomItem(item->ID()); })
             .Subscribe([this](const RoomItemData* item) { OnUnlockedItem(*item); })
             .AddTo(this);
         dialog->OnRewardItemUnlockAsObservable().Subscribe([this](const RoomItemData* item) { UnlockByVideo(*item); }).AddTo(this);
@@ -73,11 +76,12 @@ void RoomUiController::WirePowerUps() {
         Ref<Button> button;
         bool offered;
         const char* placement;
-        void (*grant)(bool);
+        void (*grant)();
     };
     const PowerUp powerUps[] = {
-        {shieldButton, ABTestUtil::Shield() != 0 && !SaveData::Shield(), AdPlacement::GameShield, &SaveData::SetShield},
-        {bestMoveButton, ABTestUtil::BestMove() != 0 && !SaveData::BestMove(), AdPlacement::GameBestMove, &SaveData::SetBestMove},
+        {shieldButton, ABTestUtil::Shield() != 0 && !PowerUps::Shield(), AdPlacement::GameShield, &PowerUps::GrantShield},
+        {bestMoveButton, ABTestUtil::BestMove() != 0 && !PowerUps::BestMove(), AdPlacement::GameBestMove,
+         &PowerUps::GrantBestMove},
     };
     for (const PowerUp& p : powerUps) {
         Button* button = p.button.get();
@@ -85,11 +89,11 @@ void RoomUiController::WirePowerUps() {
         button->gameObject().SetActive(p.offered);
         Ref<Button> ref = p.button;
         const char* placement = p.placement;
-        void (*grant)(bool) = p.grant;
+        void (*grant)() = p.grant;
         button->onClick.Add([ref, placement, grant] {
             AdUtil::ShowRewardBasedVideo(placement, [ref, grant](bool isShown, bool isRewarded) {
                 if (!isShown || !isRewarded) return;
-                grant(true);
+                grant();
                 if (Button* b = ref.get()) b->gameObject().SetActive(false);
             });
         });
@@ -148,8 +152,8 @@ void RoomUiController::OnUnlockedItem(const RoomItemData& item) {
 }
 
 void RoomUiController::GrantAndPlace(const RoomItemData& item) {
-    SaveData::UnlockRoomItem(item.ID());
-    SaveData::Apply();
+    ProgressSave save;  // owned and placed in one save (paid too, when the caller bought it)
+    Inventory::GrantRoomItem(item.ID());
     GameSound::Play(GameSound::Unlock);
     OnUnlockedItem(item);  // placed at once, in place of the category's item
 }
@@ -165,21 +169,19 @@ void RoomUiController::UnlockByVideo(const RoomItemData& item) {
             ui->GrantAndPlace(*granted);
         } else {
             // The room closed while the video played: the player still gets what was watched for.
-            SaveData::UnlockRoomItem(id);
-            SaveData::Apply();
+            Inventory::GrantRoomItem(id);
         }
     });
 }
 
 void RoomUiController::UnlockByCoin(const RoomItemData& item) {
-    // The grey overlay keeps touches away while coins are short, but it follows the coins only once per frame.
-    const int32_t coin = SaveData::Coin();
-    if (coin < item.Price) {
+    // The grey overlay keeps touches away while coins are short; the wallet refuses what they cannot cover anyway.
+    ProgressSave save;  // paid, owned and placed in one save
+    if (!Inventory::BuyRoomItem(item.ID(), item.Price)) {
         Debug::LogWarning("Room: item [" + item.ID() + "] costs " + std::to_string(item.Price) + " coins, the player has " +
-                          std::to_string(coin));
+                          std::to_string(Wallet::Coins()));
         return;
     }
-    SaveData::SetCoin(coin - item.Price);
     GrantAndPlace(item);
 }
 

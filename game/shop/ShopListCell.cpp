@@ -1,14 +1,13 @@
 #include "game/shop/ShopListCell.h"
 
-#include <climits>
 #include <utility>
 
 #include "engine/ui/PointerEvents.h"
 #include "game/audio/GameSound.h"
 #include "game/meta/character/CharacterThumbnail.h"
 #include "game/meta/weapon/WeaponThumbnail.h"
-#include "game/persistence/SaveData.h"
-#include "game/persistence/SaveRecords.h"
+#include "game/progress/Inventory.h"
+#include "game/progress/Wallet.h"
 #include "game/services/AdUtil.h"
 
 namespace qs {
@@ -41,13 +40,13 @@ const char* ShopCellStateName(ShopCellState state) {
 }
 
 void ShopListCell::Awake() {
-    // The watched values are sampled once a frame and act only once the cell has its item.
-    EveryValueChanged(this, [this] { return hasItem_ ? EquippedValue() : INT_MIN; })
+    // The equipped item and the coins act only once the cell has its item (ShowItem draws the state it finds).
+    Inventory::EquippedAsObservable(CellItem().kind)
         .Subscribe([this](int32_t) {
             if (hasItem_) SetShown(selectFrame, IsEquipped());
         })
         .AddTo(this);
-    EveryValueChanged(this, [] { return SaveData::Coin(); })
+    Wallet::CoinsAsObservable()
         .Subscribe([this](int32_t coin) {
             if (!hasItem_ || CoinPrice() <= 0 || IsOwned()) return;
             SetShown(grayout, coin < CoinPrice());
@@ -77,7 +76,7 @@ void ShopListCell::ShowItem(const std::string& thumbnailName) {
     } else {
         SetShown(getByCoin, true);
         if (Text* label = coinPriceLabel.get()) label->text = std::to_string(CoinPrice());
-        SetShown(grayout, SaveData::Coin() < CoinPrice());
+        SetShown(grayout, !Wallet::CanAfford(CoinPrice()));
     }
 }
 
@@ -93,38 +92,30 @@ void ShopListCell::OnTouch() {
     if (!hasItem_ || Shown(grayout)) return;
     // Each reaction tests its own condition, in this order, so a purchase is not also counted as an equip touch.
     if (IsOwned()) {
-        Slot().Equip();
+        Inventory::Equip(CellItem());
         return;
     }
     if (Shown(getByCoin)) {
-        const int32_t price = CoinPrice();
-        // The cover follows the coins a frame late; the purchase itself never takes more than the player has.
-        if (SaveData::Coin() < price) {
+        // The wallet refuses a purchase the coins cannot cover, whatever the cover shows.
+        if (!Inventory::Buy(CellItem(), CoinPrice())) {
             SetShown(grayout, true);
             return;
         }
         SetShown(getByCoin, false);
-        const ShopItemSlot slot = Slot();
-        slot.MakeOwned();
-        slot.Equip();
-        SaveData::SetCoin(SaveData::Coin() - price);
-        SaveData::Apply();
         GameSound::Play(GameSound::Purchase);
         return;
     }
     if (Shown(getByRV)) {
-        AdUtil::ShowRewardBasedVideo(Placement(), [self = RefOf(this), slot = Slot()](bool isShown, bool isRewarded) {
-            GrantVideo(self, slot, isShown, isRewarded);
+        AdUtil::ShowRewardBasedVideo(Placement(), [self = RefOf(this), item = CellItem()](bool isShown, bool isRewarded) {
+            GrantVideo(self, item, isShown, isRewarded);
         });
     }
 }
 
-void ShopListCell::GrantVideo(const Ref<ShopListCell>& cell, const ShopItemSlot& slot, bool isShown, bool isRewarded) {
+void ShopListCell::GrantVideo(const Ref<ShopListCell>& cell, Item item, bool isShown, bool isRewarded) {
     if (!isShown || !isRewarded) return;
     if (ShopListCell* c = cell.get()) SetShown(c->getByRV, false);
-    slot.MakeOwned();
-    slot.Equip();
-    SaveData::Apply();
+    Inventory::Grant(item);
     GameSound::Play(GameSound::Unlock);
 }
 
@@ -137,24 +128,8 @@ void SkinListCell::Init(const SkinData& data) {
 
 SpritePtr SkinListCell::Picture(const std::string& thumbnailName) const { return CharacterThumbnails::Find(thumbnailName); }
 
-bool PlayerSkinListCell::IsOwned() const { return IsAvailable(SaveData::PlayerSkinStatusData(), skinData.Type); }
-bool PlayerSkinListCell::IsEquipped() const { return SaveData::PlayerSkin() == skinData.Type; }
-int32_t PlayerSkinListCell::EquippedValue() const { return int32_t(SaveData::PlayerSkin()); }
-bool PlayerSkinListCell::IsUnlockedForVideo() const { return IsUnlockRV(SaveData::PlayerSkinStatusData(), skinData.Type); }
-ShopItemSlot PlayerSkinListCell::Slot() const {
-    return {int32_t(skinData.Type), [](int32_t s) { SaveData::SetPlayerSkin(SkinType(s)); },
-            [](int32_t s) { SaveData::MakeAvailablePlayerSkin(SkinType(s)); }};
-}
 const char* PlayerSkinListCell::Placement() const { return AdPlacement::ShopUnlock; }
 
-bool EnemySkinListCell::IsOwned() const { return IsAvailable(SaveData::EnemySkinStatusData(), skinData.Type); }
-bool EnemySkinListCell::IsEquipped() const { return SaveData::EnemySkin() == skinData.Type; }
-int32_t EnemySkinListCell::EquippedValue() const { return int32_t(SaveData::EnemySkin()); }
-bool EnemySkinListCell::IsUnlockedForVideo() const { return IsUnlockRV(SaveData::EnemySkinStatusData(), skinData.Type); }
-ShopItemSlot EnemySkinListCell::Slot() const {
-    return {int32_t(skinData.Type), [](int32_t s) { SaveData::SetEnemySkin(SkinType(s)); },
-            [](int32_t s) { SaveData::MakeAvailableEnemySkin(SkinType(s)); }};
-}
 const char* EnemySkinListCell::Placement() const { return AdPlacement::ShopEnemyUnlock; }
 
 // Weapons.
@@ -164,13 +139,6 @@ void WeaponListCell::Init(const PlayerWeaponData& data) {
     ShowItem(weaponData.Thumbnail);
 }
 
-bool WeaponListCell::IsOwned() const { return IsAvailable(SaveData::WeaponStatusData(), weaponData.Type); }
-bool WeaponListCell::IsEquipped() const { return SaveData::Weapon() == weaponData.Type; }
-int32_t WeaponListCell::EquippedValue() const { return int32_t(SaveData::Weapon()); }
-ShopItemSlot WeaponListCell::Slot() const {
-    return {int32_t(weaponData.Type), [](int32_t w) { SaveData::SetWeapon(PlayerWeaponType(w)); },
-            [](int32_t w) { SaveData::MakeAvailableWeapon(PlayerWeaponType(w)); }};
-}
 const char* WeaponListCell::Placement() const { return AdPlacement::ShopWeaponUnlock; }
 SpritePtr WeaponListCell::Picture(const std::string& thumbnailName) const { return WeaponThumbnails::Find(thumbnailName); }
 

@@ -14,7 +14,8 @@
 #include "game/enemies/EnemyWeaponMaster.h"
 #include "game/skin/EnemySkinMaster.h"
 #include "game/skin/PlayerSkinMaster.h"
-#include "game/persistence/SaveData.h"
+#include "game/progress/Inventory.h"
+#include "game/progress/PowerUps.h"
 #include "game/player/PlayerHelmetController.h"
 #include "game/player/PlayerPoseController.h"
 #include "game/player/weapons/PlayerWeaponLoader.h"
@@ -84,11 +85,10 @@ void ShopModelController::Awake() {
     auto rebuildPlayer = [this](auto) {
         if (modelShown() && (currentTab == ShopTab::PlayerSkin || currentTab == ShopTab::Weapon)) BuildPlayerModel();
     };
-    Merge(EveryValueChanged(this, [] { return int32_t(SaveData::PlayerSkin()); }),
-          EveryValueChanged(this, [] { return int32_t(SaveData::Weapon()); }))
+    Merge(Inventory::EquippedAsObservable(ItemKind::PlayerSkin), Inventory::EquippedAsObservable(ItemKind::Weapon))
         .Subscribe(rebuildPlayer)
         .AddTo(this);
-    EveryValueChanged(this, [] { return SaveData::EnemySkin(); })
+    Inventory::EnemySkinAsObservable()
         .Subscribe([this](SkinType) {
             if (modelShown() && currentTab == ShopTab::EnemySkin) BuildEnemyModels();
         })
@@ -135,7 +135,7 @@ GameObject* ShopModelController::PutShadowUnder(GameObject& model) {
 
 void ShopModelController::BuildPlayerModel() {
     RemoveModel();
-    const SkinData* skin = PlayerSkinMaster::Get(SaveData::PlayerSkin());
+    const SkinData* skin = PlayerSkinMaster::Get(Inventory::PlayerSkin());
     if (!skin) skin = PlayerSkinMaster::Get(SkinType::Default);
     GameObject* model = skin ? Instantiate(Template::Find(skin->Template), &transform()) : nullptr;
     if (!model) {
@@ -150,7 +150,7 @@ void ShopModelController::BuildPlayerModel() {
         pose->SetIkEnable(false);
         Transform* mounts[2] = {nullptr, nullptr};
         int count = 0;
-        const PlayerWeaponType weapon = SaveData::Weapon();
+        const PlayerWeaponType weapon = Inventory::Weapon();
         switch (PlayerWeaponTypeExtensions::GetHoldHand(weapon)) {
             case PlayerWeaponHoldHand::Left: mounts[count++] = pose->LeftWeaponRoot(); break;
             case PlayerWeaponHoldHand::Right: mounts[count++] = pose->RightWeaponRoot(); break;
@@ -161,20 +161,20 @@ void ShopModelController::BuildPlayerModel() {
         }
         if (PlayerWeaponLoader* loader = playerWeaponLoader.get())
             loader->Load(weapon, std::span<Transform* const>(mounts, size_t(count)));
-        if (SaveData::Shield() && pose->HelmetRoot()) {
+        if (PowerUps::Shield() && pose->HelmetRoot()) {
             if (GameObject* helmet = Instantiate(helmetTemplate, &transform())) {
                 helmet->transform().SetParent(pose->HelmetRoot(), false);
                 helmet->transform().SetLocalPosition(Vec3(0));
             }
         }
     }
-    if (SaveData::BestMove()) model->GetOrAddComponent<Outline>();
+    if (PowerUps::BestMove()) model->GetOrAddComponent<Outline>();
     SceneObjectExtensions::SetLayer(*model, PreviewLayer);
 }
 
 void ShopModelController::BuildEnemyModels() {
     RemoveModel();
-    const SkinData* skin = EnemySkinMaster::Get(SaveData::EnemySkin());
+    const SkinData* skin = EnemySkinMaster::Get(Inventory::EnemySkin());
     if (!skin) skin = EnemySkinMaster::Get(SkinType::Default);
     const Template modelTemplate = skin ? Template::Find(skin->Template) : Template();
     const Template gun = EnemyWeaponMaster::Get(EnemyWeaponType::Gun);

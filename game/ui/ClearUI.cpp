@@ -13,7 +13,9 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/PointerEvents.h"
 #include "game/common/AnimatorExtensions.h"
-#include "game/persistence/SaveData.h"
+#include "game/progress/NextSkinGauge.h"
+#include "game/progress/ProgressSave.h"
+#include "game/progress/Wallet.h"
 #include "game/services/ABTestUtil.h"
 #include "game/ui/CoinUI.h"
 #include "game/ui/ConfettiEffect.h"
@@ -145,13 +147,6 @@ void ClearUI::OnDestroy() {
     noThanksClicks_.OnCompleted();
 }
 
-namespace {
-void AddCoins(int64_t coins) {
-    const int64_t sum = int64_t(SaveData::Coin()) + std::max<int64_t>(0, coins);
-    SaveData::SetCoin(int32_t(std::min<int64_t>(sum, std::numeric_limits<int32_t>::max())));
-}
-}  // namespace
-
 void ClearUI::Show(int clearBonus, int phewBonus, float skinGaugeIncrement) {
     EndSequence();
     gameObject().SetActive(true);
@@ -162,17 +157,17 @@ void ClearUI::Show(int clearBonus, int phewBonus, float skinGaugeIncrement) {
     phewBonusLabel->transform().parent()->gameObject().SetActive(ABTestUtil::Phew() == 3);
     noThanksButton->gameObject().SetActive(false);
 
-    // The reward is the player's from now on; what follows only shows it.
+    // The reward is the player's from now on (saved with the level when the host holds the clear's save); what
+    // follows only shows it.
     const int coins = clearBonus + phewBonus;
-    AddCoins(coins);
-    skinGauge->Init();
-    const float from = SaveData::PlayerSkinGauge();
-    float to = from;
-    if (skinGauge->shown()) {
-        to = SkinGauge::Advanced(from, skinGaugeIncrement);
-        SaveData::SetPlayerSkinGauge(to);
+    skinGauge->Init();  // draws the share before this clear's
+    NextSkinGauge::Step gauge;
+    {
+        ProgressSave save;
+        Wallet::Earn(coins);
+        gauge = NextSkinGauge::AddClear(skinGaugeIncrement);
     }
-    sequence_ = StartRoutine(this, ShowAsync(coins, from, to));
+    sequence_ = StartRoutine(this, ShowAsync(coins, gauge.from, gauge.to));
 }
 
 Task<> ClearUI::ShowAsync(int coins, float gaugeFrom, float gaugeTo) {
@@ -181,14 +176,11 @@ Task<> ClearUI::ShowAsync(int coins, float gaugeFrom, float gaugeTo) {
     co_await ShowClearBonusAsync(coins, 1.f);
     confetti->Burst();
     if (skinGauge->shown()) co_await skinGauge->Play(gaugeFrom, gaugeTo);
-    if (SaveData::PlayerSkinGauge() >= 1.f) {
-        const SkinType skin = SaveData::PlayerNextSkin();
+    if (NextSkinGauge::IsFull()) {
+        const SkinType skin = NextSkinGauge::NextSkin();
         confetti->Burst();
         newSkinDialog->Show(skin);
-        SaveData::UnlockPlayerSkinRV(skin);
-        SaveData::SetPlayerSkinGauge(0.f);
-        SaveData::LotPlayerNextSkin();
-        SaveData::Apply();
+        NextSkinGauge::TakeFull();
     }
     co_await Delay(NoThanksDelayMs);
     noThanksButton->gameObject().SetActive(true);
@@ -217,8 +209,7 @@ void ClearUI::Hide() {
 }
 
 void ClearUI::ShowClearBonus(int coinNum, float multiplier, std::function<void()> onFinish) {
-    AddCoins(ClearBonusCoinEffect::AmountFor(coinNum, multiplier));
-    SaveData::Apply();
+    Wallet::Earn(ClearBonusCoinEffect::AmountFor(coinNum, multiplier));
     EndSequence();
     clearBonusCoinEffect->Show(coinNum, multiplier, std::move(onFinish));
 }

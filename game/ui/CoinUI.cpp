@@ -8,7 +8,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/RectTransform.h"
-#include "game/persistence/SaveData.h"
+#include "game/progress/Wallet.h"
 #include "game/ui/Icons.h"
 #include "game/ui/Theme.h"
 
@@ -56,22 +56,33 @@ CoinUI* CoinUI::Create(Transform* parent) {
 
 void CoinUI::Start() {
     Set(Target());
-    // Every change of the balance or of what is held back (and the balance at once) counts from what is shown to the
-    // new value.
-    EveryValueChanged(this, [this] { return Target(); })
-        .Subscribe([this](const int32_t&) {
-            const int32_t now = Target();
-            const int32_t from = shown();
-            if (from != now) Count(from, now);
-        })
-        .AddTo(this);
+    counted_ = Target();
+    // Every change of the balance or of what is held back counts from what is shown to the new value. The changes
+    // of one frame are taken together at its update: coins booked and held back in the same frame count nothing.
+    Wallet::CoinsAsObservable().Subscribe([this](int32_t) { changed_ = true; }).AddTo(this);
 }
 
-int32_t CoinUI::Target() const { return int32_t(std::max<int64_t>(0, int64_t(SaveData::Coin()) - held_)); }
+void CoinUI::Update() {
+    if (!changed_) return;
+    changed_ = false;
+    const int32_t now = Target();
+    if (now == counted_) return;
+    counted_ = now;
+    const int32_t from = shown();
+    if (from != now) Count(from, now);
+}
 
-void CoinUI::Hold(int32_t coins) { held_ += std::max(0, coins); }
+int32_t CoinUI::Target() const { return int32_t(std::max<int64_t>(0, int64_t(Wallet::Coins()) - held_)); }
 
-void CoinUI::Release(int32_t coins) { held_ = std::max(0, held_ - std::max(0, coins)); }
+void CoinUI::Hold(int32_t coins) {
+    held_ += std::max(0, coins);
+    changed_ = true;
+}
+
+void CoinUI::Release(int32_t coins) {
+    held_ = std::max(0, held_ - std::max(0, coins));
+    changed_ = true;
+}
 
 void CoinUI::Set(int32_t coin) {
     Text* label = numLabel.get();

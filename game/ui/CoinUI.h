@@ -41,10 +41,13 @@ public:
 
 protected:
     void Start() override;
+    void Update() override;
 
 private:
     int32_t Target() const;
     int32_t held_ = 0;
+    int32_t counted_ = 0;   // the last target counted to
+    bool changed_ = false;  // the balance or the held coins changed since the last update
 };
 
 }  // namespace qs

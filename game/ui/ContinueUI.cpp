@@ -9,7 +9,7 @@
 #include "engine/ui/PointerEvents.h"
 #include "game/audio/GameSound.h"
 #include "game/data/GameSettings.h"
-#include "game/persistence/SaveData.h"
+#include "game/progress/Wallet.h"
 #include "game/services/ABTestUtil.h"
 #include "game/ui/Icons.h"
 #include "game/ui/Theme.h"
@@ -142,7 +142,7 @@ void ContinueUI::OnDestroy() { StopCountDown(); }
 void ContinueUI::Setup() {
     const int skip = ABTestUtil::Skip();
     if (Text* title = titleLabel.get()) title->text = skip == 1 ? SkipTitle : ContinueTitle;
-    const bool affordable = SaveData::Coin() >= GameSettings::RevivePrice();
+    const bool affordable = Wallet::Coins() >= GameSettings::RevivePrice();
     if (Button* b = coinButton.get()) b->gameObject().SetActive(affordable && (ABTestUtil::CoinRevive() == 1 || skip == 1));
     if (Button* b = freeButton.get()) b->gameObject().SetActive(true);
 }

@@ -8,6 +8,8 @@
 #include "game/skin/PlayerSkinMaster.h"
 #include "game/meta/weapon/WeaponThumbnail.h"
 #include "game/persistence/SaveData.h"
+#include "game/progress/Inventory.h"
+#include "game/progress/PowerUps.h"
 #include "game/services/ABTestUtil.h"
 #include "game/ui/Icons.h"
 #include "game/ui/ScreenParts.h"
@@ -203,11 +205,11 @@ void GameStartUI::Show(bool isFirstStage, BonusLevelType bonusType, bool isBonus
     SetShown(playerSkinButton, rooms);
     SetShown(playerWeaponButton, rooms);
     SetShown(enemySkinButton, rooms);
-    SetShown(shieldButton, rooms && ABTestUtil::Shield() != 0 && !SaveData::Shield());
-    SetShown(bestMoveButton, rooms && ABTestUtil::BestMove() != 0 && !SaveData::BestMove());
+    SetShown(shieldButton, rooms && ABTestUtil::Shield() != 0 && !PowerUps::Shield());
+    SetShown(bestMoveButton, rooms && ABTestUtil::BestMove() != 0 && !PowerUps::BestMove());
     if (rooms) ShowEquipped();
 
-    const char* label = SaveData::BestMove() ? TraceTheGhostText : SwipeToStartText;
+    const char* label = PowerUps::BestMove() ? TraceTheGhostText : SwipeToStartText;
     if (isFirstStage && !isBonusLevelRewarded) {
         if (SettingUI* s = settingUI.get()) s->Show();
     } else {
@@ -237,9 +239,9 @@ void GameStartUI::ShowEquipped() {
         image->gameObject().SetActive(sprite != nullptr);
         image->sprite = std::move(sprite);
     };
-    set(playerSkinPicture_, SkinPicture(PlayerSkinMaster::Get(SaveData::PlayerSkin())));
-    set(weaponPicture_, WeaponThumbnails::Get(SaveData::Weapon()));
-    set(enemySkinPicture_, SkinPicture(EnemySkinMaster::Get(SaveData::EnemySkin())));
+    set(playerSkinPicture_, SkinPicture(PlayerSkinMaster::Get(Inventory::PlayerSkin())));
+    set(weaponPicture_, WeaponThumbnails::Get(Inventory::Weapon()));
+    set(enemySkinPicture_, SkinPicture(EnemySkinMaster::Get(Inventory::EnemySkin())));
 }
 
 void GameStartUI::Hide() {

@@ -13,7 +13,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/audio/GameSound.h"
-#include "game/persistence/SaveData.h"
+#include "game/progress/Wallet.h"
 
 namespace qs {
 
@@ -178,8 +178,7 @@ void EnemyDropCoinManager::Fly(Rigidbody& coin, const Vec3& destination, const s
 }
 
 void EnemyDropCoinManager::Credit() {
-    SaveData::AddCoin(coinSum_);
-    SaveData::Apply();
+    Wallet::Earn(coinSum_);
     coinSum_ = 0;
 }
 

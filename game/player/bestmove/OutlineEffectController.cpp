@@ -2,12 +2,12 @@
 
 #include "engine/render/RenderSettings.h"
 #include "engine/rx/Rx.h"
-#include "game/persistence/SaveData.h"
+#include "game/progress/PowerUps.h"
 
 namespace qs {
 
 void OutlineEffectController::Awake() {
-    EveryValueChanged(this, [] { return SaveData::BestMove(); })
+    PowerUps::BestMoveAsObservable()
         .Subscribe([](bool on) { OutlineSettings::SetEnabled(on); })
         .AddTo(this);
 }

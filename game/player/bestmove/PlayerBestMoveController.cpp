@@ -11,7 +11,8 @@
 #include "game/audio/GameSound.h"
 #include "game/skin/PlayerSkinMaster.h"
 #include "game/skin/SkinLoader.h"
-#include "game/persistence/SaveData.h"
+#include "game/progress/Inventory.h"
+#include "game/progress/PowerUps.h"
 #include "game/player/PlayerPoseController.h"
 #include "game/player/bestmove/PlayerAutoDodgeController.h"
 
@@ -23,10 +24,8 @@ PlayerBestMoveController::PlayerBestMoveController(SkinLoader* skinLoader, Playe
 
 void PlayerBestMoveController::Awake() {
     // The skin first: the best-move switch that follows shows the ghost it has just loaded.
-    EveryValueChanged(this, [] { return SaveData::PlayerSkin(); })
-        .Subscribe([this](SkinType skin) { ChangeSkin(skin); })
-        .AddTo(this);
-    EveryValueChanged(this, [] { return SaveData::BestMove(); })
+    Inventory::PlayerSkinAsObservable().Subscribe([this](SkinType skin) { ChangeSkin(skin); }).AddTo(this);
+    PowerUps::BestMoveAsObservable()
         .Subscribe([this](bool on) { SetActive(on); })
         .AddTo(this);
 }
@@ -76,7 +75,7 @@ void PlayerBestMoveController::ChangeSkin(SkinType skinType) {
     BlobShadow::SetCastShadows(*model, false);
     model->GetOrAddComponent<Outline>();
 
-    SetActive(wasShown && SaveData::BestMove());
+    SetActive(wasShown && PowerUps::BestMove());
 }
 
 void PlayerBestMoveController::SetActive(bool active) {

@@ -4,7 +4,7 @@
 #include "engine/render/ModelFraming.h"
 #include "engine/ui/BackKey.h"
 #include "engine/ui/PointerEvents.h"
-#include "game/persistence/SaveData.h"
+#include "game/progress/Inventory.h"
 #include "game/services/AdUtil.h"
 #include "game/ui/Icons.h"
 #include "game/ui/Theme.h"
@@ -100,18 +100,17 @@ void NewSkinDialog::FrameModels() {
     ModelFraming::FramePerspective(*camera, world, viewFrom_, FramingMargin);
 }
 
-void NewSkinDialog::TakeByVideo(const char* placement, void (*grant)(SkinType)) {
+void NewSkinDialog::TakeByVideo(const char* placement, Item (*item)(SkinType)) {
     Ref<NewSkinDialog> self = RefOf(this);
     const SkinType skin = skin_;
-    AdUtil::ShowRewardBasedVideo(placement, [self, skin, grant](bool shown, bool rewarded) {
+    AdUtil::ShowRewardBasedVideo(placement, [self, skin, item](bool shown, bool rewarded) {
         NewSkinDialog* d = self.get();
         if (!(shown && rewarded)) {
             if (d) d->onOutcome_.OnNext(UnlockOutcome::VideoNotRewarded);
             return;
         }
         // Watched to the end: the skin is the player's even if the dialog went away meanwhile.
-        grant(skin);
-        SaveData::Apply();
+        Inventory::Grant(item(skin));
         if (d && d->IsOpen()) d->Hide(UnlockOutcome::TakenByVideo);
     });
 }
@@ -144,10 +143,7 @@ NewPlayerSkinDialog* NewPlayerSkinDialog::Create(Transform* parent) {
 }
 
 void NewPlayerSkinDialog::OnGetButtonClick() {
-    TakeByVideo(AdPlacement::NewSkinUnlock, [](SkinType skin) {
-        SaveData::MakeAvailablePlayerSkin(skin);
-        SaveData::SetPlayerSkin(skin);
-    });
+    TakeByVideo(AdPlacement::NewSkinUnlock, &Item::PlayerSkin);
 }
 
 namespace {
@@ -161,10 +157,7 @@ NewEnemySkinDialog* NewEnemySkinDialog::Create(Transform* parent) {
 }
 
 void NewEnemySkinDialog::OnGetButtonClick() {
-    TakeByVideo(AdPlacement::EnemySkinUnlock, [](SkinType skin) {
-        SaveData::MakeAvailableEnemySkin(skin);
-        SaveData::SetEnemySkin(skin);
-    });
+    TakeByVideo(AdPlacement::EnemySkinUnlock, &Item::EnemySkin);
 }
 
 }  // namespace qs

@@ -10,6 +10,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Widgets.h"
+#include "game/progress/Inventory.h"
 #include "game/skin/SkinType.h"
 #include "game/ui/dialogs/DialogParts.h"
 
@@ -60,9 +61,9 @@ protected:
     void FrameModels();
     // The get button.
     virtual void OnGetButtonClick() {}
-    // Asks for a video at the placement; when it was shown and rewarded, grant(skin) runs, save data is flushed
-    // and the dialog closes.
-    void TakeByVideo(const char* placement, void (*grant)(SkinType));
+    // Asks for a video at the placement; when it was shown and rewarded, the inventory grants item(skin) and the
+    // dialog closes.
+    void TakeByVideo(const char* placement, Item (*item)(SkinType));
     void OnDestroy() override;
 
     SkinType skin_ = SkinType::Default;

@@ -11,6 +11,7 @@
 #include "game/common/ObjectExtensions.h"
 #include "game/meta/weapon/PlayerWeaponMaster.h"
 #include "game/persistence/SaveData.h"
+#include "game/progress/Inventory.h"
 #include "game/persistence/SaveRecords.h"
 #include "game/services/AdUtil.h"
 #include "game/ui/Theme.h"
@@ -177,19 +178,13 @@ void NewWeaponDialog::TakeByVideo(PlayerWeaponType type) {
             return;
         }
         // Watched to the end: the weapon is the player's even if the dialog went away meanwhile.
-        SaveData::MakeAvailableWeapon(type);
-        SaveData::SetWeapon(type);
-        SaveData::Apply();
+        Inventory::Grant(Item::Weapon(type));
         if (d && d->IsOpen()) d->Hide(UnlockOutcome::TakenByVideo);
     });
 }
 
 void NewWeaponDialog::TakeByCoins(const PlayerWeaponData& weapon) {
-    if (!IsOpen() || SaveData::Coin() < weapon.CoinPrice) return;
-    SaveData::MakeAvailableWeapon(weapon.Type);
-    SaveData::SetWeapon(weapon.Type);
-    SaveData::SetCoin(SaveData::Coin() - weapon.CoinPrice);
-    SaveData::Apply();
+    if (!IsOpen() || !Inventory::Buy(Item::Weapon(weapon.Type), weapon.CoinPrice)) return;
     Hide(UnlockOutcome::TakenByCoins);
 }
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "game/meta/weapon/WeaponThumbnail.h"
-#include "game/persistence/SaveData.h"
+#include "game/progress/Wallet.h"
 #include "game/ui/Icons.h"
 #include "game/ui/Theme.h"
 
@@ -98,13 +98,13 @@ void NewWeaponDialogItem::Init(const PlayerWeaponData& data, const TexturePtr& t
         price->text = std::to_string(data.CoinPrice);
         DialogParts::LayoutIconButton(coinParts_);
     }
-    if (GameObject* grey = coinGrayout.get()) grey->SetActive(SaveData::Coin() < data.CoinPrice);
+    if (GameObject* grey = coinGrayout.get()) grey->SetActive(!Wallet::CanAfford(data.CoinPrice));
 }
 
 Observable<PlayerWeaponData> NewWeaponDialogItem::OnGetByRVClickAsObservable() const { return rvClicks_.AsObservable(); }
 
 Observable<PlayerWeaponData> NewWeaponDialogItem::OnGetByCoinClickAsObservable() const {
-    return coinClicks_.AsObservable().Where([](const PlayerWeaponData& w) { return SaveData::Coin() >= w.CoinPrice; });
+    return coinClicks_.AsObservable().Where([](const PlayerWeaponData& w) { return Wallet::CanAfford(w.CoinPrice); });
 }
 
 }  // namespace qs

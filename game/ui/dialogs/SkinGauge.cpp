@@ -7,7 +7,7 @@
 
 #include "game/meta/character/CharacterThumbnail.h"
 #include "game/skin/PlayerSkinMaster.h"
-#include "game/persistence/SaveData.h"
+#include "game/progress/NextSkinGauge.h"
 #include "game/ui/Theme.h"
 
 namespace qs {
@@ -45,7 +45,7 @@ SkinGauge* SkinGauge::Create(Transform* parent) {
 }
 
 void SkinGauge::Init() {
-    const SkinType next = SaveData::PlayerNextSkin();
+    const SkinType next = NextSkinGauge::NextSkin();
     if (next == SkinType::Default) {
         gameObject().SetActive(false);
         return;
@@ -55,7 +55,7 @@ void SkinGauge::Init() {
     const SpritePtr picture = skin ? CharacterThumbnails::Find(skin->Thumbnail_All) : nullptr;
     for (const Ref<Image>& image : thumbnails)
         if (Image* i = image.get()) i->sprite = picture;
-    Draw(SaveData::PlayerSkinGauge());
+    Draw(NextSkinGauge::Share());
 }
 
 void SkinGauge::Draw(float rate) {

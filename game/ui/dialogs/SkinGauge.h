@@ -35,8 +35,6 @@ public:
     // Ends a running animation at once, drawn at its end.
     void Stop();
     bool filling() const { return play_.IsActive(); }
-    // The share toward the next skin after a clear adds increment to the stored one: capped at 1.
-    static float Advanced(float stored, float increment) { return std::min(stored + increment, 1.f); }
     bool shown() const { return gameObject().activeSelf(); }
 
     // Draws a share of 0 to 1.

@@ -30,6 +30,7 @@
 #include "game/enemies/coins/EnemyDropCoinManager.h"
 #include "game/skin/SkinLoader.h"
 #include "game/persistence/SaveData.h"
+#include "game/progress/Inventory.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerPoseController.h"
 #include "game/services/ABTestUtil.h"
@@ -84,7 +85,9 @@ protected:
         ASSERT_NE(player, nullptr);
         stage->OnStageClearAsObservable().Subscribe([this] { ++clears; }).AddTo(stage);
     }
-    void TearDown() override { EnemyController::SetSavedSkinSource([] { return SaveData::EnemySkin(); }); }
+    void TearDown() override {
+        EnemyController::SetSavedSkinSource([] { return Inventory::EnemySkinAsObservable(); });
+    }
 
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) e.Step(Dt);

@@ -179,7 +179,7 @@ TEST_F(EnemyControllerTest, TheSavedEnemySkinReskinsEveryEnemyButCoinThrowers) {
     EnemyController* thrower = SpawnEnemy(Enemy(EnemyWeaponType::Coin, {Shot(0.2f)}), SkinType::Cop);
     Frames(2);
     EXPECT_EQ(SkinName(gunner), "EnemySkin/Cop") << "the saved skin does not override Init's before it changes";
-    savedSkin = SkinType::Mummy;
+    savedSkin.SetValue(SkinType::Mummy);
     Frames(2);
     EXPECT_EQ(SkinName(gunner), "EnemySkin/Mummy");
     EXPECT_EQ(SkinName(thrower), "EnemySkin/Goldman");
@@ -203,7 +203,7 @@ TEST_F(EnemyControllerTest, AnEnemySkinOutsideTheCatalogueFallsBackToTheDefaultM
     EXPECT_TRUE(RunUntil([&] { return fired > 0; }, 5.f));
 
     // The same when the saved skin changes to such a value during play.
-    savedSkin = SkinType(-3);
+    savedSkin.SetValue(SkinType(-3));
     Frames(2);
     ASSERT_NE(enemy->skinLoader->current.get(), nullptr);
     EXPECT_EQ(enemy->skinLoader->current->name, EnemySkinMaster::Get(SkinType::Default)->Template);

@@ -16,6 +16,7 @@
 #include "game/enemies/EnemyContent.h"
 #include "game/enemies/EnemyController.h"
 #include "engine/render/BlobShadow.h"
+#include "engine/rx/Subject.h"
 #include "game/enemies/EnemySkinController.h"
 #include "game/enemies/EnemyWeaponMaster.h"
 #include "game/meta/character/CharacterRig.h"
@@ -129,7 +130,7 @@ protected:
         EnemyContent::Register();
         EnemyWeaponMaster::Reset();
         EnemyWeaponMaster::Instance();  // builds the weapons and registers their bullets
-        EnemyController::SetSavedSkinSource([this] { return savedSkin; });
+        EnemyController::SetSavedSkinSource([this] { return savedSkin.AsObservable(); });
         target = CountingTarget::Create();
     }
     void TearDown() override {
@@ -159,7 +160,7 @@ protected:
 
     Engine e;
     CountingTarget* target = nullptr;
-    SkinType savedSkin = SkinType::Default;
+    ReactiveProperty<SkinType> savedSkin{SkinType::Default};
 };
 
 inline EnemyData Enemy(EnemyWeaponType weapon, std::vector<ShootData> shots, Vec3 from = Vec3(0, 0, 10),

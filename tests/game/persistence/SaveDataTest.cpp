@@ -470,3 +470,35 @@ TEST_F(SaveDataTest, AValueOfAnotherTypeIsKeptAsideReportedOnceAndTheDefaultUsed
     Relaunch();
     EXPECT_EQ(SaveData::Coin(), 10);
 }
+
+// Every write is published by its key as it happens; inside a batch the keys wait for its end and come once each.
+TEST_F(SaveDataTest, EveryWriteIsPublishedByKeyAndABatchPublishesEachKeyOnceAtItsEnd) {
+    std::vector<std::string> keys;
+    Subscription all = SaveData::ChangesAsObservable().Subscribe([&](const std::string& k) { keys.push_back(k); });
+    std::vector<int32_t> levels;
+    Subscription level = SaveData::Observe(SaveData::LevelKey, &SaveData::Level).Subscribe([&](int32_t l) { levels.push_back(l); });
+    EXPECT_EQ(levels, std::vector<int32_t>{1}) << "the value at subscription";
+
+    SaveData::SetLevel(4);
+    SaveData::SetLevel(4);  // published, but the observed value did not change
+    SaveData::MakeAvailableWeapon(PlayerWeaponType::Kunai);
+    EXPECT_EQ(keys, (std::vector<std::string>{"level", "level", "weapon_status"}));
+    EXPECT_EQ(levels, (std::vector<int32_t>{1, 4}));
+
+    keys.clear();
+    {
+        SaveData::ChangeBatch outer;
+        SaveData::SetCoin(5);
+        {
+            SaveData::ChangeBatch inner;
+            SaveData::SetLevel(5);
+            SaveData::SetCoin(6);
+        }
+        EXPECT_TRUE(keys.empty()) << "held back until the outermost batch ends";
+        EXPECT_EQ(SaveData::Level(), 5) << "the cache has the value already";
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"coin", "level"}));
+    EXPECT_EQ(levels, (std::vector<int32_t>{1, 4, 5}));
+    all.Dispose();
+    level.Dispose();
+}

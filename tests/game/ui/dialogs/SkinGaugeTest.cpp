@@ -6,6 +6,7 @@
 #include "game/meta/character/CharacterThumbnail.h"
 #include "game/skin/PlayerSkinMaster.h"
 #include "game/persistence/SaveData.h"
+#include "game/progress/NextSkinGauge.h"
 #include "game/persistence/SaveRecords.h"
 #include "tests/game/ui/HudFixture.h"
 
@@ -63,7 +64,7 @@ TEST_F(SkinGaugeTest, AStepAddsTheIncrementAndCapsAtFull) {
     } cases[] = {{0.f, 0.5f, 0.5f}, {0.5f, 0.5f, 1.f}, {0.8f, 0.5f, 1.f}, {1.f, 0.5f, 1.f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.from);
-        EXPECT_EQ(SkinGauge::Advanced(c.from, c.increment), c.to);
+        EXPECT_EQ(NextSkinGauge::Advanced(c.from, c.increment), c.to);
     }
 }
 
@@ -103,7 +104,7 @@ TEST_F(SkinGaugeTest, AcrossLevelsTheGaugeFillsToTheNextSkinAndStartsOverTowardA
         gauge->Init();
         ASSERT_TRUE(gauge->shown());
         const float from = SaveData::PlayerSkinGauge();
-        SaveData::SetPlayerSkinGauge(SkinGauge::Advanced(from, 0.5f));
+        SaveData::SetPlayerSkinGauge(NextSkinGauge::Advanced(from, 0.5f));
         gauge->Play(from, SaveData::PlayerSkinGauge());
         Seconds(1.1f);
         labels.push_back(Label());

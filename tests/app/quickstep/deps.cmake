@@ -1,2 +1,2 @@
 list(APPEND QS_TEST_DEPS quickstep_app)
-list(APPEND QS_TEST_NEEDS quickstep)
+list(APPEND QS_TEST_NEEDS quickstep quickstep_gallery)

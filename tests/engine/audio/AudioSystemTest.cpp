@@ -14,10 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/resources/Preferences.h"
-
-namespace qs::test {
-long HeapAllocations();
-}
+#include "tests/support/AllocationCounter.h"
 
 namespace qs {
 namespace {

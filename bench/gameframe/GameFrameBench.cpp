@@ -256,7 +256,7 @@ struct StageId {
 // The stage of the default level table that draws the most (draw calls, then triangles) once its enemies aim.
 StageId FindHeaviestStage(Session& s) {
     const auto* pack = Resources::Load<LevelMasterPack>(LevelMasterPack::ResourceName);
-    const LevelMaster* master = pack ? pack->Get() : nullptr;
+    const LevelMaster* master = pack ? pack->Get(0) : nullptr;
     StageId best{5, 2};
     long bestScore = -1;
     if (!master) return best;
@@ -315,7 +315,7 @@ std::vector<BenchScreen> AllScreens(const Options& o, StageId heavy) {
         {"clear",
          [](Session& s) {
              const auto* pack = Resources::Load<LevelMasterPack>(LevelMasterPack::ResourceName);
-             const LevelData* level = pack && pack->Get() ? pack->Get()->GetLevel(5) : nullptr;
+             const LevelData* level = pack && pack->Get(0) ? pack->Get(0)->GetLevel(5) : nullptr;
              if (!level || !PlayStage(s, 5, level->StageNum(), true) || !OnScreen(s, "clear", 6000)) return false;
              s.bot.reset();  // left alone: the flight, the gauge and the confetti play on their own
              return true;

@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "game/persistence/CryptoUtil.h"
-#include "game/persistence/crypto/PortableCrypto.h"
+#include "game/crypto/PortableCrypto.h"
 
 using namespace qs;
 

@@ -3,7 +3,7 @@
 // what is marked to survive scene loads (and RuntimeData) lives on.
 #include <string>
 
-#include "game/app/RoomInitializeType.h"
+#include "game/common/RoomInitializeType.h"
 
 namespace qs {
 

@@ -2,7 +2,7 @@
 // What the process carries from one scene to the next, and never saves: the panel the room opens with. Set by
 // the game scene just before it switches to the room, read by the room when its UI starts. A new process starts
 // with None.
-#include "game/app/RoomInitializeType.h"
+#include "game/common/RoomInitializeType.h"
 
 namespace qs {
 

@@ -63,6 +63,9 @@ void RegisterCharacterModelTemplates();
 // helmet.
 void RegisterPlayerTemplates();
 
+// Adds the coin drop (BuildCoinDrop) to the Game scene's build steps.
+void RegisterCoinDrop();
+
 // Puts up the arena: the stage controller with its background loader (showing the first shape and colour until a
 // stage loads) and its enemy loader, wired to the scene's player and coin drop.
 StageController* BuildStage();

@@ -7,7 +7,6 @@
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
 #include "game/data/GameSettings.h"
-#include "game/services/ABTestUtil.h"
 
 namespace qs {
 
@@ -53,8 +52,6 @@ const LevelMaster* LevelMasterPack::Get(int index) const {
     if (index < 0 || index >= int(masters.size())) return &masters[0];
     return &masters[size_t(index)];
 }
-
-const LevelMaster* LevelMasterPack::Get() const { return Get(ABTestUtil::Levels()); }
 
 // ---- Machine-gun burst -------------------------------------------------------------------------------------
 

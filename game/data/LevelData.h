@@ -91,9 +91,8 @@ struct LevelMasterPack {
     std::vector<LevelMaster> masters;
 
     static constexpr const char* ResourceName = "LevelMasterPack";
-    // The table picked by the A/B value `levels`; an index outside the pack picks the first. nullptr only for
-    // an empty pack.
-    const LevelMaster* Get() const;
+    // The table at `index` (the game passes the A/B value `levels`); an index outside the pack picks the first.
+    // nullptr only for an empty pack.
     const LevelMaster* Get(int index) const;
 };
 

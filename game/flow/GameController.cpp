@@ -162,7 +162,7 @@ void GameController::BringSavedLevelIntoTable() {
 }
 
 const LevelMaster* GameController::GetLevelMaster() const {
-    return levelMasterPack ? levelMasterPack->Get() : nullptr;
+    return levelMasterPack ? levelMasterPack->Get(ABTestUtil::Levels()) : nullptr;
 }
 
 const LevelData* GameController::GetLevelData(BonusLevelType bonus, int32_t level) const {

@@ -1,5 +1,5 @@
 #include "game/persistence/CryptoBackend.h"
-#include "game/persistence/crypto/PortableCrypto.h"
+#include "game/crypto/PortableCrypto.h"
 
 namespace qs::CryptoBackend {
 

@@ -11,7 +11,7 @@
 #include "engine/rx/Rx.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Widgets.h"
-#include "game/app/RoomInitializeType.h"
+#include "game/common/RoomInitializeType.h"
 #include "game/data/BonusLevelType.h"
 
 namespace qs {

@@ -75,7 +75,5 @@ void RegisterDropCoinTemplate();
 // Puts up the scene's coin drop: the manager and the arena floor collider. The coins fly to target, the coin
 // counter's icon; the Game scene's flow gives it the HUD's counter once that is built.
 EnemyDropCoinManager* BuildCoinDrop(GameObject* target = nullptr);
-// Adds BuildCoinDrop to the Game scene's build steps (defined with the Game scene).
-void RegisterCoinDrop();
 
 }  // namespace qs

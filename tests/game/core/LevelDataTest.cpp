@@ -4,7 +4,6 @@
 
 #include "engine/core/Log.h"
 #include "game/data/LevelData.h"
-#include "game/services/ABTestUtil.h"
 #include "tests/game/core/ContentFixture.h"
 
 namespace qs {
@@ -97,26 +96,16 @@ TEST(LevelData, AngleEditsRoundToMultiplesOfTenTiesToEven) {
     EXPECT_EQ(ShootData::RoundAngle(-36.0), -40);
 }
 
-class LevelMasterPackTest : public ::testing::Test {
-protected:
-    void SetUp() override { ABTestUtil::ResetToDefaults(); }
-    void TearDown() override { ABTestUtil::ResetToDefaults(); }
-};
-
-TEST_F(LevelMasterPackTest, TheLevelsValuePicksATableAndFallsBackToTheFirst) {
+TEST(LevelMasterPack, AnIndexPicksATableAndOneOutsideThePackPicksTheFirst) {
     LevelMasterPack pack;
     pack.masters = {MasterOf(3), MasterOf(2), MasterOf(1)};
-    EXPECT_EQ(pack.Get(), &pack.masters[0]);
     struct Case {
-        int levels;
+        int index;
         int expected;
     };
     const Case cases[] = {{1, 1}, {2, 2}, {5, 0}, {3, 0}, {-1, 0}, {0, 0}};
-    for (const Case& c : cases) {
-        ASSERT_TRUE(ABTestUtil::SetOverrideVariables("levels", RemoteValue(c.levels)));
-        EXPECT_EQ(pack.Get(), &pack.masters[size_t(c.expected)]) << "levels " << c.levels;
-    }
-    EXPECT_EQ(LevelMasterPack{}.Get(), nullptr);
+    for (const Case& c : cases) EXPECT_EQ(pack.Get(c.index), &pack.masters[size_t(c.expected)]) << "index " << c.index;
+    EXPECT_EQ(LevelMasterPack{}.Get(0), nullptr);
 }
 
 TEST(RapidShoot, SweepFromFirstToLastAngleInStepsOfTheRapidAngle) {

@@ -105,7 +105,7 @@ TEST_F(ShippedContentTest, TwoTablesThatBringInEveryIdea) {
         }
     }
     ASSERT_TRUE(ABTestUtil::SetOverrideVariables("levels", RemoteValue(1)));
-    EXPECT_EQ(pack.Get(), &pack.masters[1]);
+    EXPECT_EQ(pack.Get(ABTestUtil::Levels()), &pack.masters[1]);
     EXPECT_TRUE(log.entries().empty());
 }
 

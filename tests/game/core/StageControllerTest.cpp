@@ -61,7 +61,7 @@ LevelData LevelOf(std::vector<std::vector<EnemyData>> stages) {
 // A level of the shipped default table.
 const LevelData* ShippedLevel(int level) {
     const auto* pack = Resources::Load<LevelMasterPack>(LevelMasterPack::ResourceName);
-    return pack && pack->Get() ? pack->Get()->GetLevel(level) : nullptr;
+    return pack && pack->Get(ABTestUtil::Levels()) ? pack->Get(ABTestUtil::Levels())->GetLevel(level) : nullptr;
 }
 
 std::string SkinOf(EnemyController* enemy) {

@@ -106,7 +106,7 @@ protected:
     }
     static const LevelData* ShippedLevel(int level) {
         const auto* pack = Resources::Load<LevelMasterPack>(LevelMasterPack::ResourceName);
-        return pack && pack->Get() ? pack->Get()->GetLevel(level) : nullptr;
+        return pack && pack->Get(ABTestUtil::Levels()) ? pack->Get(ABTestUtil::Levels())->GetLevel(level) : nullptr;
     }
 
     test::ScratchSaveDir saves;

@@ -1,4 +1,4 @@
-#include "game/persistence/crypto/PortableCrypto.h"
+#include "game/crypto/PortableCrypto.h"
 
 #include <algorithm>
 #include <bit>

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/persistence/crypto/PortableCrypto.h"
+#include "game/crypto/PortableCrypto.h"
 
 #ifdef QS_OPENSSL_REFERENCE
 #include <openssl/evp.h>

@@ -7,7 +7,7 @@
 
 #include "app/gallery/UiGallery.h"
 #include "app/gallery/UiTour.h"
-#include "app/quickstep/Game.h"
+#include "app/run/Game.h"
 #include "app/quickstep/Services.h"
 
 using namespace qs;

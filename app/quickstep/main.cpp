@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/quickstep/Game.h"
+#include "app/run/Game.h"
 #include "app/quickstep/Services.h"
 #include "app/quickstep/Tools.h"
 #include "app/quickstep/WebPage.h"

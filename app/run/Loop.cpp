@@ -1,4 +1,4 @@
-#include "app/quickstep/Loop.h"
+#include "app/run/Loop.h"
 
 #include <SDL.h>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "app/quickstep/Game.h"
+#include "app/run/Game.h"
 
 #include <iostream>
 #include <memory>
@@ -7,7 +7,7 @@
 
 #include "app/quickstep/GameTrace.h"
 #include "app/quickstep/LogOffStderr.h"
-#include "app/quickstep/Loop.h"
+#include "app/run/Loop.h"
 #include "app/quickstep/Services.h"
 #include "app/quickstep/Trace.h"
 #include "app/quickstep/bot/AutoplayBot.h"
@@ -20,6 +20,7 @@
 #include "game/flow/GameFlowScene.h"
 #include "game/room/RoomScene.h"
 #include "game/services/NoRewardVideoMessageUtil.h"
+#include "platform/ads/AdSettings.h"
 
 namespace qs::app {
 

@@ -5,7 +5,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cmath>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "app/playable/AdBridge.h"
+#include "app/quickstep/PlayTrace.h"
 #include "app/quickstep/Trace.h"
 #include "app/quickstep/WebPage.h"
 #include "app/quickstep/bot/DodgeAdvisor.h"
@@ -23,14 +23,9 @@
 #include "engine/gl/GlBackend.h"
 #include "game/app/AppInitializer.h"
 #include "game/app/QSASceneManager.h"
-#include "game/common/TagName.h"
 #include "game/core/GameScene.h"
-#include "game/core/StageController.h"
 #include "game/flow/GameController.h"
 #include "game/flow/GameFlowScene.h"
-#include "game/player/PlayerController.h"
-#include "game/persistence/SaveData.h"
-#include "game/ui/UiController.h"
 
 using namespace qs;
 
@@ -39,59 +34,16 @@ namespace {
 // A frame after a pause (the ad was off screen) is one frame's worth of game, not the whole time away.
 constexpr float MaxFrameSeconds = 1.f / 15.f;
 
-void ProvideGameKeys(app::Tracer& tracer, app::DodgeAdvisor& advisor) {
-    tracer.Provide("stage", [] {
-        GameController* game = GameController::Current();
-        return game ? nlohmann::json(game->curStage()) : nlohmann::json();
-    });
-    tracer.Provide("screen", [] {
-        UiController* ui = UiController::Current();
-        const std::string_view screen = ui ? ui->ScreenName() : std::string_view();
-        return screen.empty() ? nlohmann::json() : nlohmann::json(std::string(screen));
-    });
-    tracer.Provide("alive", [] {
-        PlayerController* player = GameScene::FindPlayerController();
-        return player ? nlohmann::json(player->isAlive()) : nlohmann::json();
-    });
-    tracer.Provide("enemies", [] {
-        StageController* s = StageController::Current();
-        return s && s->stageData() ? nlohmann::json(s->EnemiesAlive()) : nlohmann::json();
-    });
-    tracer.Provide("lean", [] {
-        std::optional<float> lean = GameScene::CurrentLean();
-        return lean ? nlohmann::json(std::round(double(*lean) * 100) / 100) : nlohmann::json();
-    });
-    tracer.Provide("coins", [] { return nlohmann::json(SaveData::Coin()); });
-    tracer.Provide("safe_lean", [&advisor] {
-        std::optional<int> safe = advisor.SafeLean();
-        return safe ? nlohmann::json(*safe) : nlohmann::json();
-    });
-}
-
-const std::vector<std::string>& AdTraceKeys() {
-    static const std::vector<std::string> keys{"frame", "t", "scene", "stage", "screen", "alive", "enemies", "coins",
-                                               "lean", "safe_lean"};
-    return keys;
-}
-
-// The page's query: the ad knows one flag, --trace KEYS (a comma-separated list of AdTraceKeys).
-bool ReadFlags(const std::vector<std::string>& args, std::vector<std::string>& keys, std::string& error) {
+// The page's query: the ad knows one flag, --trace KEYS (a comma-separated list of the keys of play).
+bool ReadFlags(const std::vector<std::string>& args, std::vector<app::TraceKey>& keys, std::string& error) {
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] != "--trace" || i + 1 >= args.size()) {
             error = "the ad knows only the flag --trace KEYS, not \"" + args[i] + "\"";
             return false;
         }
-        std::string list = args[++i];
-        for (size_t start = 0; start <= list.size();) {
-            const size_t comma = std::min(list.find(',', start), list.size());
-            std::string key = list.substr(start, comma - start);
-            const auto& known = AdTraceKeys();
-            if (std::find(known.begin(), known.end(), key) == known.end()) {
-                error = "flag --trace: there is no key \"" + key + "\"";
-                return false;
-            }
-            keys.push_back(std::move(key));
-            start = comma + 1;
+        if (std::string why; !app::ParseTraceKeys(args[++i], keys, why)) {
+            error = "flag --trace: " + why;
+            return false;
         }
     }
     return true;
@@ -101,11 +53,14 @@ struct AdRun {
     Engine engine;
     AudioSystem audio;
     GlBackend gl;
-    app::Tracer tracer;
     app::DodgeAdvisor advisor;
+    app::Tracer tracer;
     Uint64 last = 0;
 
-    explicit AdRun(std::vector<std::string> traceKeys) : tracer(std::move(traceKeys)) {}
+    explicit AdRun(std::vector<app::TraceKey> traceKeys) : tracer(std::move(traceKeys)) {
+        tracer.ProvideEngineKeys(engine);
+        app::ProvidePlayKeys(tracer, advisor);
+    }
 
     bool Frame() {
         gl.PollEvents(engine.input());
@@ -123,7 +78,7 @@ struct AdRun {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> traceKeys;
+    std::vector<app::TraceKey> traceKeys;
     std::string error;
     if (!ReadFlags(std::vector<std::string>(argv + 1, argv + argc), traceKeys, error)) {
         std::cerr << "playable: " << error << "\n";
@@ -137,6 +92,11 @@ int main(int argc, char** argv) {
     setenv("QS_TEXT_FONT", "/fonts/text.ttf", 0);
 
     static AdRun run(std::move(traceKeys));  // lives on after main returns: the browser calls its frames
+    // The ad has the keys of play only: no room, no characters' looks, no sounds.
+    if (std::optional<app::TraceKey> missing = run.tracer.FirstUnprovided()) {
+        std::cerr << "playable: flag --trace: the ad has no key \"" << app::NameOf(*missing) << "\"\n";
+        return 2;
+    }
     run.audio.OpenDevice();
     run.audio.Attach(run.engine);
     playable::Install(run.audio);
@@ -151,8 +111,6 @@ int main(int argc, char** argv) {
     }
     playable::Follow(*game);
 
-    run.tracer.ProvideEngineKeys(run.engine);
-    ProvideGameKeys(run.tracer, run.advisor);
     if (!run.gl.Open({})) {
         std::cerr << "playable: cannot open the canvas: " << run.gl.window().openError() << "\n";
         return 1;

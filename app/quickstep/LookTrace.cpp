@@ -33,14 +33,14 @@ nlohmann::json SkinName(const SkinLoader* loader, std::span<const SkinData> skin
 }  // namespace
 
 void ProvideLookKeys(Tracer& tracer, Engine& engine) {
-    tracer.Provide("skin", [&engine] {
+    tracer.Provide(TraceKey::Skin, [&engine] {
         if (PlayerController* player = GameScene::FindPlayerController())
             return SkinName(player->skinLoader(), PlayerSkinMaster::All());
         for (RoomModelController* room : engine.world().FindObjectsOfType<RoomModelController>())
             return SkinName(room->skinLoader.get(), PlayerSkinMaster::All());
         return nlohmann::json();
     });
-    tracer.Provide("weapon", [] {
+    tracer.Provide(TraceKey::Weapon, [] {
         // A weapon's object carries its type's name.
         PlayerController* player = GameScene::FindPlayerController();
         PlayerWeaponController* weapon = player ? player->weaponCtrl() : nullptr;
@@ -48,7 +48,7 @@ void ProvideLookKeys(Tracer& tracer, Engine& engine) {
         const std::string& name = weapon->gameObject().name;
         return PlayerWeaponTypeExtensions::FromName(name) ? nlohmann::json(name) : nlohmann::json();
     });
-    tracer.Provide("enemy_skin", [&engine] {
+    tracer.Provide(TraceKey::EnemySkin, [&engine] {
         std::vector<std::string> names;
         for (EnemyController* enemy : engine.world().FindObjectsOfType<EnemyController>()) {
             const nlohmann::json name = SkinName(enemy->skinLoader, EnemySkinMaster::All());

@@ -11,17 +11,10 @@
 
 namespace qs::app {
 
-const std::vector<std::string>& KnownTraceKeys() {
-    static const std::vector<std::string> keys{"frame", "t", "scene", "lean", "level", "bonus", "stage",
-                                               "coins", "alive", "enemies", "bullets", "screen",
-                                               "skin", "weapon", "enemy_skin", "sounds", "safe_lean"};
-    return keys;
-}
-
 const std::vector<FlagHelp>& KnownFlags() {
     static const std::vector<FlagHelp> flags = [] {
         std::string keys;
-        for (const auto& k : KnownTraceKeys()) keys += (keys.empty() ? "" : ",") + k;
+        for (const TraceKeyName& k : TraceKeyNames()) keys += (keys.empty() ? "" : ",") + std::string(k.name);
         return std::vector<FlagHelp>{
             {"--help", "", "print this text and exit"},
             {"--headless", "", "no window: a fixed 1/60 s per frame, deterministic for a given seed"},
@@ -181,17 +174,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             if (!value(o.inputFile)) return false;
         } else if (a == "--trace") {
             if (!value(v)) return false;
-            size_t start = 0;
-            while (start <= v.size()) {
-                size_t comma = std::min(v.find(',', start), v.size());
-                std::string key = v.substr(start, comma - start);
-                start = comma + 1;
-                const auto& known = KnownTraceKeys();
-                if (std::find(known.begin(), known.end(), key) == known.end()) {
-                    error = "flag --trace: unknown key \"" + key + "\"";
-                    return false;
-                }
-                o.traceKeys.push_back(key);
+            if (std::string why; !ParseTraceKeys(v, o.traceKeys, why)) {
+                error = "flag --trace: " + why;
+                return false;
             }
             if (o.traceKeys.empty()) {
                 error = "flag --trace needs at least one key";
@@ -300,14 +285,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
     return true;
 }
 
-std::string UsageText() {
+std::string UsageText(std::string_view commandLines) {
     std::ostringstream out;
-    out << "usage: quickstep [FLAGS]                 the game, in a portrait window or --headless\n"
-           "       quickstep levels check|fmt        validate the level tables | apply the shot-angle rule to them\n"
-           "       quickstep save dump [--data-dir DIR]           print every saved key with its value, as JSON\n"
-           "       quickstep save set KEY=VALUE [--data-dir DIR]  write one saved value with the key's type\n"
-           "\n"
-           "flags:\n";
+    out << commandLines << "\nflags:\n";
     for (const FlagHelp& f : KnownFlags()) {
         std::string left = f.flag + (f.value.empty() ? "" : " " + f.value);
         out << "  " << left << std::string(left.size() < 24 ? 24 - left.size() : 1, ' ') << f.meaning << "\n";

@@ -3,8 +3,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+#include "app/quickstep/TraceKeys.h"
 
 namespace qs::app {
 
@@ -17,7 +20,7 @@ struct Options {
     bool autoplayLean = true;  // --autoplay-still: the bot never leans (it only taps to shoot)
     bool autoplayHuman = false;  // --autoplay-human: the bot leans like a person (a reaction time, a thumb's speed)
     bool autoplayClaimAnyTime = false;  // --autoplay-claim-any-time: the claim at a random moment of each clear screen
-    std::vector<std::string> traceKeys;
+    std::vector<TraceKey> traceKeys;
     std::string dataDir;
     std::vector<std::pair<std::string, std::string>> abValues;  // in the order given
     uint64_t seed = 1;
@@ -41,9 +44,6 @@ struct Options {
     double maxPixelRatio = 2.0;
 };
 
-// The keys --trace knows.
-const std::vector<std::string>& KnownTraceKeys();
-
 // One flag as --help shows it. The parser accepts exactly the flags of this table.
 struct FlagHelp {
     std::string flag;     // "--frames"
@@ -57,7 +57,7 @@ const std::vector<FlagHelp>& KnownFlags();
 // each other, so that no flag is taken and then silently does nothing.
 bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
 
-// What --help prints: the command lines and every flag of KnownFlags with its meaning.
-std::string UsageText();
+// What --help prints: the program's command lines (one per line) and every flag of KnownFlags with its meaning.
+std::string UsageText(std::string_view commandLines);
 
 }  // namespace qs::app

@@ -1,11 +1,13 @@
 #pragma once
 // One JSON object per frame on stdout with the values named by --trace, in the order given.
+#include <array>
 #include <functional>
-#include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <ostream>
-#include <string>
 #include <vector>
+
+#include "app/quickstep/TraceKeys.h"
 
 namespace qs {
 class Engine;
@@ -16,16 +18,19 @@ namespace qs::app {
 class Tracer {
 public:
     using Source = std::function<nlohmann::json()>;
-    explicit Tracer(std::vector<std::string> keys) : keys_(std::move(keys)) {}
+    explicit Tracer(std::vector<TraceKey> keys) : keys_(std::move(keys)) {}
     bool enabled() const { return !keys_.empty(); }
-    // A value source for a key; keys without one print null (the game has not got that far).
-    void Provide(const std::string& key, Source source) { sources_[key] = std::move(source); }
+    // The source of a key's value; a key asked for without one prints null (the game has not got that far).
+    void Provide(TraceKey key, Source source) { sources_[size_t(key)] = std::move(source); }
+    // The first key asked for that has no source, if any: a program refuses the keys it does not have.
+    std::optional<TraceKey> FirstUnprovided() const;
+    // "frame", "t" and "scene".
     void ProvideEngineKeys(Engine& engine);
     void Emit(std::ostream& out) const;
 
 private:
-    std::vector<std::string> keys_;
-    std::map<std::string, Source> sources_;
+    std::vector<TraceKey> keys_;
+    std::array<Source, TraceKeyCount> sources_;
 };
 
 }  // namespace qs::app

@@ -36,7 +36,7 @@
 #include "AllocationCounter.h"
 #include "FrameCost.h"
 #include "MallocCounter.h"
-#include "app/quickstep/UiGallery.h"
+#include "app/gallery/UiGallery.h"
 #include "app/quickstep/bot/AutoplayBot.h"
 #include "app/quickstep/bot/PlannerPilot.h"
 #include "engine/core/Log.h"

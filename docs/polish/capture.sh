@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Takes the screenshots of docs/polish/ with the built game: capture.sh SUFFIX (before|after) [quickstep].
+# Takes the screenshots of docs/polish/ with the built game: capture.sh SUFFIX (before|after) [quickstep
+# [quickstep_gallery]]; the development scenes (--scene UiGallery.*) are the gallery's, beside the game by default.
 # Every shot runs in its own Xvfb window on a fresh data directory holding 99999 coins. QS_CONTENT_DIR picks the
 # content an older build goes with.
 set -euo pipefail
 suffix="$1"
 bin="${2:-$(dirname "$0")/../../build/bin/quickstep}"
+gallery="${3:-$(dirname "$bin")/quickstep_gallery}"
 out="$(cd "$(dirname "$0")" && pwd)"
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
@@ -16,12 +18,13 @@ shot() {
     local d="$tmp/$name"
     mkdir -p "$d"
     "$bin" save set coin=99999 --data-dir "$d" >/dev/null
-    local extra=()
+    local extra=() run="$bin"
+    [[ " $* " == *" --scene UiGallery."* ]] && run="$gallery"
     if [[ "$input" != "-" ]]; then
         echo "$input" >"$d/input.json"
         extra=(--input "$d/input.json")
     fi
-    xvfb-run -a -s "-screen 0 1300x1940x24" "$bin" --width "${size%x*}" --height "${size#*x}" --data-dir "$d" \
+    xvfb-run -a -s "-screen 0 1300x1940x24" "$run" --width "${size%x*}" --height "${size#*x}" --data-dir "$d" \
         --frames "$frames" --screenshot "$out/${name}_$suffix.png" "${extra[@]}" "$@" >/dev/null 2>&1 || true
     echo "$out/${name}_$suffix.png"
 }

@@ -43,6 +43,14 @@ inline constexpr const char* Purchase = "purchase";
 inline constexpr const char* Unlock = "unlock";
 inline constexpr const char* FurniturePlace = "furniture_place";
 
+// Every name above, in their order: the game's sound table (the enemies' shots, one per weapon, are EnemyShot's).
+inline constexpr const char* Named[] = {
+    ShotGun,     ShotRPG,     ShotMachinegun, ShotKatana,  ShotKunai,  ShotEnergyBlast, BulletSlow,
+    Phew,        BodyHit,     Death,          HelmetBreak, CoinCatch,  GhostAppear,     EnemyArrive,
+    AimLine,     StageRun,    CoinSpill,      CoinCounter, StageClear, LevelClear,      ClearBonusCoin,
+    ContinueTick, GameOver,   Button,         DialogPop,   Purchase,   Unlock,          FurniturePlace,
+};
+
 void Play(const char* name, float volume = 1.f, float pitch = 1.f);
 // The slow-motion whoosh plays lower the more the bullet slows down (rate: the speed factor inside the zone).
 float SlowMotionPitch(float rate);

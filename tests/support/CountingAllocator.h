@@ -1,7 +1,7 @@
 #pragma once
 // Replaces the global allocation functions to count heap allocations of the whole program (a test binary or a
-// benchmark); include it in exactly one source file per program, which reads AllocationCount() around the frames
-// it measures.
+// benchmark); included in exactly one source file per program: the tests' tests/support/AllocationCounter.cpp
+// (HeapAllocations()), the benchmarks' bench/engine/AllocationCounter.cpp.
 #include <cstdlib>
 #include <new>
 

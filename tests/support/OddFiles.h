@@ -9,27 +9,9 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/ScratchDir.h"  // where the tests put them
+
 namespace qs::test {
-
-// A fresh directory under /tmp, removed with everything in it.
-class ScratchDir {
-public:
-    ScratchDir() {
-        std::string base = (std::filesystem::temp_directory_path() / "qs-scratch-XXXXXX").string();
-        path_ = mkdtemp(base.data());
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    const std::string& path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
 
 struct OddFile {
     const char* name;

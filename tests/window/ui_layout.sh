@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Window test of the layout of every screen: the game's screen walk (--scene UiTour) runs in a real window under
+# Window test of the layout of every screen: the development program's screen walk (--scene UiTour) runs in a real window under
 # Xvfb at 360x640, 540x960, 1080x1920 and 1280x720, with 99999 coins saved, and audits each screen from the UI
 # layer's own layout rectangles: no text outside its box or its button, none running into a picture or a panel
 # beside it, and no touch target under 44 CSS pixels on a phone 360 CSS pixels wide (132 canvas units).
 #
-# usage: ui_layout.sh path/to/quickstep [work-dir]
+# usage: ui_layout.sh path/to/quickstep_gallery [work-dir]
 set -euo pipefail
 
-exe="${1:?usage: ui_layout.sh path/to/quickstep [work-dir]}"
+exe="${1:?usage: ui_layout.sh path/to/quickstep_gallery [work-dir]}"
 sizes=(360x640 540x960 1080x1920 1280x720)
 # Every screen the walk opens; a screen missing from the report was not looked at.
 screens=(start start_bonus shoot clear clear_no_thanks skin_dialog gameover continue skip weapon_dialog

@@ -107,6 +107,31 @@ TEST(QuickstepExecutable, HelpPrintsEveryFlagOnStdout) {
     }
 }
 
+// The development scenes are the gallery's own: the shipped game does not have them, and the gallery is the game
+// with them (its flags, its scenes, its messages under its own name).
+TEST(QuickstepExecutable, TheDevelopmentScenesAreTheGallerysOnly) {
+    for (const char* scene : {"UiGallery.Hud", "UiGallery.Shop", "UiTour"}) {
+        const std::string args = std::string("--headless --frames 2 --trace scene --scene ") + scene;
+        Outcome game = Quickstep(args);
+        EXPECT_EQ(game.code, 2) << scene;
+        EXPECT_EQ(game.err, "quickstep: flag --scene: there is no scene \"" + std::string(scene) + "\"\n");
+        Outcome gallery = Gallery(args);
+        ASSERT_EQ(gallery.code, 0) << scene << ": " << gallery.err;
+        EXPECT_EQ(CountLines(gallery.out), 2) << gallery.out;  // played: the scene opens (over the arena's)
+    }
+    Outcome room = Gallery("--headless --frames 2 --trace scene --scene Room");
+    ASSERT_EQ(room.code, 0) << room.err;
+    EXPECT_EQ(TraceLines(room.out).back()["scene"], "Room");
+    Outcome bad = Gallery("--headless --bogus");
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_EQ(bad.err.rfind("quickstep_gallery: ", 0), 0u) << bad.err;
+    Outcome help = Gallery("--help");
+    EXPECT_EQ(help.code, 0);
+    for (const char* scene : {"UiGallery.Hud", "UiGallery.NewWeaponBlast", "UiGallery.Shop", "UiTour"})
+        EXPECT_NE(help.out.find(scene), std::string::npos) << scene;
+    for (const FlagHelp& f : KnownFlags()) EXPECT_NE(help.out.find(f.flag), std::string::npos) << f.flag;
+}
+
 // ./play sets up and builds before it starts the game; only the game may write to stdout, so that
 // `./play --trace ...` is JSON lines. The set-up and the game are stand-ins here, in a copy of the launcher's tree.
 TEST(PlayScript, LeavesStdoutToTheGame) {

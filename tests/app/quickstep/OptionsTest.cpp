@@ -8,6 +8,7 @@
 #include "app/quickstep/Options.h"
 #include "game/app/AppStart.h"
 #include "app/quickstep/ScriptedInput.h"
+#include "app/quickstep/Tools.h"
 #include "engine/resources/Resources.h"
 #include "platform/consent/DesktopConsentModule.h"
 #include "tests/support/OddFiles.h"
@@ -23,7 +24,7 @@ TEST(Options, ParsesTheHeadlessFlags) {
         << error;
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.frames, 120);
-    EXPECT_EQ(o.traceKeys, (std::vector<std::string>{"frame", "t", "lean"}));
+    EXPECT_EQ(o.traceKeys, (std::vector<TraceKey>{TraceKey::Frame, TraceKey::Time, TraceKey::Lean}));
     EXPECT_EQ(o.abValues.size(), 2u);
     EXPECT_EQ(o.abValues[1], (std::pair<std::string, std::string>{"ab_pattern2", ""}));
     EXPECT_EQ(o.seed, 42u);
@@ -154,7 +155,7 @@ TEST(Options, TheSceneHelpNamesTheSceneThatOpensByDefault) {
 }
 
 TEST(Options, HelpListsEveryFlagTheParserTakes) {
-    const std::string usage = UsageText();
+    const std::string usage = UsageText(CommandLines);
     for (const FlagHelp& f : KnownFlags()) {
         EXPECT_NE(usage.find("  " + f.flag + (f.value.empty() ? "" : " " + f.value)), std::string::npos) << f.flag;
         EXPECT_FALSE(f.meaning.empty()) << f.flag;

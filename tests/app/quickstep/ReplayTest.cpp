@@ -14,10 +14,7 @@
 
 #include "app/quickstep/Options.h"
 #include "app/quickstep/replay/Replay.h"
-
-namespace qs::test {
-long HeapAllocations();  // Allocations.cpp: the program's heap allocations so far
-}
+#include "tests/support/AllocationCounter.h"
 
 namespace qs::app {
 namespace {

@@ -63,19 +63,22 @@ inline Outcome Shell(const std::string& command) {
 }
 
 inline std::string QuickstepPath() { return std::string(QS_BINARY_DIR) + "/bin/quickstep"; }
+// The game with its development scenes (--scene UiGallery.*, UiTour).
+inline std::string GalleryPath() { return std::string(QS_BINARY_DIR) + "/bin/quickstep_gallery"; }
 
 // The game with its files in dataDir, which the caller owns.
 inline Outcome QuickstepIn(const std::string& dataDir, const std::string& args) {
     return Shell(QuickstepPath() + " " + args + " --data-dir " + dataDir);
 }
 
-// The game with a scratch files directory of its own.
-inline Outcome Quickstep(const std::string& args) {
+// The game (or another program of the build) with a scratch files directory of its own.
+inline Outcome Quickstep(const std::string& args, const std::string& program = QuickstepPath()) {
     const std::string dataDir = OwnTempPath("data");
-    Outcome run = QuickstepIn(dataDir, args);
+    Outcome run = Shell(program + " " + args + " --data-dir " + dataDir);
     std::filesystem::remove_all(dataDir);
     return run;
 }
+inline Outcome Gallery(const std::string& args) { return Quickstep(args, GalleryPath()); }
 
 inline int CountLines(const std::string& text) { return int(std::count(text.begin(), text.end(), '\n')); }
 

@@ -240,7 +240,7 @@ TEST(GameSound, EachMomentStartsItsSoundOnce) {
     EXPECT_EQ(counts.count("helmet_break"), 0u);
 
     // The continue screen ticks each of its five seconds once.
-    run = Quickstep("--headless --scene UiGallery.Continue --frames 330 --trace frame,sounds");
+    run = Gallery("--headless --scene UiGallery.Continue --frames 330 --trace frame,sounds");
     ASSERT_EQ(run.code, 0) << run.err;
     std::vector<int> ticks;
     for (const auto& j : TraceLines(run.out))
@@ -250,7 +250,7 @@ TEST(GameSound, EachMomentStartsItsSoundOnce) {
     for (size_t i = 1; i < ticks.size(); ++i) EXPECT_NEAR(ticks[i] - ticks[i - 1], 60, 1);
 
     // The game-over banner, shown every 2 s by the gallery: once a showing.
-    run = Quickstep("--headless --scene UiGallery.GameOver --frames 200 --trace sounds");
+    run = Gallery("--headless --scene UiGallery.GameOver --frames 200 --trace sounds");
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(CountSounds(TraceLines(run.out)).at("game_over"), 2);
 }

@@ -1,2 +1,3 @@
 list(APPEND QS_TEST_DEPS quickstep_app)
-list(APPEND QS_TEST_NEEDS quickstep)
+list(APPEND QS_TEST_NEEDS quickstep quickstep_gallery)
+list(APPEND QS_TEST_DEPS qs_allocation_counter)  # counts its heap allocations

@@ -3,7 +3,7 @@
 #include "engine/anim/AnimationLoader.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
-#include "tests/support/CountingAllocator.h"  // the binary's one counting allocator
+#include "tests/support/AllocationCounter.h"
 
 using namespace qs;
 
@@ -43,18 +43,18 @@ TEST(AnimatorSteadyFrame, AnimatorsFadingAndFiringEventsAllocateNothing) {
         counters.push_back(root->AddComponent<Counter>());
     }
     for (int i = 0; i < 10; ++i) e.Step(1.f / 60);
-    long before = test::AllocationCount();
+    long before = test::HeapAllocations();
     for (int frame = 0; frame < 120; ++frame) {
         if (frame % 20 == 0)
             for (size_t i = 0; i < animators.size(); ++i)
                 animators[i]->CrossFadeInFixedTime((frame / 20) % 2 ? "Walk" : "Wave", 0.5f);  // fades interrupt each other
         e.Step(1.f / 60);
     }
-    EXPECT_EQ(test::AllocationCount() - before, 0);
+    EXPECT_EQ(test::HeapAllocations() - before, 0);
     int events = 0;
     for (auto* c : counters) events += c->events;
     EXPECT_GT(events, 100 * 4);
-    long counted = test::AllocationCount();
+    long counted = test::HeapAllocations();
     GameObject::Create("proof that the counter sees allocations");
-    EXPECT_GT(test::AllocationCount(), counted);
+    EXPECT_GT(test::HeapAllocations(), counted);
 }

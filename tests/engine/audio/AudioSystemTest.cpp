@@ -2,7 +2,6 @@
 // missing sounds, the recording of game time and the sound card that may not be there.
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cmath>
 #include <filesystem>
@@ -14,33 +13,20 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/resources/Preferences.h"
-
-namespace qs::test {
-long HeapAllocations();
-}
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/ScratchDir.h"
 
 namespace qs {
 namespace {
 
-namespace fs = std::filesystem;
 
-struct ScratchDir {
-    ScratchDir() {
-        std::string base = (fs::temp_directory_path() / "qs-audio-XXXXXX").string();
-        path = mkdtemp(base.data());
-        Paths::SetPersistentDataPath(path);
+// A files directory of the test's own, the preferences read from it.
+struct ScratchFilesDir : test::ScratchDir {
+    ScratchFilesDir() {
+        Paths::SetPersistentDataPath(path());
         Preferences::Reload();
     }
-    ~ScratchDir() {
-        Preferences::Reload();
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    void Write(const std::string& rel, const std::string& text) const {
-        fs::create_directories((fs::path(path) / rel).parent_path());
-        std::ofstream(fs::path(path) / rel) << text;
-    }
-    std::string path;
+    ~ScratchFilesDir() { Preferences::Reload(); }
 };
 
 SoundBank TestBank() {
@@ -59,7 +45,7 @@ std::vector<std::string> Names(const AudioSystem& audio) {
 }
 
 TEST(AudioSystem, ARowOfPlaysRisesInPitchAndSpreadsOutUntilAGap) {
-    ScratchDir dir;
+    ScratchFilesDir dir;
     Engine engine;
     AudioSystem audio(TestBank());
     audio.Attach(engine);
@@ -82,7 +68,7 @@ TEST(AudioSystem, ARowOfPlaysRisesInPitchAndSpreadsOutUntilAGap) {
 }
 
 TEST(AudioSystem, TheFrameListHoldsWhatStartedInThatFrameAndTheSceneMusic) {
-    ScratchDir dir;
+    ScratchFilesDir dir;
     Engine engine;
     SceneManager::Register("Game", [] {});
     AudioSystem audio(TestBank());
@@ -99,7 +85,7 @@ TEST(AudioSystem, TheFrameListHoldsWhatStartedInThatFrameAndTheSceneMusic) {
 }
 
 TEST(AudioSystem, TheSwitchesAreKeptAsPreferencesAndSilenceTheirPartOnly) {
-    ScratchDir dir;
+    ScratchFilesDir dir;
     {
         AudioSystem audio(TestBank());
         EXPECT_TRUE(AudioSettings::SoundOn());
@@ -126,14 +112,14 @@ TEST(AudioSystem, TheSwitchesAreKeptAsPreferencesAndSilenceTheirPartOnly) {
 }
 
 TEST(AudioSystem, ABrokenOrMissingSoundIsLoggedAndSilentAndTheRestPlay) {
-    ScratchDir dir;
+    ScratchFilesDir dir;
     dir.Write("content/sounds/good.json", R"({"layers": [{"decay": 0.1}]})");
     dir.Write("content/sounds/broken.json", R"({"layers": [{"wave": "wobble"}]})");
     dir.Write("content/sounds/cut.json", R"({"layers": [{"decay": )");
     dir.Write("content/music/Room.json", R"({"instruments": {}, "tracks": [{"instrument": "x", "pattern": "A4"}]})");
     LogCapture log;
     SoundBank bank;
-    bank.LoadDirectory(dir.path + "/content");
+    bank.LoadDirectory(dir.path() + "/content");
     EXPECT_TRUE(log.Contains("\"broken\" is silent"));
     EXPECT_TRUE(log.Contains("\"cut\" is silent"));
     EXPECT_TRUE(log.Contains("\"music/Room\" is silent"));
@@ -141,7 +127,7 @@ TEST(AudioSystem, ABrokenOrMissingSoundIsLoggedAndSilentAndTheRestPlay) {
     EXPECT_FALSE(log.Contains("\"good\""));
     AudioSystem audio(std::move(bank));
     std::string error;
-    ASSERT_TRUE(audio.RecordTo(dir.path + "/out.wav", error)) << error;
+    ASSERT_TRUE(audio.RecordTo(dir.path() + "/out.wav", error)) << error;
     EXPECT_FALSE(audio.Play("broken"));
     EXPECT_FALSE(audio.Play("cut"));
     EXPECT_FALSE(audio.Play("nothing"));
@@ -170,9 +156,9 @@ std::vector<int16_t> ReadWav(const std::string& path, int& rate) {
 }
 
 TEST(AudioSystem, ARecordingHoldsEachSoundAtItsGameTime) {
-    ScratchDir dir;
+    ScratchFilesDir dir;
     Engine engine;
-    const std::string path = dir.path + "/out.wav";
+    const std::string path = dir.path() + "/out.wav";
     {
         AudioSystem audio(TestBank());
         std::string error;
@@ -198,12 +184,12 @@ TEST(AudioSystem, ARecordingHoldsEachSoundAtItsGameTime) {
 }
 
 TEST(AudioSystem, SteadyFramesThatPlaySoundsAllocateNothing) {
-    ScratchDir dir;
+    ScratchFilesDir dir;
     Engine engine;
     SceneManager::Register("Game", [] {});
     AudioSystem audio(TestBank());
     std::string error;
-    ASSERT_TRUE(audio.RecordTo(dir.path + "/out.wav", error)) << error;
+    ASSERT_TRUE(audio.RecordTo(dir.path() + "/out.wav", error)) << error;
     audio.Attach(engine);
     engine.scenes().LoadNow(engine, "Game");
     for (int f = 0; f < 30; ++f) engine.Step(1.f / 60);  // the music starts, the file's buffer is made
@@ -217,7 +203,7 @@ TEST(AudioSystem, SteadyFramesThatPlaySoundsAllocateNothing) {
 }
 
 TEST(AudioSystem, WithoutASoundCardTheGameGoesOnSilentAfterOneLine) {
-    ScratchDir dir;
+    ScratchFilesDir dir;
     const struct {
         const char* driver;
         bool opens;

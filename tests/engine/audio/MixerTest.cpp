@@ -5,10 +5,7 @@
 #include <vector>
 
 #include "engine/audio/Mixer.h"
-
-namespace qs::test {
-long HeapAllocations();
-}
+#include "tests/support/AllocationCounter.h"
 
 namespace qs {
 namespace {

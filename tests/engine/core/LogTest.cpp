@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -26,21 +25,19 @@ std::string ReadAll(const std::string& path) {
 class LogFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string base = (fs::temp_directory_path() / "qs-log-XXXXXX").string();
-        dir = mkdtemp(base.data());
-        path = dir + "/quickstep.log";
+        path = scratch / "quickstep.log";
         Debug::SetEchoToStderr(false);
     }
     void TearDown() override {
         Debug::SetLogFile("");
         Debug::SetEchoToStderr(true);
-        fs::remove_all(dir);
     }
     static std::string Read(const std::string& p) {
         std::ifstream in(p, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
-    std::string dir, path;
+    test::ScratchDir scratch;
+    std::string path;
 };
 
 }  // namespace
@@ -94,10 +91,8 @@ TEST_F(LogFile, AHugeMessageIsCutInTheFile) {
 }
 
 TEST(Log, DebugMessagesReachTheFileAndSinksButNotStderr) {
-    const auto dir = std::filesystem::temp_directory_path();
-    const std::string logFile = (dir / "qs-log-test.log").string();
-    const std::string errFile = (dir / "qs-log-test.stderr").string();
-    std::filesystem::remove(logFile);
+    test::ScratchDir dir;
+    const std::string logFile = dir / "quickstep.log", errFile = dir / "stderr";
     ASSERT_TRUE(Debug::SetLogFile(logFile));
 
     std::vector<std::pair<LogLevel, std::string>> seen;
@@ -120,8 +115,6 @@ TEST(Log, DebugMessagesReachTheFileAndSinksButNotStderr) {
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0], std::make_pair(LogLevel::Debug, std::string("a debug trace")));
     EXPECT_EQ(seen[1].first, LogLevel::Info);
-    std::filesystem::remove(logFile);
-    std::filesystem::remove(errFile);
 }
 
 // Whatever stands at the log's path, opening it returns at once (a pipe with no reader would block for ever)

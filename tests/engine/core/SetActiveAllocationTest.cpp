@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
-#include "tests/support/CountingAllocator.h"  // the binary's one counting allocator
+#include "tests/support/AllocationCounter.h"
 
 using namespace qs;
 
@@ -40,21 +40,21 @@ TEST(SetActiveAllocations, TogglingASmallTreeAllocatesNothing) {
     auto* leafCounter = leaf->AddComponent<Counter>();
     e.Step(1 / 60.f);
 
-    const long before = test::AllocationCount();
+    const long before = test::HeapAllocations();
     for (int i = 0; i < 10; ++i) {
         root->SetActive(false);
         root->SetActive(true);
         leaf->transform().parent()->gameObject().SetActive(false);
         leaf->transform().parent()->gameObject().SetActive(true);
     }
-    EXPECT_EQ(test::AllocationCount() - before, 0);
+    EXPECT_EQ(test::HeapAllocations() - before, 0);
     EXPECT_EQ(first->enables, 11);
     EXPECT_EQ(first->disables, 10);
     EXPECT_EQ(other->GetComponent<Counter>()->enables, 11);
     EXPECT_EQ(leafCounter->enables, 21);
     EXPECT_TRUE(leaf->activeInHierarchy());
 
-    const long counted = test::AllocationCount();
+    const long counted = test::HeapAllocations();
     GameObject::Create("proof that the counter sees allocations");
-    EXPECT_GT(test::AllocationCount(), counted);
+    EXPECT_GT(test::HeapAllocations(), counted);
 }

@@ -137,9 +137,8 @@ TEST(LineRenderer, OutOfRangeIndexIsLoggedAndIgnored) {
 }
 
 TEST(Texture, PngRoundTripAndBadFilesAreLogged) {
-    auto dir = std::filesystem::temp_directory_path() / "qs_render_test";
-    std::filesystem::create_directories(dir);
-    std::string path = (dir / "t.png").string();
+    test::ScratchDir dir;
+    std::string path = dir / "t.png";
     std::vector<uint8_t> px(4 * 3 * 4);
     for (size_t i = 0; i < px.size(); ++i) px[i] = uint8_t(i * 5);
     ASSERT_TRUE(WritePng(path, 4, 3, px));
@@ -150,12 +149,10 @@ TEST(Texture, PngRoundTripAndBadFilesAreLogged) {
     EXPECT_EQ(tex->pixels(), px);  // rows stay bottom-up through the file
 
     LogCapture log;
-    EXPECT_EQ(Texture2D::Load((dir / "missing.png").string()), nullptr);
-    std::ofstream((dir / "bad.png").string()) << "not a png";
-    EXPECT_EQ(Texture2D::Load((dir / "bad.png").string()), nullptr);
+    EXPECT_EQ(Texture2D::Load(dir / "missing.png"), nullptr);
+    EXPECT_EQ(Texture2D::Load(dir.Write("bad.png", "not a png")), nullptr);
     EXPECT_EQ(log.Count("could not be read"), 2);
     EXPECT_FALSE(WritePng(path, 4, 3, std::vector<uint8_t>(5)));
-    std::filesystem::remove_all(dir);
 }
 
 // Whatever stands at the path, or however large an image a small file declares, nothing hangs or fills memory.

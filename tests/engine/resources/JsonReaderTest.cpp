@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -7,6 +6,7 @@
 
 #include "engine/resources/Resources.h"
 #include "tests/support/OddFiles.h"
+#include "tests/support/ScratchContentDir.h"
 
 namespace qs {
 using test::MakeOddFile;
@@ -155,12 +155,9 @@ TEST(JsonReader, ABadValueIsShownByItsStartOnly) {
 }
 
 TEST(Resources, LoadCachesAndReportsBrokenAssetsOnce) {
-    namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("qs_res_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    std::ofstream(dir / "Good.json") << R"({"name":"g","kind":"A","shots":[]})";
-    std::ofstream(dir / "Bad.json") << R"({"name":"b","kind":"Z","shots":[]})";
-    Resources::SetContentDir(dir.string());
+    test::ScratchContentDir content;
+    content.Write("Good.json", R"({"name":"g","kind":"A","shots":[]})");
+    content.Write("Bad.json", R"({"name":"b","kind":"Z","shots":[]})");
     LogCapture log;
     const Level* good = Resources::Load<Level>("Good");
     ASSERT_NE(good, nullptr);
@@ -170,7 +167,6 @@ TEST(Resources, LoadCachesAndReportsBrokenAssetsOnce) {
     EXPECT_EQ(log.Count("Bad.json: field \"kind\""), 1);
     EXPECT_EQ(Resources::Load<Level>("Missing"), nullptr);
     EXPECT_TRUE(log.Contains("cannot read the asset \"Missing\""));
-    fs::remove_all(dir);
 }
 
 // Names come from files too (a level pack names its tables): only plain names joined by '/' are assets.
@@ -211,9 +207,7 @@ TEST(Resources, OnlyAssetNamesAreRead) {
 
 // An asset is read like every outside file: a regular file of bounded size, else one error with the reason.
 TEST(Resources, AnAssetThatIsNotABoundedRegularFileIsOneError) {
-    ScratchDir dir;
-    const std::string original = Resources::ContentDir();
-    Resources::SetContentDir(dir.path());
+    test::ScratchContentDir content;
     for (const OddFile& odd : OddFiles) {
         SCOPED_TRACE(odd.name);
         const std::string name = "Odd" + std::to_string(&odd - OddFiles);
@@ -224,7 +218,6 @@ TEST(Resources, AnAssetThatIsNotABoundedRegularFileIsOneError) {
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_NE(errors[0].find(odd.error), std::string::npos) << errors[0];
     }
-    Resources::SetContentDir(original);
 }
 
 }  // namespace qs

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/resources/Preferences.h"
+#include "tests/support/ScratchDir.h"
 
 namespace qs {
 namespace fs = std::filesystem;
@@ -14,18 +15,12 @@ namespace fs = std::filesystem;
 class PreferencesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("qs_prefs_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         Paths::SetPersistentDataPath(dir.string());
         Preferences::Reload();
     }
-    void TearDown() override {
-        Preferences::Reload();
-        fs::remove_all(dir);
-    }
-    fs::path dir;
+    void TearDown() override { Preferences::Reload(); }
+    test::ScratchDir scratch;
+    const fs::path dir{scratch.path()};
 };
 
 TEST_F(PreferencesTest, ValuesSurviveASaveAndARelaunch) {

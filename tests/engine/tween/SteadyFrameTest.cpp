@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
-#include "tests/support/CountingAllocator.h"  // the binary's one counting allocator
+#include "tests/support/AllocationCounter.h"
 #include "engine/tween/Tween.h"
 
 using namespace qs;
@@ -24,12 +24,12 @@ TEST(TweenSteadyFrame, RunningTweensAllocateNothing) {
             .SetLoops(-1);
     }
     for (int i = 0; i < 10; ++i) e.Step(1.f / 60);  // warm-up: pools and lists settle
-    long before = test::AllocationCount();
+    long before = test::HeapAllocations();
     for (int i = 0; i < 120; ++i) e.Step(1.f / 60);
-    EXPECT_EQ(test::AllocationCount() - before, 0);
-    long counted = test::AllocationCount();
+    EXPECT_EQ(test::HeapAllocations() - before, 0);
+    long counted = test::HeapAllocations();
     GameObject::Create("proof that the counter sees allocations");
-    EXPECT_GT(test::AllocationCount(), counted);
+    EXPECT_GT(test::HeapAllocations(), counted);
     EXPECT_EQ(Tweens::ActiveCount(), 1000);
     EXPECT_GT(sink, 0);
 }

@@ -1,7 +1,7 @@
 // Frames with a finger held and dragged over and between the UI allocate nothing: the dispatcher's raycast runs
 // on each of them.
 #include "tests/engine/ui/UiFixture.h"
-#include "tests/support/CountingAllocator.h"  // the binary's one counting allocator
+#include "tests/support/AllocationCounter.h"
 
 namespace qs::test {
 namespace {
@@ -22,13 +22,13 @@ TEST_F(UiTest, AHeldFingerDraggedOverTheUiAllocatesNothingPerFrame) {
     }
     const EventDispatcher& dispatcher = engine.Service<EventDispatcher>();
     int over = 0, off = 0;
-    const long before = AllocationCount();
+    const long before = HeapAllocations();
     for (int i = 0; i < 60; ++i) {
         Move({540.f, 300.f + float(i % 30) * 45});  // over the button, the gap and the panel
         Frame();
         ++(dispatcher.pointerOverUI() ? over : off);
     }
-    EXPECT_EQ(AllocationCount() - before, 0);
+    EXPECT_EQ(HeapAllocations() - before, 0);
     EXPECT_GT(over, 0) << "the raycast found the graphics";
     EXPECT_GT(off, 0);
     Release({540, 300});

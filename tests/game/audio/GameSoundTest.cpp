@@ -10,18 +10,14 @@
 namespace qs {
 namespace {
 
-TEST(GameSound, EveryNamedSoundHasADefinition) {
+// The game's sound table and the definitions in content/sounds are the same set: a named sound without a
+// definition would play nothing, a definition the table does not name would be one the game forgot.
+TEST(GameSound, EveryNamedSoundHasADefinitionAndEveryDefinitionIsNamed) {
     LogCapture log;
     AudioSystem audio;
-    const char* named[] = {GameSound::ShotGun,     GameSound::ShotRPG,        GameSound::ShotMachinegun, GameSound::ShotKatana,
-                           GameSound::ShotKunai,   GameSound::ShotEnergyBlast, GameSound::BulletSlow,    GameSound::Phew,
-                           GameSound::BodyHit,     GameSound::Death,          GameSound::HelmetBreak,    GameSound::CoinCatch,
-                           GameSound::GhostAppear, GameSound::CoinSpill,      GameSound::CoinCounter,    GameSound::StageClear,
-                           GameSound::LevelClear,  GameSound::ClearBonusCoin, GameSound::ContinueTick,   GameSound::GameOver,
-                           GameSound::Button,      GameSound::DialogPop,      GameSound::Purchase,       GameSound::Unlock,
-                           GameSound::FurniturePlace, GameSound::EnemyArrive, GameSound::AimLine,
-                           GameSound::StageRun};
-    for (const char* name : named) {
+    std::set<std::string> named;
+    for (const char* name : GameSound::Named) {
+        EXPECT_TRUE(named.insert(name).second) << name << " is named twice";
         const int id = audio.bank().Find(name);
         ASSERT_GE(id, 0) << name;
         EXPECT_FALSE(audio.bank().at(id).broken) << name;
@@ -30,9 +26,14 @@ TEST(GameSound, EveryNamedSoundHasADefinition) {
     for (auto& [weaponName, weapon] : EnemyWeaponTypeExtensions::Names()) {
         const char* name = GameSound::EnemyShot(weapon);
         EXPECT_GE(audio.bank().Find(name), 0) << weaponName;
+        EXPECT_EQ(named.count(name), 0u) << name;
         enemy.insert(name);
     }
     EXPECT_EQ(enemy.size(), EnemyWeaponTypeExtensions::Names().size());
+    for (const Sound& sound : audio.bank().sounds()) {
+        if (sound.music) continue;
+        EXPECT_TRUE(named.count(sound.name) || enemy.count(sound.name)) << sound.name << " is not in the table";
+    }
     EXPECT_TRUE(log.entries().empty());
 }
 

@@ -10,6 +10,7 @@
 #include "engine/resources/Resources.h"
 #include "game/data/BackgroundMaster.h"
 #include "game/data/GameSettings.h"
+#include "tests/support/ScratchDir.h"
 
 namespace qs {
 
@@ -17,11 +18,6 @@ class ContentFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         original_ = Resources::ContentDir();
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = std::filesystem::path(QS_BINARY_DIR) / "test-content" /
-               (std::string(info->test_suite_name()) + "." + info->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
         UseContent(dir_.string());
     }
     void TearDown() override { UseContent(original_); }
@@ -40,7 +36,8 @@ protected:
     }
     static std::string ShippedContentDir() { return std::string(QS_SOURCE_DIR) + "/content"; }
 
-    std::filesystem::path dir_;
+    test::ScratchDir scratch_;
+    const std::filesystem::path dir_{scratch_.path()};
     std::string original_;
 };
 

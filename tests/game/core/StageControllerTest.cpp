@@ -34,7 +34,7 @@
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerPoseController.h"
 #include "game/services/ABTestUtil.h"
-#include "tests/game/player/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/support/ScratchSaveDir.h"
 
 namespace qs {

@@ -8,10 +8,9 @@
 #include "game/enemies/TrajectoryUtil.h"
 #include "game/player/AutoDodgeMessageBus.h"
 #include "tests/game/enemies/EnemyTestWorld.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace qs::test {
-long HeapAllocations();  // Allocations.cpp: the program's heap allocations so far
-
 namespace {
 
 // Records every danger message, with the time it came.

@@ -22,12 +22,9 @@
 #include "game/persistence/SaveData.h"
 #include "game/ui/CoinUI.h"
 #include "tests/game/persistence/TestSupport.h"
+#include "tests/support/AllocationCounter.h"
 
 using namespace qs;
-
-namespace qs::test {
-long HeapAllocations();  // Allocations.cpp: the program's heap allocations so far
-}
 
 namespace {
 

@@ -50,7 +50,7 @@
 #include "platform/ads/DesktopMediationSdk.h"
 #include "platform/analytics/RecordingAnalytics.h"
 #include "platform/native/ScriptedNativePlugin.h"
-#include "tests/game/player/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/platform/ads/FastAdSettings.h"
 #include "tests/support/HeardSounds.h"
 #include "tests/support/ScratchSaveDir.h"

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 
 #include "engine/core/Engine.h"
@@ -14,6 +15,7 @@
 #include "game/meta/character/CharacterRig.h"
 #include "game/meta/character/CharacterTemplates.h"
 #include "game/skin/SkinType.h"
+#include "tests/support/ScratchDir.h"
 
 using namespace qs;
 
@@ -34,14 +36,12 @@ protected:
     }
     // A scratch content directory holding characters/<name>.json.
     std::string ContentWith(const std::string& name, const std::string& text) {
-        auto dir = std::filesystem::path(QS_BINARY_DIR) / "test-content" /
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir / "characters");
-        std::ofstream(dir / "characters" / (name + ".json")) << text;
-        return dir.string();
+        scratch.emplace();
+        scratch->Write("characters/" + name + ".json", text);
+        return scratch->path();
     }
     std::string original;
+    std::optional<test::ScratchDir> scratch;
 };
 
 // One look with every required field; tests break one field at a time.

@@ -4,12 +4,14 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
 #include "game/skin/EnemySkinMaster.h"
 #include "game/skin/PlayerSkinMaster.h"
+#include "tests/support/ScratchDir.h"
 
 using namespace qs;
 
@@ -32,14 +34,12 @@ protected:
     }
     // A scratch content directory holding one asset.
     std::string ContentWith(const std::string& name, const std::string& text) {
-        auto dir = std::filesystem::path(QS_BINARY_DIR) / "test-content" /
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        std::ofstream(dir / (name + ".json")) << text;
-        return dir.string();
+        scratch.emplace();
+        scratch->Write(name + ".json", text);
+        return scratch->path();
     }
     std::string original;
+    std::optional<test::ScratchDir> scratch;
 };
 
 }  // namespace

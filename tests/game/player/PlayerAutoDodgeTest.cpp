@@ -9,7 +9,7 @@
 #include "engine/core/Log.h"
 #include "game/player/AutoDodgeMessageBus.h"
 #include "game/player/bestmove/PlayerAutoDodgeController.h"
-#include "tests/game/player/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace qs {
 namespace {

@@ -23,7 +23,7 @@
 #include "game/player/bestmove/PlayerAutoDodgeController.h"
 #include "game/player/bestmove/PlayerBestMoveController.h"
 #include "game/player/bestmove/PlayerBestMoveTemplates.h"
-#include "tests/game/player/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/support/ScratchSaveDir.h"
 
 namespace qs {

@@ -40,7 +40,7 @@
 #include "platform/ads/ConsentModule.h"
 #include "platform/ads/DesktopMediationSdk.h"
 #include "tests/platform/ads/FastAdSettings.h"
-#include "tests/game/player/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/support/HeardSounds.h"
 #include "tests/support/ScratchSaveDir.h"
 

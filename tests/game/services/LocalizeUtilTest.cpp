@@ -14,31 +14,19 @@
 #include "engine/resources/Resources.h"
 #include "game/services/LocalizeUtil.h"
 #include "platform/native/ScriptedNativePlugin.h"
+#include "tests/support/ScratchContentDir.h"
 
 namespace qs {
 namespace {
 
 constexpr const char* Key = "social_media_links";
 
-// Points the content directory at a scratch one holding the given Localize.json (none when text is null).
-class ScratchContent {
+// The content directory is a scratch one holding the given Localize.json (none when text is null).
+class ScratchContent : public test::ScratchContentDir {
 public:
-    explicit ScratchContent(const char* localizeJson) : original_(Resources::ContentDir()) {
-        std::string base = (std::filesystem::temp_directory_path() / "qs-localize-XXXXXX").string();
-        dir_ = mkdtemp(base.data());
-        if (localizeJson) std::ofstream(dir_ + "/Localize.json") << localizeJson;
-        Resources::SetContentDir(dir_);
-        Resources::ClearCache();
+    explicit ScratchContent(const char* localizeJson) {
+        if (localizeJson) Write("Localize.json", localizeJson);
     }
-    ~ScratchContent() {
-        Resources::SetContentDir(original_);
-        Resources::ClearCache();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-
-private:
-    std::string original_, dir_;
 };
 
 }  // namespace
@@ -171,8 +159,8 @@ void DrawText(const Font& font, std::string_view text, const Rect& box, float fo
 
 TEST(LocalizeUtil, WithoutAUsableTextFontTheUiFontStandsInAndTheCauseIsLogged) {
     if (Font::FindDefaultPath().empty()) GTEST_SKIP() << "no UI font installed";
-    const std::string notAFont = (std::filesystem::temp_directory_path() / "qs-not-a-font.ttf").string();
-    std::ofstream(notAFont) << "plain text";
+    test::ScratchDir dir;
+    const std::string notAFont = dir.Write("not-a-font.ttf", "plain text");
     struct Case {
         std::string path;
         const char* logged;
@@ -192,7 +180,6 @@ TEST(LocalizeUtil, WithoutAUsableTextFontTheUiFontStandsInAndTheCauseIsLogged) {
         EXPECT_TRUE(log.Contains(c.logged));
         EXPECT_TRUE(log.Contains("install fonts-wqy-microhei"));
     }
-    std::filesystem::remove(notAFont);
 }
 
 TEST(LocalizeUtil, TheTextFontDrawsEveryGlyphOfEveryLanguageAndBakesNothingElse) {

@@ -1,7 +1,7 @@
 #include "engine/render/DrawList2D.h"
 #include "game/persistence/SaveData.h"
 #include "tests/game/shop/ShopFixture.h"
-#include "tests/support/CountingAllocator.h"  // the binary's one counting allocator
+#include "tests/support/AllocationCounter.h"
 
 namespace qs::test {
 namespace {
@@ -22,15 +22,15 @@ TEST_F(ShopTest, OpenShopAllocatesNothingPerFrame) {
     frame();
     frame();
 
-    const long start = AllocationCount();
+    const long start = HeapAllocations();
     for (int i = 0; i < 8; ++i) frame();  // the page tween runs
     for (int i = 0; i < 20; ++i) frame();
-    EXPECT_EQ(AllocationCount() - start, 0);
+    EXPECT_EQ(HeapAllocations() - start, 0);
     EXPECT_GT(list.vertices.size(), 0u);
     EXPECT_EQ(Scroll(0).prevPageIndex, 1);
-    const long counted = AllocationCount();
+    const long counted = HeapAllocations();
     GameObject::Create("probe");
-    EXPECT_GT(AllocationCount(), counted);
+    EXPECT_GT(HeapAllocations(), counted);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "game/ui/dialogs/SkinGauge.h"
 #include "tests/game/ui/HudFixture.h"
 #include "tests/game/ui/dialogs/DialogFixture.h"
-#include "tests/support/CountingAllocator.h"  // the binary's one counting allocator
+#include "tests/support/AllocationCounter.h"
 
 namespace qs::test {
 namespace {
@@ -39,15 +39,15 @@ TEST_F(HudTest, MovingHudAllocatesNothingPerFrame) {
     for (int i = 0; i < 4; ++i) frame();  // the count and the bar start; first layouts of the new widths
 
     const int before = coins->shown();
-    const long start = AllocationCount();
+    const long start = HeapAllocations();
     for (int i = 0; i < 20; ++i) frame();
-    EXPECT_EQ(AllocationCount() - start, 0);
+    EXPECT_EQ(HeapAllocations() - start, 0);
     EXPECT_NE(coins->shown(), before);  // it did move meanwhile
     EXPECT_GT(list.vertices.size(), 0u);
     // The probe counts: a frame that makes objects is seen.
-    const long counted = AllocationCount();
+    const long counted = HeapAllocations();
     GameObject::Create("probe");
-    EXPECT_GT(AllocationCount(), counted);
+    EXPECT_GT(HeapAllocations(), counted);
 }
 
 // The settings window open over the screen (its pop-in done), drawn frame after frame, with the back key's watch.
@@ -64,9 +64,9 @@ TEST_F(HudTest, OpenSettingsWindowAllocatesNothingPerFrame) {
     };
     for (int i = 0; i < 30; ++i) frame();  // the pop-in ends; first layouts
     ASSERT_TRUE(ui->windowOpen());
-    const long start = AllocationCount();
+    const long start = HeapAllocations();
     for (int i = 0; i < 20; ++i) frame();
-    EXPECT_EQ(AllocationCount() - start, 0);
+    EXPECT_EQ(HeapAllocations() - start, 0);
 }
 
 // Frames with an unlock dialog open: its model spinning or its dancers dancing and the skin gauge rising, all
@@ -81,9 +81,9 @@ protected:
             overlay.Build(list, 540, 960);
         };
         for (int i = 0; i < 5; ++i) frame();  // first layouts and draws
-        const long start = AllocationCount();
+        const long start = HeapAllocations();
         for (int i = 0; i < frames; ++i) frame();
-        return AllocationCount() - start;
+        return HeapAllocations() - start;
     }
 };
 
@@ -132,9 +132,9 @@ TEST_F(SteadyDialogTest, FramesWhileTheClearBonusCoinsFlyAllocateNothing) {
     ui->ShowClearBonus(320, 3.f, nullptr);
     ui->confetti->Burst();
     for (int i = 0; i < 4; ++i) frame();
-    const long start = AllocationCount();
+    const long start = HeapAllocations();
     for (int i = 0; i < 60; ++i) frame();
-    EXPECT_EQ(AllocationCount() - start, 0);
+    EXPECT_EQ(HeapAllocations() - start, 0);
     EXPECT_EQ(effect->flying(), 30) << "no coin has landed yet";
     EXPECT_TRUE(ui->confetti->falling());
     effect->settings = nullptr;

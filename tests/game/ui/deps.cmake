@@ -1,1 +1,2 @@
 list(APPEND QS_TEST_DEPS game_ui)
+list(APPEND QS_TEST_DEPS qs_allocation_counter)  # counts its heap allocations

@@ -1,7 +1,6 @@
 // The desktop analytics service: one JSON object per event and line, appended to analytics.jsonl, with the
 // event's name, its parameters and the UTC time; a file that cannot be written costs one warning, not the game.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -21,14 +20,6 @@ using namespace std::chrono;
 
 class JsonLinesAnalyticsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string base = (std::filesystem::temp_directory_path() / "qs-analytics-XXXXXX").string();
-        dir = mkdtemp(base.data());
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
     std::vector<nlohmann::json> Lines() const {
         std::vector<nlohmann::json> out;
         std::ifstream in(std::filesystem::path(dir) / JsonLinesAnalytics::FileName);
@@ -40,7 +31,8 @@ protected:
         return sys_days{year{2024} / February / 29} + hours{23} + minutes{59} + seconds{58} + milliseconds{250};
     }
 
-    std::string dir;
+    test::ScratchDir scratch;
+    const std::string& dir = scratch.path();
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "platform/consent/DesktopConsentModule.h"
+#include "tests/support/ScratchDir.h"
 
 namespace qs {
 namespace {
@@ -37,12 +38,6 @@ private:
 
 class ConsentModuleTest : public ::testing::Test {
 protected:
-    ConsentModuleTest() {
-        std::string base = (fs::temp_directory_path() / "qs-consent-XXXXXX").string();
-        dir = mkdtemp(base.data());
-    }
-    ~ConsentModuleTest() override { fs::remove_all(dir); }
-
     // A launch: a fresh module over the files directory, with the dialog, counting its events.
     std::unique_ptr<DesktopConsentModule> Launch() {
         auto m = std::make_unique<DesktopConsentModule>(dir);
@@ -59,7 +54,8 @@ protected:
         return s.str();
     }
 
-    std::string dir;
+    test::ScratchDir scratch;
+    const std::string& dir = scratch.path();
     HeldDialog dialog;
     int closed = 0, adUpdates = 0;
 };

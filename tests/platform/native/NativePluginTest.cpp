@@ -3,15 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <set>
-#include <stdlib.h>
-#include <filesystem>
-#include <fstream>
 
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
 #include "platform/native/DesktopNativePlugin.h"
 #include "platform/native/ScriptedNativePlugin.h"
 #include "platform/native/StoreSettings.h"
+#include "tests/support/ScratchContentDir.h"
 
 namespace qs {
 
@@ -90,16 +88,12 @@ TEST(StoreSettings, TheShippedAddressIsOpenable) {
 }
 
 TEST(StoreSettings, ABrokenOrMissingAssetGivesNoAddressAndTheStoreIsNotOpened) {
-    const std::string original = Resources::ContentDir();
-    std::string base = (std::filesystem::temp_directory_path() / "qs-store-XXXXXX").string();
-    const std::string dir = mkdtemp(base.data());
+    test::ScratchContentDir content;
     LogCapture log;
-    Resources::SetContentDir(dir);
-    Resources::ClearCache();
     EXPECT_EQ(StoreSettings::Load().storeUrl, "");
     EXPECT_TRUE(log.Contains("StoreSettings"));
 
-    std::ofstream(dir + "/StoreSettings.json") << R"({"storeUrl": "file:///home/player/secret"})";
+    content.Write("StoreSettings.json", R"({"storeUrl": "file:///home/player/secret"})");
     Resources::ClearCache();
     EXPECT_EQ(StoreSettings::Load().storeUrl, "");
     EXPECT_TRUE(log.Contains("is not an http(s) address"));
@@ -107,10 +101,6 @@ TEST(StoreSettings, ABrokenOrMissingAssetGivesNoAddressAndTheStoreIsNotOpened) {
     DesktopNativePlugin plugin(StoreSettings::Load().storeUrl);
     plugin.OpenReview("");
     EXPECT_TRUE(log.Contains("Store page: no valid store address"));
-
-    Resources::SetContentDir(original);
-    Resources::ClearCache();
-    std::filesystem::remove_all(dir);
 }
 
 // The environment's locales in the order a desktop reads them: LC_ALL, then LC_MESSAGES, then LANG, with the

@@ -1,4 +1,4 @@
-#include "app/quickstep/UiTour.h"
+#include "app/gallery/UiTour.h"
 
 #include <cstdio>
 #include <functional>

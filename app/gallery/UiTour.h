@@ -1,6 +1,6 @@
 #pragma once
 // A walk through every screen of the game and the room, for the layout check of the window tests:
-//   quickstep --scene UiTour --width W --height H
+//   quickstep_gallery --scene UiTour --width W --height H
 // Each screen is opened through its own operations (the game's start screen, its bonus offer, the shoot control,
 // the clear screen, the player-skin dialog, the game-over banner, the continue and skip offers, the weapon and
 // enemy-skin dialogs, the settings window; the room, every category of its decoration panel and the three shop

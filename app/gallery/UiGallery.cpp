@@ -1,4 +1,4 @@
-#include "app/quickstep/UiGallery.h"
+#include "app/gallery/UiGallery.h"
 
 #include <stdlib.h>
 

@@ -16,6 +16,7 @@
 #include "game/core/GameScene.h"
 #include "game/persistence/DataSerializer.h"
 #include "game/persistence/SaveData.h"
+#include "game/progress/Wallet.h"
 #include "game/services/ABTestUtil.h"
 #include "game/services/AdService.h"
 #include "game/shop/ShopUI.h"
@@ -44,6 +45,15 @@ void UseScratchSaves() {
     DataSerializer::ResetInstance();
 }
 
+// The gallery's scenes stage a balance on their scratch saves through the wallet, like the game.
+void StageCoins(int32_t coins) {
+    if (coins >= Wallet::Coins()) {
+        Wallet::Earn(int64_t(coins) - Wallet::Coins());
+    } else {
+        Wallet::Spend(int64_t(Wallet::Coins()) - coins);
+    }
+}
+
 Transform& HudCanvas() {
     GameScene::Build();
     GameObject* canvas = GameObject::Create("HUD");
@@ -53,7 +63,7 @@ Transform& HudCanvas() {
 
 void Hud() {
     UseScratchSaves();
-    SaveData::SetCoin(120);
+    StageCoins(120);
     SaveData::SetPlayerSkinGauge(float(ABTestUtil::WeaponDialogTiming()) * 0.01f);  // a weapon after stage 2
     Transform& canvas = HudCanvas();
     CoinUI::Create(&canvas);
@@ -64,7 +74,7 @@ void Hud() {
     Ref<ProgressGauge> g = RefOf(gauge);
     Ref<PraiseMessageManager> p = RefOf(praise);
     Tweens::DelayedCall(0.3f, [g] { if (g) g->Play(3); });
-    Tweens::DelayedCall(0.4f, [] { SaveData::SetCoin(420); });
+    Tweens::DelayedCall(0.4f, [] { StageCoins(420); });
     Tweens::NewSequence()
         .AppendCallback([p] { if (p) p->Show(false); })
         .AppendInterval(0.2f)  // two escapes in a row, as a volley gives
@@ -82,7 +92,7 @@ void Continue(int skip) {
     UseScratchSaves();
     ABTestUtil::SetOverrideVariables("skip", RemoteValue(skip));
     ABTestUtil::SetOverrideVariables("coin_revive2", RemoteValue(1));
-    SaveData::SetCoin(640);
+    StageCoins(640);
     Transform& canvas = HudCanvas();
     CoinUI::Create(&canvas);
     ProgressGauge::Create(&canvas)->Init(4, 3, 4);
@@ -132,7 +142,7 @@ void Settings() {
     UseScratchSaves();
     static VibratingDevice device(NativeUtils::Plugin());  // the gallery's for the rest of the process
     NativeUtils::SetPlugin(&device);
-    SaveData::SetCoin(240);
+    StageCoins(240);
     Transform& canvas = HudCanvas();
     CoinUI::Create(&canvas);
     SettingUI* ui = SettingUI::CreateOnOwnCanvas();
@@ -157,7 +167,7 @@ void Consent() {
 // The shop over a plain backdrop, with coins to spend and two skins already offered for video.
 void Shop() {
     UseScratchSaves();
-    SaveData::SetCoin(6000);
+    StageCoins(6000);
     SaveData::UnlockPlayerSkinRV(SkinType::BasketBlue);
     SaveData::UnlockEnemySkinRV(SkinType::Astronaut);
     GameObject* cam = GameObject::Create("Main Camera");
@@ -173,7 +183,7 @@ void Shop() {
 // two video weapons in the row.
 void NewWeapon() {
     UseScratchSaves();
-    SaveData::SetCoin(2000);
+    StageCoins(2000);
     SaveData::MakeAvailableWeapon(PlayerWeaponType::EnergyBlast);
     SaveData::MakeAvailableWeapon(PlayerWeaponType::Kunai);
     Transform& canvas = HudCanvas();
@@ -184,7 +194,7 @@ void NewWeapon() {
 // Everything owned but the energy blast: it is offered alone, large.
 void NewWeaponBlast() {
     UseScratchSaves();
-    SaveData::SetCoin(2000);
+    StageCoins(2000);
     for (PlayerWeaponType w : {PlayerWeaponType::RPG, PlayerWeaponType::Machinegun, PlayerWeaponType::Katana,
                                PlayerWeaponType::Kunai})
         SaveData::MakeAvailableWeapon(w);

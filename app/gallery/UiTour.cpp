@@ -10,7 +10,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutAudit.h"
-#include "game/persistence/SaveData.h"
+#include "game/progress/Wallet.h"
 #include "game/room/RoomCustomDialog.h"
 #include "game/room/RoomItemData.h"
 #include "game/room/RoomUiController.h"
@@ -188,8 +188,7 @@ private:
 void RegisterUiTourScene() {
     SceneManager::Register("UiTour", [] {
         static Tour tour;
-        SaveData::SetCoin(99999);
-        SaveData::Apply();
+        Wallet::Earn(int64_t(99999) - Wallet::Coins());
         tour.Begin();
     });
 }

@@ -99,8 +99,15 @@ inline void ExpectBounded(const Reader& read, const Json& base, const Row& row) 
         ASSERT_TRUE(problems.empty()) << problems[0];
     }
     if (row.kind == Row::List || row.kind == Row::ListOfDistinct) {
-        const Json entry = base[Json::json_pointer(row.pointer)].at(0);
-        auto list = [&](size_t n) { return Json(std::vector<Json>(n, entry)); };
+        // A list of copies of its first entry; an object of named entries gets names of its own.
+        const Json& original = base[Json::json_pointer(row.pointer)];
+        const Json entry = original.is_object() ? original.begin().value() : original.at(0);
+        auto list = [&](size_t n) {
+            if (!original.is_object()) return Json(std::vector<Json>(n, entry));
+            Json named = Json::object();
+            for (size_t i = 0; i < n; ++i) named["e" + std::to_string(i)] = entry;
+            return named;
+        };
         const size_t most = size_t(row.hi);
         if (row.kind == Row::List) {
             std::vector<std::string> problems = ReadWith(read, base, row, list(most));

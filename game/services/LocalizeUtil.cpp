@@ -40,6 +40,12 @@ bool ReadAsset(JsonReader& r, LocalizeTable& out) {
                 skipped.push_back(r.file() + ": " + Debug::Excerpt(entry.key()) + "." + text.key() + ": expected a text, skipped");
                 continue;
             }
+            if (text->get_ref<const std::string&>().size() > LocalizeTable::MaxTextBytes) {
+                skipped.push_back(r.file() + ": " + Debug::Excerpt(entry.key()) + "." + text.key() + ": a text of " +
+                                  std::to_string(text->get_ref<const std::string&>().size()) + " bytes, past the " +
+                                  std::to_string(LocalizeTable::MaxTextBytes) + " a text may have, skipped");
+                continue;
+            }
             languages[text.key()] = text->get<std::string>();
         }
     }

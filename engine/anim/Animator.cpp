@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "engine/core/Log.h"
 
@@ -41,7 +42,10 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
 bool Animator::SetController(std::string_view name) {
     auto c = AnimatorControllers::Find(name);
     if (!c) {
-        Debug::LogError(Where() + ": animator controller '" + std::string(name) + "' not found");
+        // Once a name: every model of a kind asks for the same controller, and one line says what is missing.
+        static std::set<std::string, std::less<>> reported;
+        if (reported.size() < 256 && reported.insert(std::string(name)).second)
+            Debug::LogError(Where() + ": animator controller '" + std::string(name) + "' not found");
         return false;
     }
     SetController(std::move(c));

@@ -391,6 +391,8 @@ TEST(AnimatorSetup, UnknownControllerAndMissingBonesAreLogged) {
     LogCapture log;
     EXPECT_FALSE(a->SetController("NoSuchController"));
     EXPECT_TRUE(log.Contains("animator controller 'NoSuchController' not found"));
+    EXPECT_FALSE(GameObject::Create("rig2")->AddComponent<Animator>()->SetController("NoSuchController"));
+    EXPECT_EQ(log.Count("'NoSuchController' not found"), 1);  // once a name, however many models ask
     a->SetController(std::make_shared<const AnimatorController>(c));
     e.Step(1.f / 60);
     EXPECT_TRUE(log.Contains("bone 'no/such/bone' of clip 'T_Lost' not found"));

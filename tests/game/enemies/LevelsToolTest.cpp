@@ -253,6 +253,32 @@ TEST_F(LevelsToolTest, EveryNumberAndCountIsBoundedAlikeInTheCheckAndTheLoader) 
     EXPECT_TRUE(Printed("(expected at most 1000 entries, not 1012)")) << out.substr(0, 2000);
 }
 
+// The other files the check reads are bounded as the game reads them, and reported the same way.
+TEST_F(LevelsToolTest, ThePackAndTheSetPiecesAreBoundedAsTheGameReadsThem) {
+    WriteTable();
+    Json pack = {{"masters", Json::array()}};
+    for (int i = 0; i < 17; ++i) pack["masters"].push_back("T");
+    Write("LevelMasterPack", pack.dump());
+    EXPECT_EQ(Run("check"), 1);
+    EXPECT_TRUE(Printed("LevelMasterPack.json: field \"masters\": bad value [\"T\",\"T\"")) << out;
+    EXPECT_TRUE(Printed("(expected at most 16 entries, not 17)\n")) << out;
+
+    Write("LevelMasterPack", R"({"masters": ["T"]})");
+    Json master = Json::parse(Read("BackgroundMaster"));
+    Json parts = Json::array();
+    for (int i = 0; i < 65; ++i) parts.push_back({{"Name", "Floor"}, {"Primitive", "Box"}});
+    master["Shapes"][0]["Parts"] = parts;
+    master["Shapes"][1]["Parts"][0]["Scale"] = {1, 1e30, 1};
+    Write("BackgroundMaster", master.dump());
+    EXPECT_EQ(Run("check"), 1);
+    EXPECT_TRUE(Printed("BackgroundMaster.json: field \"Shapes[0].Parts\": bad value")) << out;
+    EXPECT_TRUE(Printed("(expected at most 64 entries, not 65) (and 1 more)\n")) << out;
+    EXPECT_EQ(Run("check", true), 1);
+    EXPECT_TRUE(Printed("BackgroundMaster.json: field \"Shapes[1].Parts[0].Scale\": bad value [1,1e+30,1] (expected "
+                        "each component from [-1000, -1000, -1000] to [1000, 1000, 1000])\n"))
+        << out;
+}
+
 TEST_F(LevelsToolTest, SettingsBeyondTheirBoundsAreReported) {
     WriteTable();
     Write("GameSettings", R"({"slowMotionSpeedRate": 2, "slowMotionDistance": 4.0, "stageChangeDuration": 1.5,

@@ -12,6 +12,7 @@
 #include "engine/resources/Resources.h"
 #include "game/data/GameSettings.h"
 #include "game/data/LevelData.h"
+#include "game/enemies/EnemyWeaponData.h"
 #include "game/enemies/TrajectoryUtil.h"
 #include "game/enemies/dodge/StageSolver.h"
 
@@ -99,6 +100,7 @@ public:
         press_ = g_.press;
         press_.degreesPerPixel = DegreesPerPixel();
         CheckBackgrounds();
+        CheckWeapons();
         std::vector<LevelFile> files;
         std::vector<std::string> errors;
         if (!ReadLevelFiles(files, errors)) {
@@ -129,6 +131,14 @@ private:
             settings = GameSettings{};  // check the paths with the game's fallbacks
         }
         settings_ = settings;
+    }
+
+    // The shots' speeds come from the enemy weapons: a file the game refuses would leave the check on fallbacks.
+    void CheckWeapons() {
+        std::vector<std::string> errors;
+        EnemyWeaponMasterData weapons;
+        if (!Resources::LoadInto(EnemyWeaponMasterData::ResourceName, weapons, errors))
+            AddAll(EnemyWeaponMasterData::ResourceName, errors);
     }
 
     void CheckBackgrounds() {

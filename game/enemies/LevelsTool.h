@@ -3,7 +3,8 @@
 //   check  validates every level table of the pack and both bonus levels: structure, angles that are multiples
 //          of 10, known field names, and, by building every shot's path as the game does, that each path enters
 //          the slow-motion zone before it crosses the head's plane; that every enemy stands (and lands, after a
-//          drop) wholly inside the game camera's portrait view; the loader's bounds of every number and count; and
+//          drop) wholly inside the game camera's portrait view; the loader's bounds of every number and count (of the
+//          level files, the pack, the settings, the set pieces and the enemy weapons, read as the game reads them); and
 //          that one finger lives through every stage: a lean over time that no bullet touches, within the reach
 //          of a press in the middle third of the screen, with a fair margin (a line per stage: the leans it
 //          needs, its tightest miss in degrees and seconds, the press).

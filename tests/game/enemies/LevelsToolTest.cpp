@@ -39,6 +39,8 @@ protected:
             colors.push_back({{"Wall", "#ffffff"}, {"Floor", "#000000"}, {"Camera", "#808080"}, {"Fog", "#808080"}});
         Write("BackgroundMaster", Json{{"Shapes", shapes}, {"Colors", colors}}.dump());
         Write("LevelMasterPack", R"({"masters": ["T"]})");
+        std::ifstream weapons(ShippedContentDir() + "/EnemyWeaponMaster.json", std::ios::binary);
+        Write("EnemyWeaponMaster", std::string(std::istreambuf_iterator<char>(weapons), {}));
         WriteBonus(GoodLevel());
         ResetTable();
     }
@@ -276,6 +278,18 @@ TEST_F(LevelsToolTest, ThePackAndTheSetPiecesAreBoundedAsTheGameReadsThem) {
     EXPECT_EQ(Run("check", true), 1);
     EXPECT_TRUE(Printed("BackgroundMaster.json: field \"Shapes[1].Parts[0].Scale\": bad value [1,1e+30,1] (expected "
                         "each component from [-1000, -1000, -1000] to [1000, 1000, 1000])\n"))
+        << out;
+}
+
+// The enemy weapons give the shots their speeds: a file the game would refuse is reported, not quietly replaced.
+TEST_F(LevelsToolTest, TheEnemyWeaponsTheShotsFlyWithAreBoundedAsTheGameReadsThem) {
+    WriteTable();
+    Json weapons = Json::parse(Read("EnemyWeaponMaster"));
+    weapons["data"][0]["Bullet"]["Speed"] = 1e9;
+    Write("EnemyWeaponMaster", weapons.dump());
+    EXPECT_EQ(Run("check"), 1);
+    EXPECT_TRUE(Printed("EnemyWeaponMaster.json: field \"data[0].Bullet.Speed\": bad value 1000000000.0 (expected a "
+                        "value from 0 to 200)\n"))
         << out;
 }
 

@@ -145,7 +145,7 @@ TEST(LocalizeUtil, TheSkippedEntriesOfTheFileAreOneLine) {
             EXPECT_TRUE(warnings.empty()) << warnings[0];
             continue;
         }
-        ASSERT_EQ(warnings.size(), 1u) << warnings[1];
+        ASSERT_EQ(warnings.size(), 1u) << (warnings.empty() ? std::string() : warnings.back());
         EXPECT_TRUE(warnings[0].ends_with(c.line)) << warnings[0];
         EXPECT_EQ(warnings[0].find("(and 0 more)"), std::string::npos);
     }

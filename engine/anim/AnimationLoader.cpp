@@ -20,6 +20,12 @@ struct Reading {
 std::string Member(const std::string& path, const std::string& key) { return path.empty() ? key : path + "." + key; }
 std::string Item(const std::string& path, size_t i) { return path + "[" + std::to_string(i) + "]"; }
 
+// A list longer than max is refused before any entry is read; true when it is within.
+bool WithinCount(JsonReader& r, const std::string& path, const Json& list, size_t max) {
+    if (list.size() <= max) return true;
+    return r.FailAt(path, list, "expected at most " + std::to_string(max) + " entries, not " + std::to_string(list.size()));
+}
+
 bool OnlyKnownFields(JsonReader& r, std::initializer_list<std::string_view> known) {
     bool good = true;
     for (auto it = r.value().begin(); it != r.value().end(); ++it)
@@ -37,6 +43,7 @@ void ReadKeys(JsonReader& track, const char* key, int values, const char* shape,
         track.FailAt(path, list, "expected a list of keys " + std::string(shape));
         return;
     }
+    if (!WithinCount(track, path, list, Limits::Keys)) return;
     float previous = -std::numeric_limits<float>::infinity();
     for (size_t i = 0; i < list.size(); ++i) {
         const Json& k = list[i];
@@ -58,6 +65,10 @@ void ReadKeys(JsonReader& track, const char* key, int values, const char* shape,
         if (!numbers) continue;
         if (v[0] < 0) {
             track.FailAt(Item(at, 0), k[0], "key time must not be negative");
+            continue;
+        }
+        if (v[0] > Limits::Seconds) {
+            track.FailAt(Item(at, 0), k[0], "key time must be at most 60 s");
             continue;
         }
         if (v[0] < previous) {
@@ -110,13 +121,15 @@ void ReadEvent(JsonReader& r, AnimationEvent& out) {
     OnlyKnownFields(r, {"time", "function"});
     if (r.Required("time", out.time) && out.time < 0)
         r.FailAt(Member(r.path(), "time"), r.value()["time"], "event time must not be negative");
+    else if (out.time > Limits::Seconds)
+        r.FailAt(Member(r.path(), "time"), r.value()["time"], "event time must be at most 60 s");
     if (r.Required("function", out.functionName) && out.functionName.empty())
         r.FailAt(Member(r.path(), "function"), r.value()["function"], "the function name must not be empty");
 }
 
 // Reads a list member with one reader per element.
 template <class T, class ReadOne>
-void ReadList(JsonReader& r, const Reading& ctx, const char* key, std::vector<T>& out, ReadOne&& readOne) {
+void ReadList(JsonReader& r, const Reading& ctx, const char* key, size_t max, std::vector<T>& out, ReadOne&& readOne) {
     if (!r.Has(key)) return;
     const Json& list = r.value()[key];
     std::string path = Member(r.path(), key);
@@ -124,6 +137,7 @@ void ReadList(JsonReader& r, const Reading& ctx, const char* key, std::vector<T>
         r.FailAt(path, list, "expected a list");
         return;
     }
+    if (!WithinCount(r, path, list, max)) return;
     for (size_t i = 0; i < list.size(); ++i) {
         JsonReader child(list[i], ctx.file, Item(path, i), ctx.errors);
         out.emplace_back();
@@ -140,11 +154,12 @@ void ReadClip(JsonReader& r, const Reading& ctx, AnimationClip& out) {
     if (r.Required("name", out.name) && out.name.empty())
         r.FailAt(Member(r.path(), "name"), r.value()["name"], "must not be empty");
     bool hasLength = r.Has("length");
-    if (hasLength && r.Optional("length", out.length) && !(out.length > 0))
-        r.FailAt(Member(r.path(), "length"), r.value()["length"], "must be more than 0 seconds");
+    if (hasLength && r.Optional("length", out.length) && !(out.length > 0 && out.length <= Limits::Seconds))
+        r.FailAt(Member(r.path(), "length"), r.value()["length"], "must be more than 0 and at most 60 seconds");
     r.Optional("loop", out.loop);
-    ReadList(r, ctx, "tracks", out.tracks, [](JsonReader& t, BoneTrack& track) { ReadTrack(t, track); });
-    ReadList(r, ctx, "events", out.events, [](JsonReader& e, AnimationEvent& event) { ReadEvent(e, event); });
+    ReadList(r, ctx, "tracks", Limits::Tracks, out.tracks, [](JsonReader& t, BoneTrack& track) { ReadTrack(t, track); });
+    ReadList(r, ctx, "events", Limits::Events, out.events,
+             [](JsonReader& e, AnimationEvent& event) { ReadEvent(e, event); });
 
     float last = 0;
     for (auto& t : out.tracks) {
@@ -172,7 +187,7 @@ void ReadState(JsonReader& r, AnimatorStateData& out) {
     if (r.Required("name", out.name) && out.name.empty())
         r.FailAt(Member(r.path(), "name"), r.value()["name"], "must not be empty");
     r.Required("clip", out.clip);
-    r.Optional("speed", out.speed);
+    r.OptionalWithin("speed", out.speed, -Limits::Speed, Limits::Speed);
     if (r.Has("loop")) {
         bool loop = false;
         if (r.Optional("loop", loop)) out.loop = loop;
@@ -189,8 +204,8 @@ void ReadTransition(JsonReader& r, AnimatorTransitionData& out) {
     r.Required("to", out.to);
     r.Required("when", out.parameter);
     r.Optional("equals", out.value);
-    if (r.Optional("duration", out.duration) && out.duration < 0)
-        r.FailAt(Member(r.path(), "duration"), r.value()["duration"], "must not be negative");
+    if (r.Optional("duration", out.duration) && (out.duration < 0 || out.duration > Limits::BlendSeconds))
+        r.FailAt(Member(r.path(), "duration"), r.value()["duration"], "must be within 0 ... 10 seconds");
 }
 
 void ReadLayer(JsonReader& r, const Reading& ctx, size_t index, const std::vector<AnimatorParameterData>& parameters,
@@ -204,8 +219,9 @@ void ReadLayer(JsonReader& r, const Reading& ctx, size_t index, const std::vecto
     else r.Required("name", out.name);
     if (r.Optional("weight", out.weight) && (out.weight < 0 || out.weight > 1))
         r.FailAt(Member(r.path(), "weight"), r.value()["weight"], "must be between 0 and 1");
-    ReadList(r, ctx, "states", out.states, [](JsonReader& s, AnimatorStateData& state) { ReadState(s, state); });
-    ReadList(r, ctx, "transitions", out.transitions,
+    ReadList(r, ctx, "states", Limits::States, out.states,
+             [](JsonReader& s, AnimatorStateData& state) { ReadState(s, state); });
+    ReadList(r, ctx, "transitions", Limits::Transitions, out.transitions,
              [](JsonReader& t, AnimatorTransitionData& tr) { ReadTransition(t, tr); });
 
     auto hasState = [&](const std::string& name) {
@@ -238,7 +254,7 @@ void ReadController(JsonReader& r, const Reading& ctx, AnimatorController& out) 
     OnlyKnownFields(r, {"name", "parameters", "layers"});
     if (r.Required("name", out.name) && out.name.empty())
         r.FailAt(Member(r.path(), "name"), r.value()["name"], "must not be empty");
-    ReadList(r, ctx, "parameters", out.parameters, [](JsonReader& p, AnimatorParameterData& param) {
+    ReadList(r, ctx, "parameters", Limits::Parameters, out.parameters, [](JsonReader& p, AnimatorParameterData& param) {
         if (!p.value().is_object()) {
             p.Fail("expected an object");
             return;
@@ -256,6 +272,7 @@ void ReadController(JsonReader& r, const Reading& ctx, AnimatorController& out) 
         r.FailAt(Member(r.path(), "layers"), layers, "expected a list of at least one layer");
         return;
     }
+    if (!WithinCount(r, Member(r.path(), "layers"), layers, Limits::Layers)) return;
     for (size_t i = 0; i < layers.size(); ++i) {
         JsonReader child(layers[i], ctx.file, Item(Member(r.path(), "layers"), i), ctx.errors);
         out.layers.emplace_back();
@@ -272,6 +289,7 @@ void ReadRecords(JsonReader& root, const Reading& ctx, const char* key, std::vec
         root.FailAt(key, list, "expected a list");
         return;
     }
+    if (!WithinCount(root, key, list, Limits::Records)) return;
     for (size_t i = 0; i < list.size(); ++i) {
         size_t before = ctx.errors->size();
         JsonReader child(list[i], ctx.file, Item(key, i), ctx.errors);

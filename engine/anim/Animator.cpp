@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "engine/core/Log.h"
 
@@ -41,7 +42,10 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
 bool Animator::SetController(std::string_view name) {
     auto c = AnimatorControllers::Find(name);
     if (!c) {
-        Debug::LogError(Where() + ": animator controller '" + std::string(name) + "' not found");
+        // Once a name: every model of a kind asks for the same controller, and one line says what is missing.
+        static std::set<std::string, std::less<>> reported;
+        if (reported.size() < 256 && reported.insert(std::string(name)).second)
+            Debug::LogError(Where() + ": animator controller '" + std::string(name) + "' not found");
         return false;
     }
     SetController(std::move(c));
@@ -54,6 +58,8 @@ void Animator::Build() {
     bound_ = false;
     if (!controller_) return;
     const AnimatorController& c = *controller_;
+    // What the controller names and the content lacks, one line for the animator however much it is.
+    std::vector<std::string> missing;
     for (auto& p : c.parameters) parameters_.push_back(p.defaultValue);
     for (size_t li = 0; li < c.layers.size(); ++li) {
         const AnimatorLayerData& ld = c.layers[li];
@@ -63,8 +69,7 @@ void Animator::Build() {
         for (auto& sd : ld.states) {
             State s{&sd, AnimationClips::Find(sd.clip), StringToHash(sd.name), StringToHash(ld.name + "." + sd.name),
                     false, {}};
-            if (!s.clip)
-                Debug::LogWarning(Where() + ": clip '" + sd.clip + "' of state '" + sd.name + "' not found");
+            if (!s.clip) missing.push_back(Where() + ": clip '" + sd.clip + "' of state '" + sd.name + "' not found");
             s.loop = sd.loop.value_or(s.clip ? s.clip->loop : false);
             l.states.push_back(std::move(s));
         }
@@ -76,14 +81,14 @@ void Animator::Build() {
         if (!ld.defaultState.empty()) {
             l.defaultState = stateIndex(ld.defaultState);
             if (l.defaultState < 0)
-                Debug::LogWarning(Where() + ": default state '" + ld.defaultState + "' of layer '" + ld.name +
+                missing.push_back(Where() + ": default state '" + ld.defaultState + "' of layer '" + ld.name +
                                   "' not found");
         }
         for (auto& td : ld.transitions) {
             Transition t{td.from.empty() ? -1 : stateIndex(td.from), stateIndex(td.to), ParameterIndex(td.parameter),
                          td.value, td.duration};
             if ((!td.from.empty() && t.from < 0) || t.to < 0 || t.parameter < 0) {
-                Debug::LogWarning(Where() + ": transition '" + td.from + "' -> '" + td.to + "' on '" + td.parameter +
+                missing.push_back(Where() + ": transition '" + td.from + "' -> '" + td.to + "' on '" + td.parameter +
                                   "' refers to a missing state or parameter");
                 continue;
             }
@@ -92,6 +97,7 @@ void Animator::Build() {
         l.current = Playback{l.defaultState, 0, l.defaultState >= 0};
         layers_.push_back(std::move(l));
     }
+    Debug::LogWarnings(missing);
 }
 
 int Animator::ParameterIndex(std::string_view name) const {

@@ -17,8 +17,7 @@ bool Parse(const std::string& file, const std::string& text, T& out, std::vector
 }
 
 void Report(const std::string& name, const std::vector<std::string>& errors) {
-    Debug::LogErrors(errors);
-    Debug::LogError("Audio: the sound \"" + name + "\" is silent: its definition is broken");
+    Debug::LogErrors(errors, "the sound \"" + name + "\" is silent");
 }
 
 Sound Effect(const std::string& name, const std::string& file, const std::string& text) {

@@ -13,6 +13,8 @@ constexpr float kPi = 3.14159265358979f;
 constexpr float kMaxSeconds = 8.f;       // a single effect or a note
 constexpr float kMaxLoopSeconds = 60.f;  // a music loop
 constexpr size_t kMaxLayers = 16;
+constexpr size_t kMaxInstruments = 16;      // (ours: 5)
+constexpr size_t kMaxPatternChars = 16384;  // a token a step of the longest loop, with room to spare (ours: 165)
 
 // Band-limited step correction for the square and saw edges (fewer harsh aliases at high pitches).
 float PolyBlep(float t, float dt) {
@@ -200,7 +202,10 @@ bool ReadAsset(JsonReader& r, SoundRecipe& out) {
 bool ReadAsset(JsonReader& r, MusicTrack& out) {
     r.Required("instrument", out.instrument);
     r.OptionalWithin("gain", out.gain, 0.f, 2.f);
-    r.Required("pattern", out.pattern);
+    if (r.Required("pattern", out.pattern) && out.pattern.size() > kMaxPatternChars)
+        r.FailAt(Member(r, "pattern"), Json(out.pattern),
+                 "expected at most " + std::to_string(kMaxPatternChars) + " characters, not " +
+                     std::to_string(out.pattern.size()));
     return r.ok();
 }
 
@@ -210,7 +215,7 @@ bool ReadAsset(JsonReader& r, MusicLoop& out) {
     r.OptionalWithin("bars", out.bars, 1, 32);
     r.OptionalWithin("beatsPerBar", out.beatsPerBar, 1, 12);
     r.OptionalWithin("volume", out.volume, 0.f, 2.f);
-    r.Required("instruments", out.instruments);
+    r.ListOf("instruments", out.instruments, kMaxInstruments, true);
     r.ListOf("tracks", out.tracks, 16, true);
     if (!r.ok()) return false;
     if (float(out.Steps()) * out.StepSeconds() > kMaxLoopSeconds) return r.Fail("a loop is at most 60 s long");

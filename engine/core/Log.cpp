@@ -77,12 +77,26 @@ void Write(LogLevel level, std::string_view message) {
     }
     for (auto& [id, sink] : sinks) sink(level, message);
 }
-void LogErrors(const std::vector<std::string>& errors) {
-    if (errors.empty()) return;
-    if (errors.size() == 1) return LogError(errors[0]);
-    LogError(errors[0] + " (and " + std::to_string(errors.size() - 1) + " more)");
+std::string Summary(const std::vector<std::string>& problems, std::string_view consequence) {
+    if (problems.empty()) return {};
+    std::string line = problems[0];
+    if (problems.size() > 1) line += " (and " + std::to_string(problems.size() - 1) + " more)";
+    if (!consequence.empty()) line.append("; ").append(consequence);
+    return line;
+}
+namespace {
+void LogProblems(LogLevel level, const std::vector<std::string>& problems, std::string_view consequence) {
+    if (problems.empty()) return;
+    Write(level, Summary(problems, consequence));
     // The next few in detail, for the log file only.
-    for (size_t i = 1; i < errors.size() && i <= MaxDetailedErrors; ++i) LogDebug(errors[i]);
+    for (size_t i = 1; i < problems.size() && i <= MaxDetailedErrors; ++i) LogDebug(problems[i]);
+}
+}  // namespace
+void LogErrors(const std::vector<std::string>& errors, std::string_view consequence) {
+    LogProblems(LogLevel::Error, errors, consequence);
+}
+void LogWarnings(const std::vector<std::string>& problems, std::string_view consequence) {
+    LogProblems(LogLevel::Warning, problems, consequence);
 }
 void LogDebug(std::string_view message) { Write(LogLevel::Debug, message); }
 void Log(std::string_view message) { Write(LogLevel::Info, message); }

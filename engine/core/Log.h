@@ -18,10 +18,15 @@ void LogWarning(std::string_view message);
 void LogError(std::string_view message);
 void Write(LogLevel level, std::string_view message);
 
-// The problems of one refused file as one error line: the first, then how many more there were. The next
-// MaxDetailedErrors of them follow as debug messages (the log file's, not the terminal's).
+// The problems of one file as one line: the first, then how many more there were ("... (and 37 more)"); then,
+// after "; ", what became of the file when that is given. Empty when there is no problem.
+std::string Summary(const std::vector<std::string>& problems, std::string_view consequence = {});
+// The problems of one refused file as one error line (Summary). The next MaxDetailedErrors of them follow as
+// debug messages (the log file's, not the terminal's).
 inline constexpr size_t MaxDetailedErrors = 20;
-void LogErrors(const std::vector<std::string>& errors);
+void LogErrors(const std::vector<std::string>& errors, std::string_view consequence = {});
+// The same as a warning, for a file read with its bad parts skipped.
+void LogWarnings(const std::vector<std::string>& problems, std::string_view consequence = {});
 
 using Sink = std::function<void(LogLevel, std::string_view)>;
 int AddSink(Sink sink);

@@ -80,15 +80,15 @@ public:
         if (!value_.contains(key)) return FailAt(Join(key), Json(), "missing");
         return OptionalWithin(key, out, lo, hi);
     }
-    // A list of at most maxCount entries (or missing, when not required); a longer one is refused before any
-    // entry is read.
-    template <class T>
-    bool ListOf(const char* key, std::vector<T>& out, size_t maxCount, bool required) {
+    // A list (or an object of named entries) of at most maxCount entries (or missing, when not required); a
+    // longer one is refused before any entry is read.
+    template <class C>
+    bool ListOf(const char* key, C& out, size_t maxCount, bool required) {
         if (!value_.is_object()) return Fail("expected an object");
         auto it = value_.find(key);
         if (it == value_.end() || it->is_null()) return required ? FailAt(Join(key), Json(), "missing") : true;
         JsonReader child(*it, file_, Join(key), errors_);
-        if (it->is_array() && it->size() > maxCount)
+        if ((it->is_array() || it->is_object()) && it->size() > maxCount)
             return child.Fail("expected at most " + std::to_string(maxCount) + " entries, not " +
                               std::to_string(it->size()));
         return Read(child, out);

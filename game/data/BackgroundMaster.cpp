@@ -37,13 +37,13 @@ bool ReadAsset(JsonReader& r, BackgroundColorData& out) {
 
 bool ReadAsset(JsonReader& r, BackgroundShapeData& out) {
     r.Required("Template", out.Template);
-    r.Required("Parts", out.Parts);
+    r.ListOf("Parts", out.Parts, PrimitivePartData::MaxParts, true);
     return r.ok();
 }
 
 bool ReadAsset(JsonReader& r, BackgroundMaster& out) {
-    r.Required("Shapes", out.Shapes);
-    r.Required("Colors", out.Colors);
+    r.ListOf("Shapes", out.Shapes, BackgroundMaster::MaxEntries, true);
+    r.ListOf("Colors", out.Colors, BackgroundMaster::MaxEntries, true);
     return r.ok();
 }
 

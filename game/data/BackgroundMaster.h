@@ -44,6 +44,7 @@ struct BackgroundShapeData {
 };
 
 struct BackgroundMaster {
+    static constexpr size_t MaxEntries = 64;  // of Shapes and of Colors: one per value is read, the rest unused
     std::vector<BackgroundShapeData> Shapes;  // per BackgroundShape value
     std::vector<BackgroundColorData> Colors;  // per BackgroundColor value
 

@@ -147,7 +147,7 @@ bool ReadAsset(JsonReader& r, LevelMaster& out) {
 }
 
 bool ReadTableNames(JsonReader& r, std::vector<std::string>& names) {
-    if (!r.Required("masters", names)) return false;
+    if (!r.ListOf("masters", names, LevelBounds::MaxTables, true)) return false;
     const std::string path = (r.path().empty() ? "" : r.path() + ".") + "masters";
     for (size_t i = 0; i < names.size(); ++i)
         if (!Resources::IsPlainName(names[i]))

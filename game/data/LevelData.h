@@ -17,6 +17,7 @@ namespace qs {
 // What the game can play. The loader refuses content outside these bounds (so `levels check`, which reads with
 // the loader, reports it); far beyond anything authored, far below what would overflow or flood a frame.
 namespace LevelBounds {
+inline constexpr size_t MaxTables = 16;     // in the pack (ours: 2)
 inline constexpr size_t MaxLevels = 1000;   // per table
 inline constexpr size_t MaxStages = 20;     // per level
 inline constexpr size_t MaxEnemies = 16;    // per stage

@@ -7,14 +7,15 @@
 namespace qs {
 
 bool ReadAsset(JsonReader& r, ParticleBurstData& out) {
-    r.RequiredWithin("Count", out.Count, 0, ParticleBurstData::MaxCount);
+    using P = ParticleBurstData;
+    r.RequiredWithin("Count", out.Count, 0, P::MaxCount);
     r.Optional("Color", out.Color);
     r.Optional("ColorEnd", out.ColorEnd);
-    r.Optional("Speed", out.Speed);
-    r.Optional("Size", out.Size);
-    r.OptionalWithin("Lifetime", out.Lifetime, 0.f, ParticleBurstData::MaxLifetime);
-    r.Optional("Gravity", out.Gravity);
-    r.Optional("Angle", out.Angle);
+    r.OptionalWithin("Speed", out.Speed, 0.f, P::MaxSpeed);
+    r.OptionalWithin("Size", out.Size, 0.f, P::MaxSize);
+    r.OptionalWithin("Lifetime", out.Lifetime, 0.f, P::MaxLifetime);
+    r.OptionalWithin("Gravity", out.Gravity, -P::MaxGravity, P::MaxGravity);
+    r.OptionalWithin("Angle", out.Angle, 0.f, 180.f);
     r.MustNotBeNegative("Count", out.Count);
     if (out.Count > 0) {
         r.MustBePositive("Size", out.Size);
@@ -31,12 +32,13 @@ bool ReadAsset(JsonReader& r, HitEffectData& out) {
 }
 
 bool ReadAsset(JsonReader& r, EnemyBulletData& out) {
-    r.Required("Speed", out.Speed);
-    r.Required("DodgeRange", out.DodgeRange);
-    r.Optional("Spin", out.Spin);
-    r.Optional("SpinAxis", out.SpinAxis);
+    using B = EnemyBulletData;
+    r.RequiredWithin("Speed", out.Speed, 0.f, B::MaxSpeed);
+    r.RequiredWithin("DodgeRange", out.DodgeRange, 0, B::MaxDodgeRange);
+    r.OptionalWithin("Spin", out.Spin, -B::MaxSpin, B::MaxSpin);
+    r.OptionalWithin("SpinAxis", out.SpinAxis, Vec3(-1), Vec3(1));
     r.Optional("HitEffect", out.HitEffect);
-    r.Required("Model", out.Model);
+    r.ListOf("Model", out.Model, PrimitivePartData::MaxParts, true);
     r.MustBePositive("Speed", out.Speed);
     r.MustNotBeNegative("DodgeRange", out.DodgeRange);
     if (out.Spin != 0 && glm::length(out.SpinAxis) < 1e-4f)
@@ -46,16 +48,18 @@ bool ReadAsset(JsonReader& r, EnemyBulletData& out) {
 }
 
 bool ReadAsset(JsonReader& r, HeldProjectileData& out) {
-    r.Optional("Position", out.Position);
-    r.Optional("Rotation", out.Rotation);
-    r.Optional("Scale", out.Scale);
+    constexpr float Reach = PrimitivePartData::MaxReach, Turn = PrimitivePartData::MaxRotation;
+    r.OptionalWithin("Position", out.Position, Vec3(-Reach), Vec3(Reach));
+    r.OptionalWithin("Rotation", out.Rotation, Vec3(-Turn), Vec3(Turn));
+    r.OptionalWithin("Scale", out.Scale, 0.f, HeldProjectileData::MaxScale);
     return r.ok();
 }
 
 bool ReadAsset(JsonReader& r, EnemyWeaponData& out) {
     r.Required("Name", out.Name);
-    r.Optional("Model", out.Model);
-    r.Required("Muzzle", out.Muzzle);
+    constexpr float Reach = PrimitivePartData::MaxReach;
+    r.ListOf("Model", out.Model, PrimitivePartData::MaxParts, false);
+    r.RequiredWithin("Muzzle", out.Muzzle, Vec3(-Reach), Vec3(Reach));
     r.Optional("MuzzleFlash", out.MuzzleFlash);
     if (r.Has("Held")) {
         out.HeldProjectile = true;
@@ -69,8 +73,8 @@ bool ReadAsset(JsonReader& r, EnemyWeaponData& out) {
 }
 
 bool ReadAsset(JsonReader& r, EnemyWeaponMasterData& out) {
-    r.Required("data", out.data);
-    r.Optional("HitEffects", out.HitEffects);
+    r.ListOf("data", out.data, EnemyWeaponMasterData::MaxEntries, true);
+    r.ListOf("HitEffects", out.HitEffects, EnemyWeaponMasterData::MaxEntries, false);
     std::set<std::string> effects;
     for (auto& e : out.HitEffects) effects.insert(e.Name);
     for (size_t i = 0; i < out.data.size(); ++i) {
@@ -90,9 +94,10 @@ bool ReadAsset(JsonReader& r, GradientKeyData& out) {
 }
 
 bool ReadAsset(JsonReader& r, TrajectoryLineData& out) {
-    r.Required("Width", out.Width);
-    r.Required("Colors", out.Colors);
-    r.Required("HardBonusColors", out.HardBonusColors);
+    using T = TrajectoryLineData;
+    r.RequiredWithin("Width", out.Width, 0.f, T::MaxWidth);
+    r.ListOf("Colors", out.Colors, T::MaxColorKeys, true);
+    r.ListOf("HardBonusColors", out.HardBonusColors, T::MaxColorKeys, true);
     r.MustBePositive("Width", out.Width);
     return r.ok();
 }

@@ -21,6 +21,9 @@ struct ParticleBurstData {
     // Far above any effect of ours; a count from a broken file must not cost seconds per frame.
     static constexpr int32_t MaxCount = 1000;
     static constexpr float MaxLifetime = 30.f;
+    static constexpr float MaxSpeed = 1000.f;   // world units a second (ours: 5)
+    static constexpr float MaxSize = 100.f;     // world units (ours: 0.3)
+    static constexpr float MaxGravity = 100.f;  // either way (ours: 0.6)
     int32_t Count = 0;
     qs::Color Color{1, 1, 1, 1};
     qs::Color ColorEnd{1, 1, 1, 0};  // colour at the end of a particle's life
@@ -38,6 +41,10 @@ struct HitEffectData {
 };
 
 struct EnemyBulletData {
+    // The dodge is planned over every lean, and the paths are built at this speed: ours fly at 8 to 18.
+    static constexpr float MaxSpeed = 200.f;
+    static constexpr int32_t MaxDodgeRange = 180;  // lean degrees (ours: 36)
+    static constexpr float MaxSpin = 36000.f;      // degrees a second, either way (ours: 1080)
     float Speed = 10.f;        // world units per second at full speed
     int32_t DodgeRange = 10;   // half-width of the danger in lean degrees
     float Spin = 0.f;          // degrees per second of the model about SpinAxis (a thrown weapon); 0: none
@@ -48,6 +55,7 @@ struct EnemyBulletData {
 
 // Where the bullet's model sits in the hand while it is not thrown (axes, knives, the rocket in its tube).
 struct HeldProjectileData {
+    static constexpr float MaxScale = 100.f;
     Vec3 Position{0};
     Vec3 Rotation{0};
     float Scale = 1.f;
@@ -64,6 +72,7 @@ struct EnemyWeaponData {
 };
 
 struct EnemyWeaponMasterData {
+    static constexpr size_t MaxEntries = 64;  // of data and of HitEffects (ours: 9 and 4)
     std::vector<EnemyWeaponData> data;
     std::vector<HitEffectData> HitEffects;
 
@@ -76,6 +85,8 @@ struct GradientKeyData {
     qs::Color Color{1, 1, 1, 1};
 };
 struct TrajectoryLineData {
+    static constexpr float MaxWidth = 1.f;      // world units (ours: 0.07)
+    static constexpr size_t MaxColorKeys = 16;  // of each gradient (ours: 3)
     float Width = 0.08f;
     std::vector<GradientKeyData> Colors;          // colour and alpha along the line
     std::vector<GradientKeyData> HardBonusColors; // the same in a hard bonus level

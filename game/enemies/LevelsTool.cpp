@@ -12,6 +12,7 @@
 #include "engine/resources/Resources.h"
 #include "game/data/GameSettings.h"
 #include "game/data/LevelData.h"
+#include "game/enemies/EnemyWeaponData.h"
 #include "game/enemies/TrajectoryUtil.h"
 #include "game/enemies/dodge/StageSolver.h"
 
@@ -99,10 +100,11 @@ public:
         press_ = g_.press;
         press_.degreesPerPixel = DegreesPerPixel();
         CheckBackgrounds();
+        CheckWeapons();
         std::vector<LevelFile> files;
         std::vector<std::string> errors;
         if (!ReadLevelFiles(files, errors)) {
-            for (auto& e : errors) report_.problems.push_back(e);
+            AddAll(LevelMasterPack::ResourceName, errors);
             return;
         }
         int tables = 0;
@@ -111,42 +113,54 @@ public:
             CheckFile(f);
         }
         if (tables == 0)
-            report_.problems.push_back(std::string(LevelMasterPack::ResourceName) + ": the pack holds no level table");
+            Add(LevelMasterPack::ResourceName, std::string(LevelMasterPack::ResourceName) + ": the pack holds no level table");
     }
 
 private:
-    void Problem(const Where& w, const std::string& what) { report_.problems.push_back(w.Text() + ": " + what); }
+    void Problem(const Where& w, const std::string& what) { Add(w.file, w.Text() + ": " + what); }
+    void Add(const std::string& file, std::string text) { report_.problems.push_back({file, std::move(text)}); }
+    void AddAll(const std::string& file, const std::vector<std::string>& errors) {
+        for (auto& e : errors) Add(file, e);
+    }
 
     void LoadSettings() {
         std::vector<std::string> errors;
         GameSettings settings;
         if (!Resources::LoadInto(GameSettings::ResourceName, settings, errors)) {
-            for (auto& e : errors) report_.problems.push_back(e);
+            AddAll(GameSettings::ResourceName, errors);
             settings = GameSettings{};  // check the paths with the game's fallbacks
         }
         settings_ = settings;
+    }
+
+    // The shots' speeds come from the enemy weapons: a file the game refuses would leave the check on fallbacks.
+    void CheckWeapons() {
+        std::vector<std::string> errors;
+        EnemyWeaponMasterData weapons;
+        if (!Resources::LoadInto(EnemyWeaponMasterData::ResourceName, weapons, errors))
+            AddAll(EnemyWeaponMasterData::ResourceName, errors);
     }
 
     void CheckBackgrounds() {
         std::vector<std::string> errors;
         BackgroundMaster master;
         if (!Resources::LoadInto(BackgroundMaster::ResourceName, master, errors)) {
-            for (auto& e : errors) report_.problems.push_back(e);
+            AddAll(BackgroundMaster::ResourceName, errors);
             return;
         }
         std::string file = BackgroundMaster::ResourceName;
         size_t shapes = BackgroundShapeNames().size(), colors = BackgroundColorNames().size();
         if (master.Shapes.size() < shapes)
-            report_.problems.push_back(file + ": " + std::to_string(master.Shapes.size()) +
+            Add(file, file + ": " + std::to_string(master.Shapes.size()) +
                                        " set pieces, one per shape (" + std::to_string(shapes) + ") is needed");
         if (master.Colors.size() < colors)
-            report_.problems.push_back(file + ": " + std::to_string(master.Colors.size()) +
+            Add(file, file + ": " + std::to_string(master.Colors.size()) +
                                        " colour schemes, one per colour (" + std::to_string(colors) + ") is needed");
         for (size_t i = 0; i < master.Shapes.size() && i < shapes; ++i) {
             bool floor = false;
             for (auto& p : master.Shapes[i].Parts) floor = floor || p.Name == "Floor";
             if (!floor)
-                report_.problems.push_back(file + ": the set piece " + BackgroundShapeNames()[i].first +
+                Add(file, file + ": the set piece " + BackgroundShapeNames()[i].first +
                                            " has no part named \"Floor\"");
         }
     }
@@ -156,19 +170,19 @@ private:
         std::vector<std::string> errors;
         std::optional<std::string> read = ReadFile(Resources::PathOf(f.name), problem);
         if (!read) {
-            report_.problems.push_back(problem);
+            Add(f.name, problem);
             return;
         }
         const std::string& text = *read;
         Json raw = JsonText::Parse(text, &problem);
         if (raw.is_discarded()) {
-            report_.problems.push_back(Resources::PathOf(f.name) + ": " + problem);
+            Add(f.name, Resources::PathOf(f.name) + ": " + problem);
             return;
         }
         if (f.isBonus) {
             BonusLevelMaster bonus;
             if (!ReadJsonText(text, Resources::PathOf(f.name), bonus, errors)) {
-                for (auto& e : errors) report_.problems.push_back(e);
+                AddAll(f.name, errors);
                 return;
             }
             CheckFields({f.name}, raw, {"BonusLevel"});
@@ -180,12 +194,12 @@ private:
         }
         LevelMaster master;
         if (!ReadJsonText(text, Resources::PathOf(f.name), master, errors)) {
-            for (auto& e : errors) report_.problems.push_back(e);
+            AddAll(f.name, errors);
             return;
         }
         CheckFields({f.name}, raw, {"levels"});
         if (master.LevelNum() < LevelsTool::MinLevelsPerTable)
-            report_.problems.push_back(f.name + ": the table has " + std::to_string(master.LevelNum()) +
+            Add(f.name, f.name + ": the table has " + std::to_string(master.LevelNum()) +
                                        " levels; at least " + std::to_string(LevelsTool::MinLevelsPerTable) +
                                        " are needed (the game goes on at level 12 after the last)");
         counts_ = {};
@@ -520,13 +534,31 @@ bool WriteFile(const std::string& path, const std::string& text) {
 }
 
 void Usage(std::ostream& err) {
-    err << "usage: quickstep levels check   validate the level tables and the bonus levels\n"
+    err << "usage: quickstep levels check [--all]   validate the level tables and the bonus levels (a line per\n"
+           "                                        file with problems: its first and how many more; --all: each)\n"
            "       quickstep levels fmt     round every Angle to a multiple of 10 and rewrite the files\n";
 }
 
 }  // namespace
 
 std::string LevelsTool::Layout(const nlohmann::ordered_json& value) { return LayoutAt(value, 0, 0); }
+
+std::vector<std::string> LevelsTool::Report::ProblemLines(bool all) const {
+    std::vector<std::string> lines;
+    if (all) {
+        for (auto& p : problems) lines.push_back(p.text);
+        return lines;
+    }
+    // Files in the order their first problem was found.
+    std::vector<std::pair<std::string, std::vector<std::string>>> files;
+    for (auto& p : problems) {
+        auto it = std::find_if(files.begin(), files.end(), [&](auto& f) { return f.first == p.file; });
+        if (it == files.end()) it = files.insert(files.end(), {p.file, {}});
+        it->second.push_back(p.text);
+    }
+    for (auto& [file, texts] : files) lines.push_back(Debug::Summary(texts));
+    return lines;
+}
 
 LevelsTool::Report LevelsTool::Check(const Geometry& geometry) {
     Report report;
@@ -582,21 +614,25 @@ int LevelsTool::Format(std::ostream& out, std::ostream& err) {
 }
 
 int LevelsTool::Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.size() != 1) {
+    const bool all = args.size() == 2 && args[0] == "check" && args[1] == "--all";
+    if (args.size() != 1 && !all) {
         Usage(err);
         return 2;
     }
     if (args[0] == "check") {
         Report report = Check(Geometry{});
-        for (auto& p : report.problems) out << p << "\n";
+        const std::vector<std::string> lines = report.ProblemLines(all);
+        for (auto& line : lines) out << line << "\n";
         for (auto& s : report.stages) out << s << "\n";
         for (auto& s : report.summary) out << s << "\n";
         if (report.problems.empty()) {
             out << "levels check: no problems\n";
             return 0;
         }
-        out << "levels check: " << report.problems.size() << (report.problems.size() == 1 ? " problem" : " problems")
-            << "\n";
+        out << "levels check: " << report.problems.size() << (report.problems.size() == 1 ? " problem" : " problems");
+        if (!all && lines.size() < report.problems.size())
+            out << " in " << lines.size() << (lines.size() == 1 ? " file" : " files") << " (--all lists every one)";
+        out << "\n";
         return 1;
     }
     if (args[0] == "fmt") return Format(out, err) == 0 ? 0 : 1;

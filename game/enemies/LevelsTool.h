@@ -3,11 +3,13 @@
 //   check  validates every level table of the pack and both bonus levels: structure, angles that are multiples
 //          of 10, known field names, and, by building every shot's path as the game does, that each path enters
 //          the slow-motion zone before it crosses the head's plane; that every enemy stands (and lands, after a
-//          drop) wholly inside the game camera's portrait view; the loader's bounds of every number and count; and
+//          drop) wholly inside the game camera's portrait view; the loader's bounds of every number and count (of the
+//          level files, the pack, the settings, the set pieces and the enemy weapons, read as the game reads them); and
 //          that one finger lives through every stage: a lean over time that no bullet touches, within the reach
 //          of a press in the middle third of the screen, with a fair margin (a line per stage: the leans it
 //          needs, its tightest miss in degrees and seconds, the press).
-//          Each problem names file, level, stage, enemy and shot.
+//          Each problem names file, level, stage, enemy and shot. A file's problems print as one line, its first
+//          and how many more; `check --all` prints every one.
 //   fmt    applies the authoring rule for Angle (ShootData::OnAngleChanged) to those files and rewrites them in
 //          the tool's layout.
 // It reads the content directory of Resources. It lives with the enemies because it builds paths with
@@ -53,9 +55,17 @@ public:
     };
 
     struct Report {
-        std::vector<std::string> problems;
+        struct Problem {
+            std::string file;  // the asset it belongs to ("LevelMaster_A"), by which problems are grouped
+            std::string text;  // the whole message, naming the file
+        };
+        std::vector<Problem> problems;
         std::vector<std::string> summary;  // what was checked, one line per file
         std::vector<std::string> stages;   // the dodge of every stage, one line each
+
+        // The problems as printed: one line per file that has any (its first problem, then how many more), or
+        // with all, every problem on a line of its own.
+        std::vector<std::string> ProblemLines(bool all) const;
     };
     static Report Check(const Geometry& geometry);
 

@@ -26,22 +26,30 @@ std::string Lower(std::string_view s) {
 
 bool ReadAsset(JsonReader& r, LocalizeTable& out) {
     // Entries that are not of the expected shape are reported and skipped one by one, so a slip in one
-    // translation loses only that text.
+    // translation loses only that text; they are logged together, as one line.
+    std::vector<std::string> skipped;
     for (auto entry = r.value().begin(); entry != r.value().end(); ++entry) {
         if (!entry->is_object()) {
-            Debug::LogWarning(r.file() + ": " + entry.key() + ": expected an object of language -> text, skipped");
+            skipped.push_back(r.file() + ": " + Debug::Excerpt(entry.key()) + ": expected an object of language -> text, skipped");
             continue;
         }
         auto& languages = out.texts[entry.key()];
         for (auto text = entry->begin(); text != entry->end(); ++text) {
             if (!IsLanguage(text.key())) continue;
             if (!text->is_string()) {
-                Debug::LogWarning(r.file() + ": " + entry.key() + "." + text.key() + ": expected a text, skipped");
+                skipped.push_back(r.file() + ": " + Debug::Excerpt(entry.key()) + "." + text.key() + ": expected a text, skipped");
+                continue;
+            }
+            if (text->get_ref<const std::string&>().size() > LocalizeTable::MaxTextBytes) {
+                skipped.push_back(r.file() + ": " + Debug::Excerpt(entry.key()) + "." + text.key() + ": a text of " +
+                                  std::to_string(text->get_ref<const std::string&>().size()) + " bytes, past the " +
+                                  std::to_string(LocalizeTable::MaxTextBytes) + " a text may have, skipped");
                 continue;
             }
             languages[text.key()] = text->get<std::string>();
         }
     }
+    Debug::LogWarnings(skipped);
     return true;
 }
 

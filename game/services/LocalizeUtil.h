@@ -18,6 +18,8 @@ class JsonReader;
 
 // The resource's record: key -> language code -> text.
 struct LocalizeTable {
+    // A text is drawn at the size that fits its box, measured glyph by glyph: one of ours is at most 32 bytes.
+    static constexpr size_t MaxTextBytes = 2000;
     std::map<std::string, std::map<std::string, std::string, std::less<>>, std::less<>> texts;
 };
 bool ReadAsset(JsonReader& r, LocalizeTable& out);

@@ -15,6 +15,7 @@ struct SkinData {
     std::string Thumbnail_All;  // picture of the skin gauge, "ThumbnailAll/<Name>"
     // Above 0: sold for that many coins. 0: got by video once unlocked for video (only these are drawn as
     // next skins). Below 0: never drawn; an enemy skin priced so is not listed in the shop either.
+    static constexpr int32_t MaxCoinPrice = 1'000'000;  // (ours: up to 3000)
     int32_t CoinPrice = 0;
 };
 

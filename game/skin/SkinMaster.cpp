@@ -9,12 +9,12 @@ bool ReadAsset(JsonReader& r, SkinData& out) {
     r.Required("Template", out.Template);
     r.Required("Thumbnail", out.Thumbnail);
     r.Required("Thumbnail_All", out.Thumbnail_All);
-    r.Required("CoinPrice", out.CoinPrice);
+    r.RequiredWithin("CoinPrice", out.CoinPrice, -1, SkinData::MaxCoinPrice);
     return r.ok();
 }
 
 bool ReadAsset(JsonReader& r, SkinMaster& out) {
-    r.Required("data", out.data);
+    r.ListOf("data", out.data, SkinMaster::MaxRows, true);
     return r.ok();
 }
 

@@ -10,6 +10,7 @@
 namespace qs {
 
 struct SkinMaster {
+    static constexpr size_t MaxRows = 256;  // (ours: 22)
     std::vector<SkinData> data;
 
     std::span<const SkinData> All() const { return data; }

@@ -84,8 +84,7 @@ const ClearBonusCoinSettings& ClearBonusCoinSettings::Instance() {
         // Field by field: one bad value must not throw away the tuning of the others.
         ClearBonusCoinSettings loaded;
         std::vector<std::string> errors;
-        if (!Resources::LoadInto(ResourceName, loaded, errors))
-            for (const std::string& e : errors) Debug::LogError(e);
+        if (!Resources::LoadInto(ResourceName, loaded, errors)) Debug::LogErrors(errors, "its other values are used");
         kept = loaded;
     }
     return *kept;

@@ -10,7 +10,8 @@ namespace qs {
 
 namespace {
 
-constexpr size_t MaxNetworks = 64;
+constexpr size_t MaxNetworks = 64;       // (ours: 4)
+constexpr size_t MaxPrivacyLinks = 256;  // a row each in the consent dialog (ours: 17)
 constexpr float MaxSeconds = 600.f;
 
 struct PrivacyLink {
@@ -52,11 +53,10 @@ bool ReadAsset(JsonReader& r, DesktopAdSettings& out) {
                    {"does_not_apply", ConsentDialogState::DoesNotApply}},
                   false) &&
            good;
-    good = r.Optional("networks", out.networks) && good;
+    good = r.ListOf("networks", out.networks, MaxNetworks, false) && good;
     if (!good) return false;
     if (out.videoSeconds <= 0.f) return r.Fail("videoSeconds must be above 0");
     if (out.closeButtonSeconds > out.videoSeconds) return r.Fail("closeButtonSeconds is after the video's end");
-    if (out.networks.size() > MaxNetworks) return r.Fail("more than 64 networks");
     for (auto& n : out.networks)
         if (n.empty()) return r.Fail("a network name is empty");
     return true;
@@ -67,7 +67,7 @@ bool ReadAsset(JsonReader& r, AdSettingsAsset& out) {
     good = r.Optional("rewardedAdsDisabled", out.provider.rewardedAdsDisabled) && good;
     good = r.Optional("rewardedAdUnitIdAndroid", out.provider.rewardedAdUnitIdAndroid) && good;
     std::vector<PrivacyLink> links;
-    good = r.Optional("privacyLinks", links) && good;
+    good = r.ListOf("privacyLinks", links, MaxPrivacyLinks, false) && good;
     for (auto& l : links) out.privacyLinks.emplace_back(std::move(l.network), std::move(l.url));
     good = r.Optional("desktop", out.desktop) && good;
     return good;

@@ -10,6 +10,13 @@
 namespace qs {
 
 struct DropCoinSettings {
+    // Far past any tuning (ours: 4 coins, forces up to 25, 0.8 s), short of a kill that spills thousands of
+    // bodies into the physics or a flight that never lands.
+    static constexpr int32_t MaxDropCount = 100;
+    static constexpr float MaxReach = 50.f;
+    static constexpr float MaxForce = 1000.f;
+    static constexpr float MaxSeconds = 30.f;
+    static constexpr float MaxScale = 10.f;
     // The fallbacks below are used only when the asset cannot be loaded (the error is logged).
     Vec3 DropPosition{0, 1.f, 0};        // offset from the enemy's position to the coins' spawn point
     int32_t DropCount = 4;               // coin objects per killed enemy (times 5 for a coin thrower)

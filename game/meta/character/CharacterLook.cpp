@@ -124,7 +124,7 @@ bool ReadAsset(JsonReader& r, CharacterLook& out) {
     if (out.jacketCut != JacketCut::None) out.jacket.a = 1;
     r.Optional("blush", out.blush);
     r.Optional("face", out.face);
-    if (r.Optional("accessories", out.accessories)) {
+    if (r.ListOf("accessories", out.accessories, CharacterLook::MaxAccessories, false)) {
         std::set<AccessoryType> seen;
         for (size_t i = 0; i < out.accessories.size(); ++i)
             if (!seen.insert(out.accessories[i].type).second)
@@ -135,7 +135,7 @@ bool ReadAsset(JsonReader& r, CharacterLook& out) {
 }
 
 bool ReadAsset(JsonReader& r, CharacterLookSet& out) {
-    if (!r.Required("looks", out.looks)) return false;
+    if (!r.ListOf("looks", out.looks, CharacterLookSet::MaxLooks, true)) return false;
     if (out.looks.empty()) return r.FailAt("looks", r.value()["looks"], "expected at least one look");
     std::set<std::string> seen;
     for (size_t i = 0; i < out.looks.size(); ++i)

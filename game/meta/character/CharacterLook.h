@@ -77,6 +77,7 @@ struct CharacterLook {
     JacketCut jacketCut = JacketCut::None;
     bool blush = false;
     bool face = true;  // false: no eyes, brows or mouth (a visor or wrap covers the face)
+    static constexpr size_t MaxAccessories = 16;  // one of each type at most (ours: up to 4)
     std::vector<AccessoryLook> accessories;
 
     bool Has(AccessoryType type) const;
@@ -85,6 +86,7 @@ struct CharacterLook {
 };
 
 struct CharacterLookSet {
+    static constexpr size_t MaxLooks = 256;  // (ours: 23)
     std::vector<CharacterLook> looks;
     const CharacterLook* Find(std::string_view name) const;
 };

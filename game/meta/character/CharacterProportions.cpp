@@ -1,5 +1,6 @@
 #include "game/meta/character/CharacterProportions.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "engine/core/Log.h"
@@ -8,12 +9,15 @@
 namespace qs {
 
 namespace {
+// A person is about two units tall: a part ten units long is a slip of the finger.
+constexpr float MaxLength = 10.f;
 void Positive(JsonReader& r, const char* key, float& out) {
-    if (r.Required(key, out) && !(out > 0)) r.FailAt(r.path().empty() ? key : r.path() + "." + key, r.value()[key], "expected a positive length");
+    if (r.Required(key, out) && !(out > 0 && out <= MaxLength))
+        r.FailAt(r.path().empty() ? key : r.path() + "." + key, r.value()[key], "expected a positive length of at most 10");
 }
 void PositiveSize(JsonReader& r, const char* key, Vec3& out) {
-    if (r.Required(key, out) && !(out.x > 0 && out.y > 0 && out.z > 0))
-        r.FailAt(r.path().empty() ? key : r.path() + "." + key, r.value()[key], "expected three positive sizes");
+    if (r.Required(key, out) && !(out.x > 0 && out.y > 0 && out.z > 0 && std::max({out.x, out.y, out.z}) <= MaxLength))
+        r.FailAt(r.path().empty() ? key : r.path() + "." + key, r.value()[key], "expected three positive sizes of at most 10");
 }
 }  // namespace
 
@@ -40,10 +44,11 @@ bool ReadAsset(JsonReader& r, CharacterProportions& out) {
     Positive(r, "armWidth", out.armWidth);
     PositiveSize(r, "handSize", out.handSize);
     Positive(r, "headColliderRadius", out.headColliderRadius);
-    r.Required("gunHandOffset", out.gunHandOffset);
-    r.Required("blastHandOffset", out.blastHandOffset);
-    r.Required("muzzleOffset", out.muzzleOffset);
-    r.Required("effectOffset", out.effectOffset);
+    const Vec3 reach(MaxLength);
+    r.RequiredWithin("gunHandOffset", out.gunHandOffset, -reach, reach);
+    r.RequiredWithin("blastHandOffset", out.blastHandOffset, -reach, reach);
+    r.RequiredWithin("muzzleOffset", out.muzzleOffset, -reach, reach);
+    r.RequiredWithin("effectOffset", out.effectOffset, -reach, reach);
     if (r.ok() && out.headColliderRadius > std::max(out.headSize.x, out.headSize.y))
         r.FailAt("headColliderRadius", r.value()["headColliderRadius"], "larger than the head");
     if (r.ok() && out.HipJointDrop() < 0)

@@ -3,27 +3,29 @@
 namespace qs {
 
 bool ReadAsset(JsonReader& r, WeaponPlacementData& out) {
-    r.Optional("Position", out.Position);
-    r.Optional("Rotation", out.Rotation);
+    constexpr float Reach = PrimitivePartData::MaxReach, Turn = PrimitivePartData::MaxRotation;
+    r.OptionalWithin("Position", out.Position, Vec3(-Reach), Vec3(Reach));
+    r.OptionalWithin("Rotation", out.Rotation, Vec3(-Turn), Vec3(Turn));
     return r.ok();
 }
 
 bool ReadAsset(JsonReader& r, WeaponParticleData& out) {
-    r.OptionalWithin("Count", out.Count, 0, WeaponParticleData::MaxCount);
-    r.OptionalWithin("Rate", out.Rate, 0.f, WeaponParticleData::MaxRate);
+    using P = WeaponParticleData;
+    r.OptionalWithin("Count", out.Count, 0, P::MaxCount);
+    r.OptionalWithin("Rate", out.Rate, 0.f, P::MaxRate);
     r.Optional("Color", out.Color);
     r.Optional("ColorEnd", out.ColorEnd);
-    r.Optional("Speed", out.Speed);
-    r.Optional("Size", out.Size);
-    r.Optional("EndSize", out.EndSize);
-    r.OptionalWithin("Lifetime", out.Lifetime, 0.f, WeaponParticleData::MaxLifetime);
-    r.Optional("Gravity", out.Gravity);
-    r.Optional("Drag", out.Drag);
-    r.Optional("Angle", out.Angle);
-    r.Optional("Spin", out.Spin);
-    r.Optional("Bounce", out.Bounce);
+    r.OptionalWithin("Speed", out.Speed, 0.f, P::MaxSpeed);
+    r.OptionalWithin("Size", out.Size, 0.f, P::MaxSize);
+    r.OptionalWithin("EndSize", out.EndSize, 0.f, P::MaxSize);
+    r.OptionalWithin("Lifetime", out.Lifetime, 0.f, P::MaxLifetime);
+    r.OptionalWithin("Gravity", out.Gravity, -P::MaxGravity, P::MaxGravity);
+    r.OptionalWithin("Drag", out.Drag, 0.f, P::MaxDrag);
+    r.OptionalWithin("Angle", out.Angle, 0.f, 180.f);
+    r.OptionalWithin("Spin", out.Spin, -P::MaxSpin, P::MaxSpin);
+    r.OptionalWithin("Bounce", out.Bounce, 0.f, 1.f);
     r.Optional("Additive", out.Additive);
-    r.Optional("Model", out.Model);
+    r.ListOf("Model", out.Model, PrimitivePartData::MaxParts, false);
     r.Optional("At", out.At);
     r.MustNotBeNegative("Count", out.Count);
     r.MustNotBeNegative("Rate", out.Rate);
@@ -35,11 +37,12 @@ bool ReadAsset(JsonReader& r, WeaponParticleData& out) {
 }
 
 bool ReadAsset(JsonReader& r, WeaponSlashData& out) {
-    r.Optional("Radius", out.Radius);
-    r.Optional("Width", out.Width);
+    using S = WeaponSlashData;
+    r.OptionalWithin("Radius", out.Radius, 0.f, S::MaxReach);
+    r.OptionalWithin("Width", out.Width, 0.f, S::MaxReach);
     r.Optional("Arc", out.Arc);
-    r.Optional("Tilt", out.Tilt);
-    r.Optional("Duration", out.Duration);
+    r.OptionalWithin("Tilt", out.Tilt, -180.f, 180.f);
+    r.OptionalWithin("Duration", out.Duration, 0.f, S::MaxDuration);
     r.Optional("Color", out.Color);
     r.Optional("EdgeColor", out.EdgeColor);
     r.Optional("Sparks", out.Sparks);
@@ -51,33 +54,35 @@ bool ReadAsset(JsonReader& r, WeaponSlashData& out) {
 }
 
 bool ReadAsset(JsonReader& r, PlayerBulletLookData& out) {
-    r.Required("Speed", out.Speed);
-    r.Optional("Model", out.Model);
+    r.RequiredWithin("Speed", out.Speed, 0.f, PlayerBulletLookData::MaxSpeed);
+    r.ListOf("Model", out.Model, PrimitivePartData::MaxParts, false);
     r.Optional("Glow", out.Glow);
     r.Optional("Trail", out.Trail);
-    r.Optional("HitEffect", out.HitEffect);
+    r.ListOf("HitEffect", out.HitEffect, PlayerBulletLookData::MaxHitLayers, false);
     r.Optional("HitEffectTag", out.HitEffectTag);
     r.MustBePositive("Speed", out.Speed);
     return r.ok();
 }
 
 bool ReadAsset(JsonReader& r, PlayerWeaponLook& out) {
-    r.Required("Model", out.Model);
+    using L = PlayerWeaponLook;
+    constexpr float Reach = PrimitivePartData::MaxReach;
+    r.ListOf("Model", out.Model, PrimitivePartData::MaxParts, true);
     r.Optional("Glow", out.Glow);
-    r.Required("Muzzle", out.Muzzle);
+    r.RequiredWithin("Muzzle", out.Muzzle, Vec3(-Reach), Vec3(Reach));
     r.Optional("Idle", out.Idle);
     r.Optional("Shoot", out.Shoot);
-    r.Optional("MuzzleFlash", out.MuzzleFlash);
+    r.ListOf("MuzzleFlash", out.MuzzleFlash, L::MaxFlashLayers, false);
     r.Optional("Aura", out.Aura);
     r.Optional("Shell", out.Shell);
-    r.Optional("ShellPort", out.ShellPort);
-    r.Optional("Rocket", out.Rocket);
+    r.OptionalWithin("ShellPort", out.ShellPort, Vec3(-Reach), Vec3(Reach));
+    r.ListOf("Rocket", out.Rocket, PrimitivePartData::MaxParts, false);
     r.Optional("Slash", out.Slash);
     r.Required("Bullet", out.Bullet);
-    r.Optional("BulletSpace", out.BulletSpace);
-    r.Optional("BulletDelay", out.BulletDelay);
-    r.Optional("HideTime", out.HideTime);
-    r.Optional("ThumbnailRoll", out.ThumbnailRoll);
+    r.OptionalWithin("BulletSpace", out.BulletSpace, L::MinBulletSpace, L::MaxBulletSpace);
+    r.OptionalWithin("BulletDelay", out.BulletDelay, 0, L::MaxBulletDelay);
+    r.OptionalWithin("HideTime", out.HideTime, 0.f, L::MaxHideTime);
+    r.OptionalWithin("ThumbnailRoll", out.ThumbnailRoll, -180.f, 180.f);
     r.MustBePositive("BulletSpace", out.BulletSpace);
     r.MustNotBeNegative("BulletDelay", out.BulletDelay);
     r.MustNotBeNegative("HideTime", out.HideTime);
@@ -89,7 +94,7 @@ bool ReadAsset(JsonReader& r, PlayerWeaponData& out) {
     r.Required("Template", out.Template);
     r.Required("Thumbnail", out.Thumbnail);
     r.Required("Name", out.Name);
-    r.Required("CoinPrice", out.CoinPrice);
+    r.RequiredWithin("CoinPrice", out.CoinPrice, -1, PlayerWeaponData::MaxCoinPrice);
     r.Required("Look", out.Look);
     return r.ok();
 }

@@ -27,6 +27,11 @@ struct WeaponParticleData {
     static constexpr int32_t MaxCount = 1000;
     static constexpr float MaxRate = 2000.f;
     static constexpr float MaxLifetime = 30.f;
+    static constexpr float MaxSpeed = 1000.f;    // world units a second (ours: 16)
+    static constexpr float MaxSize = 100.f;      // world units, and EndSize's factor (ours: 1.6 and 4)
+    static constexpr float MaxGravity = 100.f;   // either way (ours: 1.2)
+    static constexpr float MaxDrag = 100.f;      // (ours: 4)
+    static constexpr float MaxSpin = 36000.f;    // degrees a second, either way (ours: 1200)
     int32_t Count = 0;
     float Rate = 0.f;
     qs::Color Color{1, 1, 1, 1};
@@ -52,6 +57,8 @@ using WeaponEffectData = std::vector<WeaponParticleData>;
 
 // The crescent of a blade's cut: an arc that sweeps open and fades.
 struct WeaponSlashData {
+    static constexpr float MaxReach = 20.f;     // of Radius and Width (ours: 1.1)
+    static constexpr float MaxDuration = 10.f;  // seconds (ours: 0.36)
     float Radius = 0.8f;
     float Width = 0.18f;       // of the crescent at its widest
     float Arc = 150.f;         // degrees swept
@@ -63,6 +70,8 @@ struct WeaponSlashData {
 };
 
 struct PlayerBulletLookData {
+    static constexpr float MaxSpeed = 1000.f;  // world units a second (ours: 100)
+    static constexpr size_t MaxHitLayers = 16;  // of HitEffect (ours: 4)
     float Speed = 20.f;  // world units per second
     std::vector<PrimitivePartData> Model;  // +z along the flight
     bool Glow = false;                     // drawn unlit, in its own colours only
@@ -72,6 +81,11 @@ struct PlayerBulletLookData {
 };
 
 struct PlayerWeaponLook {
+    static constexpr size_t MaxFlashLayers = 16;  // of MuzzleFlash (ours: 3)
+    // A burst's filler bullets come every BulletSpace degrees of its sweep: a hair's breadth would be thousands.
+    static constexpr float MinBulletSpace = 1.f, MaxBulletSpace = 90.f;  // (ours: 4)
+    static constexpr int32_t MaxBulletDelay = 5000;                      // milliseconds (ours: 45)
+    static constexpr float MaxHideTime = 10.f;                           // seconds (ours: 0.2)
     std::vector<PrimitivePartData> Model;  // origin at the grip, +z along the barrel or blade, +y the weapon's top
     bool Glow = false;                     // drawn unlit (a charge of energy)
     Vec3 Muzzle{0, 0, 0.3f};
@@ -92,6 +106,7 @@ struct PlayerWeaponLook {
 
 // One row of the weapon table.
 struct PlayerWeaponData {
+    static constexpr int32_t MaxCoinPrice = 1'000'000;  // (ours: 5000)
     PlayerWeaponType Type = PlayerWeaponType::Gun;
     std::string Template;   // the weapon object's template, "PlayerWeapon/<Type>"
     std::string Thumbnail;  // the picture of shop cells and dialogs, "WeaponThumbnail/<Type>"

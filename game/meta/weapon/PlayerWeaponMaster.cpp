@@ -5,7 +5,7 @@
 namespace qs {
 
 bool ReadAsset(JsonReader& r, PlayerWeaponMaster& out) {
-    r.Required("data", out.data);
+    r.ListOf("data", out.data, PlayerWeaponMaster::MaxRows, true);
     return r.ok();
 }
 

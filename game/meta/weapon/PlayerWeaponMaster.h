@@ -9,6 +9,7 @@ namespace qs {
 
 struct PlayerWeaponMaster {
     static constexpr const char* ResourceName = "PlayerWeaponMaster";
+    static constexpr size_t MaxRows = 64;  // (ours: 6, one per weapon type)
 
     std::vector<PlayerWeaponData> data;  // the shop's order
 

@@ -391,8 +391,33 @@ TEST(AnimatorSetup, UnknownControllerAndMissingBonesAreLogged) {
     LogCapture log;
     EXPECT_FALSE(a->SetController("NoSuchController"));
     EXPECT_TRUE(log.Contains("animator controller 'NoSuchController' not found"));
+    EXPECT_FALSE(GameObject::Create("rig2")->AddComponent<Animator>()->SetController("NoSuchController"));
+    EXPECT_EQ(log.Count("'NoSuchController' not found"), 1);  // once a name, however many models ask
     a->SetController(std::make_shared<const AnimatorController>(c));
     e.Step(1.f / 60);
     EXPECT_TRUE(log.Contains("bone 'no/such/bone' of clip 'T_Lost' not found"));
     EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsName("S"));
+}
+
+// A controller whose clips a broken file did not give is one warning for the animator, however many states lack
+// theirs.
+TEST(AnimatorSetup, TheClipsAControllerLacksAreOneLine) {
+    Engine e;
+    for (int states : {1, 20}) {
+        SCOPED_TRACE(states);
+        AnimatorController c;
+        c.name = "T_Clipless";
+        AnimatorLayerData layer{"Base Layer", "S0", 1, {}, {}};
+        for (int i = 0; i < states; ++i)
+            layer.states.push_back(AnimatorStateData{"S" + std::to_string(i), "T_NoClip" + std::to_string(i), 1, {}});
+        c.layers.push_back(layer);
+        auto* a = GameObject::Create("rig")->AddComponent<Animator>();
+        LogCapture log;
+        a->SetController(std::make_shared<const AnimatorController>(c));
+        ASSERT_EQ(log.entries().size(), size_t(std::min(states, 1 + int(Debug::MaxDetailedErrors))));
+        EXPECT_EQ(log.entries()[0].level, LogLevel::Warning);
+        const std::string first = "Animator on 'rig': clip 'T_NoClip0' of state 'S0' not found";
+        EXPECT_EQ(log.entries()[0].message, states == 1 ? first : first + " (and 19 more)");
+        for (size_t i = 1; i < log.entries().size(); ++i) EXPECT_EQ(log.entries()[i].level, LogLevel::Debug);
+    }
 }

@@ -125,6 +125,12 @@ TEST(AudioSystem, ABrokenOrMissingSoundIsLoggedAndSilentAndTheRestPlay) {
     EXPECT_TRUE(log.Contains("\"music/Room\" is silent"));
     EXPECT_TRUE(log.Contains("wobble"));
     EXPECT_FALSE(log.Contains("\"good\""));
+    // One line for each broken file: its problem and what became of the sound.
+    int errors = 0;
+    for (const auto& e : log.entries()) errors += e.level == LogLevel::Error;
+    EXPECT_EQ(errors, 3);
+    EXPECT_TRUE(log.Contains("broken.json: field \"layers[0].wave\": bad value \"wobble\" (expected one of sine, "));
+    EXPECT_TRUE(log.Contains("); the sound \"broken\" is silent"));
     AudioSystem audio(std::move(bank));
     std::string error;
     ASSERT_TRUE(audio.RecordTo(dir.path() + "/out.wav", error)) << error;

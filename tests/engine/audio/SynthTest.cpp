@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/audio/Synth.h"
+#include "tests/engine/resources/FieldBounds.h"
 
 namespace qs {
 namespace {
@@ -142,6 +143,73 @@ TEST(Synth, ALoopReportsWhatIsNoNoteAndAnInstrumentItLacks) {
                               "loop.json", bad, errors));
     ASSERT_FALSE(errors.empty());
     EXPECT_NE(errors[0].find("names no instrument"), std::string::npos) << errors[0];
+}
+
+// Every number, count and length of an effect and of a loop has a range; past it, one problem line names the
+// field and the range.
+TEST(Synth, EveryNumberCountAndLengthOfADefinitionIsBounded) {
+    using FieldBounds::Row;
+    const Json effect = Json::parse(R"({"volume": 0.8, "pitchVariation": 0.5, "maxVoices": 4, "chainStep": 1,
+        "chainMax": 8, "chainSpacing": 0.05, "chainWindow": 0.5,
+        "layers": [{"wave": "square", "freq": 440, "freqEnd": 220, "duty": 0.3, "delay": 0.1, "attack": 0.01,
+                    "decay": 0.1, "sustain": 0.5, "hold": 0.1, "release": 0.1, "gain": 0.5, "vibratoRate": 5,
+                    "vibratoDepth": 0.5, "filter": "lowpass", "cutoff": 2000, "cutoffEnd": 500, "q": 1,
+                    "seed": 7}]})");
+    FieldBounds::ExpectBounded(FieldBounds::ReaderOf<SoundRecipe>("sounds/x.json"), effect,
+                               {
+                                   {"/volume", 0, 2},
+                                   {"/pitchVariation", 0, 12},
+                                   {"/maxVoices", 1, 32, Row::Whole},
+                                   {"/chainStep", 0, 12},
+                                   {"/chainMax", 1, 48, Row::Whole},
+                                   {"/chainSpacing", 0, 1},
+                                   {"/chainWindow", 0, 5},
+                                   {"/layers", 0, 16, Row::List},
+                                   {"/layers/0/freq", 1, 20000},
+                                   {"/layers/0/freqEnd", 0, 20000},
+                                   {"/layers/0/duty", 0.05, 0.95},
+                                   {"/layers/0/sustain", 0, 1},
+                                   {"/layers/0/gain", 0, 2},
+                                   {"/layers/0/vibratoRate", 0, 50},
+                                   {"/layers/0/vibratoDepth", 0, 12},
+                                   {"/layers/0/cutoff", 20, 20000},
+                                   {"/layers/0/cutoffEnd", 0, 20000},
+                                   {"/layers/0/q", 0.1, 20},
+                                   {"/layers/0/seed", 0, 1 << 30, Row::Whole},
+                               });
+    Json loop = FieldBounds::Shipped("music/Game");
+    loop["tracks"][0]["gain"] = 1;
+    FieldBounds::ExpectBounded(FieldBounds::ReaderOf<MusicLoop>("music/Game.json"), loop,
+                               {
+                                   {"/tempo", 30, 300},
+                                   {"/stepsPerBeat", 1, 8, Row::Whole},
+                                   {"/beatsPerBar", 1, 12, Row::Whole},
+                                   {"/volume", 0, 2},
+                                   {"/tracks", 0, 16, Row::List},
+                                   {"/tracks/0/gain", 0, 2},
+                                   {"/instruments", 0, 16, Row::ListOfDistinct},
+                               });
+}
+
+TEST(Synth, ALoopsPatternIsAtMostSixteenThousandCharacters) {
+    for (size_t length : {size_t(16384), size_t(16385), size_t(1) << 22}) {
+        SCOPED_TRACE(length);
+        Json loop = FieldBounds::Shipped("music/Game");
+        loop["tracks"][0]["pattern"] = std::string(length, '.');
+        std::vector<std::string> problems;
+        FieldBounds::ReaderOf<MusicLoop>("music/Game.json")(loop, problems);
+        if (length == 16384) {
+            EXPECT_TRUE(problems.empty()) << problems[0];
+            continue;
+        }
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_NE(problems[0].find("music/Game.json: field \"tracks[0].pattern\": bad value \"....."), std::string::npos)
+            << problems[0];
+        EXPECT_NE(problems[0].find("(expected at most 16384 characters, not " + std::to_string(length) + ")"),
+                  std::string::npos)
+            << problems[0];
+        EXPECT_LT(problems[0].size(), 300u);
+    }
 }
 
 }  // namespace

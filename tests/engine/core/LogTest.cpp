@@ -170,3 +170,19 @@ TEST(Log, TheProblemsOfOneFileAreOneLine) {
         EXPECT_EQ(details, c.details);
     }
 }
+
+// What became of the file ends the line; a file read with its bad parts skipped says so as a warning.
+TEST(Log, TheLineOfAFileEndsWithWhatBecameOfIt) {
+    const std::vector<std::string> one{"a.json: field \"x\": bad"}, three{"a.json: x", "a.json: y", "a.json: z"};
+    EXPECT_EQ(Debug::Summary({}), "");
+    EXPECT_EQ(Debug::Summary(one), "a.json: field \"x\": bad");
+    EXPECT_EQ(Debug::Summary(one, "it is silent"), "a.json: field \"x\": bad; it is silent");
+    EXPECT_EQ(Debug::Summary(three, "it is silent"), "a.json: x (and 2 more); it is silent");
+    LogCapture log;
+    Debug::LogWarnings(three, "they are skipped");
+    Debug::LogWarnings({});
+    ASSERT_EQ(log.entries().size(), 3u);  // the line, then the two others in detail
+    EXPECT_EQ(log.entries()[0].level, LogLevel::Warning);
+    EXPECT_EQ(log.entries()[0].message, "a.json: x (and 2 more); they are skipped");
+    EXPECT_EQ(log.entries()[1].level, LogLevel::Debug);
+}

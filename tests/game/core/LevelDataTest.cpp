@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "game/data/LevelData.h"
+#include "tests/engine/resources/FieldBounds.h"
 #include "tests/game/core/ContentFixture.h"
 
 namespace qs {
@@ -258,6 +259,16 @@ TEST_F(LevelReading, ErrorsNameTheFileTheFieldAndTheValue) {
     Write("Bonus", R"({"BonusLevel": {"BackgroundColor": "Z"}})");
     EXPECT_EQ(Resources::Load<BonusLevelMaster>("Bonus"), nullptr);
     EXPECT_TRUE(log.Contains("Bonus.json: field \"BonusLevel.BackgroundColor\": bad value \"Z\""));
+}
+
+TEST(LevelPackReading, ThePackNamesAtMostSixteenTables) {
+    FieldBounds::ExpectBounded(
+        [](const Json& document, std::vector<std::string>& problems) {
+            std::vector<std::string> names;
+            JsonReader r(document, "LevelMasterPack.json", "", &problems);
+            ReadTableNames(r, names);
+        },
+        FieldBounds::Shipped("LevelMasterPack"), {{"/masters", 0, LevelBounds::MaxTables, FieldBounds::Row::List}});
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "game/data/BackgroundMaster.h"
 #include "game/data/GameSettings.h"
 #include "tests/game/core/ContentFixture.h"
+#include "tests/engine/resources/FieldBounds.h"
 
 namespace qs {
 namespace {
@@ -107,6 +108,19 @@ TEST(BackgroundEnums, ValuesAreTheIndices) {
         EXPECT_STREQ(BackgroundColorNames()[size_t(i)].first, colors[i]);
         EXPECT_EQ(int(BackgroundColorNames()[size_t(i)].second), i);
     }
+}
+
+
+TEST(BackgroundMasterBounds, EveryListAndEveryPartsPlaceAndSizeIsBounded) {
+    using FieldBounds::Row;
+    constexpr double Reach = PrimitivePartData::MaxReach, Size = PrimitivePartData::MaxSize;
+    FieldBounds::ExpectBounded(FieldBounds::ReaderOf<BackgroundMaster>("BackgroundMaster.json"),
+                               FieldBounds::Shipped("BackgroundMaster"),
+                               {{"/Shapes", 0, BackgroundMaster::MaxEntries, Row::List},
+                                {"/Colors", 0, BackgroundMaster::MaxEntries, Row::List},
+                                {"/Shapes/0/Parts", 0, PrimitivePartData::MaxParts, Row::List},
+                                {"/Shapes/0/Parts/0/Position/2", -Reach, Reach, Row::Component},
+                                {"/Shapes/0/Parts/0/Scale/0", -Size, Size, Row::Component}});
 }
 
 }  // namespace

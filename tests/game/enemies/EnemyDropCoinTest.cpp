@@ -21,6 +21,7 @@
 #include "game/persistence/DataSerializer.h"
 #include "game/persistence/SaveData.h"
 #include "game/ui/CoinUI.h"
+#include "tests/engine/resources/FieldBounds.h"
 #include "tests/game/persistence/TestSupport.h"
 #include "tests/support/AllocationCounter.h"
 
@@ -510,3 +511,28 @@ INSTANTIATE_TEST_SUITE_P(
                       BadSetting{"DropGravity", "\"down\"", "DropGravity"}));
 
 }  // namespace
+
+namespace qs::test {
+namespace {
+TEST(DropCoinSettingsBounds, EveryCountForceAndTimeIsBounded) {
+    using S = DropCoinSettings;
+    using FieldBounds::Row;
+    const std::vector<Row> rows = {
+        {"/DropCount", 0, S::MaxDropCount, Row::Whole, "expected at most 100", 1, "expected a positive number"},
+        {"/DropPosition/1", -S::MaxReach, S::MaxReach, Row::Component},
+        {"/DropForceMinMax/1", 4, S::MaxForce, Row::Component, "expected at most 1000 either way", NAN,
+         "expected (min, max) with min <= max"},
+        {"/DropTorqueMinMax/0", -S::MaxForce, 0.12, Row::Component, "expected (min, max) with min <= max", NAN,
+         "expected at most 1000 either way"},
+        {"/DropAngularVelocityMax", 0, S::MaxForce, Row::Number, "expected at most 1000", NAN, "expected 0 or more"},
+        {"/DropGravity/1", -S::MaxForce, S::MaxForce, Row::Component},
+        {"/CollectDelayMinMax/1", 0.3, S::MaxSeconds, Row::Component, "expected at most 30 either way", NAN,
+         "expected (min, max) with min <= max"},
+        {"/CollectDuration", 0, S::MaxSeconds, Row::Number, "expected at most 30", 0.001, "expected a positive number"},
+        {"/CollectScale", 0, S::MaxScale, Row::Number, "expected at most 10", NAN, "expected 0 or more"},
+    };
+    FieldBounds::ExpectBounded(FieldBounds::ReaderOf<DropCoinSettings>("DropCoinSettings.json"),
+                               FieldBounds::Shipped("DropCoinSettings"), rows);
+}
+}  // namespace
+}  // namespace qs::test

@@ -7,6 +7,7 @@
 #include "game/enemies/EnemyWeaponData.h"
 #include "game/enemies/EnemyWeaponLoader.h"
 #include "game/meta/weapon/PlayerWeaponData.h"
+#include "tests/engine/resources/FieldBounds.h"
 #include "tests/game/enemies/EnemyTestWorld.h"
 
 namespace qs::test {
@@ -261,6 +262,42 @@ TEST(ParticleContent, CountsRatesAndLifetimesAreBounded) {
             EXPECT_NE(errors[0].find("Fx.json"), std::string::npos) << errors[0];
         }
     }
+}
+
+
+TEST(EnemyWeaponMaster, EveryCountSizeSpeedAndListIsBounded) {
+    using FieldBounds::Row;
+    using P = ParticleBurstData;
+    using B = EnemyBulletData;
+    constexpr double Reach = PrimitivePartData::MaxReach;
+    const std::vector<Row> rows = {
+        {"/data/0/MuzzleFlash/Count", 0, P::MaxCount, Row::Whole},
+        {"/data/0/MuzzleFlash/Speed", 0, P::MaxSpeed},
+        {"/data/0/MuzzleFlash/Size", 0, P::MaxSize, Row::Number, nullptr, 0.001},
+        {"/data/0/MuzzleFlash/Lifetime", 0, P::MaxLifetime, Row::Number, nullptr, 0.001},
+        {"/data/0/MuzzleFlash/Angle", 0, 180},
+        {"/HitEffects/0/Burst/Count", 0, P::MaxCount, Row::Whole},
+        {"/HitEffects/0/Burst/Gravity", -P::MaxGravity, P::MaxGravity},
+        {"/data/0/Bullet/Speed", 0, B::MaxSpeed, Row::Number, nullptr, 0.001},
+        {"/data/0/Bullet/DodgeRange", 0, B::MaxDodgeRange, Row::Whole},
+        {"/data/1/Bullet/Spin", -B::MaxSpin, B::MaxSpin},
+        {"/data/1/Bullet/SpinAxis/0", -1, 1, Row::Component},
+        {"/data/0/Bullet/Model", 0, PrimitivePartData::MaxParts, Row::List},
+        {"/data/0/Model", 0, PrimitivePartData::MaxParts, Row::List},
+        {"/data/0/Model/0/Position/0", -Reach, Reach, Row::Component},
+        {"/data/0/Muzzle/2", -Reach, Reach, Row::Component},
+        {"/data/1/Held/Position/1", -Reach, Reach, Row::Component},
+        {"/data", 0, EnemyWeaponMasterData::MaxEntries, Row::List},
+        {"/HitEffects", 0, EnemyWeaponMasterData::MaxEntries, Row::ListOfDistinct},
+    };
+    FieldBounds::ExpectBounded(FieldBounds::ReaderOf<EnemyWeaponMasterData>("EnemyWeaponMaster.json"),
+                               FieldBounds::Shipped("EnemyWeaponMaster"), rows);
+    // The aim line's look.
+    FieldBounds::ExpectBounded(FieldBounds::ReaderOf<TrajectoryLineData>("EnemyTrajectory.json"),
+                               FieldBounds::Shipped("EnemyTrajectory"),
+                               {{"/Width", 0, TrajectoryLineData::MaxWidth, Row::Number, nullptr, 0.001},
+                                {"/Colors", 0, TrajectoryLineData::MaxColorKeys, Row::List},
+                                {"/HardBonusColors", 0, TrajectoryLineData::MaxColorKeys, Row::List}});
 }
 
 }  // namespace

@@ -39,6 +39,8 @@ protected:
             colors.push_back({{"Wall", "#ffffff"}, {"Floor", "#000000"}, {"Camera", "#808080"}, {"Fog", "#808080"}});
         Write("BackgroundMaster", Json{{"Shapes", shapes}, {"Colors", colors}}.dump());
         Write("LevelMasterPack", R"({"masters": ["T"]})");
+        std::ifstream weapons(ShippedContentDir() + "/EnemyWeaponMaster.json", std::ios::binary);
+        Write("EnemyWeaponMaster", std::string(std::istreambuf_iterator<char>(weapons), {}));
         WriteBonus(GoodLevel());
         ResetTable();
     }
@@ -51,9 +53,11 @@ protected:
         Write("BonusLevelMaster", Json{{"BonusLevel", level}}.dump());
         Write("HardBonusMaster", Json{{"BonusLevel", GoodLevel()}}.dump());
     }
-    int Run(const std::string& command) {
+    int Run(const std::string& command, bool all = false) {
         std::ostringstream o, e;
-        int rc = LevelsTool::Run({command}, o, e);
+        std::vector<std::string> args{command};
+        if (all) args.push_back("--all");
+        int rc = LevelsTool::Run(args, o, e);
         out = o.str();
         err = e.str();
         return rc;
@@ -95,7 +99,7 @@ TEST_F(LevelsToolTest, EveryProblemNamesLevelStageEnemyAndShot) {
           {Enemy({0, 0, -5}, {Shot(0.5, 0)}), Enemy({0, 0, 11}, {Shot(0.5, -40), Shot(1.5, 30)}, "Machinegun")}}});
     WriteBonus(bonus);
 
-    EXPECT_EQ(Run("check"), 1);
+    EXPECT_EQ(Run("check", true), 1);
     const char* expected[] = {
         "T: level 2, stage 1, enemy 2, shot 2: Angle 35 is not a multiple of 10 (fmt makes it 40)",
         "T: level 3, stage 2: has no enemy",
@@ -121,6 +125,57 @@ TEST_F(LevelsToolTest, EveryProblemNamesLevelStageEnemyAndShot) {
         if (line.rfind("T: level 1,", 0) == 0) {
             EXPECT_NE(line.find(": survivable, leans"), std::string::npos) << line;
         }
+}
+
+// By default a file's problems are one line, its first and how many more; --all lists every one.
+TEST_F(LevelsToolTest, EachFileWithProblemsIsOneLineUnlessAllAreAskedFor) {
+    struct Case {
+        const char* what;
+        int badLevels;  // levels of table T with an angle off the grid
+        int badSettings;  // bad values in GameSettings
+        std::vector<std::string> lines;  // the problem lines by default, in order
+    } cases[] = {
+        {"one problem: no count", 1, 0,
+         {"T: level 1, stage 1, enemy 1, shot 2: Angle 35 is not a multiple of 10 (fmt makes it 40)"}},
+        {"many problems in one table", 12, 0,
+         {"T: level 1, stage 1, enemy 1, shot 2: Angle 35 is not a multiple of 10 (fmt makes it 40) (and 11 more)"}},
+        {"a refused settings file and a table", 3, 2,
+         {"GameSettings.json: field \"enemyRunSpeed\": bad value 1e+30 (expected at most 100) (and 1 more)",
+          "T: level 1, stage 1, enemy 1, shot 2: Angle 35 is not a multiple of 10 (fmt makes it 40) (and 2 more)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetTable();
+        for (int l = 0; l < c.badLevels; ++l) table[size_t(l)]["stages"][0]["Enemies"][0]["shoots"][1]["Angle"] = 35;
+        WriteTable();
+        Json settings = Json::parse(R"({"slowMotionSpeedRate": 0.2, "slowMotionDistance": 4.0,
+            "stageChangeDuration": 1.5, "enemyRunSpeed": 6.0, "enemyFallSpeed": 10.0, "enemyRapidShootAngle": 10,
+            "enemyRapidShootDuration": 0.12, "revivePrice": 200})");
+        if (c.badSettings > 0) settings["enemyRunSpeed"] = 1e30;
+        if (c.badSettings > 1) settings["revivePrice"] = 2000000000;
+        Write("GameSettings", settings.dump());
+
+        EXPECT_EQ(Run("check"), 1);
+        std::vector<std::string> problemLines;
+        std::istringstream lines(out);
+        for (std::string line; std::getline(lines, line);)
+            if (line.find(": survivable") == std::string::npos && line.find("levels, ") == std::string::npos &&
+                line.find("bonus level, ") == std::string::npos && line.rfind("levels check:", 0) != 0)
+                problemLines.push_back(line);
+        ASSERT_EQ(problemLines.size(), c.lines.size()) << out;
+        for (size_t i = 0; i < c.lines.size(); ++i)
+            EXPECT_NE(problemLines[i].find(c.lines[i]), std::string::npos) << problemLines[i];
+        for (const std::string& line : problemLines) EXPECT_EQ(line.find("(and 0 more)"), std::string::npos);
+        const int total = c.badLevels + c.badSettings;
+        EXPECT_TRUE(Printed("levels check: " + std::to_string(total) + (total == 1 ? " problem" : " problems")));
+
+        // Every problem on a line of its own.
+        EXPECT_EQ(Run("check", true), 1);
+        for (int l = 1; l <= c.badLevels; ++l)
+            EXPECT_TRUE(Printed("T: level " + std::to_string(l) + ", stage 1, enemy 1, shot 2: Angle 35 is not a multiple of 10 (fmt makes it 40)\n"))
+                << out;
+        EXPECT_FALSE(Printed("more)")) << out;
+    }
 }
 
 TEST_F(LevelsToolTest, TablesNeedTwelveLevelsAndEveryFileMustLoad) {
@@ -200,12 +255,50 @@ TEST_F(LevelsToolTest, EveryNumberAndCountIsBoundedAlikeInTheCheckAndTheLoader) 
     EXPECT_TRUE(Printed("(expected at most 1000 entries, not 1012)")) << out.substr(0, 2000);
 }
 
+// The other files the check reads are bounded as the game reads them, and reported the same way.
+TEST_F(LevelsToolTest, ThePackAndTheSetPiecesAreBoundedAsTheGameReadsThem) {
+    WriteTable();
+    Json pack = {{"masters", Json::array()}};
+    for (int i = 0; i < 17; ++i) pack["masters"].push_back("T");
+    Write("LevelMasterPack", pack.dump());
+    EXPECT_EQ(Run("check"), 1);
+    EXPECT_TRUE(Printed("LevelMasterPack.json: field \"masters\": bad value [\"T\",\"T\"")) << out;
+    EXPECT_TRUE(Printed("(expected at most 16 entries, not 17)\n")) << out;
+
+    Write("LevelMasterPack", R"({"masters": ["T"]})");
+    Json master = Json::parse(Read("BackgroundMaster"));
+    Json parts = Json::array();
+    for (int i = 0; i < 65; ++i) parts.push_back({{"Name", "Floor"}, {"Primitive", "Box"}});
+    master["Shapes"][0]["Parts"] = parts;
+    master["Shapes"][1]["Parts"][0]["Scale"] = {1, 1e30, 1};
+    Write("BackgroundMaster", master.dump());
+    EXPECT_EQ(Run("check"), 1);
+    EXPECT_TRUE(Printed("BackgroundMaster.json: field \"Shapes[0].Parts\": bad value")) << out;
+    EXPECT_TRUE(Printed("(expected at most 64 entries, not 65) (and 1 more)\n")) << out;
+    EXPECT_EQ(Run("check", true), 1);
+    EXPECT_TRUE(Printed("BackgroundMaster.json: field \"Shapes[1].Parts[0].Scale\": bad value [1,1e+30,1] (expected "
+                        "each component from [-1000, -1000, -1000] to [1000, 1000, 1000])\n"))
+        << out;
+}
+
+// The enemy weapons give the shots their speeds: a file the game would refuse is reported, not quietly replaced.
+TEST_F(LevelsToolTest, TheEnemyWeaponsTheShotsFlyWithAreBoundedAsTheGameReadsThem) {
+    WriteTable();
+    Json weapons = Json::parse(Read("EnemyWeaponMaster"));
+    weapons["data"][0]["Bullet"]["Speed"] = 1e9;
+    Write("EnemyWeaponMaster", weapons.dump());
+    EXPECT_EQ(Run("check"), 1);
+    EXPECT_TRUE(Printed("EnemyWeaponMaster.json: field \"data[0].Bullet.Speed\": bad value 1000000000.0 (expected a "
+                        "value from 0 to 200)\n"))
+        << out;
+}
+
 TEST_F(LevelsToolTest, SettingsBeyondTheirBoundsAreReported) {
     WriteTable();
     Write("GameSettings", R"({"slowMotionSpeedRate": 2, "slowMotionDistance": 4.0, "stageChangeDuration": 1.5,
         "enemyRunSpeed": 1e30, "enemyFallSpeed": 10.0, "enemyRapidShootAngle": 100000,
         "enemyRapidShootDuration": 0.12, "revivePrice": 2000000000})");
-    EXPECT_EQ(Run("check"), 1);
+    EXPECT_EQ(Run("check", true), 1);
     for (const char* line : {"\"slowMotionSpeedRate\": bad value 2 (expected at most 1)",
                              "\"enemyRunSpeed\": bad value 1e+30 (expected at most 100)",
                              "\"enemyRapidShootAngle\": bad value 100000 (expected at most 180)",
@@ -344,6 +437,8 @@ TEST_F(LevelsToolTest, UsageErrors) {
     EXPECT_EQ(LevelsTool::Run({}, o, e), 2);
     EXPECT_EQ(LevelsTool::Run({"lint"}, o, e), 2);
     EXPECT_EQ(LevelsTool::Run({"check", "extra"}, o, e), 2);
+    EXPECT_EQ(LevelsTool::Run({"check", "--all", "extra"}, o, e), 2);
+    EXPECT_EQ(LevelsTool::Run({"fmt", "--all"}, o, e), 2);
     EXPECT_NE(e.str().find("usage: quickstep levels check"), std::string::npos);
 }
 
@@ -383,7 +478,7 @@ TEST_F(LevelsToolTest, EveryStageMustBeLivedThroughWithOnePressInTheMiddleThird)
         table[2]["stages"][0]["Enemies"] = c.enemies;
         WriteTable();
         const bool fair = c.expected.size() == 1;
-        EXPECT_EQ(Run("check"), fair ? 0 : 1) << out;
+        EXPECT_EQ(Run("check", true), fair ? 0 : 1) << out;
         for (const std::string& line : c.expected) EXPECT_TRUE(Printed(line)) << "missing: " << line << "\n" << out;
     }
 }
@@ -393,7 +488,7 @@ using ShippedContent = ContentFixture;
 TEST_F(ShippedContent, PassesTheLevelCheck) {
     UseContent(ShippedContentDir());
     auto report = LevelsTool::Check(LevelsTool::Geometry{});
-    for (auto& p : report.problems) ADD_FAILURE() << p;
+    for (auto& p : report.problems) ADD_FAILURE() << p.text;
     EXPECT_EQ(report.summary.size(), 4u);  // two tables and two bonus levels
 }
 

@@ -16,6 +16,7 @@
 #include "game/meta/character/CharacterTemplates.h"
 #include "game/skin/SkinType.h"
 #include "tests/support/ScratchDir.h"
+#include "tests/engine/resources/FieldBounds.h"
 
 using namespace qs;
 
@@ -214,4 +215,17 @@ TEST_F(CharacterLookTest, RigProportionsAreCheckedAndBrokenOnesFallBackToTheDefa
     EXPECT_TRUE(log.Contains("characters/Rig.json: field \"hipHeight\": bad value -1"));
     EXPECT_TRUE(log.Contains("\"thighLength\""));  // missing fields are named too
     EXPECT_FLOAT_EQ(fallback.hipHeight, CharacterProportions{}.hipHeight);
+}
+
+TEST(CharacterContentBounds, TheRigsLengthsAndTheLooksListsAreBounded) {
+    using FieldBounds::Row;
+    FieldBounds::ExpectBounded(FieldBounds::ReaderOf<CharacterProportions>("characters/Rig.json"),
+                               FieldBounds::Shipped("characters/Rig"),
+                               {{"/armWidth", 0, 10, Row::Number, "expected a positive length of at most 10", 0.001},
+                                {"/headSize/1", 0, 10, Row::Component, "expected three positive sizes of at most 10", 0.26},
+                                {"/muzzleOffset/2", -10, 10, Row::Component}});
+    FieldBounds::ExpectBounded(FieldBounds::ReaderOf<CharacterLookSet>("characters/SkinLooks.json"),
+                               FieldBounds::Shipped("characters/SkinLooks"),
+                               {{"/looks/0/accessories", 0, CharacterLook::MaxAccessories, Row::ListOfDistinct},
+                                {"/looks", 0, CharacterLookSet::MaxLooks, Row::ListOfDistinct}});
 }

@@ -12,6 +12,7 @@
 #include "game/skin/EnemySkinMaster.h"
 #include "game/skin/PlayerSkinMaster.h"
 #include "tests/support/ScratchDir.h"
+#include "tests/engine/resources/FieldBounds.h"
 
 using namespace qs;
 
@@ -150,4 +151,15 @@ TEST(SkinTypeTest, NamesAndValuesMatch) {
     EXPECT_EQ(SkinTypeExtensions::FromName("doktor"), std::nullopt);
     EXPECT_EQ(SkinTypeExtensions::Name(SkinType(21)), "");
     for (auto& [name, value] : SkinTypeExtensions::Names()) EXPECT_EQ(SkinTypeExtensions::FromName(name), value);
+}
+
+TEST(SkinMasterBounds, PricesAndTheTableLengthAreBounded) {
+    using FieldBounds::Row;
+    for (const char* name : {"PlayerSkinMaster", "EnemySkinMaster"}) {
+        SCOPED_TRACE(name);
+        FieldBounds::ExpectBounded(FieldBounds::ReaderOf<SkinMaster>(std::string(name) + ".json"),
+                                   FieldBounds::Shipped(name),
+                                   {{"/data/1/CoinPrice", -1, SkinData::MaxCoinPrice, Row::Whole},
+                                    {"/data", 0, SkinMaster::MaxRows, Row::List}});
+    }
 }

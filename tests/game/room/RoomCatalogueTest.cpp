@@ -9,6 +9,7 @@
 #include "engine/render/Renderer.h"
 #include "game/room/RoomItem.h"
 #include "game/room/RoomItemData.h"
+#include "tests/engine/resources/FieldBounds.h"
 
 namespace qs {
 namespace {
@@ -147,6 +148,20 @@ TEST_F(RoomCatalogueTest, ABrokenCatalogueNamesTheFieldAndTheValue) {
         EXPECT_NE(errors.front().find(c.message), std::string::npos) << errors.front();
         EXPECT_NE(errors.front().find("RoomItemMaster.json"), std::string::npos);
     }
+}
+
+TEST(RoomCatalogueBounds, PricesPlacesAndListsAreBounded) {
+    using FieldBounds::Row;
+    FieldBounds::ExpectBounded(FieldBounds::ReaderOf<RoomItemMasterData>("RoomItemMaster.json"),
+                               FieldBounds::Shipped("RoomItemMaster"),
+                               {{"/items/0/Price", -1, 1000000, Row::Whole},
+                                {"/items/0/Model", 0, RoomItemMaster::MaxModelParts, Row::List},
+                                {"/items/0/Model/0/Position/0", -PrimitivePartData::MaxReach,
+                                 PrimitivePartData::MaxReach, Row::Component},
+                                {"/items", 0, RoomItemMaster::MaxItems, Row::ListOfDistinct},
+                                {"/categories/0/Spot/2", -50, 50, Row::Component},
+                                {"/categories/0/IconPitch", -80, 80},
+                                {"/categories", 0, RoomItemMaster::MaxCategories, Row::ListOfDistinct}});
 }
 
 }  // namespace

@@ -101,6 +101,44 @@ TEST(LocalizeUtil, EntriesFallBackToEnglishThenToAnEmptyText) {
     EXPECT_FALSE(log.Contains("odd.fr"));
 }
 
+// However many entries are skipped, the file's problems are one warning: the first and how many more.
+TEST(LocalizeUtil, TheSkippedEntriesOfTheFileAreOneLine) {
+    struct Case {
+        int badEntries;
+        bool longText;
+        const char* line;  // the warning, in full after the file's path
+    } cases[] = {
+        {0, false, nullptr},
+        {1, false, "Localize.json: bad0: expected an object of language -> text, skipped"},
+        {100000, false, "Localize.json: bad0: expected an object of language -> text, skipped (and 99999 more)"},
+        {0, true, "Localize.json: long.en: a text of 2001 bytes, past the 2000 a text may have, skipped"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.badEntries);
+        Json doc = {{"fine", {{"en", "Fine"}}}};
+        for (int i = 0; i < c.badEntries; ++i) doc["bad" + std::to_string(i)] = i;
+        if (c.longText) doc["long"] = {{"en", std::string(2001, 'x')}, {"de", std::string(2000, 'x')}};
+        const std::string text = doc.dump();
+        ScratchContent content(text.c_str());
+        LogCapture log;
+        EXPECT_EQ(LocalizeUtil::Get("fine", "en"), "Fine");
+        if (c.longText) {
+            EXPECT_EQ(LocalizeUtil::Get("long", "de"), std::string(2000, 'x'));
+            EXPECT_EQ(LocalizeUtil::Get("long", "en"), "");
+        }
+        std::vector<std::string> warnings;
+        for (const auto& e : log.entries())
+            if (e.level == LogLevel::Warning || e.level == LogLevel::Error) warnings.push_back(e.message);
+        if (!c.line) {
+            EXPECT_TRUE(warnings.empty()) << warnings[0];
+            continue;
+        }
+        ASSERT_EQ(warnings.size(), 1u) << (warnings.empty() ? std::string() : warnings.back());
+        EXPECT_TRUE(warnings[0].ends_with(c.line)) << warnings[0];
+        EXPECT_EQ(warnings[0].find("(and 0 more)"), std::string::npos);
+    }
+}
+
 TEST(LocalizeUtil, AnEntryOfTheWrongShapeLosesOnlyItself) {
     ScratchContent content(R"({"broken": "just text", "fine": {"en": "Fine"}})");
     LogCapture log;

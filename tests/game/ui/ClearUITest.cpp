@@ -11,6 +11,7 @@
 #include "game/persistence/SaveData.h"
 #include "game/persistence/SaveRecords.h"
 #include "game/services/ABTestUtil.h"
+#include "tests/engine/resources/FieldBounds.h"
 #include "game/ui/ClearBonusCoinEffect.h"
 #include "game/ui/ClearUI.h"
 #include "game/ui/CoinUI.h"
@@ -309,6 +310,21 @@ TEST_F(ClearTest, ConfettiFallsOutOfSightAndSwitchesItselfOff) {
     confetti.Burst();
     Frame();
     EXPECT_TRUE(confetti.falling());
+}
+
+// Each bad value of the clear bonus's coins is refused alone (the rest of the tuning stays), one problem a value.
+TEST(ClearBonusCoinSettingsBounds, EveryCountAndTimeIsBounded) {
+    using FieldBounds::Row;
+    FieldBounds::ExpectBounded(FieldBounds::ReaderOf<ClearBonusCoinSettings>("ClearBonusCoinSettings.json"),
+                               FieldBounds::Shipped("ClearBonusCoinSettings"),
+                               {{"/Count", 1, 1000, Row::Whole},
+                                {"/SpreadDuration", 0.001, 10},
+                                {"/CollectDuration", 0.001, 10},
+                                {"/CollectScale", 0, 10},
+                                {"/SpreadForceMinMax/1", 140, 4000, Row::Component, "expected values within 0 .. 4000",
+                                 NAN, "expected (min, max) with min <= max"},
+                                {"/CollectDelayMinMax/0", 0, 0.35, Row::Component,
+                                 "expected (min, max) with min <= max", NAN, "expected values within 0 .. 10"}});
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "engine/resources/JsonReader.h"
 #include "engine/resources/Resources.h"
 #include "platform/ads/AdSettings.h"
+#include "tests/engine/resources/FieldBounds.h"
 
 using namespace qs;
 
@@ -51,4 +52,11 @@ TEST(AdSettings, AdsFlagNamesRoundTrip) {
     }
     EXPECT_FALSE(ParseAdsMode("Reward"));
     EXPECT_FALSE(ParseAdsMode(""));
+}
+
+TEST(AdSettings, TheListsAreBounded) {
+    using FieldBounds::Row;
+    FieldBounds::ExpectBounded(FieldBounds::ReaderOf<AdSettingsAsset>("MediationAdSettings.json"),
+                               FieldBounds::Shipped("MediationAdSettings"),
+                               {{"/privacyLinks", 0, 256, Row::List}, {"/desktop/networks", 0, 64, Row::List}});
 }

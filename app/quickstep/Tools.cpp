@@ -25,7 +25,8 @@ int RunSaveTool(const std::vector<std::string>& args) {
 
 const char* const CommandLines =
     "usage: quickstep [FLAGS]                 the game, in a portrait window or --headless\n"
-    "       quickstep levels check|fmt        validate the level tables | apply the shot-angle rule to them\n"
+    "       quickstep levels check [--all]    validate the level tables (a line per file with problems; --all: each)\n"
+    "       quickstep levels fmt              apply the shot-angle rule to the level tables\n"
     "       quickstep save dump [--data-dir DIR]           print every saved key with its value, as JSON\n"
     "       quickstep save set KEY=VALUE [--data-dir DIR]  write one saved value with the key's type\n";
 

@@ -1,6 +1,6 @@
 #pragma once
 // The executable's tools, run in place of the game when the command line starts with one's name:
-//   quickstep levels check|fmt
+//   quickstep levels check [--all] | fmt
 //   quickstep save dump|set ... [--data-dir DIR]
 // The rest of the command line belongs to the tool.
 #include <optional>

@@ -17,6 +17,7 @@
 #include "game/persistence/SaveData.h"
 #include "game/progress/Inventory.h"
 #include "game/progress/PowerUps.h"
+#include "game/progress/LevelProgress.h"
 #include "game/progress/ProgressSave.h"
 #include "game/progress/Wallet.h"
 #include "game/services/ABTestUtil.h"
@@ -119,7 +120,7 @@ bool GameController::StartAt(int32_t level, int32_t stage, BonusLevelType bonus)
         Debug::LogError("Stage [" + std::to_string(SaveData::LevelStage(level, stage)) + "] not found !!!");
         return false;
     }
-    if (bonus == BonusLevelType::None) SaveData::SetLevel(level);
+    if (bonus == BonusLevelType::None) LevelProgress::MoveTo(level);
     bonusType = bonus;
     isBonusLevelRewarded = bonus != BonusLevelType::None;
     curStage_ = bonus == BonusLevelType::None ? stage : 1;
@@ -157,12 +158,12 @@ bool GameController::LoadStage() {
 void GameController::BringSavedLevelIntoTable() {
     const LevelMaster* master = GetLevelMaster();
     if (!master) return;
-    const int32_t saved = SaveData::Level();
+    const int32_t saved = LevelProgress::Current();
     const int32_t level = master->PlayableLevel(saved, LoopStartLevel);
     if (level == saved || level < 1) return;
     Debug::LogWarning("GameController: the saved level " + std::to_string(saved) + " is not in the level table (1-" +
                       std::to_string(master->LevelNum()) + "); level " + std::to_string(level) + " is played");
-    SaveData::SetLevel(level);
+    LevelProgress::MoveTo(level);
 }
 
 const LevelMaster* GameController::GetLevelMaster() const {
@@ -179,7 +180,7 @@ const LevelData* GameController::GetLevelData(BonusLevelType bonus, int32_t leve
     return master ? master->GetLevel(level) : nullptr;
 }
 
-const LevelData* GameController::GetCurrentLevelData() const { return GetLevelData(bonusType, SaveData::Level()); }
+const LevelData* GameController::GetCurrentLevelData() const { return GetLevelData(bonusType, LevelProgress::Current()); }
 
 const StageData* GameController::GetCurrentStageData() const {
     const LevelData* level = GetCurrentLevelData();
@@ -198,7 +199,7 @@ void GameController::InitUI() {
     ui.HideClear();
     const LevelData* level = GetCurrentLevelData();
     const int stageNum = isBonusLevel() ? 1 : (level ? level->StageNum() : 1);
-    ui.InitProgressGauge(SaveData::Level(), curStage_, stageNum);
+    ui.InitProgressGauge(LevelProgress::Current(), curStage_, stageNum);
     ui.ShowGameStart(curStage_ == 1, bonusType, isBonusLevelRewarded);
 }
 
@@ -231,7 +232,7 @@ Task<> GameController::StageClear() {
     const bool levelClear = curStage_ >= levelData->StageNum() || isBonusLevel();
     if (!isBonusLevel()) {
         const LevelMaster* master = GetLevelMaster();
-        const bool allLevelClear = levelClear && master && SaveData::Level() >= master->LevelNum();
+        const bool allLevelClear = levelClear && master && LevelProgress::Current() >= master->LevelNum();
         AnalyticsUtil::LogAchieveLevel(curStage_, levelClear, allLevelClear);
     }
     uiCtrl->HideShootTap();
@@ -283,12 +284,12 @@ Task<> GameController::StageClear() {
         co_return;
     }
 
-    const int32_t clearedLevel = SaveData::Level();
+    const int32_t clearedLevel = LevelProgress::Current();
     {
         // The clear screen books its reward as it opens; one save stores it with the level, so a game closed during
         // the screen's show never keeps the level without its bonus and gauge step.
         ProgressSave save;
-        if (!isBonusLevel()) SaveData::SetLevel(GetNextLevel());
+        if (!isBonusLevel()) LevelProgress::MoveTo(GetNextLevel());
         curStage_ = 1;
         PowerUps::EndBestMove();
         bonusType = GetNextBonusLevelType(clearedLevel);
@@ -401,7 +402,7 @@ void GameController::SkipLevel() {
         isBonusLevelRewarded = false;
     } else {
         ProgressSave save;  // with the coins paid for it, when they were
-        SaveData::SetLevel(GetNextLevel());
+        LevelProgress::MoveTo(GetNextLevel());
     }
     curStage_ = 1;
     Load();
@@ -451,7 +452,7 @@ void GameController::ShowReviewDialog() {
 }
 
 int32_t GameController::GetNextLevel() const {
-    const int32_t level = SaveData::Level();
+    const int32_t level = LevelProgress::Current();
     const LevelMaster* master = GetLevelMaster();
     return master && master->LevelNum() >= level + 1 ? level + 1 : LoopStartLevel;
 }

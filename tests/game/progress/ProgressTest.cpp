@@ -10,6 +10,7 @@
 #include "game/persistence/SaveData.h"
 #include "game/persistence/SaveRecords.h"
 #include "game/progress/Inventory.h"
+#include "game/progress/LevelProgress.h"
 #include "game/progress/NextSkinGauge.h"
 #include "game/progress/PowerUps.h"
 #include "game/progress/ProgressSave.h"
@@ -214,6 +215,22 @@ TEST_F(ProgressTest, PowerUpsAreGrantedAndSavedAtOnceAndUsedUpWithTheNextSave) {
              return true;
          },
          true, 1, Held + 1, [] { return !SaveData::BestMove(); }},
+    };
+    for (const Case& c : cases) Run(c);
+}
+
+TEST_F(ProgressTest, TheLevelIsSavedAtOnceOrWithTheClearThatReachedIt) {
+    const Case cases[] = {
+        {"moved to a level", nullptr, [] { LevelProgress::MoveTo(7); return LevelProgress::Current() == 7; }, true, 1,
+         Held, [] { return SaveData::Level() == 7; }},
+        {"the next level with the clear's bonus: one save", [] { SaveData::SetLevel(4); },
+         [] {
+             ProgressSave save;
+             LevelProgress::MoveTo(5);
+             Wallet::Earn(300);
+             return true;
+         },
+         true, 1, Held + 300, [] { return SaveData::Level() == 5; }},
     };
     for (const Case& c : cases) Run(c);
 }

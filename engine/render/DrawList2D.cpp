@@ -130,6 +130,7 @@ Vertex2D At(const Vertex2D* v, const Rect& r, Vec2 p) {
 
 namespace {
 constexpr size_t kMergeLookBack = 64;  // groups searched below a layer for the one it lies on
+constexpr float kOpaqueEnough = 0.99f;  // a merged layer at least this opaque hides what is under it
 
 bool Overlap(const Rect& a, const Rect& b) {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
@@ -172,6 +173,7 @@ void DrawList2D::MergeLayers(float screenArea) {
                 cuts_[k].kind == Cut::Keep && Inside(*rect, *held)) {
                 const Color merged = Over(*underColor, *color);
                 for (int i = 0; i < 4; ++i) v[i].color = merged;
+                cuts_[g].occludes = merged.a >= kOpaqueEnough;
                 cuts_[k].kind = Cut::Bands;
                 cuts_[k].hole = *rect;
             }
@@ -240,7 +242,7 @@ bool DrawList2D::CullHidden(int screenWidth, int screenHeight) {
             cut.kind = Cut::Bands;
             cut.hole = rect->Intersect(*best);
         }
-        if (cmd.opaque) {
+        if (cmd.opaque || cut.occludes) {
             Rect o = cmd.clip ? rect->Intersect(*cmd.clip) : *rect;
             if (Inside(screen, o)) coversScreen = true;
             if (Area(o) >= kMinOccluderShare * screenArea && occluders_.size() < kMaxOccluders) occluders_.push_back(o);

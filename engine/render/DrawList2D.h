@@ -56,7 +56,8 @@ public:
     // upright quad wholly under one goes, a large one mostly under one is cut down to the bands around it. A large
     // plain translucent rectangle laid straight on a plain one that holds it (a panel on a scrim) takes the colour
     // of both, and the one below is cut around it: one layer blended where there were two, the same colour but for
-    // the rounding of one blend. Quads that are turned, and other triangles, stay as they are. Returns true when
+    // the rounding of one blend. When the two let less than 1 % through, what lies under them is left out as under
+    // an opaque rectangle (a change of at most 2.55/255 where it showed). Quads that are turned, and other triangles, stay as they are. Returns true when
     // one opaque rectangle covers the whole screen of that size, so nothing drawn before the list can show.
     bool CullHidden(int screenWidth, int screenHeight);
     // The opaque rectangles (screen pixels) the last CullHidden found: what is under them never shows.
@@ -84,6 +85,7 @@ private:
         enum Kind : uint8_t { Keep, Drop, Bands } kind = Keep;
         Rect hole{};  // Bands: the occluder's part of the quad
         uint32_t occludersAfter = 0;  // occluders_ drawn after the quad: the first ones
+        bool occludes = false;        // a merged layer all but opaque: what is under it is left out too
     };
     std::vector<Group> groups_;
     std::vector<Cut> cuts_;

@@ -472,6 +472,8 @@ void GlRenderer::RenderCamera(Engine& engine, Camera& cam, GLuint fbo, const Rec
 
     RenderRegistry& reg = engine.Service<RenderRegistry>();
     const Frustum frustum(viewProj);
+    const bool underUi = fbo == 0 && maskUnderUi_;
+    const Rect vpRect{float(vx), float(vy), float(vw), float(vh)};
     opaque_.clear();
     ghosts_.clear();
     translucent_.clear();
@@ -485,6 +487,7 @@ void GlRenderer::RenderCamera(Engine& engine, Camera& cam, GLuint fbo, const Rec
                 // Ground out of view still carries the shadows of what is in view.
                 if (BlobShadow::IsGround(*r)) ground_.push_back(r);
                 if (!frustum.Intersects(r->bounds())) break;
+                if (underUi && HiddenByUi(r->bounds(), viewProj, vpRect)) break;
                 (IsGhost(*r) ? ghosts_ : opaque_).push_back(r);
                 break;
             }
@@ -569,6 +572,23 @@ void GlRenderer::RenderCamera(Engine& engine, Camera& cam, GLuint fbo, const Rec
     if (outlinesDrawn_) DrawOutline(engine, cam, vp, fbo);
     DrawTranslucent(engine, cam, translucent_);
     glBindVertexArray(0);
+}
+
+bool GlRenderer::HiddenByUi(const Bounds& b, const Mat4& viewProj, const Rect& vp) const {
+    Vec2 lo(1e30f), hi(-1e30f);
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 corner = b.center + b.extents * Vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
+        const Vec4 clip = viewProj * Vec4(corner, 1.f);
+        if (clip.w <= 1e-6f) return false;
+        const Vec2 ndc = Vec2(clip) / clip.w;
+        lo = glm::min(lo, ndc);
+        hi = glm::max(hi, ndc);
+    }
+    // A pixel beyond the box on each side, for the rasterizer's rounding.
+    const Rect box = Rect::FromMinMax(vp.min() + (lo * 0.5f + 0.5f) * vp.size() - Vec2(1.f), vp.min() + (hi * 0.5f + 0.5f) * vp.size() + Vec2(1.f));
+    for (const Rect& o : overlay_.opaqueRects())
+        if (box.x >= o.x && box.y >= o.y && box.x + box.width <= o.x + o.width && box.y + box.height <= o.y + o.height) return true;
+    return false;
 }
 
 Rect GlRenderer::DrawnArea(const Rect& vp) const {

@@ -89,6 +89,8 @@ private:
     template <size_t N>
     static bool LinkVariants(Program* out, const char* const (&headers)[N], const char* vs, const char* fs, const char* name);
     void RenderCamera(Engine& engine, Camera& cam, GLuint fbo, const Rect& viewport);
+    // Whether the UI's opaque rectangles hide the whole of what those bounds can cover on the screen.
+    bool HiddenByUi(const Bounds& bounds, const Mat4& viewProj, const Rect& viewport) const;
     // The pixels of the viewport that this camera's lists can touch (all of it when that is not known).
     Rect DrawnArea(const Rect& viewport) const;
     // Draws an image command of a render texture: the texture only where its camera drew this frame, the rest of

@@ -422,7 +422,13 @@ void GlRenderer::Render(Engine& engine, int width, int height) {
         if (c->targetTexture) {
             GpuTarget* t = TargetFor(c->targetTexture);
             if (!t) continue;
-            RenderCamera(engine, *c, t->fbo, ViewportFor(*c, t->width, t->height));
+            const Rect vp = ViewportFor(*c, t->width, t->height);
+            RenderCamera(engine, *c, t->fbo, vp);
+            // Only a camera that cleared its whole texture to a plain colour leaves that colour outside what it drew.
+            const bool whole = vp.x <= 0.f && vp.y <= 0.f && vp.width >= float(t->width) && vp.height >= float(t->height);
+            t->frame = whole && c->clearFlags == Camera::ClearFlags::SolidColor ? frame_ : -1;
+            t->content = DrawnArea(vp);
+            t->clearedTo = c->backgroundColor;
         } else {
             RenderCamera(engine, *c, 0, ViewportFor(*c, width, height));
         }
@@ -466,6 +472,8 @@ void GlRenderer::RenderCamera(Engine& engine, Camera& cam, GLuint fbo, const Rec
 
     RenderRegistry& reg = engine.Service<RenderRegistry>();
     const Frustum frustum(viewProj);
+    const bool underUi = fbo == 0 && maskUnderUi_;
+    const Rect vpRect{float(vx), float(vy), float(vw), float(vh)};
     opaque_.clear();
     ghosts_.clear();
     translucent_.clear();
@@ -479,6 +487,7 @@ void GlRenderer::RenderCamera(Engine& engine, Camera& cam, GLuint fbo, const Rec
                 // Ground out of view still carries the shadows of what is in view.
                 if (BlobShadow::IsGround(*r)) ground_.push_back(r);
                 if (!frustum.Intersects(r->bounds())) break;
+                if (underUi && HiddenByUi(r->bounds(), viewProj, vpRect)) break;
                 (IsGhost(*r) ? ghosts_ : opaque_).push_back(r);
                 break;
             }
@@ -559,9 +568,50 @@ void GlRenderer::RenderCamera(Engine& engine, Camera& cam, GLuint fbo, const Rec
         glDisable(GL_BLEND);
     }
 
-    if (RenderSettings::Current().outline.enabled && !reg.outlines.empty()) DrawOutline(engine, cam, vp, fbo);
+    outlinesDrawn_ = RenderSettings::Current().outline.enabled && !reg.outlines.empty();
+    if (outlinesDrawn_) DrawOutline(engine, cam, vp, fbo);
     DrawTranslucent(engine, cam, translucent_);
     glBindVertexArray(0);
+}
+
+bool GlRenderer::HiddenByUi(const Bounds& b, const Mat4& viewProj, const Rect& vp) const {
+    Vec2 lo(1e30f), hi(-1e30f);
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 corner = b.center + b.extents * Vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
+        const Vec4 clip = viewProj * Vec4(corner, 1.f);
+        if (clip.w <= 1e-6f) return false;
+        const Vec2 ndc = Vec2(clip) / clip.w;
+        lo = glm::min(lo, ndc);
+        hi = glm::max(hi, ndc);
+    }
+    // A pixel beyond the box on each side, for the rasterizer's rounding.
+    const Rect box = Rect::FromMinMax(vp.min() + (lo * 0.5f + 0.5f) * vp.size() - Vec2(1.f), vp.min() + (hi * 0.5f + 0.5f) * vp.size() + Vec2(1.f));
+    for (const Rect& o : overlay_.opaqueRects())
+        if (box.x >= o.x && box.y >= o.y && box.x + box.width <= o.x + o.width && box.y + box.height <= o.y + o.height) return true;
+    return false;
+}
+
+Rect GlRenderer::DrawnArea(const Rect& vp) const {
+    // Lines, particles, sprites, shadows and outlines reach past their renderers' bounds; then all of it.
+    if (!translucent_.empty() || !meshParticles_.empty() || outlinesDrawn_ || (light_.shadows && camera_->renderShadows)) return vp;
+    // From the meshes' own corners: their bounds turned with the model reach far beyond a long thin model.
+    Vec2 lo(1e30f), hi(-1e30f);
+    for (const std::vector<Renderer*>* list : {&opaque_, &ghosts_})
+        for (Renderer* r : *list) {
+            const Mesh& mesh = *static_cast<MeshRenderer*>(r)->mesh;
+            const Mat4 mvp = viewProj_ * r->transform().localToWorldMatrix();
+            for (const Vec3& p : mesh.positions) {
+                const Vec4 clip = mvp * Vec4(p, 1.f);
+                if (clip.w <= 1e-6f) return vp;  // reaches behind the eye
+                const Vec2 ndc = Vec2(clip) / clip.w;
+                lo = glm::min(lo, ndc);
+                hi = glm::max(hi, ndc);
+            }
+        }
+    if (hi.x < lo.x) return {};
+    // Two texels more on each side: the UI's filtering reads one texel beyond a pixel's centre.
+    Vec2 a = vp.min() + (lo * 0.5f + 0.5f) * vp.size() - Vec2(2.f), b = vp.min() + (hi * 0.5f + 0.5f) * vp.size() + Vec2(2.f);
+    return Rect::FromMinMax(glm::floor(a), glm::ceil(b)).Intersect(vp);
 }
 
 void GlRenderer::MaskUnderOpaqueUi(const Rect& vp) {
@@ -957,6 +1007,10 @@ void GlRenderer::DrawOverlay(int width, int height) {
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
+        if (v == UiVariant::Image && cmd.texture->kind() == Texture::Kind::Render) {
+            auto found = targets_.find(cmd.texture->id());
+            if (found != targets_.end() && found->second.frame == frame_ && DrawRenderTextureImage(cmd, found->second)) continue;
+        }
         glDrawElements(GL_TRIANGLES, GLsizei(cmd.indexCount), GL_UNSIGNED_INT, reinterpret_cast<void*>(size_t(cmd.firstIndex) * 4));
         ++stats_.drawCalls;
     }
@@ -964,6 +1018,76 @@ void GlRenderer::DrawOverlay(int width, int height) {
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
+}
+
+bool GlRenderer::DrawRenderTextureImage(const DrawCommand2D& cmd, const GpuTarget& target) {
+    // One upright quad whose texture coordinates follow its corners (u along x, v along y).
+    if (cmd.indexCount != 6 || target.width <= 0 || target.height <= 0) return false;
+    const uint32_t* idx = overlay_.indices.data() + cmd.firstIndex;
+    Vec2 lo(1e30f), hi(-1e30f);
+    for (int i = 0; i < 6; ++i) {
+        lo = glm::min(lo, overlay_.vertices[idx[i]].position);
+        hi = glm::max(hi, overlay_.vertices[idx[i]].position);
+    }
+    if (hi.x - lo.x < 1.f || hi.y - lo.y < 1.f) return false;
+    const Vertex2D& first = overlay_.vertices[idx[0]];
+    Vec2 uvLo(0), uvHi(0);  // the texture coordinates at lo and hi
+    for (int axis = 0; axis < 2; ++axis) {
+        const Vertex2D* a = nullptr;
+        const Vertex2D* b = nullptr;
+        for (int i = 0; i < 6; ++i) {
+            const Vertex2D& p = overlay_.vertices[idx[i]];
+            if (p.position[axis] == lo[axis]) a = &p;
+            if (p.position[axis] == hi[axis]) b = &p;
+        }
+        if (!a || !b) return false;
+        uvLo[axis] = a->uv[axis];
+        uvHi[axis] = b->uv[axis];
+    }
+    for (int i = 0; i < 6; ++i) {
+        const Vertex2D& p = overlay_.vertices[idx[i]];
+        const Vec2 t = (p.position - lo) / (hi - lo), expect = uvLo + t * (uvHi - uvLo);
+        if (glm::any(glm::greaterThan(glm::abs(p.uv - expect), Vec2(1e-4f)))) return false;
+        if (p.color != first.color) return false;
+    }
+    // The drawn texels in screen pixels, through the quad's mapping (either way round).
+    const Vec2 texels(float(target.width), float(target.height));
+    auto toScreen = [&](Vec2 texel) { return lo + (texel / texels - uvLo) / (uvHi - uvLo) * (hi - lo); };
+    const Vec2 c0 = toScreen(target.content.min()), c1 = toScreen(target.content.max());
+    const Rect quad = Rect::FromMinMax(lo, hi);
+    const Rect drawn = Rect::FromMinMax(glm::min(c0, c1), glm::max(c0, c1));
+    // Around what was drawn the texture holds the cleared colour: fully clear adds nothing; an opaque colour under an
+    // opaque tint is that colour, painted as a clear of each band. Anything else is drawn as it is.
+    const Color& bg = target.clearedTo;
+    const bool clearBg = bg.a <= 0.f, solidBg = bg.a >= 1.f && first.color.a >= 1.f;
+    if (!clearBg && !solidBg) return false;
+    // In whole pixels: the quad covers the pixels whose centres it holds, the scissor those its box starts in.
+    auto span = [](float quadLo, float quadHi, float clipLo, float clipHi) {
+        return Vec2(std::max(std::ceil(quadLo - 0.5f), std::floor(clipLo)), std::min(std::ceil(quadHi - 0.5f), std::ceil(clipHi)));
+    };
+    const Rect clip = cmd.clip ? *cmd.clip : quad;
+    const Vec2 xs = span(lo.x, hi.x, clip.x, clip.x + clip.width), ys = span(lo.y, hi.y, clip.y, clip.y + clip.height);
+    if (xs.y <= xs.x || ys.y <= ys.x) return true;  // nothing of it shows
+    const float ix0 = std::clamp(std::floor(drawn.x), xs.x, xs.y), ix1 = std::clamp(std::ceil(drawn.x + drawn.width), ix0, xs.y);
+    const float iy0 = std::clamp(std::floor(drawn.y), ys.x, ys.y), iy1 = std::clamp(std::ceil(drawn.y + drawn.height), iy0, ys.y);
+    auto scissor = [](float x0, float y0, float x1, float y1) { glScissor(GLint(x0), GLint(y0), GLsizei(x1 - x0), GLsizei(y1 - y0)); };
+    glEnable(GL_SCISSOR_TEST);
+    if (solidBg) {
+        glClearColor(bg.r * first.color.r, bg.g * first.color.g, bg.b * first.color.b, 1.f);
+        const float bands[4][4] = {{xs.x, ys.x, xs.y, iy0}, {xs.x, iy1, xs.y, ys.y}, {xs.x, iy0, ix0, iy1}, {ix1, iy0, xs.y, iy1}};
+        for (const auto& b : bands) {
+            if (b[2] <= b[0] || b[3] <= b[1]) continue;
+            scissor(b[0], b[1], b[2], b[3]);
+            glClear(GL_COLOR_BUFFER_BIT);
+            ++stats_.drawCalls;
+        }
+    }
+    if (ix1 > ix0 && iy1 > iy0) {
+        scissor(ix0, iy0, ix1, iy1);
+        glDrawElements(GL_TRIANGLES, GLsizei(cmd.indexCount), GL_UNSIGNED_INT, reinterpret_cast<void*>(size_t(cmd.firstIndex) * 4));
+        ++stats_.drawCalls;
+    }
+    return true;
 }
 
 std::vector<uint8_t> GlRenderer::ReadPixels(int width, int height) const {

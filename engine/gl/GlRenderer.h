@@ -60,6 +60,11 @@ private:
         std::weak_ptr<Texture> source;
         GLuint fbo = 0, color = 0, depth = 0;
         int width = 0, height = 0;
+        // What this frame's camera drew (texels, lower-left origin) and the plain colour it cleared the rest to:
+        // the UI samples the texture only there and fills the rest with that colour.
+        int frame = -1;
+        Rect content;
+        Color clearedTo{0, 0, 0, 0};
     };
     struct NameHash {
         using is_transparent = void;
@@ -84,6 +89,13 @@ private:
     template <size_t N>
     static bool LinkVariants(Program* out, const char* const (&headers)[N], const char* vs, const char* fs, const char* name);
     void RenderCamera(Engine& engine, Camera& cam, GLuint fbo, const Rect& viewport);
+    // Whether the UI's opaque rectangles hide the whole of what those bounds can cover on the screen.
+    bool HiddenByUi(const Bounds& bounds, const Mat4& viewProj, const Rect& viewport) const;
+    // The pixels of the viewport that this camera's lists can touch (all of it when that is not known).
+    Rect DrawnArea(const Rect& viewport) const;
+    // Draws an image command of a render texture: the texture only where its camera drew this frame, the rest of
+    // the quad in the colour the camera cleared to. False when the command is not one upright quad of it.
+    bool DrawRenderTextureImage(const DrawCommand2D& cmd, const GpuTarget& target);
     // Marks the screen under the UI's opaque rectangles as nearest in depth, so the camera's fragments there fail
     // the depth test before they are shaded.
     void MaskUnderOpaqueUi(const Rect& viewport);
@@ -144,6 +156,7 @@ private:
     Camera* camera_ = nullptr;  // the camera being drawn and its view-projection
     Mat4 viewProj_{1};
     unsigned variantsReady_ = 0;  // mesh variants whose per-camera uniforms are set
+    bool outlinesDrawn_ = false;  // the camera being drawn outlines some of its renderers
     bool maskUnderUi_ = false;    // this frame's UI is culled and its opaque rectangles are known
     RenderStats stats_;
     int frame_ = 0;

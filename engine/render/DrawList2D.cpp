@@ -130,6 +130,7 @@ Vertex2D At(const Vertex2D* v, const Rect& r, Vec2 p) {
 
 namespace {
 constexpr size_t kMergeLookBack = 64;  // groups searched below a layer for the one it lies on
+constexpr float kOpaqueEnough = 0.99f;  // a merged layer at least this opaque hides what is under it
 
 bool Overlap(const Rect& a, const Rect& b) {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
@@ -170,7 +171,10 @@ void DrawList2D::MergeLayers(float screenArea) {
             std::optional<Color> underColor = below.count == 6 ? UniformColor(u) : std::nullopt;
             if (held && underColor && !under.texture && under.mode == DrawCommand2D::Mode::Image && under.clip == cmd.clip &&
                 cuts_[k].kind == Cut::Keep && Inside(*rect, *held)) {
-                const Color merged = Over(*underColor, *color);
+                Color merged = Over(*underColor, *color);
+                // All but opaque: drawn opaque (unblended, the cheaper fill), and what is under it is left out.
+                cuts_[g].occludes = merged.a >= kOpaqueEnough;
+                if (cuts_[g].occludes) merged.a = 1.f;
                 for (int i = 0; i < 4; ++i) v[i].color = merged;
                 cuts_[k].kind = Cut::Bands;
                 cuts_[k].hole = *rect;
@@ -240,23 +244,40 @@ bool DrawList2D::CullHidden(int screenWidth, int screenHeight) {
             cut.kind = Cut::Bands;
             cut.hole = rect->Intersect(*best);
         }
-        if (cmd.opaque) {
+        if (cmd.opaque || cut.occludes) {
             Rect o = cmd.clip ? rect->Intersect(*cmd.clip) : *rect;
             if (Inside(screen, o)) coversScreen = true;
             if (Area(o) >= kMinOccluderShare * screenArea && occluders_.size() < kMaxOccluders) occluders_.push_back(o);
         }
     }
-    // The indices again, command by command, without the hidden quads.
+    // The indices again, command by command, without the hidden quads. A picture drawn in parts may split its
+    // command around its plain parts.
     culledIndices_.clear();
+    culledCommands_.clear();
     size_t g = 0;
     for (uint32_t c = 0; c < commands.size(); ++c) {
-        DrawCommand2D& cmd = commands[c];
-        const uint32_t first = uint32_t(culledIndices_.size());
+        const DrawCommand2D& cmd = commands[c];
+        culledCommands_.push_back(cmd);
+        culledCommands_.back().firstIndex = uint32_t(culledIndices_.size());
         for (; g < groups_.size() && groups_[g].command == c; ++g) {
             const Group& group = groups_[g];
             const Cut& cut = cuts_[g];
             if (cut.kind == Cut::Drop) continue;
             if (cut.kind == Cut::Keep) {
+                if (group.count == 6 && Area(group.box) >= kMinCutShare * screenArea && EmitPlanned(group, cmd)) continue;
+                if (cut.occludes && !cmd.opaque) {  // a layer made opaque: unblended, in a command of its own
+                    DrawCommand2D& open = culledCommands_.back();
+                    open.indexCount = uint32_t(culledIndices_.size()) - open.firstIndex;
+                    DrawCommand2D solid = cmd;
+                    solid.opaque = true;
+                    solid.firstIndex = uint32_t(culledIndices_.size());
+                    solid.indexCount = 6;
+                    culledIndices_.insert(culledIndices_.end(), indices.begin() + group.first, indices.begin() + group.first + 6);
+                    culledCommands_.push_back(std::move(solid));
+                    culledCommands_.push_back(cmd);
+                    culledCommands_.back().firstIndex = uint32_t(culledIndices_.size());
+                    continue;
+                }
                 culledIndices_.insert(culledIndices_.end(), indices.begin() + group.first, indices.begin() + group.first + group.count);
                 continue;
             }
@@ -265,11 +286,71 @@ bool DrawList2D::CullHidden(int screenWidth, int screenHeight) {
             const Rect r = *UprightRect(corners);
             EmitAround(corners, r, r, cut.hole, cut.occludersAfter, 0, screenArea);
         }
-        cmd.firstIndex = first;
-        cmd.indexCount = uint32_t(culledIndices_.size()) - first;
+        DrawCommand2D& last = culledCommands_.back();
+        last.indexCount = uint32_t(culledIndices_.size()) - last.firstIndex;
     }
+    commands.swap(culledCommands_);
     indices.swap(culledIndices_);
     return coversScreen;
+}
+
+bool DrawList2D::EmitPlanned(const Group& group, const DrawCommand2D& cmd) {
+    if (!cmd.texture || cmd.texture->kind() != Texture::Kind::Image || cmd.mode != DrawCommand2D::Mode::Image) return false;
+    const Vertex2D corners[4] = {vertices[indices[group.first]], vertices[indices[group.first] + 1], vertices[indices[group.first] + 2],
+                                 vertices[indices[group.first] + 3]};
+    const std::optional<Rect> rect = UprightRect(corners);
+    const std::optional<Color> color = UniformColor(corners);
+    if (!rect || !color || rect->empty()) return false;
+    const Rect& r = *rect;
+    // The texture coordinates at the quad's lower-left and upper-right, as texels; the region must be whole texels.
+    const Vec2 size(float(cmd.texture->width()), float(cmd.texture->height()));
+    const Vec2 tLo = At(corners, r, r.min()).uv * size, tHi = At(corners, r, r.max()).uv * size;
+    // Upright means u follows x and v follows y alone: the other two corners must agree.
+    const Vec2 tLoHi = At(corners, r, {r.x, r.y + r.height}).uv * size, tHiLo = At(corners, r, {r.x + r.width, r.y}).uv * size;
+    if (std::abs(tLoHi.x - tLo.x) > 1e-2f || std::abs(tHiLo.y - tLo.y) > 1e-2f) return false;
+    const Vec2 lo = glm::min(tLo, tHi), hi = glm::max(tLo, tHi);
+    const Vec2 loR = glm::round(lo), hiR = glm::round(hi);
+    if (glm::any(glm::greaterThan(glm::abs(lo - loR) + glm::abs(hi - hiR), Vec2(2e-3f)))) return false;
+    const ImagePlan* plan = imagePlans_.Find(static_cast<const Texture2D&>(*cmd.texture), int(loR.x), int(loR.y), int(hiR.x), int(hiR.y));
+    if (!plan || !plan->worthIt) return false;
+    // A texel point of the region to its place on the screen (either way round).
+    auto toScreen = [&](Vec2 t) { return r.min() + (t - tLo) / (tHi - tLo) * r.size(); };
+    auto emit = [&](const Rect& texels, const std::optional<Color>& plain) {
+        const Vec2 a = toScreen(texels.min()), b = toScreen(texels.max());
+        const Rect part = Rect::FromMinMax(glm::min(a, b), glm::max(a, b));
+        const uint32_t base = uint32_t(vertices.size());
+        const Vec2 p[4] = {part.min(), {part.x, part.y + part.height}, part.max(), {part.x + part.width, part.y}};
+        for (const Vec2& q : p) {
+            Vertex2D v = At(corners, r, q);
+            if (plain) v.color = *plain;
+            vertices.push_back(v);
+        }
+        culledIndices_.insert(culledIndices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    };
+    bool anyPlain = false;
+    for (const ImagePlan::Part& part : plan->parts)
+        if (!part.plain) emit(part.texels, std::nullopt);
+        else anyPlain = true;
+    if (!anyPlain) return true;
+    // The plain parts in a command of their own, right after the sampled ones (they do not overlap), then the
+    // picture's command goes on.
+    auto close = [&] {
+        DrawCommand2D& open = culledCommands_.back();
+        open.indexCount = uint32_t(culledIndices_.size()) - open.firstIndex;
+    };
+    close();
+    const Color& c = *color;
+    DrawCommand2D plainCmd = cmd;
+    plainCmd.texture = nullptr;
+    plainCmd.firstIndex = uint32_t(culledIndices_.size());
+    plainCmd.opaque = false;
+    culledCommands_.push_back(std::move(plainCmd));
+    for (const ImagePlan::Part& part : plan->parts)
+        if (part.plain) emit(part.texels, Color{c.r * part.color.r, c.g * part.color.g, c.b * part.color.b, c.a * part.color.a});
+    close();
+    culledCommands_.push_back(cmd);
+    culledCommands_.back().firstIndex = uint32_t(culledIndices_.size());
+    return true;
 }
 
 void DrawList2D::EmitAround(const Vertex2D* corners, const Rect& quad, const Rect& piece, const Rect& hole, uint32_t occludersAfter,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/render/ImagePlan.h"
 #include "engine/render/Rect.h"
 #include "engine/render/Texture.h"
 
@@ -56,8 +57,11 @@ public:
     // upright quad wholly under one goes, a large one mostly under one is cut down to the bands around it. A large
     // plain translucent rectangle laid straight on a plain one that holds it (a panel on a scrim) takes the colour
     // of both, and the one below is cut around it: one layer blended where there were two, the same colour but for
-    // the rounding of one blend. Quads that are turned, and other triangles, stay as they are. Returns true when
-    // one opaque rectangle covers the whole screen of that size, so nothing drawn before the list can show.
+    // the rounding of one blend. When the two let less than 1 % through, the layer is drawn opaque and what lies
+    // under it is left out (a change of at most 2.55/255). Quads that are turned, and other triangles, stay as they
+    // are. Large upright pictures are drawn only where their texels can show, their middle of one colour plain (see
+    // ImagePlan). Returns true when one opaque rectangle covers the whole screen of that size, so nothing drawn
+    // before the list can show.
     bool CullHidden(int screenWidth, int screenHeight);
     // The opaque rectangles (screen pixels) the last CullHidden found: what is under them never shows.
     const std::vector<Rect>& opaqueRects() const { return occluders_; }
@@ -84,11 +88,16 @@ private:
         enum Kind : uint8_t { Keep, Drop, Bands } kind = Keep;
         Rect hole{};  // Bands: the occluder's part of the quad
         uint32_t occludersAfter = 0;  // occluders_ drawn after the quad: the first ones
+        bool occludes = false;        // a merged layer all but opaque: what is under it is left out too
     };
     std::vector<Group> groups_;
     std::vector<Cut> cuts_;
     std::vector<Rect> occluders_;
     std::vector<uint32_t> culledIndices_;
+    std::vector<DrawCommand2D> culledCommands_;
+    ImagePlans imagePlans_;
+    // Emits the upright picture quad of `group` part by part when its plan is worth it; false to keep it whole.
+    bool EmitPlanned(const Group& group, const DrawCommand2D& cmd);
 };
 
 class ScreenOverlay : public EngineService {

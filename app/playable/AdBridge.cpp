@@ -8,6 +8,7 @@
 #include "game/flow/GameController.h"
 
 // The shell defines these on Module; a page without them (a bare test page) still plays.
+// clang-format off
 EM_JS(void, TellSliceEnd, (int cleared), {
     if (Module.qsSliceEnd) Module.qsSliceEnd(!!cleared);
 });
@@ -17,6 +18,7 @@ EM_JS(void, TellHighlight, (), {
 EM_JS(void, TellFirstFrame, (), {
     if (Module.qsFirstFrame) Module.qsFirstFrame();
 });
+// clang-format on
 
 namespace qs::playable {
 

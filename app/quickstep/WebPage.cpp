@@ -10,9 +10,11 @@
 
 #ifdef __EMSCRIPTEN__
 // index.html defines Module.qsStopped; a page of its own may not.
+// clang-format off
 EM_JS(void, ShowStopOnPage, (int code), {
     if (Module.qsStopped) Module.qsStopped(code);
 });
+// clang-format on
 #endif
 
 namespace qs::app {

@@ -11,10 +11,12 @@
 #include <emscripten.h>
 
 // SDL's Web Audio output keeps its context here; a browser starts it suspended until the player's first gesture.
+// clang-format off
 EM_JS(int, PageAudioRunning, (), {
     var sdl = Module['SDL2'];
     return sdl && sdl.audioContext && sdl.audioContext.state === 'running' ? 1 : 0;
 });
+// clang-format on
 #endif
 
 namespace qs {

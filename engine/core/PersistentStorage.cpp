@@ -10,9 +10,11 @@ void Flush() {
 #ifdef __EMSCRIPTEN__
     // The page's script (app/quickstep/web/files.js) owns the IndexedDB side; a page without it keeps the
     // files in memory only.
+    // clang-format off
     EM_ASM({
         if (Module.qsPersistFiles) Module.qsPersistFiles();
     });
+    // clang-format on
 #endif
 }
 

@@ -10,6 +10,7 @@
 
 // SDL sizes the canvas's pixels from devicePixelRatio, at creation and at every resize: the page's own value is
 // capped here, once, before SDL reads it.
+// clang-format off
 EM_JS(void, CapDevicePixelRatio, (double cap), {
     var own = Object.getOwnPropertyDescriptor(window, 'devicePixelRatio');
     if (!own || !own.get || window.qsPixelRatioCap) return;
@@ -20,6 +21,7 @@ EM_JS(void, CapDevicePixelRatio, (double cap), {
         get: function() { return Math.min(window.qsPixelRatioCap, own.get.call(window)); }
     });
 });
+// clang-format on
 #endif
 
 namespace qs {

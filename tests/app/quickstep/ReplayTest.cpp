@@ -60,6 +60,7 @@ TEST(Replay, RecordingReadsBackToTheSameStepsSizesAndEvents) {
     // Window steps are arbitrary floats; sizes change on a resize; a stalled frame can poll many events.
     std::vector<PointerEvent> burst;
     for (int i = 0; i < 60; ++i) burst.push_back({PointerEvent::Type::Move, Vec2(100.f + float(i) * 3.3f, 700.25f)});
+    // clang-format off
     const std::vector<Frame> frames{
         {1.f / 60.f, 540, 960, {}},
         {0.0170023f, 540, 960, {{PointerEvent::Type::Down, Vec2(270.5f, 480.f)}}},
@@ -70,6 +71,7 @@ TEST(Replay, RecordingReadsBackToTheSameStepsSizesAndEvents) {
     };
     ReplayStart start{.seed = 18446744073709551615ull, .level = 3, .stage = 2, .bonus = "", .scene = "Game", .ads = "early-close",
                       .remote = {{"levels", "1"}, {"swipe_sensitivity", "1.5"}, {"odd", "quote \" and \\ and \n"}}};
+    // clang-format on
     const std::string path = OwnTempPath("roundtrip.jsonl");
     RecordFrames(path, start, frames);
 
@@ -134,6 +136,7 @@ TEST(Replay, RecordingAFrameAllocatesNothing) {
 }
 
 TEST(Replay, BadFilesAreRefusedInOneLineNamingTheProblem) {
+    // clang-format off
     const std::string head = R"({"version":1,"seed":1})" "\n";
     const std::string frame1 = R"({"f":1,"dt":0.016,"screen":[540,960]})" "\n";
     const struct {
@@ -173,6 +176,7 @@ TEST(Replay, BadFilesAreRefusedInOneLineNamingTheProblem) {
         {std::string(8 << 20, '[') + "\n", "line 1: nested more than 64 deep"},
         {head + "{\"f\":1,\"e\":" + std::string(100, '[') + "}\n", "line 2: nested more than 64 deep"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         Replay replay;
         std::string error;

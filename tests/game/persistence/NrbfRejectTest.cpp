@@ -38,6 +38,7 @@ Bytes DeepNesting(int depth) {
 }
 
 std::vector<BadStream> BadStreams() {
+    // clang-format off
     return {
         {"empty", {}, "file ends inside the stream header"},
         {"not a stream", Bytes{'P', 'K', 3, 4, 0, 0}, "not a binary formatter stream: it starts with unknown record type 0x50"},
@@ -131,6 +132,7 @@ std::vector<BadStream> BadStreams() {
         {"negative array length", RawNrbf(5).StringArray(5, -4).End().bytes, "negative array length -4"},
         {"nested too deeply", DeepNesting(40), "records nested too deeply"},
     };
+    // clang-format on
 }
 
 }  // namespace

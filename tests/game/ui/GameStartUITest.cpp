@@ -32,6 +32,7 @@ struct Layout {
     bool settings = false, swipeHand = false, noThanks = false;
 };
 
+// clang-format off
 const Layout Layouts[] = {
     {.name = "first stage", .isFirstStage = true, .bonus = BonusLevelType::None, .rewarded = false,
      .rooms = true, .shield = true, .bestMove = true, .settings = true, .swipeHand = true},
@@ -61,6 +62,7 @@ const Layout Layouts[] = {
     {.name = "hard bonus unlocked", .isFirstStage = true, .bonus = BonusLevelType::Hard, .rewarded = true,
      .hardTitle = true, .noThanks = true},
 };
+// clang-format on
 
 class GameStartUITest : public HudTest {
 protected:

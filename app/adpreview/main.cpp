@@ -28,11 +28,16 @@ int main(int argc, char** argv) {
     std::string mode = "ready", placement = AdPlacement::ReviveFree, screenshot, dataDir;
     float at = 3.f;
     for (size_t i = 0; i + 1 < args.size(); i += 2) {
-        if (args[i] == "--ads") mode = args[i + 1];
-        else if (args[i] == "--placement") placement = args[i + 1];
-        else if (args[i] == "--at") at = std::stof(args[i + 1]);
-        else if (args[i] == "--screenshot") screenshot = args[i + 1];
-        else if (args[i] == "--data-dir") dataDir = args[i + 1];
+        if (args[i] == "--ads")
+            mode = args[i + 1];
+        else if (args[i] == "--placement")
+            placement = args[i + 1];
+        else if (args[i] == "--at")
+            at = std::stof(args[i + 1]);
+        else if (args[i] == "--screenshot")
+            screenshot = args[i + 1];
+        else if (args[i] == "--data-dir")
+            dataDir = args[i + 1];
         else {
             std::cerr << "quickstep-ad-preview: unknown flag " << args[i] << "\n";
             return 2;

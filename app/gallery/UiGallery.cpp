@@ -73,16 +73,26 @@ void Hud() {
     // The stage moves on, coins come in, the player escapes: the widgets' own motions, on a loop.
     Ref<ProgressGauge> g = RefOf(gauge);
     Ref<PraiseMessageManager> p = RefOf(praise);
-    Tweens::DelayedCall(0.3f, [g] { if (g) g->Play(3); });
+    Tweens::DelayedCall(0.3f, [g] {
+        if (g) g->Play(3);
+    });
     Tweens::DelayedCall(0.4f, [] { StageCoins(420); });
     Tweens::NewSequence()
-        .AppendCallback([p] { if (p) p->Show(false); })
+        .AppendCallback([p] {
+            if (p) p->Show(false);
+        })
         .AppendInterval(0.2f)  // two escapes in a row, as a volley gives
-        .AppendCallback([p] { if (p) p->Show(false); })
+        .AppendCallback([p] {
+            if (p) p->Show(false);
+        })
         .AppendInterval(1.f)
-        .AppendCallback([p] { if (p) p->Show(true); })
+        .AppendCallback([p] {
+            if (p) p->Show(true);
+        })
         .AppendInterval(1.f)
-        .AppendCallback([p] { if (p) p->ShowCoinMessage(); })
+        .AppendCallback([p] {
+            if (p) p->ShowCoinMessage();
+        })
         .AppendInterval(1.f)
         .SetLoops(-1)
         .SetLink(&praise->gameObject());
@@ -108,7 +118,9 @@ void GameOver() {
     Animator* banner = GameOverBanner::Create(&canvas);
     Ref<Animator> a = RefOf(banner);
     Tweens::NewSequence()
-        .AppendCallback([a] { if (a) GameOverBanner::Show(a.get()); })
+        .AppendCallback([a] {
+            if (a) GameOverBanner::Show(a.get());
+        })
         .AppendInterval(2.f)
         .SetLoops(-1)
         .SetLink(&banner->gameObject().transform().parent()->gameObject());
@@ -132,7 +144,9 @@ public:
     void OpenUrl(const std::string& url) override {
         if (real_) real_->OpenUrl(url);
     }
-    std::vector<std::string> PreferredLocales() override { return real_ ? real_->PreferredLocales() : std::vector<std::string>{}; }
+    std::vector<std::string> PreferredLocales() override {
+        return real_ ? real_->PreferredLocales() : std::vector<std::string>{};
+    }
 
 private:
     NativePlugin* real_;
@@ -195,8 +209,8 @@ void NewWeapon() {
 void NewWeaponBlast() {
     UseScratchSaves();
     StageCoins(2000);
-    for (PlayerWeaponType w : {PlayerWeaponType::RPG, PlayerWeaponType::Machinegun, PlayerWeaponType::Katana,
-                               PlayerWeaponType::Kunai})
+    for (PlayerWeaponType w :
+         {PlayerWeaponType::RPG, PlayerWeaponType::Machinegun, PlayerWeaponType::Katana, PlayerWeaponType::Kunai})
         SaveData::MakeAvailableWeapon(w);
     Transform& canvas = HudCanvas();
     CoinUI::Create(&canvas);
@@ -207,8 +221,8 @@ void NewSkin(bool enemy) {
     UseScratchSaves();
     Transform& canvas = HudCanvas();
     CoinUI::Create(&canvas);
-    NewSkinDialog* dialog = enemy ? static_cast<NewSkinDialog*>(NewEnemySkinDialog::Create(&canvas))
-                                  : NewPlayerSkinDialog::Create(&canvas);
+    NewSkinDialog* dialog =
+        enemy ? static_cast<NewSkinDialog*>(NewEnemySkinDialog::Create(&canvas)) : NewPlayerSkinDialog::Create(&canvas);
     dialog->Show(enemy ? SkinType::Mummy : SkinType::Astronaut);
 }
 
@@ -228,14 +242,18 @@ void Gauge() {
     Ref<SkinGauge> g = RefOf(gauge);
     Tweens::NewSequence()
         .AppendInterval(0.3f)
-        .AppendCallback([g] { if (g) g->Play(0.f, 0.5f); })
+        .AppendCallback([g] {
+            if (g) g->Play(0.f, 0.5f);
+        })
         .AppendInterval(2.f)
         .AppendCallback([g] {
             SaveData::SetPlayerSkinGauge(0.f);
             if (g) g->Init();
         })
         .AppendInterval(0.3f)
-        .AppendCallback([g] { if (g) g->Play(0.f, 0.5f); })
+        .AppendCallback([g] {
+            if (g) g->Play(0.f, 0.5f);
+        })
         .AppendInterval(2.f)
         .SetLoops(-1)
         .SetLink(&gauge->gameObject());

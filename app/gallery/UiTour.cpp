@@ -54,7 +54,8 @@ RoomUiController* Room() { return Engine::Current().world().FindObjectOfType<Roo
 std::vector<Step> Steps() {
     std::vector<Step> steps;
     auto game = [&steps](std::string name, std::function<void(UiController&)> open, float seconds = SettleSeconds) {
-        steps.push_back({std::move(name), [open] {
+        steps.push_back({std::move(name),
+                         [open] {
                              if (UiController* ui = Ui()) open(*ui);
                          },
                          seconds});
@@ -68,13 +69,19 @@ std::vector<Step> Steps() {
         ui.HideGameStart();
         ui.ShowShootTap();
     });
-    game("clear", [](UiController& ui) {
-        ui.HideShootTap();
-        ui.ShowClear(300, 20, 0.1f);
-    }, 1.f);  // the card and the claim button play in over 0.9 s
-    game("clear_no_thanks", [](UiController& ui) {
-        if (ClearUI* c = ui.clearUI.get()) Reveal(c->noThanksButton);
-    }, 0.f);
+    game(
+        "clear",
+        [](UiController& ui) {
+            ui.HideShootTap();
+            ui.ShowClear(300, 20, 0.1f);
+        },
+        1.f);  // the card and the claim button play in over 0.9 s
+    game(
+        "clear_no_thanks",
+        [](UiController& ui) {
+            if (ClearUI* c = ui.clearUI.get()) Reveal(c->noThanksButton);
+        },
+        0.f);
     game("skin_dialog", [](UiController& ui) {
         if (ClearUI* c = ui.clearUI.get())
             if (NewPlayerSkinDialog* d = c->newSkinDialog.get()) {
@@ -119,7 +126,8 @@ std::vector<Step> Steps() {
     steps.push_back({"room", [] { SceneManager::Load("Room"); }, 0.6f});
     for (const RoomCategoryData& c : RoomItemMaster::Categories()) {
         const int category = c.Category;
-        steps.push_back({"room_custom_" + std::to_string(category), [category] {
+        steps.push_back({"room_custom_" + std::to_string(category),
+                         [category] {
                              RoomUiController* room = Room();
                              if (!room) return;
                              if (room->view() != RoomUiController::View::RoomCustom) room->OpenRoomCustom();

@@ -11,4 +11,4 @@ namespace qs::app {
 void RegisterUiTourScene();
 // True once the walk has printed its last line.
 bool UiTourFinished();
-}
+}  // namespace qs::app

@@ -68,5 +68,4 @@ EMSCRIPTEN_KEEPALIVE void qs_playable_retry() {
 
 // Frames drawn so far: the shell's and the test's view of whether the game runs.
 EMSCRIPTEN_KEEPALIVE int qs_playable_frames() { return gFrames; }
-
 }

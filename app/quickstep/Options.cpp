@@ -22,8 +22,10 @@ const std::vector<FlagHelp>& KnownFlags() {
             {"--input", "FILE", "scripted pointer events (JSON list of {frame,type,x,y} in 1080x1920 pixels)"},
             {"--autoplay", "", "a bot plays in place of the finger: it leans away from the danger and taps to shoot"},
             {"--autoplay-still", "", "the same bot, but it never leans (to see that the dodge matters)"},
-            {"--autoplay-human", "", "the same bot, leaning like a person: a reaction time, a thumb's speed, a small miss (seeded)"},
-            {"--autoplay-claim-any-time", "", "with --autoplay and videos: the bot claims at a random moment of each clear screen (from --seed), not once it has settled"},
+            {"--autoplay-human", "",
+             "the same bot, leaning like a person: a reaction time, a thumb's speed, a small miss (seeded)"},
+            {"--autoplay-claim-any-time", "",
+             "with --autoplay and videos: the bot claims at a random moment of each clear screen (from --seed), not once it has settled"},
             {"--trace", "KEYS", "one JSON object per frame on stdout with the named values, of: " + keys},
             {"--data-dir", "DIR", "where save files, preferences and the log go"},
             {"--ab", "KEY=VALUE", "a remote A/B value (repeatable); --ab wins over remote_config.json"},
@@ -37,11 +39,16 @@ const std::vector<FlagHelp>& KnownFlags() {
             {"--bonus", "normal|hard", "play a bonus level (with --stage S, that stage; else the first)"},
             {"--scene", "NAME", "the first scene to open: Loading (the default), Game or Room"},
             {"--record", "FILE", "write the session (seed, remote values, steps, pointer events) for a bug report"},
-            {"--replay", "FILE", "play a recording back headless, to the same state; only with --frames, --trace, --data-dir"},
-            {"--ads", "ready|none|fail|early-close|reward", "how the rewarded-video stand-in behaves (default: its settings file)"},
-            {"--consent", "applies|not-applies|unknown", "the consent region the ad SDK reports (default: its settings file)"},
-            {"--audio-out", "FILE", "mix every sound the game plays, at its game time, into a WAV file (in place of the sound card)"},
-            {"--max-pixel-ratio", "R", "(browser) render the canvas at most R pixels per CSS pixel, from 1 to 8 (default 2)"},
+            {"--replay", "FILE",
+             "play a recording back headless, to the same state; only with --frames, --trace, --data-dir"},
+            {"--ads", "ready|none|fail|early-close|reward",
+             "how the rewarded-video stand-in behaves (default: its settings file)"},
+            {"--consent", "applies|not-applies|unknown",
+             "the consent region the ad SDK reports (default: its settings file)"},
+            {"--audio-out", "FILE",
+             "mix every sound the game plays, at its game time, into a WAV file (in place of the sound card)"},
+            {"--max-pixel-ratio", "R",
+             "(browser) render the canvas at most R pixels per CSS pixel, from 1 to 8 (default 2)"},
         };
     }();
     return flags;
@@ -93,7 +100,8 @@ std::string OutputProblem(const std::string& path) {
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
         return "cannot write " + path + ": it is not a regular file";
     const auto parent = std::filesystem::path(path).parent_path();
-    if (!parent.empty() && !std::filesystem::is_directory(parent, ec)) return "cannot write " + path + ": its folder does not exist";
+    if (!parent.empty() && !std::filesystem::is_directory(parent, ec))
+        return "cannot write " + path + ": its folder does not exist";
     return "";
 }
 
@@ -104,7 +112,8 @@ std::string FileProblem(const Options& o, const std::vector<std::string>& given)
     if (has("--data-dir") && o.dataDir.empty()) return "flag --data-dir needs a directory, not an empty name";
     const std::pair<const char*, const std::string*> outputs[] = {
         {"--record", &o.recordFile}, {"--screenshot", &o.screenshot}, {"--audio-out", &o.audioOut}};
-    const std::pair<const char*, const std::string*> inputs[] = {{"--input", &o.inputFile}, {"--replay", &o.replayFile}};
+    const std::pair<const char*, const std::string*> inputs[] = {{"--input", &o.inputFile},
+                                                                 {"--replay", &o.replayFile}};
     for (size_t i = 0; i < std::size(outputs); ++i) {
         const auto& [flag, path] = outputs[i];
         if (!has(flag)) continue;
@@ -122,7 +131,8 @@ std::string FileProblem(const Options& o, const std::vector<std::string>& given)
 
 bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
     // --help wins over whatever else is on the line, right or wrong.
-    if (std::find(args.begin(), args.end(), "--help") != args.end() || std::find(args.begin(), args.end(), "-h") != args.end()) {
+    if (std::find(args.begin(), args.end(), "--help") != args.end() ||
+        std::find(args.begin(), args.end(), "-h") != args.end()) {
         o.help = true;
         return true;
     }

@@ -17,7 +17,7 @@ struct Options {
     std::optional<int> frames;
     std::string inputFile;
     bool autoplay = false;
-    bool autoplayLean = true;  // --autoplay-still: the bot never leans (it only taps to shoot)
+    bool autoplayLean = true;    // --autoplay-still: the bot never leans (it only taps to shoot)
     bool autoplayHuman = false;  // --autoplay-human: the bot leans like a person (a reaction time, a thumb's speed)
     bool autoplayClaimAnyTime = false;  // --autoplay-claim-any-time: the claim at a random moment of each clear screen
     std::vector<TraceKey> traceKeys;
@@ -32,10 +32,10 @@ struct Options {
     // Play straight from one level's stage (or a bonus level), then on through the level's stages.
     std::optional<int> level;
     std::optional<int> stage;
-    std::string bonus;  // "", "normal" or "hard"
-    std::string scene;  // first scene to open; empty = the game's choice
-    std::string ads;    // how the ad SDK behaves: ready|none|fail|early-close|reward; empty = its settings file
-    std::string consent;  // the ad SDK's consent region: applies|not-applies|unknown; empty = its settings file
+    std::string bonus;       // "", "normal" or "hard"
+    std::string scene;       // first scene to open; empty = the game's choice
+    std::string ads;         // how the ad SDK behaves: ready|none|fail|early-close|reward; empty = its settings file
+    std::string consent;     // the ad SDK's consent region: applies|not-applies|unknown; empty = its settings file
     std::string recordFile;  // --record: write the session for --replay
     std::string replayFile;  // --replay: play a recorded session headless
     std::string audioOut;    // --audio-out: the mix into a WAV file instead of the sound card

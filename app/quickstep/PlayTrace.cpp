@@ -19,18 +19,20 @@ namespace qs::app {
 
 namespace {
 
-nlohmann::json NameOrNull(std::string_view name) { return name.empty() ? nlohmann::json() : nlohmann::json(std::string(name)); }
+nlohmann::json NameOrNull(std::string_view name) {
+    return name.empty() ? nlohmann::json() : nlohmann::json(std::string(name));
+}
 
 }  // namespace
 
 void ProvidePlayKeys(Tracer& tracer, DodgeAdvisor& advisor, std::function<std::string_view()> otherScreen) {
     tracer.Provide(TraceKey::Lean, [] {
         std::optional<float> lean = GameScene::CurrentLean();
-        return lean ? nlohmann::json(std::round(double(*lean) * 100) / 100) : nlohmann::json();  // null without a player
+        return lean ? nlohmann::json(std::round(double(*lean) * 100) / 100)
+                    : nlohmann::json();  // null without a player
     });
-    tracer.Provide(TraceKey::Level, [] {
-        return GameController::Current() ? nlohmann::json(SaveData::Level()) : nlohmann::json();
-    });
+    tracer.Provide(TraceKey::Level,
+                   [] { return GameController::Current() ? nlohmann::json(SaveData::Level()) : nlohmann::json(); });
     tracer.Provide(TraceKey::Stage, [] {
         GameController* game = GameController::Current();
         return game ? nlohmann::json(game->curStage()) : nlohmann::json();

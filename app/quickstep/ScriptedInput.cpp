@@ -14,7 +14,8 @@ struct ScriptEntry {
 };
 bool ReadAsset(JsonReader& r, ScriptEntry& e) {
     r.Required("frame", e.frame);
-    r.Enum("type", e.type, {{"down", PointerEvent::Type::Down}, {"move", PointerEvent::Type::Move}, {"up", PointerEvent::Type::Up}});
+    r.Enum("type", e.type,
+           {{"down", PointerEvent::Type::Down}, {"move", PointerEvent::Type::Move}, {"up", PointerEvent::Type::Up}});
     r.Required("x", e.x);
     r.Required("y", e.y);
     if (r.ok() && e.frame < 0) r.FailAt(r.path() + ".frame", e.frame, "a frame is 0 or more");

@@ -82,7 +82,9 @@ std::optional<int> Services::ReadFlags(const std::vector<std::string>& args) {
 
 // The files directory made and locked; the log, the save, the remote values and the recording started in it.
 std::optional<int> Services::OpenFilesDir() {
-    filesDir_ = !options_.dataDir.empty() ? options_.dataDir : replay_.playing() ? replay_.ScratchDataDir() : DefaultFilesDir();
+    filesDir_ = !options_.dataDir.empty() ? options_.dataDir
+                : replay_.playing()       ? replay_.ScratchDataDir()
+                                          : DefaultFilesDir();
     std::error_code ec;
     std::filesystem::create_directories(filesDir_, ec);
     if (ec) return Refuse("cannot create the data directory " + filesDir_ + ": " + ec.message());
@@ -95,7 +97,8 @@ std::optional<int> Services::OpenFilesDir() {
     std::string error;
     if (!replay_.PlaceSave(DataSerializer::SaveDirectoryPath(), error)) return Refuse(error);
     const RemoteEntries remoteApplied = ApplyRemoteValues(options_, filesDir_, replay_.replay());
-    if (!replay_.StartRecording(options_, remoteApplied, DataSerializer::SaveDirectoryPath(), error)) return Refuse(error);
+    if (!replay_.StartRecording(options_, remoteApplied, DataSerializer::SaveDirectoryPath(), error))
+        return Refuse(error);
     return std::nullopt;
 }
 

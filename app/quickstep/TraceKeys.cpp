@@ -8,12 +8,23 @@ namespace qs::app {
 namespace {
 
 constexpr TraceKeyName kNames[] = {
-    {TraceKey::Frame, "frame"},    {TraceKey::Time, "t"},           {TraceKey::Scene, "scene"},
-    {TraceKey::Lean, "lean"},      {TraceKey::Level, "level"},      {TraceKey::Bonus, "bonus"},
-    {TraceKey::Stage, "stage"},    {TraceKey::Coins, "coins"},      {TraceKey::Alive, "alive"},
-    {TraceKey::Enemies, "enemies"}, {TraceKey::Bullets, "bullets"}, {TraceKey::Screen, "screen"},
-    {TraceKey::Skin, "skin"},      {TraceKey::Weapon, "weapon"},    {TraceKey::EnemySkin, "enemy_skin"},
-    {TraceKey::Sounds, "sounds"},  {TraceKey::SafeLean, "safe_lean"},
+    {TraceKey::Frame, "frame"},
+    {TraceKey::Time, "t"},
+    {TraceKey::Scene, "scene"},
+    {TraceKey::Lean, "lean"},
+    {TraceKey::Level, "level"},
+    {TraceKey::Bonus, "bonus"},
+    {TraceKey::Stage, "stage"},
+    {TraceKey::Coins, "coins"},
+    {TraceKey::Alive, "alive"},
+    {TraceKey::Enemies, "enemies"},
+    {TraceKey::Bullets, "bullets"},
+    {TraceKey::Screen, "screen"},
+    {TraceKey::Skin, "skin"},
+    {TraceKey::Weapon, "weapon"},
+    {TraceKey::EnemySkin, "enemy_skin"},
+    {TraceKey::Sounds, "sounds"},
+    {TraceKey::SafeLean, "safe_lean"},
 };
 
 // Row i names key i, so NameOf is an index.

@@ -37,7 +37,7 @@ void AskToStop(int) { stopAsked = 1; }
 
 void StopOnSignals() {
 #ifndef __EMSCRIPTEN__
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = AskToStop;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);

@@ -34,7 +34,8 @@ Task<> Pulse(int* ticks) {
 }
 
 template <class Setup, class Check = void (*)(benchmark::State&, Engine&)>
-void RunFrames(benchmark::State& state, Setup setup, Check check = [](benchmark::State&, Engine&) {}) {
+void RunFrames(
+    benchmark::State& state, Setup setup, Check check = [](benchmark::State&, Engine&) {}) {
     Engine engine;
     setup(engine);
     for (int i = 0; i < 30; ++i) engine.Step(kDt);  // warm up: capacities settle
@@ -103,7 +104,8 @@ BENCHMARK(BM_EveryUpdateObservers)->Arg(100)->Arg(1000);
 void BM_SubjectEmit(benchmark::State& state) {
     Subject<int> s;
     int64_t sum = 0;
-    for (int i = 0; i < 16; ++i) s.AsObservable().Where([](int v) { return v >= 0; }).Subscribe([&sum](int v) { sum += v; });
+    for (int i = 0; i < 16; ++i)
+        s.AsObservable().Where([](int v) { return v >= 0; }).Subscribe([&sum](int v) { sum += v; });
     size_t emits = 0;
     const size_t before = bench::AllocationCount();
     for (auto _ : state) {

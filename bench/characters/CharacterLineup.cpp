@@ -38,22 +38,38 @@ int main(int argc, char** argv) {
     std::vector<std::string> states;
     for (int i = 1; i < argc; ++i) {
         auto next = [&] { return i + 1 < argc ? argv[++i] : ""; };
-        if (!std::strcmp(argv[i], "--state")) state = next();
-        else if (!std::strcmp(argv[i], "--time")) time = float(std::atof(next()));
-        else if (!std::strcmp(argv[i], "--out")) out = next();
-        else if (!std::strcmp(argv[i], "--skins")) skinList = next();
-        else if (!std::strcmp(argv[i], "--rows")) rows = std::max(1, std::atoi(next()));
-        else if (!std::strcmp(argv[i], "--width")) width = std::atoi(next());
-        else if (!std::strcmp(argv[i], "--height")) height = std::atoi(next());
-        else if (!std::strcmp(argv[i], "--yaw")) yaw = float(std::atof(next()));
-        else if (!std::strcmp(argv[i], "--pitch")) pitch = float(std::atof(next()));
-        else if (!std::strcmp(argv[i], "--zoom")) zoom = float(std::atof(next()));
-        else if (!std::strcmp(argv[i], "--gap")) rowGap = float(std::atof(next()));
-        else if (!std::strcmp(argv[i], "--enemy")) enemy = true;
-        else if (!std::strcmp(argv[i], "--back")) back = true;
-        else if (!std::strcmp(argv[i], "--sheet")) sheet = std::atoi(next());
-        else if (!std::strcmp(argv[i], "--props")) props = true;
-        else if (!std::strcmp(argv[i], "--lean")) lean = float(std::atof(next()));
+        if (!std::strcmp(argv[i], "--state"))
+            state = next();
+        else if (!std::strcmp(argv[i], "--time"))
+            time = float(std::atof(next()));
+        else if (!std::strcmp(argv[i], "--out"))
+            out = next();
+        else if (!std::strcmp(argv[i], "--skins"))
+            skinList = next();
+        else if (!std::strcmp(argv[i], "--rows"))
+            rows = std::max(1, std::atoi(next()));
+        else if (!std::strcmp(argv[i], "--width"))
+            width = std::atoi(next());
+        else if (!std::strcmp(argv[i], "--height"))
+            height = std::atoi(next());
+        else if (!std::strcmp(argv[i], "--yaw"))
+            yaw = float(std::atof(next()));
+        else if (!std::strcmp(argv[i], "--pitch"))
+            pitch = float(std::atof(next()));
+        else if (!std::strcmp(argv[i], "--zoom"))
+            zoom = float(std::atof(next()));
+        else if (!std::strcmp(argv[i], "--gap"))
+            rowGap = float(std::atof(next()));
+        else if (!std::strcmp(argv[i], "--enemy"))
+            enemy = true;
+        else if (!std::strcmp(argv[i], "--back"))
+            back = true;
+        else if (!std::strcmp(argv[i], "--sheet"))
+            sheet = std::atoi(next());
+        else if (!std::strcmp(argv[i], "--props"))
+            props = true;
+        else if (!std::strcmp(argv[i], "--lean"))
+            lean = float(std::atof(next()));
         else if (!std::strcmp(argv[i], "--states")) {
             std::stringstream ss(next());
             for (std::string s; std::getline(ss, s, ',');) states.push_back(s);
@@ -96,7 +112,8 @@ int main(int argc, char** argv) {
     std::vector<Animator*> animators;
     for (size_t i = 0; i < skins.size(); ++i) {
         int row = int(i) / perRow, col = int(i) % perRow;
-        std::string name = enemy ? CharacterTemplates::EnemyTemplateName(skins[i]) : CharacterTemplates::PlayerTemplateName(skins[i]);
+        std::string name =
+            enemy ? CharacterTemplates::EnemyTemplateName(skins[i]) : CharacterTemplates::PlayerTemplateName(skins[i]);
         if (!enemy && !Template::Find(name)) name = CharacterTemplates::EnemyTemplateName(skins[i]);
         GameObject* model = Instantiate(Template::Find(name));
         if (!model) continue;
@@ -104,7 +121,8 @@ int main(int argc, char** argv) {
         model->transform().SetPosition({x, 0, float(row) * rowGap});
         model->transform().SetEulerAngles({0, (back ? 0.f : 180.f) + yaw, 0});
         if (lean != 0)
-            if (auto* rig = model->GetComponent<CharacterRig>()) rig->pelvis->SetLocalRotation(Math::AngleAxis(-lean, Math::Forward));
+            if (auto* rig = model->GetComponent<CharacterRig>())
+                rig->pelvis->SetLocalRotation(Math::AngleAxis(-lean, Math::Forward));
         if (props) {
             std::string st = states.empty() ? state : states[i];
             auto stick = [&](Transform* mount, Vec3 size, Vec3 offset, Color c) {
@@ -118,15 +136,21 @@ int main(int argc, char** argv) {
             auto* rig = model->GetComponent<CharacterRig>();
             Color grey{0.3f, 0.32f, 0.36f}, steel{0.85f, 0.88f, 0.92f};
             bool e = enemy || rig->kind == CharacterKind::Enemy;
-            if (st.find("RPG") != std::string::npos) stick(rig->rightWeaponRoot, {0.14f, 0.14f, 1.0f}, {0, 0.1f, 0.15f}, Color(0.3f, 0.5f, 0.3f));
-            else if (st.find("Machinegun") != std::string::npos) stick(rig->rightWeaponRoot, {0.1f, 0.16f, 0.7f}, {0, 0.05f, 0.25f}, grey);
-            else if (st.find("Katana") != std::string::npos) stick(rig->rightWeaponRoot, {0.03f, 0.06f, 0.9f}, {0, 0, 0.5f}, steel);
+            if (st.find("RPG") != std::string::npos)
+                stick(rig->rightWeaponRoot, {0.14f, 0.14f, 1.0f}, {0, 0.1f, 0.15f}, Color(0.3f, 0.5f, 0.3f));
+            else if (st.find("Machinegun") != std::string::npos)
+                stick(rig->rightWeaponRoot, {0.1f, 0.16f, 0.7f}, {0, 0.05f, 0.25f}, grey);
+            else if (st.find("Katana") != std::string::npos)
+                stick(rig->rightWeaponRoot, {0.03f, 0.06f, 0.9f}, {0, 0, 0.5f}, steel);
             else if (st.find("Kunai") != std::string::npos) {
                 stick(rig->rightWeaponRoot, {0.03f, 0.05f, 0.25f}, {0, 0, 0.12f}, steel);
                 stick(rig->leftWeaponRoot, {0.03f, 0.05f, 0.25f}, {0, 0, 0.12f}, steel);
-            } else if (st.find("Axe") != std::string::npos) stick(rig->rightWeaponRoot, {0.04f, 0.5f, 0.04f}, {0, 0.18f, 0}, Color(0.5f, 0.3f, 0.1f));
-            else if (e) stick(rig->rightWeaponRoot, {0.05f, 0.1f, 0.22f}, {0, 0.04f, 0.08f}, grey);
-            else stick(rig->leftWeaponRoot, {0.05f, 0.1f, 0.22f}, {0, 0.04f, 0.08f}, grey);
+            } else if (st.find("Axe") != std::string::npos)
+                stick(rig->rightWeaponRoot, {0.04f, 0.5f, 0.04f}, {0, 0.18f, 0}, Color(0.5f, 0.3f, 0.1f));
+            else if (e)
+                stick(rig->rightWeaponRoot, {0.05f, 0.1f, 0.22f}, {0, 0.04f, 0.08f}, grey);
+            else
+                stick(rig->leftWeaponRoot, {0.05f, 0.1f, 0.22f}, {0, 0.04f, 0.08f}, grey);
         }
         if (auto* a = model->GetComponent<Animator>()) {
             std::string s = states.empty() ? state : states[i];
@@ -163,6 +187,7 @@ int main(int argc, char** argv) {
     }
     gl.RenderFrame(engine);
     bool ok = gl.Screenshot(out);
-    std::printf("%s %s: %zu skins, state %s at %.2f s\n", ok ? "wrote" : "FAILED", out.c_str(), skins.size(), state.c_str(), time);
+    std::printf("%s %s: %zu skins, state %s at %.2f s\n", ok ? "wrote" : "FAILED", out.c_str(), skins.size(),
+                state.c_str(), time);
     return ok ? 0 : 1;
 }

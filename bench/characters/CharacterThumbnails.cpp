@@ -18,8 +18,10 @@ int main(int argc, char** argv) {
     int size = 256;
     for (int i = 1; i < argc; ++i) {
         auto next = [&] { return i + 1 < argc ? argv[++i] : ""; };
-        if (!std::strcmp(argv[i], "--out")) out = next();
-        else if (!std::strcmp(argv[i], "--size")) size = std::atoi(next());
+        if (!std::strcmp(argv[i], "--out"))
+            out = next();
+        else if (!std::strcmp(argv[i], "--size"))
+            size = std::atoi(next());
     }
     std::filesystem::create_directories(out);
     Engine engine;

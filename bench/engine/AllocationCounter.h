@@ -6,4 +6,4 @@ namespace qs::bench {
 size_t AllocationCount();
 // Called on every operator new while set (null: none); it must not allocate itself.
 void SetAllocationHook(void (*hook)(size_t bytes));
-}
+}  // namespace qs::bench

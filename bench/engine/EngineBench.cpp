@@ -15,7 +15,10 @@ namespace {
 
 struct Spinner : Component {
     float speed = 90.f;
-    void Update() override { transform().SetLocalRotation(transform().localRotation() * Math::AngleAxis(speed * Time::deltaTime(), Math::Up)); }
+    void Update() override {
+        transform().SetLocalRotation(transform().localRotation() *
+                                     Math::AngleAxis(speed * Time::deltaTime(), Math::Up));
+    }
 };
 
 void BuildObjects(int count) {

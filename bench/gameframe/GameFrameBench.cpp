@@ -196,7 +196,8 @@ void Print(const char* screen, size_t frames) {
     std::vector<std::pair<size_t, const std::vector<void*>*>> sorted;
     for (const auto& [stack, c] : counts) sorted.push_back({c, &stack});
     std::sort(sorted.begin(), sorted.end(), [](auto& a, auto& b) { return a.first > b.first; });
-    std::printf("\n%s: operator new in %zu frames: %zu on the main thread, %zu on others\n", screen, frames, n - other, other);
+    std::printf("\n%s: operator new in %zu frames: %zu on the main thread, %zu on others\n", screen, frames, n - other,
+                other);
     for (size_t i = 0; i < sorted.size() && i < 20; ++i) {
         std::printf("\n%.2f per frame (%zu):\n", double(sorted[i].first) / double(frames), sorted[i].first);
         for (void* pc : *sorted[i].second) std::printf("    %s\n", Describe(pc).c_str());
@@ -214,7 +215,8 @@ struct Session {
 
 std::string ScreenShown(Engine& engine) {
     if (UiController* ui = UiController::Current()) return std::string(ui->ScreenName());
-    if (RoomUiController* room = engine.world().FindObjectOfType<RoomUiController>()) return std::string(RoomScreenName(*room));
+    if (RoomUiController* room = engine.world().FindObjectOfType<RoomUiController>())
+        return std::string(RoomScreenName(*room));
     return {};
 }
 
@@ -229,7 +231,8 @@ bool StepUntil(Session& s, const std::function<bool()>& done, int limit) {
 }
 
 void Steps(Session& s, int n) {
-    StepUntil(s, [] { return false; }, n);
+    StepUntil(
+        s, [] { return false; }, n);
 }
 
 bool LoadScene(Session& s, const std::string& name) {
@@ -246,7 +249,8 @@ bool PlayStage(Session& s, int level, int stage, bool bot) {
 }
 
 bool OnScreen(Session& s, const char* screen, int limit) {
-    return StepUntil(s, [&] { return ScreenShown(s.engine) == screen; }, limit);
+    return StepUntil(
+        s, [&] { return ScreenShown(s.engine) == screen; }, limit);
 }
 
 struct StageId {
@@ -311,7 +315,8 @@ std::vector<BenchScreen> AllScreens(const Options& o, StageId heavy) {
     std::vector<BenchScreen> all{
         {"play 5-2", play(5, 2)},
         {"play " + std::to_string(heavy.level) + "-" + std::to_string(heavy.stage), play(heavy.level, heavy.stage)},
-        {"continue", [](Session& s) { return PlayStage(s, 5, 2, false) && OnScreen(s, "continue", 3000) && (Steps(s, 20), true); }},
+        {"continue",
+         [](Session& s) { return PlayStage(s, 5, 2, false) && OnScreen(s, "continue", 3000) && (Steps(s, 20), true); }},
         {"clear",
          [](Session& s) {
              const auto* pack = Resources::Load<LevelMasterPack>(LevelMasterPack::ResourceName);
@@ -333,13 +338,17 @@ std::vector<BenchScreen> AllScreens(const Options& o, StageId heavy) {
         {"video",
          [](Session& s) {
              if (!LoadScene(s, GameScene::SceneName)) return false;
-             if (!StepUntil(s, [] { return AdUtil::IsRewardBasedVideoLoaded(); }, 1200)) return false;
+             if (!StepUntil(
+                     s, [] { return AdUtil::IsRewardBasedVideoLoaded(); }, 1200))
+                 return false;
              AdUtil::ShowRewardBasedVideo(AdPlacement::ReviveFree, [](bool, bool) {});
              Steps(s, 30);
              return true;
          }},
     };
-    if (o.level > 0) all.insert(all.begin(), {"play " + std::to_string(o.level) + "-" + std::to_string(o.stage), play(o.level, o.stage)});
+    if (o.level > 0)
+        all.insert(all.begin(),
+                   {"play " + std::to_string(o.level) + "-" + std::to_string(o.stage), play(o.level, o.stage)});
     return all;
 }
 
@@ -391,7 +400,8 @@ int RunHere(const Options& o) {
         RegisterGameScene();
         RegisterRoomScene();
         AdStartup ads(engine, AdsMode::Ready, 1);
-        GameScene::AddBuildStep(NoRewardVideoMessageUtil::HostObjectName, [] { NoRewardVideoMessageUtil::CreateHost(); });
+        GameScene::AddBuildStep(NoRewardVideoMessageUtil::HostObjectName,
+                                [] { NoRewardVideoMessageUtil::CreateHost(); });
         RegisterGameFlow();
         app::RegisterUiGalleryScenes();
         Session session{engine, gl, {}};
@@ -405,7 +415,8 @@ int RunHere(const Options& o) {
         if (heavy.level == 0) heavy = {5, 2};
         const std::string heavyName = "play " + std::to_string(heavy.level) + "-" + std::to_string(heavy.stage);
         for (const BenchScreen& screen : AllScreens(o, heavy)) {
-            const bool extra = o.level > 0 && screen.name == "play " + std::to_string(o.level) + "-" + std::to_string(o.stage);
+            const bool extra =
+                o.level > 0 && screen.name == "play " + std::to_string(o.level) + "-" + std::to_string(o.stage);
             const bool asked = o.screens.empty() || extra ||
                                std::find(o.screens.begin(), o.screens.end(), screen.name) != o.screens.end() ||
                                (screen.name == heavyName && wantsHeavy);
@@ -417,8 +428,8 @@ int RunHere(const Options& o) {
                 continue;
             }
             const std::string before = ScreenShown(engine);
-            bench::FrameCost cost = bench::MeasureFrameCost(engine, gl, o.rounds, o.frames, {ours::Allocations, bench::MallocCount},
-                                                            [&](Input& input) {
+            bench::FrameCost cost = bench::MeasureFrameCost(engine, gl, o.rounds, o.frames,
+                                                            {ours::Allocations, bench::MallocCount}, [&](Input& input) {
                                                                 where::g_on = false;
                                                                 if (session.bot) session.bot->Tick(input);
                                                                 where::g_on = o.where;
@@ -429,16 +440,18 @@ int RunHere(const Options& o) {
             const RenderStats& st = gl.renderer().stats();
             std::string shown = before == after ? before : before + ">" + after;
             if (shown.empty()) shown = "-";
-            std::printf("RESULT|%s|%dx%d|%s|%.3f|%.3f|%.3f|%.3f|%zu|%zu|%.2f|%d|%d|%s|%.3f|%.3f|%.3f\n", screen.name.c_str(), gl.window().pixelWidth(),
-                        gl.window().pixelHeight(), threads ? threads : "default", cost.bareMs, cost.gameMs, cost.gameRenderMs,
-                        news.mean, news.median, news.zeroFrames * 1000 / std::max<size_t>(1, news.frames), cost.mallocs.game,
+            std::printf("RESULT|%s|%dx%d|%s|%.3f|%.3f|%.3f|%.3f|%zu|%zu|%.2f|%d|%d|%s|%.3f|%.3f|%.3f\n",
+                        screen.name.c_str(), gl.window().pixelWidth(), gl.window().pixelHeight(),
+                        threads ? threads : "default", cost.bareMs, cost.gameMs, cost.gameRenderMs, news.mean,
+                        news.median, news.zeroFrames * 1000 / std::max<size_t>(1, news.frames), cost.mallocs.game,
                         st.drawCalls, st.triangles, shown.c_str(), cost.bareCpuMs, cost.gameCpuMs, cost.pairedRatio);
             std::fflush(stdout);
             if (o.where) where::Print(screen.name.c_str(), size_t(o.rounds) * size_t(o.frames) + 30);
             if (!o.screenshots.empty()) {
                 std::string file = screen.name;
                 std::replace(file.begin(), file.end(), ' ', '_');
-                std::string path = o.screenshots + "/" + file + "_" + std::to_string(o.width) + "x" + std::to_string(o.height) + ".png";
+                std::string path = o.screenshots + "/" + file + "_" + std::to_string(o.width) + "x" +
+                                   std::to_string(o.height) + ".png";
                 if (!gl.Screenshot(path)) std::printf("screenshot %s failed\n", path.c_str());
             }
         }
@@ -483,8 +496,8 @@ std::optional<Result> ParseResult(const std::string& line) {
 }
 
 // Runs this program as a child for one window size and thread setting, echoing what it prints besides results.
-bool RunChild(const char* self, const Options& o, int w, int h, const std::string& threads, std::vector<Result>& results,
-              StageId& heavy) {
+bool RunChild(const char* self, const Options& o, int w, int h, const std::string& threads,
+              std::vector<Result>& results, StageId& heavy) {
     if (threads == "default")
         unsetenv("LP_NUM_THREADS");
     else
@@ -529,10 +542,13 @@ void PrintTable(const Options& o, const std::vector<Result>& results) {
             if (r.screen == screen && r.size + " " + r.threads == col) return &r;
         return nullptr;
     };
-    std::printf("\nWhole frame (event poll to swap) of each screen in bare clear-and-swap frames of the same window: %d rounds of %d "
-                "frames, each game round against the bare round before it, the median of those ratios.\n", o.rounds, o.frames);
-    std::printf("Threads: llvmpipe's default, or LP_NUM_THREADS=2. new/frame: our code's operator new calls per game frame (the "
-                "mean, and the share of frames with none; the bot's own and the GL driver's left out).\n\n");
+    std::printf(
+        "\nWhole frame (event poll to swap) of each screen in bare clear-and-swap frames of the same window: %d rounds of %d "
+        "frames, each game round against the bare round before it, the median of those ratios.\n",
+        o.rounds, o.frames);
+    std::printf(
+        "Threads: llvmpipe's default, or LP_NUM_THREADS=2. new/frame: our code's operator new calls per game frame (the "
+        "mean, and the share of frames with none; the bot's own and the GL driver's left out).\n\n");
     std::printf("| screen |");
     for (const std::string& c : columns) std::printf(" %s |", c.c_str());
     std::printf(" new/frame | ms at %s (medians) |\n|---|", columns.empty() ? "" : columns.front().c_str());
@@ -559,7 +575,8 @@ void PrintTable(const Options& o, const std::vector<Result>& results) {
         else
             std::printf(" - |\n");
     }
-    std::printf("\nThe same frames by CPU time of the whole process (every driver thread): game ms / bare ms per frame.\n\n| screen |");
+    std::printf(
+        "\nThe same frames by CPU time of the whole process (every driver thread): game ms / bare ms per frame.\n\n| screen |");
     for (const std::string& c : columns) std::printf(" %s |", c.c_str());
     std::printf("\n|---|");
     for (size_t i = 0; i < columns.size(); ++i) std::printf("---|");
@@ -583,30 +600,43 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         auto next = [&] { return i + 1 < argc ? std::string(argv[++i]) : std::string(); };
         std::string a = argv[i];
-        if (a == "--rounds") o.rounds = std::max(1, std::atoi(next().c_str()));
-        else if (a == "--frames") o.frames = std::max(1, std::atoi(next().c_str()));
-        else if (a == "--screens") o.screens = Split(next(), ',');
+        if (a == "--rounds")
+            o.rounds = std::max(1, std::atoi(next().c_str()));
+        else if (a == "--frames")
+            o.frames = std::max(1, std::atoi(next().c_str()));
+        else if (a == "--screens")
+            o.screens = Split(next(), ',');
         else if (a == "--sizes") {
             o.sizes.clear();
             for (const std::string& s : Split(next(), ',')) {
                 int w = 0, h = 0;
                 if (std::sscanf(s.c_str(), "%dx%d", &w, &h) == 2 && w > 0 && h > 0) o.sizes.push_back({w, h});
             }
-        } else if (a == "--threads") o.threads = Split(next(), ',');
-        else if (a == "--level") o.level = std::atoi(next().c_str());
-        else if (a == "--stage") o.stage = std::atoi(next().c_str());
-        else if (a == "--heaviest") std::sscanf(next().c_str(), "%d-%d", &o.heavyLevel, &o.heavyStage);
-        else if (a == "--find-heaviest") o.heavyLevel = o.heavyStage = 0;
-        else if (a == "--screenshots") o.screenshots = next();
-        else if (a == "--where") o.where = true;
-        else if (a == "--child") o.child = true;
+        } else if (a == "--threads")
+            o.threads = Split(next(), ',');
+        else if (a == "--level")
+            o.level = std::atoi(next().c_str());
+        else if (a == "--stage")
+            o.stage = std::atoi(next().c_str());
+        else if (a == "--heaviest")
+            std::sscanf(next().c_str(), "%d-%d", &o.heavyLevel, &o.heavyStage);
+        else if (a == "--find-heaviest")
+            o.heavyLevel = o.heavyStage = 0;
+        else if (a == "--screenshots")
+            o.screenshots = next();
+        else if (a == "--where")
+            o.where = true;
+        else if (a == "--child")
+            o.child = true;
         else if (a == "--list") {
-            for (const BenchScreen& s : AllScreens(o, {0, 0})) std::printf("%s\n", s.name == "play 0-0" ? "heaviest" : s.name.c_str());
+            for (const BenchScreen& s : AllScreens(o, {0, 0}))
+                std::printf("%s\n", s.name == "play 0-0" ? "heaviest" : s.name.c_str());
             return 0;
         } else {
-            std::fprintf(stderr,
-                         "usage: game_frame_bench [--rounds R] [--frames N] [--screens a,b,...] [--sizes WxH,...] [--threads default,2]\n"
-                         "                        [--level L --stage S] [--heaviest L-S | --find-heaviest] [--screenshots DIR] [--where] [--list]\n");
+            std::fprintf(
+                stderr,
+                "usage: game_frame_bench [--rounds R] [--frames N] [--screens a,b,...] [--sizes WxH,...] [--threads default,2]\n"
+                "                        [--level L --stage S] [--heaviest L-S | --find-heaviest] [--screenshots DIR] [--where] [--list]\n");
             return 2;
         }
     }

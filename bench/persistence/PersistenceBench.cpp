@@ -40,7 +40,8 @@ const std::vector<Sample>& Samples() {
         {"Single", 0.5f},
         {"String", std::string("Astronaut")},
         {"SkinStatusData", SkinStatusData{Names("Skin", 40), Names("Skin", 8)}},
-        {"PlayerWeaponStatusData", PlayerWeaponStatusData{{"Gun", "RPG", "Machinegun", "Katana", "Kunai", "EnergyBlast"}}},
+        {"PlayerWeaponStatusData",
+         PlayerWeaponStatusData{{"Gun", "RPG", "Machinegun", "Katana", "Kunai", "EnergyBlast"}}},
         {"RoomStatusData", RoomStatusData{Names("Room_", 60), Names("Room_", 25)}},
     };
     return samples;
@@ -156,13 +157,20 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark((std::string("BM_Deserialize/") + s.name).c_str(), Deserialize, s.value);
     }
     benchmark::RegisterBenchmark("BM_EncodeFile/plain", EncodeFile, SaveFileSettings{});
-    benchmark::RegisterBenchmark("BM_EncodeFile/gzip+aes", EncodeFile, SaveFileSettings{true, "bench key", std::nullopt});
+    benchmark::RegisterBenchmark("BM_EncodeFile/gzip+aes", EncodeFile,
+                                 SaveFileSettings{true, "bench key", std::nullopt});
     benchmark::RegisterBenchmark("BM_DecodeFile/plain", DecodeFile, SaveFileSettings{});
-    benchmark::RegisterBenchmark("BM_DecodeFile/gzip+aes", DecodeFile, SaveFileSettings{true, "bench key", std::nullopt});
+    benchmark::RegisterBenchmark("BM_DecodeFile/gzip+aes", DecodeFile,
+                                 SaveFileSettings{true, "bench key", std::nullopt});
     benchmark::RegisterBenchmark("BM_SetDataCached", BM_SetDataCached);
     benchmark::RegisterBenchmark("BM_GetDataCached", BM_GetDataCached);
     benchmark::RegisterBenchmark("BM_GetDataFromFile", BM_GetDataFromFile)->DenseRange(0, int(Samples().size()) - 1);
-    benchmark::RegisterBenchmark("BM_ApplyOneKey", BM_ApplyOneKey)->Arg(0)->Arg(5)->Arg(7)->Unit(benchmark::kMicrosecond)->UseRealTime();
+    benchmark::RegisterBenchmark("BM_ApplyOneKey", BM_ApplyOneKey)
+        ->Arg(0)
+        ->Arg(5)
+        ->Arg(7)
+        ->Unit(benchmark::kMicrosecond)
+        ->UseRealTime();
     benchmark::RegisterBenchmark("BM_ApplyEveryKey", BM_ApplyEveryKey)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("BM_ApplyNothingChanged", BM_ApplyNothingChanged);
     benchmark::Initialize(&argc, argv);

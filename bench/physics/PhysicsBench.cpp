@@ -36,7 +36,8 @@ void Floor() {
     floor->AddComponent<BoxCollider>()->size = {40, 1, 40};
 }
 
-// A spill of coins, spread out on the floor: small flat boxes with a launch impulse, a spin and their own gravity every step.
+// A spill of coins, spread out on the floor: small flat boxes with a launch impulse, a spin and their own gravity every
+// step.
 void Coins(Engine& engine, int n) {
     auto& physics = engine.Service<PhysicsWorld>();
     for (int i = 0; i < n; ++i) {

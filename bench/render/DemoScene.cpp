@@ -18,7 +18,8 @@ namespace qs {
 
 namespace {
 
-GameObject* MeshObject(const std::string& name, MeshPtr mesh, const Color& color, const Vec3& pos, Transform* parent = nullptr) {
+GameObject* MeshObject(const std::string& name, MeshPtr mesh, const Color& color, const Vec3& pos,
+                       Transform* parent = nullptr) {
     GameObject* go = GameObject::Create(name, parent);
     go->transform().SetLocalPosition(pos);
     auto* r = go->AddComponent<MeshRenderer>();
@@ -28,7 +29,8 @@ GameObject* MeshObject(const std::string& name, MeshPtr mesh, const Color& color
 }
 
 // A simple figure of rigid parts: legs, body, arms, head.
-GameObject* Figure(const std::string& name, const Vec3& pos, const Color& skin, const Color& shirt, MaterialPtr override = nullptr) {
+GameObject* Figure(const std::string& name, const Vec3& pos, const Color& skin, const Color& shirt,
+                   MaterialPtr override = nullptr) {
     GameObject* root = GameObject::Create(name);
     root->transform().SetPosition(pos);
     GameObject* pelvis = GameObject::Create("Pelvis", &root->transform());
@@ -38,8 +40,10 @@ GameObject* Figure(const std::string& name, const Vec3& pos, const Color& skin, 
         if (override) g->GetComponent<MeshRenderer>()->material = override;
         return g;
     };
-    part("LegL", MeshBuilder::Capsule(0.11f, 0.9f, 8, Color(0.25f, 0.3f, 0.45f)), Color(), {-0.13f, 0.45f, 0}, &root->transform());
-    part("LegR", MeshBuilder::Capsule(0.11f, 0.9f, 8, Color(0.25f, 0.3f, 0.45f)), Color(), {0.13f, 0.45f, 0}, &root->transform());
+    part("LegL", MeshBuilder::Capsule(0.11f, 0.9f, 8, Color(0.25f, 0.3f, 0.45f)), Color(), {-0.13f, 0.45f, 0},
+         &root->transform());
+    part("LegR", MeshBuilder::Capsule(0.11f, 0.9f, 8, Color(0.25f, 0.3f, 0.45f)), Color(), {0.13f, 0.45f, 0},
+         &root->transform());
     part("Body", MeshBuilder::Capsule(0.24f, 0.8f, 10, shirt), Color(), {0, 0.35f, 0}, &pelvis->transform());
     part("ArmL", MeshBuilder::Capsule(0.08f, 0.65f, 8, shirt), Color(), {-0.34f, 0.4f, 0}, &pelvis->transform());
     part("ArmR", MeshBuilder::Capsule(0.08f, 0.65f, 8, shirt), Color(), {0.34f, 0.4f, 0}, &pelvis->transform());
@@ -121,16 +125,19 @@ void BuildDemoScene(Engine& engine, const DemoScene& o) {
         float z = 3.f + float(i / 2) * 2.2f;
         GameObject* piece;
         if (i % 3 == 0) {
-            piece = MeshObject("Pillar", MeshBuilder::Cylinder(0.35f, 2.2f, 10), Color(0.99f, 0.95f, 0.85f), {side * 4.6f, 1.1f, z});
+            piece = MeshObject("Pillar", MeshBuilder::Cylinder(0.35f, 2.2f, 10), Color(0.99f, 0.95f, 0.85f),
+                               {side * 4.6f, 1.1f, z});
         } else {
-            piece = MeshObject("Crate", MeshBuilder::Box({0.9f, 0.9f, 0.9f}), Color(0.55f, 0.78f, 0.95f), {side * (3.2f + float(i % 3) * 0.4f), 0.45f, z});
+            piece = MeshObject("Crate", MeshBuilder::Box({0.9f, 0.9f, 0.9f}), Color(0.55f, 0.78f, 0.95f),
+                               {side * (3.2f + float(i % 3) * 0.4f), 0.45f, z});
             piece->transform().SetEulerAngles({0, float(i * 23 % 90), 0});
         }
         piece->AddComponent<BlobShadow>();
     }
     // Enemies at the far end.
     for (int i = 0; i < 3; ++i) {
-        GameObject* e = Figure("Enemy", {-2.5f + float(i) * 2.5f, 0, 10.f + float(i % 2) * 1.5f}, Color(0.98f, 0.8f, 0.65f), Color(0.85f, 0.2f, 0.25f));
+        GameObject* e = Figure("Enemy", {-2.5f + float(i) * 2.5f, 0, 10.f + float(i % 2) * 1.5f},
+                               Color(0.98f, 0.8f, 0.65f), Color(0.85f, 0.2f, 0.25f));
         e->transform().SetEulerAngles({0, 180, 0});
     }
 
@@ -215,7 +222,8 @@ void BuildDemoScene(Engine& engine, const DemoScene& o) {
     previewCam->targetTexture = std::make_shared<RenderTexture>(256, 256, 24);
     previewCam->backgroundColor = Color(0.3f, 0.35f, 0.55f);
     previewCam->renderShadows = false;
-    GameObject* model = MeshObject("PreviewModel", MeshBuilder::Box({1.2f, 1.2f, 1.2f}, Color(1, 0.85f, 0.3f)), Color(), {100, 1.f, 0});
+    GameObject* model =
+        MeshObject("PreviewModel", MeshBuilder::Box({1.2f, 1.2f, 1.2f}, Color(1, 0.85f, 0.3f)), Color(), {100, 1.f, 0});
     model->transform().SetEulerAngles({25, 40, 0});
 
     // UI.

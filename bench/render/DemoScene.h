@@ -4,8 +4,8 @@
 namespace qs {
 class Engine;
 struct DemoScene {
-    int extraMeshes = 24;      // pillars and crates around the arena
-    bool animate = true;       // particles burst again and the figure sways
+    int extraMeshes = 24;  // pillars and crates around the arena
+    bool animate = true;   // particles burst again and the figure sways
 };
 void BuildDemoScene(Engine& engine, const DemoScene& options);
 }  // namespace qs

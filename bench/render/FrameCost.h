@@ -17,9 +17,9 @@
 namespace qs::bench {
 
 struct FrameCost {
-    double bareMs = 0;         // median ms per bare clear+swap frame
-    double gameMs = 0;         // median ms per engine frame
-    double gameRenderMs = 0;   // of which draw and swap
+    double bareMs = 0;        // median ms per bare clear+swap frame
+    double gameMs = 0;        // median ms per engine frame
+    double gameRenderMs = 0;  // of which draw and swap
     // Median CPU ms per frame of the whole process (every driver thread too): on a shared, busy machine the work
     // a frame takes reads steadier than its wall time.
     double bareCpuMs = 0, gameCpuMs = 0;
@@ -73,8 +73,8 @@ struct AllocationCounters {
 // allocations are left out of the counts.
 using BeforeStep = std::function<void(Input&)>;
 
-inline FrameCost MeasureFrameCost(Engine& engine, GlBackend& gl, int rounds, int frames, AllocationCounters counters = {},
-                                  const BeforeStep& beforeStep = {}) {
+inline FrameCost MeasureFrameCost(Engine& engine, GlBackend& gl, int rounds, int frames,
+                                  AllocationCounters counters = {}, const BeforeStep& beforeStep = {}) {
     SDL_Window* win = gl.window().sdlWindow();
     std::vector<double> bare, game, gameRender, bareCpu, gameCpu;
     struct Counts {
@@ -110,7 +110,8 @@ inline FrameCost MeasureFrameCost(Engine& engine, GlBackend& gl, int rounds, int
         double t0 = NowSeconds(), c0 = CpuSeconds();
         for (int f = 0; f < frames; ++f) {
             SDL_Event e;
-            while (SDL_PollEvent(&e)) {}
+            while (SDL_PollEvent(&e)) {
+            }
             glClearColor(0.2f, 0.3f, 0.4f, 1);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             SDL_GL_SwapWindow(win);

@@ -25,12 +25,18 @@ int main(int argc, char** argv) {
     bool noOutline = false, noShadows = false, noUi = false;
     for (int i = 1; i < argc; ++i) {
         auto next = [&] { return i + 1 < argc ? argv[++i] : "0"; };
-        if (!std::strcmp(argv[i], "--rounds")) rounds = std::atoi(next());
-        else if (!std::strcmp(argv[i], "--frames")) frames = std::atoi(next());
-        else if (!std::strcmp(argv[i], "--meshes")) meshes = std::atoi(next());
-        else if (!std::strcmp(argv[i], "--no-outline")) noOutline = true;
-        else if (!std::strcmp(argv[i], "--no-shadows")) noShadows = true;
-        else if (!std::strcmp(argv[i], "--no-ui")) noUi = true;
+        if (!std::strcmp(argv[i], "--rounds"))
+            rounds = std::atoi(next());
+        else if (!std::strcmp(argv[i], "--frames"))
+            frames = std::atoi(next());
+        else if (!std::strcmp(argv[i], "--meshes"))
+            meshes = std::atoi(next());
+        else if (!std::strcmp(argv[i], "--no-outline"))
+            noOutline = true;
+        else if (!std::strcmp(argv[i], "--no-shadows"))
+            noShadows = true;
+        else if (!std::strcmp(argv[i], "--no-ui"))
+            noUi = true;
     }
     Engine engine;
     GlBackend gl;
@@ -47,8 +53,8 @@ int main(int argc, char** argv) {
     bench::FrameCost cost = bench::MeasureFrameCost(engine, gl, rounds, frames);
     const RenderStats& s = gl.renderer().stats();
     int renderers = int(engine.Service<RenderRegistry>().renderers.size());
-    std::printf("window %dx%d, %d renderers, %d draw calls, %d triangles per frame\n", gl.window().pixelWidth(), gl.window().pixelHeight(),
-                renderers, s.drawCalls, s.triangles);
+    std::printf("window %dx%d, %d renderers, %d draw calls, %d triangles per frame\n", gl.window().pixelWidth(),
+                gl.window().pixelHeight(), renderers, s.drawCalls, s.triangles);
     bench::PrintFrameCost(cost, rounds, frames);
     return 0;
 }

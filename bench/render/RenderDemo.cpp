@@ -18,12 +18,18 @@ int main(int argc, char** argv) {
     bool still = false, logClicks = false;
     for (int i = 1; i < argc; ++i) {
         auto next = [&] { return i + 1 < argc ? argv[++i] : ""; };
-        if (!std::strcmp(argv[i], "--frames")) frames = std::atoi(next());
-        else if (!std::strcmp(argv[i], "--out")) out = next();
-        else if (!std::strcmp(argv[i], "--width")) width = std::atoi(next());
-        else if (!std::strcmp(argv[i], "--height")) height = std::atoi(next());
-        else if (!std::strcmp(argv[i], "--still")) still = true;
-        else if (!std::strcmp(argv[i], "--log-clicks")) logClicks = true;
+        if (!std::strcmp(argv[i], "--frames"))
+            frames = std::atoi(next());
+        else if (!std::strcmp(argv[i], "--out"))
+            out = next();
+        else if (!std::strcmp(argv[i], "--width"))
+            width = std::atoi(next());
+        else if (!std::strcmp(argv[i], "--height"))
+            height = std::atoi(next());
+        else if (!std::strcmp(argv[i], "--still"))
+            still = true;
+        else if (!std::strcmp(argv[i], "--log-clicks"))
+            logClicks = true;
     }
     Engine engine;
     GlBackend gl;
@@ -48,7 +54,7 @@ int main(int argc, char** argv) {
     }
     bool ok = gl.Screenshot(out);
     const RenderStats& s = gl.renderer().stats();
-    std::printf("%s %s (%dx%d), %d draw calls, %d triangles\n", ok ? "wrote" : "FAILED", out.c_str(), gl.window().pixelWidth(),
-                gl.window().pixelHeight(), s.drawCalls, s.triangles);
+    std::printf("%s %s (%dx%d), %d draw calls, %d triangles\n", ok ? "wrote" : "FAILED", out.c_str(),
+                gl.window().pixelWidth(), gl.window().pixelHeight(), s.drawCalls, s.triangles);
     return ok ? 0 : 1;
 }

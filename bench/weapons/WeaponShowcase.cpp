@@ -77,15 +77,24 @@ int main(int argc, char** argv) {
     float after = 0.1f;
     for (int i = 1; i < argc; ++i) {
         auto next = [&] { return i + 1 < argc ? argv[++i] : ""; };
-        if (!std::strcmp(argv[i], "--weapon")) weaponName = next();
-        else if (!std::strcmp(argv[i], "--level")) level = std::atoi(next());
-        else if (!std::strcmp(argv[i], "--stage")) stage = std::atoi(next());
-        else if (!std::strcmp(argv[i], "--after")) after = float(std::atof(next()));
-        else if (!std::strcmp(argv[i], "--taps")) taps = std::max(1, std::atoi(next()));
-        else if (!std::strcmp(argv[i], "--out")) out = next();
-        else if (!std::strcmp(argv[i], "--width")) width = std::atoi(next());
-        else if (!std::strcmp(argv[i], "--height")) height = std::atoi(next());
-        else if (!std::strcmp(argv[i], "--seed")) seed = unsigned(std::atoi(next()));
+        if (!std::strcmp(argv[i], "--weapon"))
+            weaponName = next();
+        else if (!std::strcmp(argv[i], "--level"))
+            level = std::atoi(next());
+        else if (!std::strcmp(argv[i], "--stage"))
+            stage = std::atoi(next());
+        else if (!std::strcmp(argv[i], "--after"))
+            after = float(std::atof(next()));
+        else if (!std::strcmp(argv[i], "--taps"))
+            taps = std::max(1, std::atoi(next()));
+        else if (!std::strcmp(argv[i], "--out"))
+            out = next();
+        else if (!std::strcmp(argv[i], "--width"))
+            width = std::atoi(next());
+        else if (!std::strcmp(argv[i], "--height"))
+            height = std::atoi(next());
+        else if (!std::strcmp(argv[i], "--seed"))
+            seed = unsigned(std::atoi(next()));
         else {
             std::fprintf(stderr, "weapon_showcase: unknown argument %s\n", argv[i]);
             return 2;

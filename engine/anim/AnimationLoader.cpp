@@ -23,7 +23,8 @@ std::string Item(const std::string& path, size_t i) { return path + "[" + std::t
 // A list longer than max is refused before any entry is read; true when it is within.
 bool WithinCount(JsonReader& r, const std::string& path, const Json& list, size_t max) {
     if (list.size() <= max) return true;
-    return r.FailAt(path, list, "expected at most " + std::to_string(max) + " entries, not " + std::to_string(list.size()));
+    return r.FailAt(path, list,
+                    "expected at most " + std::to_string(max) + " entries, not " + std::to_string(list.size()));
 }
 
 bool OnlyKnownFields(JsonReader& r, std::initializer_list<std::string_view> known) {
@@ -88,13 +89,16 @@ void ReadTrack(JsonReader& r, BoneTrack& out) {
     OnlyKnownFields(r, {"path", "position", "rotation", "quaternion", "scale"});
     r.Required("path", out.path);
     if (r.Has("position"))
-        ReadKeys(r, "position", 3, "[time, x, y, z]",
-                 [&](const std::string&, const Json&, const float* v) { out.position.push_back({v[0], {v[1], v[2], v[3]}}); });
+        ReadKeys(r, "position", 3, "[time, x, y, z]", [&](const std::string&, const Json&, const float* v) {
+            out.position.push_back({v[0], {v[1], v[2], v[3]}});
+        });
     if (r.Has("scale"))
-        ReadKeys(r, "scale", 3, "[time, x, y, z]",
-                 [&](const std::string&, const Json&, const float* v) { out.scale.push_back({v[0], {v[1], v[2], v[3]}}); });
+        ReadKeys(r, "scale", 3, "[time, x, y, z]", [&](const std::string&, const Json&, const float* v) {
+            out.scale.push_back({v[0], {v[1], v[2], v[3]}});
+        });
     if (r.Has("rotation") && r.Has("quaternion")) {
-        r.FailAt(Member(r.path(), "quaternion"), r.value()["quaternion"], "a track has \"rotation\" or \"quaternion\", not both");
+        r.FailAt(Member(r.path(), "quaternion"), r.value()["quaternion"],
+                 "a track has \"rotation\" or \"quaternion\", not both");
         return;
     }
     if (r.Has("rotation"))
@@ -157,7 +161,8 @@ void ReadClip(JsonReader& r, const Reading& ctx, AnimationClip& out) {
     if (hasLength && r.Optional("length", out.length) && !(out.length > 0 && out.length <= Limits::Seconds))
         r.FailAt(Member(r.path(), "length"), r.value()["length"], "must be more than 0 and at most 60 seconds");
     r.Optional("loop", out.loop);
-    ReadList(r, ctx, "tracks", Limits::Tracks, out.tracks, [](JsonReader& t, BoneTrack& track) { ReadTrack(t, track); });
+    ReadList(r, ctx, "tracks", Limits::Tracks, out.tracks,
+             [](JsonReader& t, BoneTrack& track) { ReadTrack(t, track); });
     ReadList(r, ctx, "events", Limits::Events, out.events,
              [](JsonReader& e, AnimationEvent& event) { ReadEvent(e, event); });
 
@@ -215,8 +220,10 @@ void ReadLayer(JsonReader& r, const Reading& ctx, size_t index, const std::vecto
         return;
     }
     OnlyKnownFields(r, {"name", "default", "weight", "states", "transitions"});
-    if (index == 0) r.Optional("name", out.name);
-    else r.Required("name", out.name);
+    if (index == 0)
+        r.Optional("name", out.name);
+    else
+        r.Required("name", out.name);
     if (r.Optional("weight", out.weight) && (out.weight < 0 || out.weight > 1))
         r.FailAt(Member(r.path(), "weight"), r.value()["weight"], "must be between 0 and 1");
     ReadList(r, ctx, "states", Limits::States, out.states,
@@ -238,8 +245,10 @@ void ReadLayer(JsonReader& r, const Reading& ctx, size_t index, const std::vecto
         const AnimatorTransitionData& t = out.transitions[i];
         std::string at = Item(Member(r.path(), "transitions"), i);
         const Json& j = r.value()["transitions"][i];
-        if (!t.from.empty() && !hasState(t.from)) r.FailAt(Member(at, "from"), j["from"], "no state of that name in this layer");
-        if (!t.to.empty() && !hasState(t.to)) r.FailAt(Member(at, "to"), j["to"], "no state of that name in this layer");
+        if (!t.from.empty() && !hasState(t.from))
+            r.FailAt(Member(at, "from"), j["from"], "no state of that name in this layer");
+        if (!t.to.empty() && !hasState(t.to))
+            r.FailAt(Member(at, "to"), j["to"], "no state of that name in this layer");
         if (!t.parameter.empty() &&
             std::none_of(parameters.begin(), parameters.end(), [&](auto& p) { return p.name == t.parameter; }))
             r.FailAt(Member(at, "when"), j["when"], "no parameter of that name");
@@ -298,7 +307,8 @@ void ReadRecords(JsonReader& root, const Reading& ctx, const char* key, std::vec
         if (ctx.errors->size() != before) continue;
         bool duplicate = std::any_of(out.begin(), out.end(), [&](const T& o) { return o.name == record.name; });
         if (duplicate) {
-            root.FailAt(Member(Item(key, i), "name"), list[i]["name"], "a record of that name exists already in this file");
+            root.FailAt(Member(Item(key, i), "name"), list[i]["name"],
+                        "a record of that name exists already in this file");
             continue;
         }
         out.push_back(std::move(record));

@@ -41,17 +41,17 @@ namespace qs::AnimationLoader {
 // events, 3.6 s; 3 controllers, 23 states a layer): a broken file must not cost seconds to read or to play.
 // Beyond them the list or the value is an error.
 struct Limits {
-    static constexpr size_t Records = 256;      // clips, and controllers, in a file
-    static constexpr size_t Tracks = 128;       // a clip's
-    static constexpr size_t Keys = 4096;        // a track's, of each kind
-    static constexpr size_t Events = 64;        // a clip's
-    static constexpr size_t Parameters = 64;    // a controller's
-    static constexpr size_t Layers = 8;         // a controller's
-    static constexpr size_t States = 256;       // a layer's
-    static constexpr size_t Transitions = 1024; // a layer's
-    static constexpr float Seconds = 60.f;      // a clip's length, and a key's or an event's time
-    static constexpr float Speed = 10.f;        // a state's playback speed, either way
-    static constexpr float BlendSeconds = 10.f; // a transition's duration
+    static constexpr size_t Records = 256;       // clips, and controllers, in a file
+    static constexpr size_t Tracks = 128;        // a clip's
+    static constexpr size_t Keys = 4096;         // a track's, of each kind
+    static constexpr size_t Events = 64;         // a clip's
+    static constexpr size_t Parameters = 64;     // a controller's
+    static constexpr size_t Layers = 8;          // a controller's
+    static constexpr size_t States = 256;        // a layer's
+    static constexpr size_t Transitions = 1024;  // a layer's
+    static constexpr float Seconds = 60.f;       // a clip's length, and a key's or an event's time
+    static constexpr float Speed = 10.f;         // a state's playback speed, either way
+    static constexpr float BlendSeconds = 10.f;  // a transition's duration
 };
 
 struct Result {

@@ -67,8 +67,9 @@ void Animator::Build() {
         l.name = ld.name;
         l.weight = li == 0 ? 1.f : std::clamp(ld.weight, 0.f, 1.f);
         for (auto& sd : ld.states) {
-            State s{&sd, AnimationClips::Find(sd.clip), StringToHash(sd.name), StringToHash(ld.name + "." + sd.name),
-                    false, {}};
+            State s{
+                &sd, AnimationClips::Find(sd.clip), StringToHash(sd.name), StringToHash(ld.name + "." + sd.name), false,
+                {}};
             if (!s.clip) missing.push_back(Where() + ": clip '" + sd.clip + "' of state '" + sd.name + "' not found");
             s.loop = sd.loop.value_or(s.clip ? s.clip->loop : false);
             l.states.push_back(std::move(s));
@@ -340,7 +341,8 @@ void Animator::SampleInto(std::vector<Pose>& pose, const State& s, float time) c
     if (!s.clip) return;
     float length = s.clip->length;
     float t;
-    if (length <= 0) t = 0;
+    if (length <= 0)
+        t = 0;
     else if (s.loop) {
         t = std::fmod(time, length);
         if (t < 0) t += length;
@@ -454,7 +456,7 @@ void Animator::Step(float dt) {
     for (size_t i = 0; i < bones_.size(); ++i) {
         const Bone& b = bones_[i];
         GameObject* go = b.object.get();
-        if (!go || go->isDestroyed()) continue;
+        if (!go || go->IsDestroyed()) continue;
         if (b.channels & ChannelPosition) b.transform->SetLocalPosition(pose_[i].position);
         if (b.channels & ChannelRotation) b.transform->SetLocalRotation(pose_[i].rotation);
         if (b.channels & ChannelScale) b.transform->SetLocalScale(pose_[i].scale);
@@ -467,7 +469,7 @@ void Animator::Step(float dt) {
         const auto& components = gameObject().components();
         for (size_t i = 0; i < components.size() && version_ == version; ++i) {
             Component* c = components[i].get();
-            if (c->isDestroyed()) continue;
+            if (c->IsDestroyed()) continue;
             if (auto* r = dynamic_cast<IAnimationEventReceiver*>(c)) r->OnAnimationEvent(name);
         }
     }
@@ -517,7 +519,7 @@ void AnimatorSystem::Step() {
     ++depth_;
     for (size_t i = 0, n = animators_.size(); i < n; ++i) {
         Animator* a = animators_[i];
-        if (!a || !a->isActiveAndEnabled()) continue;
+        if (!a || !a->IsActiveAndEnabled()) continue;
         a->Step(a->updateMode == AnimatorUpdateMode::UnscaledTime ? time.unscaledDeltaTime : time.deltaTime);
     }
     --depth_;

@@ -11,7 +11,7 @@ namespace qs {
 
 struct AnimatorStateData {
     std::string name;
-    std::string clip;         // looked up in AnimationClips when an animator binds
+    std::string clip;  // looked up in AnimationClips when an animator binds
     float speed = 1;
     std::optional<bool> loop;  // unset: the clip's own flag
 };

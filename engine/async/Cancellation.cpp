@@ -3,8 +3,7 @@
 namespace qs {
 
 void CancellationRegistration::Dispose() const {
-    if (auto s = state_.lock())
-        std::erase_if(s->actions, [id = id_](const auto& a) { return a.first == id; });
+    if (auto s = state_.lock()) std::erase_if(s->actions, [id = id_](const auto& a) { return a.first == id; });
 }
 
 CancellationRegistration CancellationToken::Register(std::function<void()> action) const {

@@ -90,7 +90,9 @@ void TaskScheduler::Unregister(detail::PromiseBase& frame) {
     --liveCount_;
 }
 
-void TaskScheduler::AddRoutine(std::shared_ptr<detail::RoutineScope> routine) { routines_.push_back(std::move(routine)); }
+void TaskScheduler::AddRoutine(std::shared_ptr<detail::RoutineScope> routine) {
+    routines_.push_back(std::move(routine));
+}
 
 void TaskScheduler::StopRoutines(const Object* owner) {
     for (size_t i = 0; i < routines_.size(); ++i) {

@@ -26,8 +26,8 @@ struct WaitNode {
 
     Kind kind = Kind::Frame;
     TimeKind clock = TimeKind::Game;
-    double due = 0;   // Time: the clock reading at which the wait ends
-    int frame = 0;    // Frame, Predicate: the frame of the wait's start; it ends in a later frame
+    double due = 0;                 // Time: the clock reading at which the wait ends
+    int frame = 0;                  // Frame, Predicate: the frame of the wait's start; it ends in a later frame
     bool (*test)(void*) = nullptr;  // Predicate: the wait ends when test(context) == expect
     void* context = nullptr;
     bool expect = true;

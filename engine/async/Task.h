@@ -41,13 +41,13 @@ struct PromiseBase {
 
     TaskCoreBase* core = nullptr;
     std::coroutine_handle<> handle;
-    RoutineScope* scope = nullptr;        // the routine this frame belongs to, if any
-    TaskCoreBase* awaiting = nullptr;     // the task this frame is waiting for, if any
-    TaskScheduler* scheduler = nullptr;   // where the frame is registered
+    RoutineScope* scope = nullptr;       // the routine this frame belongs to, if any
+    TaskCoreBase* awaiting = nullptr;    // the task this frame is waiting for, if any
+    TaskScheduler* scheduler = nullptr;  // where the frame is registered
     PromiseBase* prevLive = nullptr;
     PromiseBase* nextLive = nullptr;
-    bool running = true;                  // on the stack: eager tasks run as soon as they are made
-    ResumeMark* resumeMark = nullptr;     // set while Resume runs the frame; told when the frame is destroyed
+    bool running = true;               // on the stack: eager tasks run as soon as they are made
+    ResumeMark* resumeMark = nullptr;  // set while Resume runs the frame; told when the frame is destroyed
 };
 
 // The frame stops running: it suspends on an engine awaitable.

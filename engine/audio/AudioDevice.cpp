@@ -23,7 +23,8 @@ namespace qs {
 
 namespace {
 void SDLCALL Pull(void* mixer, Uint8* stream, int bytes) {
-    static_cast<Mixer*>(mixer)->Render(reinterpret_cast<float*>(stream), bytes / int(sizeof(float) * AudioFormat::Channels));
+    static_cast<Mixer*>(mixer)->Render(reinterpret_cast<float*>(stream),
+                                       bytes / int(sizeof(float) * AudioFormat::Channels));
 }
 // Sound libraries below SDL (ALSA's) print their own complaints on stderr when there is no card; the reason comes
 // back through SDL_GetError for the game's one line instead.
@@ -55,7 +56,8 @@ bool AudioDevice::Open(Mixer& mixer, std::string& error) {
         initedAudio_ = true;
     }
     // No format changes allowed: SDL converts to whatever the card wants, the mixer always renders float stereo.
-    if (Mix_OpenAudioDevice(AudioFormat::SampleRate, AUDIO_F32SYS, AudioFormat::Channels, BufferFrames, nullptr, 0) != 0) {
+    if (Mix_OpenAudioDevice(AudioFormat::SampleRate, AUDIO_F32SYS, AudioFormat::Channels, BufferFrames, nullptr, 0) !=
+        0) {
         error = Mix_GetError();
         if (initedAudio_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
         initedAudio_ = false;

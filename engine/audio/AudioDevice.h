@@ -20,7 +20,7 @@ public:
     // is fine and opens).
     bool Open(Mixer& mixer, std::string& error);
     void Close();
-    bool isOpen() const { return open_; }
+    bool IsOpen() const { return open_; }
     // Paused, the card plays silence and the mixer is not pulled: what it holds plays on when resumed.
     void SetPaused(bool paused);
     bool paused() const { return paused_; }

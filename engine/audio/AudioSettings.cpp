@@ -9,7 +9,8 @@ namespace qs {
 namespace {
 void Store(const char* key, bool on) {
     Preferences::SetInt(key, on ? 1 : 0);
-    if (!Preferences::Save()) Debug::LogWarning(std::string("AudioSettings: cannot write ") + key + "; it holds until the game closes");
+    if (!Preferences::Save())
+        Debug::LogWarning(std::string("AudioSettings: cannot write ") + key + "; it holds until the game closes");
 }
 }  // namespace
 

@@ -25,8 +25,7 @@ SoundBank LoadContent() {
 AudioSystem::AudioSystem() : AudioSystem(LoadContent()) {}
 
 AudioSystem::AudioSystem(SoundBank bank)
-    : bank_(std::make_unique<SoundBank>(std::move(bank))),
-      mixer_(std::make_unique<Mixer>(*bank_)),
+    : bank_(std::make_unique<SoundBank>(std::move(bank))), mixer_(std::make_unique<Mixer>(*bank_)),
       chains_(bank_->sounds().size()) {
     previous_ = g_current;
     g_current = this;
@@ -63,7 +62,7 @@ bool AudioSystem::RecordTo(const std::string& path, std::string& error) {
 }
 
 bool AudioSystem::FinishRecording(std::string& error) {
-    if (!wav_.isOpen()) return true;
+    if (!wav_.IsOpen()) return true;
     const bool full = wav_.full();
     if (!wav_.Close()) {
         error = "cannot finish the audio recording";
@@ -77,7 +76,7 @@ bool AudioSystem::FinishRecording(std::string& error) {
 }
 
 void AudioSystem::Advance(double seconds) {
-    if (!wav_.isOpen()) return;
+    if (!wav_.IsOpen()) return;
     owedFrames_ += std::max(0.0, seconds) * AudioFormat::SampleRate;
     int frames = int(owedFrames_);
     owedFrames_ -= frames;
@@ -162,7 +161,7 @@ bool AudioSystem::Play(std::string_view name, const PlayParams& params) {
     }
     p.pitch *= std::exp2(semitones / 12.f);
     // An effect for a card that does not play now would sound late, in a heap with the others, once it does.
-    if (wav_.isOpen() || device_.live()) mixer_->Play(sound, p);
+    if (wav_.IsOpen() || device_.live()) mixer_->Play(sound, p);
     NoteStarted(sound, p);
     return true;
 }

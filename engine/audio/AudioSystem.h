@@ -72,15 +72,15 @@ public:
     void SetStartListener(StartListener listener) { listener_ = std::move(listener); }
     const SoundBank& bank() const { return *bank_; }
     Mixer& mixer() { return *mixer_; }
-    bool deviceOpen() const { return device_.isOpen(); }
-    bool recording() const { return wav_.isOpen(); }
+    bool deviceOpen() const { return device_.IsOpen(); }
+    bool recording() const { return wav_.IsOpen(); }
 
 private:
     struct Chain {
         double start = -1e9, last = -1e9;
         int count = 0;
     };
-    bool outputActive() const { return device_.isOpen() || wav_.isOpen(); }
+    bool outputActive() const { return device_.IsOpen() || wav_.IsOpen(); }
     void NoteStarted(int sound, const PlayParams& params);
     float RandomSigned();
     double Now() const;

@@ -12,9 +12,9 @@ namespace qs {
 
 struct PlayParams {
     float volume = 1.f;
-    float pitch = 1.f;   // playback rate factor
-    float pan = 0.f;     // -1 left .. 1 right
-    float delay = 0.f;   // seconds before it sounds
+    float pitch = 1.f;  // playback rate factor
+    float pan = 0.f;    // -1 left .. 1 right
+    float delay = 0.f;  // seconds before it sounds
 };
 
 class Mixer {
@@ -25,7 +25,7 @@ public:
     // that peaks between samples stay under -1 dBFS too).
     static constexpr float MasterGain = 2.f;
     static constexpr float LimitLevel = 0.84f;
-    static constexpr float DuckLevel = 0.3f;    // music gain while ducked
+    static constexpr float DuckLevel = 0.3f;  // music gain while ducked
 
     // The bank must outlive the mixer and stay unchanged while it renders.
     explicit Mixer(const SoundBank& bank);
@@ -33,7 +33,7 @@ public:
     // ---- game thread ----
     // False when the queue is full (the play is dropped).
     bool Play(int sound, const PlayParams& params);
-    bool PlayMusic(int sound);  // -1 stops the music
+    bool PlayMusic(int sound);   // -1 stops the music
     bool SetEffectsOn(bool on);  // off also silences the effects sounding now
     bool SetMusicOn(bool on);
     bool SetDucked(bool ducked);  // from outside (an ad overlay); sounds marked ducksMusic duck by themselves

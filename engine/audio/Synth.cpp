@@ -39,10 +39,26 @@ struct Biquad {
         const float cw = std::cos(w), alpha = std::sin(w) / (2.f * std::max(q, 0.05f));
         const float a0 = 1.f + alpha;
         switch (type) {
-            case FilterType::Lowpass: b0 = (1 - cw) / 2; b1 = 1 - cw; b2 = (1 - cw) / 2; break;
-            case FilterType::Highpass: b0 = (1 + cw) / 2; b1 = -(1 + cw); b2 = (1 + cw) / 2; break;
-            case FilterType::Bandpass: b0 = alpha; b1 = 0; b2 = -alpha; break;
-            case FilterType::None: b0 = a0; b1 = 0; b2 = 0; break;
+            case FilterType::Lowpass:
+                b0 = (1 - cw) / 2;
+                b1 = 1 - cw;
+                b2 = (1 - cw) / 2;
+                break;
+            case FilterType::Highpass:
+                b0 = (1 + cw) / 2;
+                b1 = -(1 + cw);
+                b2 = (1 + cw) / 2;
+                break;
+            case FilterType::Bandpass:
+                b0 = alpha;
+                b1 = 0;
+                b2 = -alpha;
+                break;
+            case FilterType::None:
+                b0 = a0;
+                b1 = 0;
+                b2 = 0;
+                break;
         }
         b0 /= a0;
         b1 /= a0;
@@ -152,7 +168,10 @@ std::string Member(const JsonReader& r, const char* key) { return r.path().empty
 
 bool ReadWave(JsonReader& r, const char* key, Wave& out) {
     return r.Enum(key, out,
-                  {{"sine", Wave::Sine}, {"square", Wave::Square}, {"saw", Wave::Saw}, {"triangle", Wave::Triangle},
+                  {{"sine", Wave::Sine},
+                   {"square", Wave::Square},
+                   {"saw", Wave::Saw},
+                   {"triangle", Wave::Triangle},
                    {"noise", Wave::Noise}},
                   false);
 }
@@ -174,7 +193,9 @@ bool ReadAsset(JsonReader& r, SynthLayer& out) {
     r.OptionalWithin("vibratoRate", out.vibratoRate, 0.f, 50.f);
     r.OptionalWithin("vibratoDepth", out.vibratoDepth, 0.f, 12.f);
     r.Enum("filter", out.filter,
-           {{"none", FilterType::None}, {"lowpass", FilterType::Lowpass}, {"highpass", FilterType::Highpass},
+           {{"none", FilterType::None},
+            {"lowpass", FilterType::Lowpass},
+            {"highpass", FilterType::Highpass},
             {"bandpass", FilterType::Bandpass}},
            false);
     r.OptionalWithin("cutoff", out.cutoff, 20.f, 20000.f);
@@ -243,8 +264,10 @@ float NoteFrequency(const std::string& token) {
     if (letter < 'A' || letter > 'G') return 0;
     int semitone = semis[letter - 'A'];
     size_t i = 1;
-    if (token[i] == '#') semitone += 1, ++i;
-    else if (token[i] == 'b') semitone -= 1, ++i;
+    if (token[i] == '#')
+        semitone += 1, ++i;
+    else if (token[i] == 'b')
+        semitone -= 1, ++i;
     if (i >= token.size()) return 0;
     int octave = 0;
     bool negative = false;
@@ -276,8 +299,8 @@ std::vector<float> RenderLoop(const MusicLoop& loop, std::vector<std::string>& e
             const float f = tok == "x" ? 440.f : NoteFrequency(tok);
             if (f <= 0) {
                 if (size_t(s) >= tokens.size()) continue;  // reported on the pattern's first pass
-                errors.push_back("track " + std::to_string(t) + ", step " + std::to_string(s) +
-                                 ": \"" + tok + "\" is no note");
+                errors.push_back("track " + std::to_string(t) + ", step " + std::to_string(s) + ": \"" + tok +
+                                 "\" is no note");
                 continue;
             }
             int held = 0;

@@ -27,7 +27,7 @@ struct SynthLayer {
     float delay = 0.f;      // seconds after the sound starts
     float attack = 0.002f;  // envelope, seconds: up to 1, down to sustain, hold, down to 0
     float decay = 0.1f;
-    float sustain = 0.f;    // level 0..1
+    float sustain = 0.f;  // level 0..1
     float hold = 0.f;
     float release = 0.05f;
     float gain = 0.5f;

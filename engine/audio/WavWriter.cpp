@@ -57,8 +57,7 @@ bool WavWriter::Write(const float* stereo, int frames) {
     int16_t block[512];
     for (int done = 0; done < frames * 2;) {
         const int n = std::min(512, frames * 2 - done);
-        for (int i = 0; i < n; ++i)
-            block[i] = int16_t(std::lround(std::clamp(stereo[done + i], -1.f, 1.f) * 32767.f));
+        for (int i = 0; i < n; ++i) block[i] = int16_t(std::lround(std::clamp(stereo[done + i], -1.f, 1.f) * 32767.f));
         failed_ = failed_ || std::fwrite(block, sizeof(int16_t), size_t(n), file_) != size_t(n);
         done += n;
     }

@@ -23,7 +23,7 @@ public:
     // The limit was reached: what came after it is not in the file.
     bool full() const { return full_; }
     bool Close();
-    bool isOpen() const { return file_ != nullptr; }
+    bool IsOpen() const { return file_ != nullptr; }
     long framesWritten() const { return frames_; }
 
 private:

@@ -34,8 +34,10 @@ to_chars_result FormatFloat(char* first, char* last, F value, int precision) {
 // strtof or strtod, whichever reads an F.
 template <class F>
 F ReadFloat(const char* text, char** end) {
-    if constexpr (sizeof(F) == sizeof(float)) return std::strtof(text, end);
-    else return std::strtod(text, end);
+    if constexpr (sizeof(F) == sizeof(float))
+        return std::strtof(text, end);
+    else
+        return std::strtod(text, end);
 }
 
 // The shortest round trip, as the standard writes it: the fewest significant digits that read back as
@@ -72,8 +74,8 @@ from_chars_result ParseFloat(const char* first, const char* last, F& value) {
     // strtod also takes leading spaces, a plus sign and hexadecimal; std::from_chars takes none of them.
     const char* p = first;
     if (p != last && *p == '-') ++p;
-    if (p == last || !(std::isdigit(static_cast<unsigned char>(*p)) || *p == '.' || *p == 'i' || *p == 'I' || *p == 'n' ||
-                       *p == 'N'))
+    if (p == last || !(std::isdigit(static_cast<unsigned char>(*p)) || *p == '.' || *p == 'i' || *p == 'I' ||
+                       *p == 'n' || *p == 'N'))
         return {first, errc::invalid_argument};
     if (last - p > 1 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
         value = 0;  // std::from_chars reads the "0" and stops at the x
@@ -96,8 +98,12 @@ from_chars_result ParseFloat(const char* first, const char* last, F& value) {
 namespace std {
 namespace qs_compat = ::qs::compat;
 
-inline to_chars_result to_chars(char* first, char* last, float value) { return qs_compat::ShortestFloat(first, last, value); }
-inline to_chars_result to_chars(char* first, char* last, double value) { return qs_compat::ShortestFloat(first, last, value); }
+inline to_chars_result to_chars(char* first, char* last, float value) {
+    return qs_compat::ShortestFloat(first, last, value);
+}
+inline to_chars_result to_chars(char* first, char* last, double value) {
+    return qs_compat::ShortestFloat(first, last, value);
+}
 inline to_chars_result to_chars(char* first, char* last, float value, chars_format, int precision) {
     return qs_compat::FormatFloat(first, last, value, precision);
 }

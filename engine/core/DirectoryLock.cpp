@@ -39,7 +39,7 @@ bool DirectoryLock::Acquire(const std::string& dir, int waitMs, std::string& err
         error = "cannot open the lock file " + path + ": " + std::strerror(errno);
         return false;
     }
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         error = "the lock file " + path + " is not a regular file";

@@ -64,7 +64,7 @@ Outcome<Container> ReadInto(const std::string& path, bool* missing, size_t maxSi
         if (missing) *missing = errno == ENOENT;
         return Outcome<Container>::Fail(Errno("cannot open", path));
     }
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return Outcome<Container>::Fail(path + " is not a regular file");
@@ -107,7 +107,7 @@ Outcome<std::string> ReadText(const std::string& path, size_t maxSize, bool* mis
 }
 
 bool Exists(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
 }
 
@@ -128,8 +128,10 @@ std::string FillAndClose(int fd, const std::string& path, std::span<const std::u
         if (Refused("write", path, error)) break;
         ssize_t n = ::write(fd, data.data() + done, data.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) error = Errno("cannot write", path);
-        else done += size_t(n);
+        if (n < 0)
+            error = Errno("cannot write", path);
+        else
+            done += size_t(n);
     }
     if (error.empty() && !Refused("sync", path, error) && ::fsync(fd) != 0) error = Errno("cannot sync", path);
     if (::close(fd) != 0 && error.empty()) error = Errno("cannot close", path);
@@ -215,7 +217,7 @@ Outcome<std::string> MoveAside(const std::string& path, const std::string& base)
 Outcome<int> OpenAppend(const std::string& path) {
     int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600);
     if (fd < 0) return Outcome<int>::Fail(Errno("cannot open", path));
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return Outcome<int>::Fail(path + " is not a regular file");

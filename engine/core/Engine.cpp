@@ -118,7 +118,7 @@ void Engine::Step(float realDt) {
     world_->RunLateUpdate();
     RunHooks(Phase::LateUpdate);
     world_->FlushDestroyed();
-    if (scenes_.hasPending()) scenes_.ApplyPending(*this);
+    if (scenes_.HasPending()) scenes_.ApplyPending(*this);
     RunHooks(Phase::EndOfFrame);
     RunHooks(Phase::Render);
     g_current = saved ? saved : this;

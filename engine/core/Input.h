@@ -34,7 +34,7 @@ public:
 
     bool pointerDown() const { return down_; }  // went down in this frame
     bool pointerHeld() const { return held_; }
-    bool pointerUp() const { return up_; }  // went up in this frame
+    bool pointerUp() const { return up_; }            // went up in this frame
     int backPresses() const { return backPresses_; }  // presses of the back key applied in this frame
     // A layer over the game (a full-screen ad) took this frame's back presses: later readers see none.
     void TakeBackPresses() { backPresses_ = 0; }

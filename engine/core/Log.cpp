@@ -25,7 +25,7 @@ struct LogState {
 constexpr size_t MaxLineSize = 4096;
 
 size_t FileSize(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? size_t(st.st_size) : 0;
 }
 
@@ -66,7 +66,8 @@ void Write(LogLevel level, std::string_view message) {
         std::lock_guard lock(s.mutex);
         const std::string cut = message.size() > MaxLineSize ? Excerpt(message, MaxLineSize) : std::string();
         const std::string_view line = cut.empty() ? message : std::string_view(cut);
-        if (s.echo && level != LogLevel::Debug) std::fprintf(stderr, "%s%.*s\n", Prefix(level), int(line.size()), line.data());
+        if (s.echo && level != LogLevel::Debug)
+            std::fprintf(stderr, "%s%.*s\n", Prefix(level), int(line.size()), line.data());
         if (s.file) {
             int n = std::fprintf(s.file, "%s%.*s\n", Prefix(level), int(line.size()), line.data());
             std::fflush(s.file);
@@ -137,9 +138,12 @@ std::string Excerpt(std::string_view value, size_t max) {
     out.reserve(end + 24);
     for (char c : value.substr(0, end)) {
         const auto u = static_cast<unsigned char>(c);
-        if (c == '\n') out += "\\n";
-        else if (c == '\r') out += "\\r";
-        else if (c == '\t') out += "\\t";
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\t')
+            out += "\\t";
         else if (u < 0x20 || u == 0x7F) {
             static const char hex[] = "0123456789abcdef";
             out += "\\x";
@@ -160,7 +164,9 @@ void SetEchoToStderr(bool echo) {
 }  // namespace Debug
 
 LogCapture::LogCapture(bool silenceStderr) : silenced_(silenceStderr) {
-    sinkId_ = Debug::AddSink([this](LogLevel level, std::string_view m) { entries_.push_back({level, std::string(m)}); });
+    sinkId_ = Debug::AddSink([this](LogLevel level, std::string_view m) {
+        entries_.push_back({level, std::string(m)});
+    });
     if (silenced_) Debug::SetEchoToStderr(false);
 }
 LogCapture::~LogCapture() {

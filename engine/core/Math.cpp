@@ -19,7 +19,10 @@ bool Color::FromHex(const std::string& hex, Color& out) {
         unsigned byte = 0;
         for (int k = 0; k < 2; ++k) {
             char c = hex[1 + i * 2 + k];
-            int d = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+            int d = (c >= '0' && c <= '9')   ? c - '0'
+                    : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+                    : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                             : -1;
             if (d < 0) return false;
             byte = byte * 16 + unsigned(d);
         }
@@ -33,9 +36,7 @@ namespace Math {
 
 Quat AngleAxis(float degrees, const Vec3& axis) { return glm::angleAxis(degrees * Deg2Rad, glm::normalize(axis)); }
 
-Quat Euler(const Vec3& d) {
-    return AngleAxis(d.y, Up) * AngleAxis(d.x, Right) * AngleAxis(d.z, Forward);
-}
+Quat Euler(const Vec3& d) { return AngleAxis(d.y, Up) * AngleAxis(d.x, Right) * AngleAxis(d.z, Forward); }
 
 float Repeat360(float degrees) {
     float r = std::fmod(degrees, 360.f);

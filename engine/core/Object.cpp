@@ -60,19 +60,17 @@ Vec3 Transform::lossyScale() const {
     return s;
 }
 
-void Transform::SetPosition(const Vec3& p) {
-    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
-}
-void Transform::SetRotation(const Quat& q) {
-    SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
-}
+void Transform::SetPosition(const Vec3& p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
+void Transform::SetRotation(const Quat& q) { SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q); }
 void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
     SetPosition(p);
     SetRotation(q);
 }
 
 Vec3 Transform::TransformPoint(const Vec3& p) const { return Vec3(localToWorldMatrix() * Vec4(p, 1.f)); }
-Vec3 Transform::InverseTransformPoint(const Vec3& p) const { return Vec3(glm::inverse(localToWorldMatrix()) * Vec4(p, 1.f)); }
+Vec3 Transform::InverseTransformPoint(const Vec3& p) const {
+    return Vec3(glm::inverse(localToWorldMatrix()) * Vec4(p, 1.f));
+}
 
 void Transform::Rotate(const Vec3& e, bool worldSpace) {
     Quat r = Math::Euler(e);
@@ -102,7 +100,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (parent_) parent_->children_.push_back(this);
     if (worldPositionStays) {
         Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1);
-        localScale_ = Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z);
+        localScale_ =
+            Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z);
         SetRotation(wr);
         SetPosition(wp);
     } else {
@@ -175,7 +174,7 @@ bool Transform::IsChildOf(const Transform& other) const {
 
 Transform& Component::transform() const { return owner_->transform(); }
 
-bool Component::isActiveAndEnabled() const { return enabled_ && !destroyRequested_ && owner_->activeInHierarchy(); }
+bool Component::IsActiveAndEnabled() const { return enabled_ && !destroyRequested_ && owner_->activeInHierarchy(); }
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;

@@ -114,8 +114,8 @@ public:
     Transform& transform() const;
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
-    bool isActiveAndEnabled() const;
-    bool isDestroyed() const { return destroyRequested_; }
+    bool IsActiveAndEnabled() const;
+    bool IsDestroyed() const { return destroyRequested_; }
 
     template <class T>
     T* GetComponent() const;
@@ -164,7 +164,7 @@ public:
     bool activeInHierarchy() const;
     void SetActive(bool active);
     bool CompareTag(std::string_view t) const { return tag == t; }
-    bool isDestroyed() const { return destroyRequested_; }
+    bool IsDestroyed() const { return destroyRequested_; }
 
     template <class T, class... Args>
     T* AddComponent(Args&&... args) {

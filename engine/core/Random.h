@@ -20,7 +20,9 @@ public:
     // The current engine's generator (a process-wide one when no engine runs).
     static Random& Global();
     static int RangeInt(int minInclusive, int maxExclusive) { return Global().Range(minInclusive, maxExclusive); }
-    static float RangeFloat(float minInclusive, float maxInclusive) { return Global().Range(minInclusive, maxInclusive); }
+    static float RangeFloat(float minInclusive, float maxInclusive) {
+        return Global().Range(minInclusive, maxInclusive);
+    }
 
 private:
     std::mt19937_64 gen_;

@@ -30,7 +30,9 @@ public:
     const std::weak_ptr<T>& weak() const { return weak_; }
     // Identity comparison; two handles to the same destroyed object still compare equal.
     template <class U>
-    bool operator==(const Ref<U>& o) const { return raw_ == o.rawUnchecked(); }
+    bool operator==(const Ref<U>& o) const {
+        return raw_ == o.rawUnchecked();
+    }
     bool operator==(std::nullptr_t) const { return get() == nullptr; }
     T* rawUnchecked() const { return raw_; }
 

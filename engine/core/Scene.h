@@ -20,8 +20,11 @@ public:
 
     // Immediate switch (used at start-up and at the end of a frame).
     bool LoadNow(Engine& engine, const std::string& name);
-    void Request(const std::string& name) { pending_ = name; hasPending_ = true; }
-    bool hasPending() const { return hasPending_; }
+    void Request(const std::string& name) {
+        pending_ = name;
+        hasPending_ = true;
+    }
+    bool HasPending() const { return hasPending_; }
     void ApplyPending(Engine& engine);
     const std::string& activeName() const { return active_; }
 

@@ -27,7 +27,7 @@ public:
 
     bool Open(const WindowOptions& options);
     void Close();
-    bool isOpen() const { return window_.isOpen(); }
+    bool IsOpen() const { return window_.IsOpen(); }
     WindowEvents PollEvents(Input& input) { return window_.PollEvents(input); }
     // Draws the engine's world and the UI overlay at the drawable's current size, then swaps (waiting for the
     // frame cap).

@@ -82,9 +82,7 @@ glm::mat3 NormalMatrix(const Mat4& m) { return glm::transpose(glm::inverse(glm::
 
 void UniformColor(GLint loc, const Color& c) { glUniform4f(loc, c.r, c.g, c.b, c.a); }
 
-bool IsGhost(const Renderer& r) {
-    return (r.material && r.material->ghost) || r.color().a < 0.999f;
-}
+bool IsGhost(const Renderer& r) { return (r.material && r.material->ghost) || r.color().a < 0.999f; }
 
 // The six planes of a view-projection's clip volume (normals inward), for skipping meshes wholly outside it.
 struct Frustum {
@@ -149,7 +147,8 @@ GlRenderer::~GlRenderer() {
 
 // One program per header (its version line and defines) over the same sources, into out[0..n).
 template <size_t N>
-bool GlRenderer::LinkVariants(Program* out, const char* const (&headers)[N], const char* vs, const char* fs, const char* name) {
+bool GlRenderer::LinkVariants(Program* out, const char* const (&headers)[N], const char* vs, const char* fs,
+                              const char* name) {
     for (size_t i = 0; i < N; ++i) {
         out[i].id = Link(vs, fs, name, headers[i]);
         if (!out[i].id) return false;
@@ -188,11 +187,14 @@ bool GlRenderer::Init() {
     glBindVertexArray(streamVao_);
     glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ColorVertex), reinterpret_cast<void*>(offsetof(ColorVertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ColorVertex),
+                          reinterpret_cast<void*>(offsetof(ColorVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ColorVertex), reinterpret_cast<void*>(offsetof(ColorVertex, uv)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ColorVertex),
+                          reinterpret_cast<void*>(offsetof(ColorVertex, uv)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ColorVertex), reinterpret_cast<void*>(offsetof(ColorVertex, color)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ColorVertex),
+                          reinterpret_cast<void*>(offsetof(ColorVertex, color)));
 
     glGenVertexArrays(1, &uiVao_);
     glGenBuffers(1, &uiVbo_);
@@ -201,11 +203,13 @@ bool GlRenderer::Init() {
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), reinterpret_cast<void*>(offsetof(Vertex2D, position)));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
+                          reinterpret_cast<void*>(offsetof(Vertex2D, position)));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), reinterpret_cast<void*>(offsetof(Vertex2D, uv)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), reinterpret_cast<void*>(offsetof(Vertex2D, color)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
+                          reinterpret_cast<void*>(offsetof(Vertex2D, color)));
     glGenVertexArrays(1, &emptyVao_);
     glBindVertexArray(0);
 
@@ -246,11 +250,14 @@ GlRenderer::GpuMesh* GlRenderer::MeshFor(const std::shared_ptr<Mesh>& mesh) {
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, pos)));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, pos)));
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, color)));
         g.source = mesh;
     }
     if (g.version != mesh->version()) {
@@ -274,7 +281,8 @@ GlRenderer::GpuMesh* GlRenderer::MeshFor(const std::shared_ptr<Mesh>& mesh) {
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(MeshVertex)), v.data(), GL_STATIC_DRAW);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh->indices.size() * 4), mesh->indices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh->indices.size() * 4), mesh->indices.data(),
+                     GL_STATIC_DRAW);
         g.count = GLsizei(mesh->indices.size() - mesh->indices.size() % 3);
         g.version = mesh->version();
     }
@@ -343,7 +351,8 @@ GlRenderer::GpuTarget* GlRenderer::TargetFor(const std::shared_ptr<Texture>& t) 
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.color, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, g.depth);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        Debug::LogError("Render texture " + std::to_string(g.width) + "x" + std::to_string(g.height) + " is incomplete");
+        Debug::LogError("Render texture " + std::to_string(g.width) + "x" + std::to_string(g.height) +
+                        " is incomplete");
     return &g;
 }
 
@@ -382,7 +391,7 @@ void GlRenderer::Render(Engine& engine, int width, int height) {
 
     light_ = {};
     for (Light* l : reg.lights)
-        if (l->isActiveAndEnabled()) {
+        if (l->IsActiveAndEnabled()) {
             light_.direction = glm::normalize(l->direction());
             light_.color = Vec3(l->color.r, l->color.g, l->color.b) * l->intensity;
             light_.shadows = l->shadows;
@@ -395,7 +404,7 @@ void GlRenderer::Render(Engine& engine, int width, int height) {
     std::vector<Camera*>& cams = cams_;
     cams.clear();
     for (Camera* c : reg.cameras)
-        if (c->isActiveAndEnabled()) cams.push_back(c);
+        if (c->IsActiveAndEnabled()) cams.push_back(c);
     StableSortInPlace(cams.begin(), cams.end(), [](Camera* a, Camera* b) {
         if (bool(a->targetTexture) != bool(b->targetTexture)) return bool(a->targetTexture);
         return a->depth < b->depth;
@@ -425,7 +434,8 @@ void GlRenderer::Render(Engine& engine, int width, int height) {
             const Rect vp = ViewportFor(*c, t->width, t->height);
             RenderCamera(engine, *c, t->fbo, vp);
             // Only a camera that cleared its whole texture to a plain colour leaves that colour outside what it drew.
-            const bool whole = vp.x <= 0.f && vp.y <= 0.f && vp.width >= float(t->width) && vp.height >= float(t->height);
+            const bool whole =
+                vp.x <= 0.f && vp.y <= 0.f && vp.width >= float(t->width) && vp.height >= float(t->height);
             t->frame = whole && c->clearFlags == Camera::ClearFlags::SolidColor ? frame_ : -1;
             t->content = DrawnArea(vp);
             t->clearedTo = c->backgroundColor;
@@ -462,7 +472,8 @@ void GlRenderer::RenderCamera(Engine& engine, Camera& cam, GLuint fbo, const Rec
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         const Color& bg = cam.backgroundColor;
         glClearColor(bg.r, bg.g, bg.b, bg.a);
-        glClear(cam.clearFlags == Camera::ClearFlags::SolidColor ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
+        glClear(cam.clearFlags == Camera::ClearFlags::SolidColor ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT
+                                                                 : GL_DEPTH_BUFFER_BIT);
         glDisable(GL_SCISSOR_TEST);
     }
     if (fbo == 0 && maskUnderUi_) MaskUnderOpaqueUi({float(vx), float(vy), float(vw), float(vh)});
@@ -480,7 +491,7 @@ void GlRenderer::RenderCamera(Engine& engine, Camera& cam, GLuint fbo, const Rec
     ground_.clear();
     meshParticles_.clear();
     for (Renderer* r : reg.renderers) {
-        if (!r->isActiveAndEnabled() || !cam.DrawsLayer(r->gameObject().layer)) continue;
+        if (!r->IsActiveAndEnabled() || !cam.DrawsLayer(r->gameObject().layer)) continue;
         switch (r->kind()) {
             case Renderer::Kind::Mesh: {
                 if (!static_cast<MeshRenderer*>(r)->mesh) break;
@@ -524,7 +535,8 @@ void GlRenderer::RenderCamera(Engine& engine, Camera& cam, GLuint fbo, const Rec
             GpuMesh* gm = MeshFor(ps->mesh);
             if (!gm) continue;
             glBindVertexArray(gm->vao);
-            Quat sysRot = ps->simulationSpace == ParticleSystem::Space::Local ? ps->transform().rotation() : Math::Identity;
+            Quat sysRot =
+                ps->simulationSpace == ParticleSystem::Space::Local ? ps->transform().rotation() : Math::Identity;
             for (auto& part : ps->particles()) {
                 Mat4 model = Math::TRS(ps->WorldPosition(part), sysRot * part.rotation, Vec3(ps->SizeOf(part)));
                 glm::mat3 nm = NormalMatrix(model);
@@ -585,15 +597,19 @@ bool GlRenderer::HiddenByUi(const Bounds& b, const Mat4& viewProj, const Rect& v
         hi = glm::max(hi, ndc);
     }
     // A pixel beyond the box on each side, for the rasterizer's rounding.
-    const Rect box = Rect::FromMinMax(vp.min() + (lo * 0.5f + 0.5f) * vp.size() - Vec2(1.f), vp.min() + (hi * 0.5f + 0.5f) * vp.size() + Vec2(1.f));
+    const Rect box = Rect::FromMinMax(vp.min() + (lo * 0.5f + 0.5f) * vp.size() - Vec2(1.f),
+                                      vp.min() + (hi * 0.5f + 0.5f) * vp.size() + Vec2(1.f));
     for (const Rect& o : overlay_.opaqueRects())
-        if (box.x >= o.x && box.y >= o.y && box.x + box.width <= o.x + o.width && box.y + box.height <= o.y + o.height) return true;
+        if (box.x >= o.x && box.y >= o.y && box.x + box.width <= o.x + o.width && box.y + box.height <= o.y + o.height)
+            return true;
     return false;
 }
 
 Rect GlRenderer::DrawnArea(const Rect& vp) const {
     // Lines, particles, sprites, shadows and outlines reach past their renderers' bounds; then all of it.
-    if (!translucent_.empty() || !meshParticles_.empty() || outlinesDrawn_ || (light_.shadows && camera_->renderShadows)) return vp;
+    if (!translucent_.empty() || !meshParticles_.empty() || outlinesDrawn_ ||
+        (light_.shadows && camera_->renderShadows))
+        return vp;
     // From the meshes' own corners: their bounds turned with the model reach far beyond a long thin model.
     Vec2 lo(1e30f), hi(-1e30f);
     for (const std::vector<Renderer*>* list : {&opaque_, &ghosts_})
@@ -610,14 +626,17 @@ Rect GlRenderer::DrawnArea(const Rect& vp) const {
         }
     if (hi.x < lo.x) return {};
     // Two texels more on each side: the UI's filtering reads one texel beyond a pixel's centre.
-    Vec2 a = vp.min() + (lo * 0.5f + 0.5f) * vp.size() - Vec2(2.f), b = vp.min() + (hi * 0.5f + 0.5f) * vp.size() + Vec2(2.f);
+    Vec2 a = vp.min() + (lo * 0.5f + 0.5f) * vp.size() - Vec2(2.f),
+         b = vp.min() + (hi * 0.5f + 0.5f) * vp.size() + Vec2(2.f);
     return Rect::FromMinMax(glm::floor(a), glm::ceil(b)).Intersect(vp);
 }
 
 void GlRenderer::MaskUnderOpaqueUi(const Rect& vp) {
     std::vector<ColorVertex>& verts = verts_;
     verts.clear();
-    auto ndc = [&](Vec2 p) { return Vec3((p.x - vp.x) / vp.width * 2.f - 1.f, (p.y - vp.y) / vp.height * 2.f - 1.f, -1.f); };
+    auto ndc = [&](Vec2 p) {
+        return Vec3((p.x - vp.x) / vp.width * 2.f - 1.f, (p.y - vp.y) / vp.height * 2.f - 1.f, -1.f);
+    };
     for (const Rect& r : overlay_.opaqueRects()) {
         Rect in = r.Intersect(vp);
         if (in.empty()) continue;
@@ -721,7 +740,7 @@ void GlRenderer::DrawBlobShadows(Engine& engine, Camera& cam) {
     std::vector<ColorVertex>& verts = verts_;
     verts.clear();
     for (BlobShadow* blob : reg.blobShadows) {
-        if (!blob->isActiveAndEnabled() || !cam.DrawsLayer(blob->gameObject().layer)) continue;
+        if (!blob->IsActiveAndEnabled() || !cam.DrawsLayer(blob->gameObject().layer)) continue;
         std::optional<BlobPlacement> at = blob->Place(ground_, light_.direction);
         if (!at || at->opacity <= 0.f || glm::dot(at->centre - eye, fwd) > light_.distance) continue;
         Color c{tint.x, tint.y, tint.z, at->opacity};
@@ -759,7 +778,7 @@ void GlRenderer::DrawOutline(Engine& engine, Camera& cam, const Rect& vp, GLuint
     auto& found = found_;
     items.clear();
     for (Outline* o : reg.outlines) {
-        if (!o->isActiveAndEnabled()) continue;
+        if (!o->IsActiveAndEnabled()) continue;
         found.clear();
         if (o->includeChildren)
             o->gameObject().GetComponentsInChildren(found);
@@ -767,7 +786,7 @@ void GlRenderer::DrawOutline(Engine& engine, Camera& cam, const Rect& vp, GLuint
             o->gameObject().GetComponents(found);
         Color c{o->color.r * settings.color.r, o->color.g * settings.color.g, o->color.b * settings.color.b, 1};
         for (MeshRenderer* r : found)
-            if (r->isActiveAndEnabled() && r->mesh && cam.DrawsLayer(r->gameObject().layer)) items.emplace_back(r, c);
+            if (r->IsActiveAndEnabled() && r->mesh && cam.DrawsLayer(r->gameObject().layer)) items.emplace_back(r, c);
     }
     if (items.empty()) return;
     int w = std::max(1, int(vp.width)), h = std::max(1, int(vp.height));
@@ -925,7 +944,8 @@ void GlRenderer::DrawTranslucent(Engine&, Camera& cam, std::vector<Renderer*>& i
                 break;
             case Renderer::Kind::Particles: {
                 auto* ps = static_cast<ParticleSystem*>(r);
-                for (auto& p : ps->particles()) AppendBillboard(ps->WorldPosition(p), ps->SizeOf(p), ps->ColorOf(p), right, up, verts);
+                for (auto& p : ps->particles())
+                    AppendBillboard(ps->WorldPosition(p), ps->SizeOf(p), ps->ColorOf(p), right, up, verts);
                 break;
             }
             case Renderer::Kind::Sprite: {
@@ -969,8 +989,10 @@ void GlRenderer::DrawOverlay(int width, int height) {
     }
     glBindVertexArray(uiVao_);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(overlay_.vertices.size() * sizeof(Vertex2D)), overlay_.vertices.data(), GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(overlay_.indices.size() * 4), overlay_.indices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(overlay_.vertices.size() * sizeof(Vertex2D)), overlay_.vertices.data(),
+                 GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(overlay_.indices.size() * 4), overlay_.indices.data(),
+                 GL_STREAM_DRAW);
     Program& outlined = uiPrograms_[size_t(UiVariant::TextOutline)];
     GLint uOutline = outlined.U("uOutlineColor"), uShift = outlined.U("uOutlineShift");
     GLuint program = 0;
@@ -1009,9 +1031,11 @@ void GlRenderer::DrawOverlay(int width, int height) {
         }
         if (v == UiVariant::Image && cmd.texture->kind() == Texture::Kind::Render) {
             auto found = targets_.find(cmd.texture->id());
-            if (found != targets_.end() && found->second.frame == frame_ && DrawRenderTextureImage(cmd, found->second)) continue;
+            if (found != targets_.end() && found->second.frame == frame_ && DrawRenderTextureImage(cmd, found->second))
+                continue;
         }
-        glDrawElements(GL_TRIANGLES, GLsizei(cmd.indexCount), GL_UNSIGNED_INT, reinterpret_cast<void*>(size_t(cmd.firstIndex) * 4));
+        glDrawElements(GL_TRIANGLES, GLsizei(cmd.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(size_t(cmd.firstIndex) * 4));
         ++stats_.drawCalls;
     }
     glDisable(GL_SCISSOR_TEST);
@@ -1063,18 +1087,24 @@ bool GlRenderer::DrawRenderTextureImage(const DrawCommand2D& cmd, const GpuTarge
     if (!clearBg && !solidBg) return false;
     // In whole pixels: the quad covers the pixels whose centres it holds, the scissor those its box starts in.
     auto span = [](float quadLo, float quadHi, float clipLo, float clipHi) {
-        return Vec2(std::max(std::ceil(quadLo - 0.5f), std::floor(clipLo)), std::min(std::ceil(quadHi - 0.5f), std::ceil(clipHi)));
+        return Vec2(std::max(std::ceil(quadLo - 0.5f), std::floor(clipLo)),
+                    std::min(std::ceil(quadHi - 0.5f), std::ceil(clipHi)));
     };
     const Rect clip = cmd.clip ? *cmd.clip : quad;
     const Vec2 xs = span(lo.x, hi.x, clip.x, clip.x + clip.width), ys = span(lo.y, hi.y, clip.y, clip.y + clip.height);
     if (xs.y <= xs.x || ys.y <= ys.x) return true;  // nothing of it shows
-    const float ix0 = std::clamp(std::floor(drawn.x), xs.x, xs.y), ix1 = std::clamp(std::ceil(drawn.x + drawn.width), ix0, xs.y);
-    const float iy0 = std::clamp(std::floor(drawn.y), ys.x, ys.y), iy1 = std::clamp(std::ceil(drawn.y + drawn.height), iy0, ys.y);
-    auto scissor = [](float x0, float y0, float x1, float y1) { glScissor(GLint(x0), GLint(y0), GLsizei(x1 - x0), GLsizei(y1 - y0)); };
+    const float ix0 = std::clamp(std::floor(drawn.x), xs.x, xs.y),
+                ix1 = std::clamp(std::ceil(drawn.x + drawn.width), ix0, xs.y);
+    const float iy0 = std::clamp(std::floor(drawn.y), ys.x, ys.y),
+                iy1 = std::clamp(std::ceil(drawn.y + drawn.height), iy0, ys.y);
+    auto scissor = [](float x0, float y0, float x1, float y1) {
+        glScissor(GLint(x0), GLint(y0), GLsizei(x1 - x0), GLsizei(y1 - y0));
+    };
     glEnable(GL_SCISSOR_TEST);
     if (solidBg) {
         glClearColor(bg.r * first.color.r, bg.g * first.color.g, bg.b * first.color.b, 1.f);
-        const float bands[4][4] = {{xs.x, ys.x, xs.y, iy0}, {xs.x, iy1, xs.y, ys.y}, {xs.x, iy0, ix0, iy1}, {ix1, iy0, xs.y, iy1}};
+        const float bands[4][4] = {
+            {xs.x, ys.x, xs.y, iy0}, {xs.x, iy1, xs.y, ys.y}, {xs.x, iy0, ix0, iy1}, {ix1, iy0, xs.y, iy1}};
         for (const auto& b : bands) {
             if (b[2] <= b[0] || b[3] <= b[1]) continue;
             scissor(b[0], b[1], b[2], b[3]);
@@ -1084,7 +1114,8 @@ bool GlRenderer::DrawRenderTextureImage(const DrawCommand2D& cmd, const GpuTarge
     }
     if (ix1 > ix0 && iy1 > iy0) {
         scissor(ix0, iy0, ix1, iy1);
-        glDrawElements(GL_TRIANGLES, GLsizei(cmd.indexCount), GL_UNSIGNED_INT, reinterpret_cast<void*>(size_t(cmd.firstIndex) * 4));
+        glDrawElements(GL_TRIANGLES, GLsizei(cmd.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(size_t(cmd.firstIndex) * 4));
         ++stats_.drawCalls;
     }
     return true;

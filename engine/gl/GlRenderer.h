@@ -1,7 +1,8 @@
 #pragma once
 // Draws one engine's world with OpenGL ES 3.0: render-texture cameras first, then the screen cameras by depth;
-// per camera the opaque lit meshes, the blob shadows on the ground, the translucent ghost shells, the outline of marked renderers (while the outline switch is on), lines, particles and sprites;
-// finally the UI overlay. Needs a current GL ES 3.0 context.
+// per camera the opaque lit meshes, the blob shadows on the ground, the translucent ghost shells, the outline of marked
+// renderers (while the outline switch is on), lines, particles and sprites; finally the UI overlay. Needs a current GL
+// ES 3.0 context.
 #include <GLES3/gl3.h>
 
 #include <memory>
@@ -87,7 +88,8 @@ private:
     };
 
     template <size_t N>
-    static bool LinkVariants(Program* out, const char* const (&headers)[N], const char* vs, const char* fs, const char* name);
+    static bool LinkVariants(Program* out, const char* const (&headers)[N], const char* vs, const char* fs,
+                             const char* name);
     void RenderCamera(Engine& engine, Camera& cam, GLuint fbo, const Rect& viewport);
     // Whether the UI's opaque rectangles hide the whole of what those bounds can cover on the screen.
     bool HiddenByUi(const Bounds& bounds, const Mat4& viewProj, const Rect& viewport) const;

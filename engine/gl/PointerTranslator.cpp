@@ -26,7 +26,8 @@ Vec2 PointerTranslator::FromTouch(float x, float y) const {
 std::optional<PointerEvent> PointerTranslator::Translate(const SDL_Event& e) {
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || touchDown_ || mouseDown_) break;
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || touchDown_ || mouseDown_)
+                break;
             mouseDown_ = true;
             last_ = FromWindow(e.button.x, e.button.y);
             return PointerEvent{PointerEvent::Type::Down, last_};

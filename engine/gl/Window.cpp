@@ -130,7 +130,8 @@ WindowEvents Window::PollEvents(Input& input) {
             case SDL_QUIT: out.quit = true; break;
             case SDL_KEYDOWN:
                 // A phone's back key arrives as AC_BACK; Escape stands in for it on desktop.
-                if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) input.QueueBack();
+                if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
+                    input.QueueBack();
                 break;
             case SDL_APP_TERMINATING: out.terminating = true; break;
             case SDL_APP_WILLENTERBACKGROUND: out.ToBackground(); break;

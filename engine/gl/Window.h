@@ -54,7 +54,7 @@ public:
     // where nobody sees it: that counts as a failure (noDisplay()) unless SDL_VIDEODRIVER asked for it.
     bool Open(const WindowOptions& options);
     void Close();
-    bool isOpen() const { return window_ != nullptr; }
+    bool IsOpen() const { return window_ != nullptr; }
     const std::string& openError() const { return openError_; }
     bool noDisplay() const { return noDisplay_; }
 

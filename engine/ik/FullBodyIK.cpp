@@ -115,7 +115,7 @@ void IKSystem::Remove(FullBodyIK* ik) {
 void IKSystem::Step() {
     ++depth_;
     for (size_t i = 0, n = solvers_.size(); i < n; ++i)
-        if (FullBodyIK* ik = solvers_[i]; ik && ik->isActiveAndEnabled()) ik->Solve();
+        if (FullBodyIK* ik = solvers_[i]; ik && ik->IsActiveAndEnabled()) ik->Solve();
     --depth_;
     if (depth_ == 0 && removed_) {
         std::erase(solvers_, nullptr);

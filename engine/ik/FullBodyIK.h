@@ -20,7 +20,7 @@ public:
     }
     Transform* get() const {
         GameObject* g = object_.get();
-        return g && !g->isDestroyed() ? transform_ : nullptr;
+        return g && !g->IsDestroyed() ? transform_ : nullptr;
     }
     explicit operator bool() const { return get() != nullptr; }
 

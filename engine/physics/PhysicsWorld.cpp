@@ -221,7 +221,7 @@ struct PhysicsWorld::Impl {
         return nullptr;
     }
     static bool Alive(const Collider& c) {
-        return St(c).registered && !c.isDestroyed() && !c.gameObject().isDestroyed();
+        return St(c).registered && !c.IsDestroyed() && !c.gameObject().IsDestroyed();
     }
 
     // ---- registration ----
@@ -342,10 +342,10 @@ struct PhysicsWorld::Impl {
         // A destroy request ends the physics life at once; OnDisable follows at the end of the frame.
         colliderScratch = colliders;
         for (Collider* c : colliderScratch)
-            if (c->isDestroyed() || c->gameObject().isDestroyed()) Unregister(*c);
+            if (c->IsDestroyed() || c->gameObject().IsDestroyed()) Unregister(*c);
         bodyScratch = bodies;
         for (Rigidbody* b : bodyScratch)
-            if (b->isDestroyed() || b->gameObject().isDestroyed()) Unregister(*b);
+            if (b->IsDestroyed() || b->gameObject().IsDestroyed()) Unregister(*b);
 
         if (masksChanged) {
             masksChanged = false;
@@ -504,9 +504,9 @@ struct PhysicsWorld::Impl {
         // One collider at the body's origin is used as it is: Bullet sweeps only convex shapes for continuous
         // collision, and a compound is not one.
         const bool direct = s.children.size() == 1 && NearIdentity(s.compound->getChildTransform(0));
-        btCollisionShape* shape = empty ? static_cast<btCollisionShape*>(s.placeholder.get())
-                                        : direct ? St(*s.children[0]).shape.get()
-                                                 : static_cast<btCollisionShape*>(s.compound.get());
+        btCollisionShape* shape = empty    ? static_cast<btCollisionShape*>(s.placeholder.get())
+                                  : direct ? St(*s.children[0]).shape.get()
+                                           : static_cast<btCollisionShape*>(s.compound.get());
         body.setCollisionShape(shape);
         const btVector3 inertia = empty ? btVector3(0.1f, 0.1f, 0.1f) * mass  // a solid ball of radius 0.5
                                         : CompoundInertia(*s.compound, mass);
@@ -561,7 +561,7 @@ struct PhysicsWorld::Impl {
             if (cb.removed) continue;
             if (cb.hasOwner) {
                 GameObject* o = cb.owner.get();
-                if (!o || o->isDestroyed()) {
+                if (!o || o->IsDestroyed()) {
                     cb.removed = true;
                     continue;
                 }
@@ -714,7 +714,6 @@ struct PhysicsWorld::Impl {
         out.erase(std::unique(out.begin(), out.end()), out.end());
     }
 
-
     void DeliverTriggers() {
         CollectPairs(pairScratch);
         events.clear();
@@ -722,8 +721,7 @@ struct PhysicsWorld::Impl {
             if (!std::binary_search(pairScratch.begin(), pairScratch.end(), p))
                 events.push_back({false, RefOf(p.a), RefOf(p.b)});
         for (const Pair& p : pairScratch)
-            if (!std::binary_search(pairs.begin(), pairs.end(), p))
-                events.push_back({true, RefOf(p.a), RefOf(p.b)});
+            if (!std::binary_search(pairs.begin(), pairs.end(), p)) events.push_back({true, RefOf(p.a), RefOf(p.b)});
         pairs.swap(pairScratch);
         for (const Event& e : events) {
             Collider* a = e.a.get();
@@ -748,7 +746,7 @@ struct PhysicsWorld::Impl {
             for (auto& [comp, receiver] : receivers) {
                 if (!Alive(self) || !Alive(other)) return;
                 Component* c = comp.get();
-                if (!c || !c->isActiveAndEnabled() || c->gameObject().isDestroyed()) continue;
+                if (!c || !c->IsActiveAndEnabled() || c->gameObject().IsDestroyed()) continue;
                 if (enter)
                     receiver->OnTriggerEnter(other);
                 else
@@ -894,8 +892,8 @@ PhysicsWorld& Physics::world() { return Engine::Current().Service<PhysicsWorld>(
 Vec3 Physics::gravity() { return world().gravity(); }
 void Physics::SetGravity(const Vec3& g) { world().SetGravity(g); }
 void Physics::IgnoreLayerCollision(int a, int b, bool ignore) { world().IgnoreLayerCollision(a, b, ignore); }
-bool Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
-                      uint32_t layerMask, bool hitTriggers) {
+bool Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit, uint32_t layerMask,
+                      bool hitTriggers) {
     return world().Raycast(origin, direction, maxDistance, hit, layerMask, hitTriggers);
 }
 

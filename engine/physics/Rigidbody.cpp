@@ -17,9 +17,7 @@ BodyState::BodyState()
     body = std::make_unique<btRigidBody>(info);
 }
 
-void BodyState::ClearPending() {
-    deltaV = accel = torqueImpulse = torqueForce = deltaW = angularAccel = Vec3(0);
-}
+void BodyState::ClearPending() { deltaV = accel = torqueImpulse = torqueForce = deltaW = angularAccel = Vec3(0); }
 
 }  // namespace detail
 

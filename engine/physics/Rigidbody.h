@@ -32,8 +32,8 @@ public:
     float mass = 1.f;
     bool isKinematic = false;
     bool useGravity = true;
-    float drag = 0.f;             // linear damping per second
-    float angularDrag = 0.05f;    // angular damping per second
+    float drag = 0.f;                // linear damping per second
+    float angularDrag = 0.05f;       // angular damping per second
     float maxAngularVelocity = 7.f;  // rad/s, enforced at each step
     // A body that may rest: once its speed stays below sleepVelocity (m/s) and its spin below
     // sleepAngularVelocity (rad/s) for SleepDelay seconds it sleeps. A sleeping body keeps its pose and others

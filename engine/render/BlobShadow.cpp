@@ -43,7 +43,8 @@ Vec3 Horizontal(const Vec3& v, const Vec3& fallback) {
 }  // namespace
 
 bool BlobShadow::IsGround(const Renderer& r) {
-    if (r.kind() != Renderer::Kind::Mesh || !r.receiveShadows || !static_cast<const MeshRenderer&>(r).mesh) return false;
+    if (r.kind() != Renderer::Kind::Mesh || !r.receiveShadows || !static_cast<const MeshRenderer&>(r).mesh)
+        return false;
     if (r.material && (r.material->unlit || r.material->ghost)) return false;
     return r.color().a >= 0.999f;
 }
@@ -57,7 +58,8 @@ void BlobShadow::SetCastShadows(GameObject& root, bool enable) {
     for (BlobShadow* b : blobs) b->SetEnabled(enable);
 }
 
-std::optional<float> BlobShadow::GroundBelow(const std::vector<Renderer*>& ground, const Vec3& from, const Transform* self) {
+std::optional<float> BlobShadow::GroundBelow(const std::vector<Renderer*>& ground, const Vec3& from,
+                                             const Transform* self) {
     std::optional<float> best;
     for (Renderer* r : ground) {
         if (r->kind() != Renderer::Kind::Mesh) continue;

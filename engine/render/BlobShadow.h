@@ -14,9 +14,9 @@ namespace qs {
 class Renderer;
 
 struct BlobPlacement {
-    Vec3 centre{0};         // on the ground
+    Vec3 centre{0};           // on the ground
     Vec3 halfX{0}, halfZ{0};  // the ellipse's half-axes, horizontal
-    float opacity = 0;      // faded with the object's height above the ground
+    float opacity = 0;        // faded with the object's height above the ground
 };
 
 class BlobShadow : public Component {
@@ -36,7 +36,8 @@ public:
 
     // Where the blob lies this frame for a light travelling along lightDirection, or nothing when no ground is
     // below.
-    std::optional<BlobPlacement> Place(const std::vector<Renderer*>& ground, const Vec3& lightDirection = Vec3(0, -1, 0)) const;
+    std::optional<BlobPlacement> Place(const std::vector<Renderer*>& ground,
+                                       const Vec3& lightDirection = Vec3(0, -1, 0)) const;
 
     // The height of the highest surface of the ground renderers a ray straight down from `from` hits (triangles,
     // not boxes), skipping the renderers at or under `self`; nothing when it hits none.

@@ -45,7 +45,9 @@ Ray Camera::ViewportPointToRay(const Vec2& v) const {
     Rect r = pixelRect();
     return ScreenPointToRay({r.x + v.x * r.width, r.y + v.y * r.height});
 }
-Mat4 Camera::worldToCameraMatrix() const { return Projection::ViewMatrix(transform().position(), transform().rotation()); }
+Mat4 Camera::worldToCameraMatrix() const {
+    return Projection::ViewMatrix(transform().position(), transform().rotation());
+}
 Mat4 Camera::projectionMatrix() const { return Projection::ProjectionMatrix(params()); }
 
 Camera* Camera::main() {

@@ -21,9 +21,9 @@ public:
     float farClipPlane = 1000.f;
     Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
     ClearFlags clearFlags = ClearFlags::SolidColor;
-    float depth = 0;                // screen cameras draw in ascending depth
-    uint32_t cullingMask = ~0u;     // bit n set: objects of layer n are drawn
-    Rect rect{0, 0, 1, 1};          // normalised viewport
+    float depth = 0;             // screen cameras draw in ascending depth
+    uint32_t cullingMask = ~0u;  // bit n set: objects of layer n are drawn
+    Rect rect{0, 0, 1, 1};       // normalised viewport
     std::shared_ptr<RenderTexture> targetTexture;
     bool renderShadows = true;
 

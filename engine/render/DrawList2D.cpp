@@ -10,12 +10,12 @@ void DrawList2D::Clear() {
     commands.clear();
 }
 
-void DrawList2D::SetState(const std::shared_ptr<Texture>& texture, DrawCommand2D::Mode mode, const std::optional<Rect>& clip,
-                          const Color& outlineColor, float outlineWidth) {
+void DrawList2D::SetState(const std::shared_ptr<Texture>& texture, DrawCommand2D::Mode mode,
+                          const std::optional<Rect>& clip, const Color& outlineColor, float outlineWidth) {
     if (!commands.empty()) {
         DrawCommand2D& c = commands.back();
-        bool same = c.texture == texture && c.mode == mode && c.clip == clip &&
-                    c.outlineColor == outlineColor && c.outlineWidth == outlineWidth;
+        bool same = c.texture == texture && c.mode == mode && c.clip == clip && c.outlineColor == outlineColor &&
+                    c.outlineWidth == outlineWidth;
         if (same) return;
         if (c.indexCount == 0) {
             c = {texture, mode, clip, outlineColor, outlineWidth, uint32_t(indices.size()), 0};
@@ -110,8 +110,10 @@ Vertex2D At(const Vertex2D* v, const Rect& r, Vec2 p) {
     }
     const Vertex2D *loHi = lo, *hiLo = lo;  // upper-left, lower-right
     for (int i = 0; i < 4; ++i) {
-        if (std::abs(v[i].position.x - r.x) <= 1e-3f && std::abs(v[i].position.y - (r.y + r.height)) <= 1e-3f) loHi = &v[i];
-        if (std::abs(v[i].position.x - (r.x + r.width)) <= 1e-3f && std::abs(v[i].position.y - r.y) <= 1e-3f) hiLo = &v[i];
+        if (std::abs(v[i].position.x - r.x) <= 1e-3f && std::abs(v[i].position.y - (r.y + r.height)) <= 1e-3f)
+            loHi = &v[i];
+        if (std::abs(v[i].position.x - (r.x + r.width)) <= 1e-3f && std::abs(v[i].position.y - r.y) <= 1e-3f)
+            hiLo = &v[i];
     }
     float tx = r.width > 0 ? (p.x - r.x) / r.width : 0.f, ty = r.height > 0 ? (p.y - r.y) / r.height : 0.f;
     auto mix2 = [&](auto a, auto b, auto c, auto d) {  // a lower-left, b lower-right, c upper-left, d upper-right
@@ -120,8 +122,10 @@ Vertex2D At(const Vertex2D* v, const Rect& r, Vec2 p) {
     Vertex2D out;
     out.position = p;
     out.uv = mix2(lo->uv, hiLo->uv, loHi->uv, hi->uv);
-    Vec4 c = mix2(Vec4(lo->color.r, lo->color.g, lo->color.b, lo->color.a), Vec4(hiLo->color.r, hiLo->color.g, hiLo->color.b, hiLo->color.a),
-                  Vec4(loHi->color.r, loHi->color.g, loHi->color.b, loHi->color.a), Vec4(hi->color.r, hi->color.g, hi->color.b, hi->color.a));
+    Vec4 c = mix2(Vec4(lo->color.r, lo->color.g, lo->color.b, lo->color.a),
+                  Vec4(hiLo->color.r, hiLo->color.g, hiLo->color.b, hiLo->color.a),
+                  Vec4(loHi->color.r, loHi->color.g, loHi->color.b, loHi->color.a),
+                  Vec4(hi->color.r, hi->color.g, hi->color.b, hi->color.a));
     out.color = {c.x, c.y, c.z, c.w};
     return out;
 }
@@ -129,7 +133,7 @@ Vertex2D At(const Vertex2D* v, const Rect& r, Vec2 p) {
 }  // namespace
 
 namespace {
-constexpr size_t kMergeLookBack = 64;  // groups searched below a layer for the one it lies on
+constexpr size_t kMergeLookBack = 64;   // groups searched below a layer for the one it lies on
 constexpr float kOpaqueEnough = 0.99f;  // a merged layer at least this opaque hides what is under it
 
 bool Overlap(const Rect& a, const Rect& b) {
@@ -169,8 +173,8 @@ void DrawList2D::MergeLayers(float screenArea) {
             Vertex2D* u = &vertices[indices[below.first]];
             std::optional<Rect> held = below.count == 6 ? UprightRect(u) : std::nullopt;
             std::optional<Color> underColor = below.count == 6 ? UniformColor(u) : std::nullopt;
-            if (held && underColor && !under.texture && under.mode == DrawCommand2D::Mode::Image && under.clip == cmd.clip &&
-                cuts_[k].kind == Cut::Keep && Inside(*rect, *held)) {
+            if (held && underColor && !under.texture && under.mode == DrawCommand2D::Mode::Image &&
+                under.clip == cmd.clip && cuts_[k].kind == Cut::Keep && Inside(*rect, *held)) {
                 Color merged = Over(*underColor, *color);
                 // All but opaque: drawn opaque (unblended, the cheaper fill), and what is under it is left out.
                 cuts_[g].occludes = merged.a >= kOpaqueEnough;
@@ -192,8 +196,8 @@ bool DrawList2D::CullHidden(int screenWidth, int screenHeight) {
         const uint32_t end = cmd.firstIndex + cmd.indexCount;
         for (uint32_t i = cmd.firstIndex; i + 2 < end;) {
             const uint32_t b = indices[i];
-            const bool quad = i + 5 < end && indices[i + 1] == b + 1 && indices[i + 2] == b + 2 && indices[i + 3] == b &&
-                              indices[i + 4] == b + 2 && indices[i + 5] == b + 3;
+            const bool quad = i + 5 < end && indices[i + 1] == b + 1 && indices[i + 2] == b + 2 &&
+                              indices[i + 3] == b && indices[i + 4] == b + 2 && indices[i + 5] == b + 3;
             const uint32_t count = quad ? 6u : 3u;
             Vec2 lo(1e30f), hi(-1e30f);
             for (uint32_t k = i; k < i + count; ++k) {
@@ -264,7 +268,8 @@ bool DrawList2D::CullHidden(int screenWidth, int screenHeight) {
             const Cut& cut = cuts_[g];
             if (cut.kind == Cut::Drop) continue;
             if (cut.kind == Cut::Keep) {
-                if (group.count == 6 && Area(group.box) >= kMinCutShare * screenArea && EmitPlanned(group, cmd)) continue;
+                if (group.count == 6 && Area(group.box) >= kMinCutShare * screenArea && EmitPlanned(group, cmd))
+                    continue;
                 if (cut.occludes && !cmd.opaque) {  // a layer made opaque: unblended, in a command of its own
                     DrawCommand2D& open = culledCommands_.back();
                     open.indexCount = uint32_t(culledIndices_.size()) - open.firstIndex;
@@ -272,13 +277,15 @@ bool DrawList2D::CullHidden(int screenWidth, int screenHeight) {
                     solid.opaque = true;
                     solid.firstIndex = uint32_t(culledIndices_.size());
                     solid.indexCount = 6;
-                    culledIndices_.insert(culledIndices_.end(), indices.begin() + group.first, indices.begin() + group.first + 6);
+                    culledIndices_.insert(culledIndices_.end(), indices.begin() + group.first,
+                                          indices.begin() + group.first + 6);
                     culledCommands_.push_back(std::move(solid));
                     culledCommands_.push_back(cmd);
                     culledCommands_.back().firstIndex = uint32_t(culledIndices_.size());
                     continue;
                 }
-                culledIndices_.insert(culledIndices_.end(), indices.begin() + group.first, indices.begin() + group.first + group.count);
+                culledIndices_.insert(culledIndices_.end(), indices.begin() + group.first,
+                                      indices.begin() + group.first + group.count);
                 continue;
             }
             const Vertex2D corners[4] = {vertices[indices[group.first]], vertices[indices[group.first] + 1],
@@ -295,9 +302,10 @@ bool DrawList2D::CullHidden(int screenWidth, int screenHeight) {
 }
 
 bool DrawList2D::EmitPlanned(const Group& group, const DrawCommand2D& cmd) {
-    if (!cmd.texture || cmd.texture->kind() != Texture::Kind::Image || cmd.mode != DrawCommand2D::Mode::Image) return false;
-    const Vertex2D corners[4] = {vertices[indices[group.first]], vertices[indices[group.first] + 1], vertices[indices[group.first] + 2],
-                                 vertices[indices[group.first] + 3]};
+    if (!cmd.texture || cmd.texture->kind() != Texture::Kind::Image || cmd.mode != DrawCommand2D::Mode::Image)
+        return false;
+    const Vertex2D corners[4] = {vertices[indices[group.first]], vertices[indices[group.first] + 1],
+                                 vertices[indices[group.first] + 2], vertices[indices[group.first] + 3]};
     const std::optional<Rect> rect = UprightRect(corners);
     const std::optional<Color> color = UniformColor(corners);
     if (!rect || !color || rect->empty()) return false;
@@ -306,12 +314,14 @@ bool DrawList2D::EmitPlanned(const Group& group, const DrawCommand2D& cmd) {
     const Vec2 size(float(cmd.texture->width()), float(cmd.texture->height()));
     const Vec2 tLo = At(corners, r, r.min()).uv * size, tHi = At(corners, r, r.max()).uv * size;
     // Upright means u follows x and v follows y alone: the other two corners must agree.
-    const Vec2 tLoHi = At(corners, r, {r.x, r.y + r.height}).uv * size, tHiLo = At(corners, r, {r.x + r.width, r.y}).uv * size;
+    const Vec2 tLoHi = At(corners, r, {r.x, r.y + r.height}).uv * size,
+               tHiLo = At(corners, r, {r.x + r.width, r.y}).uv * size;
     if (std::abs(tLoHi.x - tLo.x) > 1e-2f || std::abs(tHiLo.y - tLo.y) > 1e-2f) return false;
     const Vec2 lo = glm::min(tLo, tHi), hi = glm::max(tLo, tHi);
     const Vec2 loR = glm::round(lo), hiR = glm::round(hi);
     if (glm::any(glm::greaterThan(glm::abs(lo - loR) + glm::abs(hi - hiR), Vec2(2e-3f)))) return false;
-    const ImagePlan* plan = imagePlans_.Find(static_cast<const Texture2D&>(*cmd.texture), int(loR.x), int(loR.y), int(hiR.x), int(hiR.y));
+    const ImagePlan* plan =
+        imagePlans_.Find(static_cast<const Texture2D&>(*cmd.texture), int(loR.x), int(loR.y), int(hiR.x), int(hiR.y));
     if (!plan || !plan->worthIt) return false;
     // A texel point of the region to its place on the screen (either way round).
     auto toScreen = [&](Vec2 t) { return r.min() + (t - tLo) / (tHi - tLo) * r.size(); };
@@ -329,8 +339,10 @@ bool DrawList2D::EmitPlanned(const Group& group, const DrawCommand2D& cmd) {
     };
     bool anyPlain = false;
     for (const ImagePlan::Part& part : plan->parts)
-        if (!part.plain) emit(part.texels, std::nullopt);
-        else anyPlain = true;
+        if (!part.plain)
+            emit(part.texels, std::nullopt);
+        else
+            anyPlain = true;
     if (!anyPlain) return true;
     // The plain parts in a command of their own, right after the sampled ones (they do not overlap), then the
     // picture's command goes on.
@@ -346,15 +358,16 @@ bool DrawList2D::EmitPlanned(const Group& group, const DrawCommand2D& cmd) {
     plainCmd.opaque = false;
     culledCommands_.push_back(std::move(plainCmd));
     for (const ImagePlan::Part& part : plan->parts)
-        if (part.plain) emit(part.texels, Color{c.r * part.color.r, c.g * part.color.g, c.b * part.color.b, c.a * part.color.a});
+        if (part.plain)
+            emit(part.texels, Color{c.r * part.color.r, c.g * part.color.g, c.b * part.color.b, c.a * part.color.a});
     close();
     culledCommands_.push_back(cmd);
     culledCommands_.back().firstIndex = uint32_t(culledIndices_.size());
     return true;
 }
 
-void DrawList2D::EmitAround(const Vertex2D* corners, const Rect& quad, const Rect& piece, const Rect& hole, uint32_t occludersAfter,
-                            int depth, float screenArea) {
+void DrawList2D::EmitAround(const Vertex2D* corners, const Rect& quad, const Rect& piece, const Rect& hole,
+                            uint32_t occludersAfter, int depth, float screenArea) {
     // The bands above and below the hole, full width, and left and right of it; each is dropped when hidden whole,
     // cut again around what hides a good part of it, or drawn.
     const Rect& h = hole;
@@ -378,7 +391,8 @@ void DrawList2D::EmitAround(const Vertex2D* corners, const Rect& quad, const Rec
             }
         }
         if (hidden) continue;
-        if (best && depth + 1 < kMaxCutDepth && Area(band) >= kMinCutShare * screenArea && bestArea >= kMinHiddenShare * Area(band)) {
+        if (best && depth + 1 < kMaxCutDepth && Area(band) >= kMinCutShare * screenArea &&
+            bestArea >= kMinHiddenShare * Area(band)) {
             EmitAround(corners, quad, band, band.Intersect(*best), occludersAfter, depth + 1, screenArea);
             continue;
         }
@@ -395,7 +409,9 @@ int ScreenOverlay::Add(Producer p) {
     return id;
 }
 
-void ScreenOverlay::Remove(int id) { std::erase_if(producers_, [id](auto& e) { return e.first == id; }); }
+void ScreenOverlay::Remove(int id) {
+    std::erase_if(producers_, [id](auto& e) { return e.first == id; });
+}
 
 void ScreenOverlay::Build(DrawList2D& list, int w, int h) {
     list.Clear();

@@ -26,9 +26,9 @@ struct DrawCommand2D {
     enum class Mode { Image, DistanceField };
     std::shared_ptr<Texture> texture;  // nullptr: plain colour
     Mode mode = Mode::Image;
-    std::optional<Rect> clip;          // screen pixels
-    Color outlineColor{0, 0, 0, 0};    // distance-field text: outline colour (alpha 0: none)
-    float outlineWidth = 0.f;          // distance-field text: outline width in atlas pixels
+    std::optional<Rect> clip;        // screen pixels
+    Color outlineColor{0, 0, 0, 0};  // distance-field text: outline colour (alpha 0: none)
+    float outlineWidth = 0.f;        // distance-field text: outline width in atlas pixels
     uint32_t firstIndex = 0;
     uint32_t indexCount = 0;
     // Plain-colour triangles that are all fully opaque: drawn without blending, which lets the rasterizer drop
@@ -76,17 +76,17 @@ private:
         uint32_t first;  // in indices
         uint32_t count;  // 6: a quad of four vertices, 3: any other triangle
         uint32_t command;
-        Rect box;        // screen bounds of its triangles
+        Rect box;  // screen bounds of its triangles
     };
     // Appends the parts of `piece` (of the upright quad with those corners) around `hole` that the first
     // occludersAfter occluders do not hide.
-    void EmitAround(const Vertex2D* corners, const Rect& quad, const Rect& piece, const Rect& hole, uint32_t occludersAfter,
-                    int depth, float screenArea);
+    void EmitAround(const Vertex2D* corners, const Rect& quad, const Rect& piece, const Rect& hole,
+                    uint32_t occludersAfter, int depth, float screenArea);
     // Folds the large plain translucent quads into the plain quads they lie straight on (see CullHidden).
     void MergeLayers(float screenArea);
     struct Cut {
         enum Kind : uint8_t { Keep, Drop, Bands } kind = Keep;
-        Rect hole{};  // Bands: the occluder's part of the quad
+        Rect hole{};                  // Bands: the occluder's part of the quad
         uint32_t occludersAfter = 0;  // occluders_ drawn after the quad: the first ones
         bool occludes = false;        // a merged layer all but opaque: what is under it is left out too
     };

@@ -36,7 +36,8 @@ std::vector<uint32_t> Font::LatinSet() {
     std::vector<uint32_t> cps;
     for (uint32_t c = 32; c < 127; ++c) cps.push_back(c);
     for (uint32_t c = 160; c < 256; ++c) cps.push_back(c);
-    for (uint32_t c : {0x2026u, 0x20ACu, 0x2013u, 0x2014u, 0x2018u, 0x2019u, 0x201Cu, 0x201Du, 0x2022u, 0xFFFDu}) cps.push_back(c);
+    for (uint32_t c : {0x2026u, 0x20ACu, 0x2013u, 0x2014u, 0x2018u, 0x2019u, 0x201Cu, 0x201Du, 0x2022u, 0xFFFDu})
+        cps.push_back(c);
     return cps;
 }
 
@@ -121,7 +122,8 @@ std::shared_ptr<Font> Font::Load(const std::string& path, std::span<const uint32
         auto [gx, gy] = place[i];
         // Atlas rows are bottom-up; the bitmap's top row lands highest.
         for (int r = 0; r < b.h; ++r)
-            std::copy_n(b.pixels.begin() + ptrdiff_t(r * b.w), b.w, px.begin() + ptrdiff_t(size_t(H - 1 - (gy + r)) * W + size_t(gx)));
+            std::copy_n(b.pixels.begin() + ptrdiff_t(r * b.w), b.w,
+                        px.begin() + ptrdiff_t(size_t(H - 1 - (gy + r)) * W + size_t(gx)));
         Glyph g;
         g.advance = b.advance;
         g.uv = {float(gx) / float(W), float(H - gy - b.h) / float(H), float(b.w) / float(W), float(b.h) / float(H)};
@@ -216,7 +218,8 @@ struct Line {
 };
 
 // Splits into lines at '\n' and, when wrapWidth > 0, at the last space that keeps a line within it.
-void BreakLines(const Font& font, const std::vector<uint32_t>& cps, float k, float wrapWidth, std::vector<Line>& lines) {
+void BreakLines(const Font& font, const std::vector<uint32_t>& cps, float k, float wrapWidth,
+                std::vector<Line>& lines) {
     lines.clear();
     auto adv = [&](uint32_t cp) {
         const Font::Glyph* g = font.Find(cp);
@@ -266,7 +269,8 @@ LayoutScratch& Scratch() {
 }
 }  // namespace
 
-void LayoutText(const Font& font, std::string_view utf8, const Rect& box, const TextLayout& layout, std::vector<TextQuad>& out) {
+void LayoutText(const Font& font, std::string_view utf8, const Rect& box, const TextLayout& layout,
+                std::vector<TextQuad>& out) {
     if (!font.valid() || utf8.empty()) return;
     const float k = layout.fontSize / font.baseSize();
     LayoutScratch& scratch = Scratch();
@@ -278,15 +282,20 @@ void LayoutText(const Font& font, std::string_view utf8, const Rect& box, const 
     const float blockHeight = float(lines.size() - 1) * lineHeight + (font.ascent() - font.descent()) * k;
     int a = int(layout.alignment);
     int row = a / 3, col = a % 3;
-    float top = row == 0 ? box.y + box.height : row == 1 ? box.y + box.height * 0.5f + blockHeight * 0.5f : box.y + blockHeight;
+    float top = row == 0   ? box.y + box.height
+                : row == 1 ? box.y + box.height * 0.5f + blockHeight * 0.5f
+                           : box.y + blockHeight;
     float baseline = top - font.ascent() * k;
     for (auto& line : lines) {
-        float x = col == 0 ? box.x : col == 1 ? box.x + (box.width - line.width) * 0.5f : box.x + box.width - line.width;
+        float x = col == 0   ? box.x
+                  : col == 1 ? box.x + (box.width - line.width) * 0.5f
+                             : box.x + box.width - line.width;
         for (size_t i = line.begin; i < line.end; ++i) {
             const Font::Glyph* g = font.Find(cps[i]);
             if (!g) continue;
             if (g->quad.width > 0 && cps[i] != ' ')
-                out.push_back({{x + g->quad.x * k, baseline + g->quad.y * k, g->quad.width * k, g->quad.height * k}, g->uv});
+                out.push_back(
+                    {{x + g->quad.x * k, baseline + g->quad.y * k, g->quad.width * k, g->quad.height * k}, g->uv});
             x += g->advance * k;
         }
         baseline -= lineHeight;

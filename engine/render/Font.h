@@ -14,7 +14,17 @@
 
 namespace qs {
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 
 class Font {
 public:
@@ -80,7 +90,8 @@ struct TextLayout {
 };
 
 // Lays text out inside box (y up). Lines break at '\n' and, with wrap, at spaces before the box's width.
-void LayoutText(const Font& font, std::string_view utf8, const Rect& box, const TextLayout& layout, std::vector<TextQuad>& out);
+void LayoutText(const Font& font, std::string_view utf8, const Rect& box, const TextLayout& layout,
+                std::vector<TextQuad>& out);
 // Size of the laid-out text; wrapWidth 0 means no wrapping.
 Vec2 MeasureText(const Font& font, std::string_view utf8, float fontSize, float wrapWidth = 0, float lineSpacing = 1.f);
 // Decodes UTF-8; invalid bytes become U+FFFD.

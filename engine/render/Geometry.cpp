@@ -32,7 +32,9 @@ void AppendLineStrip(const std::vector<Vec3>& in, const std::vector<float>& widt
         right[k] = p + side * (w * 0.5f);
     }
     for (size_t k = 0; k + 1 < n; ++k) {
-        auto col = [&](size_t j) { return idx[j] < colors.size() ? colors[idx[j]] : (colors.empty() ? Color() : colors.back()); };
+        auto col = [&](size_t j) {
+            return idx[j] < colors.size() ? colors[idx[j]] : (colors.empty() ? Color() : colors.back());
+        };
         float v0 = float(k) / float(n - 1), v1 = float(k + 1) / float(n - 1);
         ColorVertex l0{left[k], {0, v0}, col(k)}, r0{right[k], {1, v0}, col(k)};
         ColorVertex l1{left[k + 1], {0, v1}, col(k + 1)}, r1{right[k + 1], {1, v1}, col(k + 1)};
@@ -40,9 +42,11 @@ void AppendLineStrip(const std::vector<Vec3>& in, const std::vector<float>& widt
     }
 }
 
-void AppendBillboard(const Vec3& p, float size, const Color& color, const Vec3& right, const Vec3& up, std::vector<ColorVertex>& out) {
+void AppendBillboard(const Vec3& p, float size, const Color& color, const Vec3& right, const Vec3& up,
+                     std::vector<ColorVertex>& out) {
     Vec3 r = right * (size * 0.5f), u = up * (size * 0.5f);
-    ColorVertex a{p - r - u, {0, 0}, color}, b{p - r + u, {0, 1}, color}, c{p + r + u, {1, 1}, color}, d{p + r - u, {1, 0}, color};
+    ColorVertex a{p - r - u, {0, 0}, color}, b{p - r + u, {0, 1}, color}, c{p + r + u, {1, 1}, color},
+        d{p + r - u, {1, 0}, color};
     out.insert(out.end(), {a, b, c, a, c, d});
 }
 

@@ -15,10 +15,12 @@ struct ColorVertex {
 
 // Appends triangles (three vertices each) of a camera-facing strip through points: widths and colours per point.
 // Degenerate segments (repeated points) are skipped.
-void AppendLineStrip(const std::vector<Vec3>& points, const std::vector<float>& widths, const std::vector<Color>& colors,
-                     const Vec3& viewer, bool orthographicViewer, const Vec3& viewForward, std::vector<ColorVertex>& out);
+void AppendLineStrip(const std::vector<Vec3>& points, const std::vector<float>& widths,
+                     const std::vector<Color>& colors, const Vec3& viewer, bool orthographicViewer,
+                     const Vec3& viewForward, std::vector<ColorVertex>& out);
 
 // Appends a camera-facing square of the given size centred on p (two triangles).
-void AppendBillboard(const Vec3& p, float size, const Color& color, const Vec3& right, const Vec3& up, std::vector<ColorVertex>& out);
+void AppendBillboard(const Vec3& p, float size, const Color& color, const Vec3& right, const Vec3& up,
+                     std::vector<ColorVertex>& out);
 
 }  // namespace qs

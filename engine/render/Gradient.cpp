@@ -49,7 +49,8 @@ Color Gradient::Evaluate(float t) const {
 }
 
 bool Gradient::operator==(const Gradient& o) const {
-    if (mode != o.mode || colorKeys_.size() != o.colorKeys_.size() || alphaKeys_.size() != o.alphaKeys_.size()) return false;
+    if (mode != o.mode || colorKeys_.size() != o.colorKeys_.size() || alphaKeys_.size() != o.alphaKeys_.size())
+        return false;
     for (size_t i = 0; i < colorKeys_.size(); ++i)
         if (!(colorKeys_[i].color == o.colorKeys_[i].color) || colorKeys_[i].time != o.colorKeys_[i].time) return false;
     for (size_t i = 0; i < alphaKeys_.size(); ++i)

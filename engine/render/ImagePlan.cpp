@@ -6,7 +6,7 @@
 namespace qs {
 
 namespace {
-constexpr int kStripTexels = 16;      // a strip's height, about
+constexpr int kStripTexels = 16;  // a strip's height, about
 constexpr int kMaxStrips = 8;
 constexpr int kMinPlainTexels = 6;    // narrower runs of one colour stay sampled
 constexpr float kWorthShare = 0.85f;  // of the region's texels, sampled at most
@@ -18,8 +18,9 @@ ImagePlans::ImagePlans() {
 }
 
 const ImagePlan* ImagePlans::Find(const Texture2D& texture, int x0, int y0, int x1, int y1) {
-    if (texture.format() != Texture2D::Format::RGBA8 || x0 < 0 || y0 < 0 || x1 > texture.width() || y1 > texture.height() ||
-        x1 <= x0 || y1 <= y0 || texture.pixels().size() < size_t(texture.width()) * size_t(texture.height()) * 4)
+    if (texture.format() != Texture2D::Format::RGBA8 || x0 < 0 || y0 < 0 || x1 > texture.width() ||
+        y1 > texture.height() || x1 <= x0 || y1 <= y0 ||
+        texture.pixels().size() < size_t(texture.width()) * size_t(texture.height()) * 4)
         return nullptr;
     const Key key{texture.id(), texture.version(), x0, y0, x1, y1};
     size_t h = std::hash<uint64_t>{}(key.texture) ^ (std::hash<uint64_t>{}(key.version) << 1);
@@ -77,8 +78,11 @@ void ImagePlans::Build(const Texture2D& texture, int x0, int y0, int x1, int y1,
         auto add = [&](int a, int b, bool plain) {
             if (b <= a) return;
             Color c{};
-            if (plain) c = {float(core & 0xff) / 255.f, float((core >> 8) & 0xff) / 255.f, float((core >> 16) & 0xff) / 255.f, float(alpha(core)) / 255.f};
-            else sampled += double(b - a) * double(sy1 - sy0);
+            if (plain)
+                c = {float(core & 0xff) / 255.f, float((core >> 8) & 0xff) / 255.f, float((core >> 16) & 0xff) / 255.f,
+                     float(alpha(core)) / 255.f};
+            else
+                sampled += double(b - a) * double(sy1 - sy0);
             plan.parts.push_back({Rect{float(a), float(sy0), float(b - a), float(sy1 - sy0)}, plain, c});
         };
         if (cx1 - cx0 >= kMinPlainTexels) {

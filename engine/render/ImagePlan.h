@@ -15,8 +15,8 @@ namespace qs {
 
 struct ImagePlan {
     struct Part {
-        Rect texels;       // lower-left origin in texels of the texture, inside the region
-        bool plain;        // one colour throughout (with its guard): `color`, straight alpha
+        Rect texels;  // lower-left origin in texels of the texture, inside the region
+        bool plain;   // one colour throughout (with its guard): `color`, straight alpha
         Color color;
     };
     std::vector<Part> parts;  // none: nothing of the region can show

@@ -32,7 +32,8 @@ void LineRenderer::GetWorldPositions(std::vector<Vec3>& out) const {
     for (auto& p : positions_) out.push_back(Vec3(m * Vec4(p, 1.f)));
 }
 
-void LineRenderer::BuildGeometry(const Vec3& viewer, bool ortho, const Vec3& viewForward, std::vector<ColorVertex>& out) const {
+void LineRenderer::BuildGeometry(const Vec3& viewer, bool ortho, const Vec3& viewForward,
+                                 std::vector<ColorVertex>& out) const {
     // Scratch kept across calls (lines are built on the rendering thread only): a frame's lines allocate nothing.
     thread_local std::vector<Vec3> pts;
     thread_local std::vector<float> along, widths;

@@ -31,7 +31,8 @@ public:
     // Points in world space.
     void GetWorldPositions(std::vector<Vec3>& out) const;
     // The strip seen from a viewer, tinted by the renderer's colour.
-    void BuildGeometry(const Vec3& viewer, bool orthographic, const Vec3& viewForward, std::vector<ColorVertex>& out) const;
+    void BuildGeometry(const Vec3& viewer, bool orthographic, const Vec3& viewForward,
+                       std::vector<ColorVertex>& out) const;
     Bounds bounds() const override;
 
 private:

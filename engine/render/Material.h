@@ -15,9 +15,9 @@ class Texture;
 struct Material {
     std::string name;
     Color color;
-    bool unlit = false;     // no lighting, no shadows received
-    bool ghost = false;     // translucent shell drawn after the opaque scene (colour alpha sets the opacity)
-    bool additive = false;  // particles and lines: add instead of blend
+    bool unlit = false;                // no lighting, no shadows received
+    bool ghost = false;                // translucent shell drawn after the opaque scene (colour alpha sets the opacity)
+    bool additive = false;             // particles and lines: add instead of blend
     std::shared_ptr<Texture> texture;  // sprites and particles; meshes ignore it
 
     static std::shared_ptr<Material> Create(const Color& color, std::string name = "Material") {
@@ -43,7 +43,7 @@ public:
     Color GetColor(std::string_view name) const;
     bool HasColor(std::string_view name) const;
     void Clear() { colors_.clear(); }
-    bool isEmpty() const { return colors_.empty(); }
+    bool IsEmpty() const { return colors_.empty(); }
 
 private:
     std::vector<std::pair<std::string, Color>> colors_;

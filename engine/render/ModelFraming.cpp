@@ -18,8 +18,10 @@ std::optional<Bounds> LocalBounds(GameObject& root) {
         if (!r->mesh) continue;
         // From the mesh's own box, so a turned model gives the same bounds as a straight one.
         const Bounds b = r->mesh->bounds().Transformed(toRoot * r->transform().localToWorldMatrix());
-        if (box) box->Encapsulate(b);
-        else box = b;
+        if (box)
+            box->Encapsulate(b);
+        else
+            box = b;
     }
     return box;
 }

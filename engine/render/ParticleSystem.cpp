@@ -111,7 +111,8 @@ void ParticleSystem::EmitOne() {
 
 void ParticleSystem::EmitBetween(float from, float to, bool includeStart) {
     for (auto& b : bursts)
-        if ((b.time > from || (includeStart && b.time == from)) && b.time <= to && b.time < duration + 1e-6f) Emit(b.count);
+        if ((b.time > from || (includeStart && b.time == from)) && b.time <= to && b.time < duration + 1e-6f)
+            Emit(b.count);
     emitAccumulator_ += rateOverTime * (to - from);
     while (emitAccumulator_ >= 1.f) {
         emitAccumulator_ -= 1.f;
@@ -152,7 +153,8 @@ void ParticleSystem::Simulate(float dt) {
             p.age += dt;
             p.velocity = (p.velocity + g * dt) * keep;
             p.position += p.velocity * dt;
-            if (p.angularVelocity != Vec3(0)) p.rotation = glm::normalize(Math::Euler(p.angularVelocity * dt) * p.rotation);
+            if (p.angularVelocity != Vec3(0))
+                p.rotation = glm::normalize(Math::Euler(p.angularVelocity * dt) * p.rotation);
             if (collision.enabled) Collide(p, SizeOf(p) * 0.5f);
         }
         std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });

@@ -51,9 +51,9 @@ public:
     struct Collision {
         bool enabled = false;
         std::vector<CollisionPlane> planes;
-        float bounce = 0.5f;        // kept fraction of the speed into the plane
-        float dampen = 0.2f;        // lost fraction of the speed along the plane, per hit
-        float lifetimeLoss = 0.f;   // lost fraction of the remaining life, per hit
+        float bounce = 0.5f;       // kept fraction of the speed into the plane
+        float dampen = 0.2f;       // lost fraction of the speed along the plane, per hit
+        float lifetimeLoss = 0.f;  // lost fraction of the remaining life, per hit
         // Plane index from a transform (the index grows the list as needed).
         void SetPlane(int index, Transform* t);
         void SetPlane(int index, const Vec3& point, const Vec3& normal);
@@ -67,7 +67,7 @@ public:
     MinMax startSpeed{5.f};
     MinMax startSize{0.2f};
     Color startColor;
-    Color startColorMax;      // used with randomColor: each particle gets a random blend of the two
+    Color startColorMax;  // used with randomColor: each particle gets a random blend of the two
     bool randomColor = false;
     MinMax startRotationSpeed{0.f};  // degrees per second about a random axis (mesh particles)
     float gravityModifier = 0.f;     // times 9.81 m/s^2 downward
@@ -102,8 +102,8 @@ public:
     // Advances the system by dt seconds (called every frame with the game's delta time).
     void Simulate(float dt);
 
-    bool isPlaying() const { return playing_; }
-    bool isEmitting() const { return playing_ && emitting_; }
+    bool IsPlaying() const { return playing_; }
+    bool IsEmitting() const { return playing_ && emitting_; }
     bool IsAlive() const { return playing_ || !particles_.empty(); }
     int particleCount() const { return int(particles_.size()); }
     float time() const { return time_; }

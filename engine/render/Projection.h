@@ -17,8 +17,8 @@ struct CameraParams {
     Vec3 position{0};
     Quat rotation{1, 0, 0, 0};
     bool orthographic = false;
-    float fieldOfView = 60.f;       // vertical, degrees
-    float orthographicSize = 5.f;   // half the vertical extent, world units
+    float fieldOfView = 60.f;      // vertical, degrees
+    float orthographicSize = 5.f;  // half the vertical extent, world units
     float nearClip = 0.3f;
     float farClip = 1000.f;
     Rect pixelRect{0, 0, 1080, 1920};

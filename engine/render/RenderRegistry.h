@@ -1,6 +1,6 @@
 #pragma once
-// What the backend draws: the enabled cameras, lights, renderers, outline markers and blob shadows of the current engine,
-// in the order they were enabled. Components add and remove themselves.
+// What the backend draws: the enabled cameras, lights, renderers, outline markers and blob shadows of the current
+// engine, in the order they were enabled. Components add and remove themselves.
 #include <algorithm>
 #include <vector>
 

@@ -14,7 +14,7 @@ struct FogSettings {
 struct OutlineSettings {
     bool enabled = false;
     Color color{1, 1, 1, 1};  // multiplied by the marker's colour
-    float width = 3.f;         // screen pixels at a 1080-pixel-wide screen; scales with the screen
+    float width = 3.f;        // screen pixels at a 1080-pixel-wide screen; scales with the screen
 
     // The current engine's outline switch (the effect draws marked renderers while it is on).
     static bool IsEnabled();

@@ -38,7 +38,9 @@ std::shared_ptr<Texture2D> Procedural(int size, float (*coverage)(float, float, 
 }
 
 // Coverage of a disc of radius 1 with a one-pixel soft edge (param = pixel size in these units).
-float DiscCoverage(float u, float v, float pixel) { return std::clamp((1.f - std::sqrt(u * u + v * v)) / pixel + 0.5f, 0.f, 1.f); }
+float DiscCoverage(float u, float v, float pixel) {
+    return std::clamp((1.f - std::sqrt(u * u + v * v)) / pixel + 0.5f, 0.f, 1.f);
+}
 float RingCoverage(float u, float v, float pixel) {
     float r = std::sqrt(u * u + v * v);
     float outer = std::clamp((1.f - r) / pixel + 0.5f, 0.f, 1.f);
@@ -82,13 +84,15 @@ std::shared_ptr<Texture2D> Texture2D::Load(const std::string& path) {
     }
     stbi_uc* data = stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &n, 4);
     if (!data) {
-        Debug::LogError("Texture '" + path + "' could not be read: " + (stbi_failure_reason() ? stbi_failure_reason() : "unknown"));
+        Debug::LogError("Texture '" + path +
+                        "' could not be read: " + (stbi_failure_reason() ? stbi_failure_reason() : "unknown"));
         return nullptr;
     }
     auto tex = std::make_shared<Texture2D>(w, h);
     auto& px = tex->pixels();
     size_t row = size_t(w) * 4;
-    for (int y = 0; y < h; ++y) std::copy_n(data + size_t(h - 1 - y) * row, row, px.begin() + ptrdiff_t(size_t(y) * row));
+    for (int y = 0; y < h; ++y)
+        std::copy_n(data + size_t(h - 1 - y) * row, row, px.begin() + ptrdiff_t(size_t(y) * row));
     stbi_image_free(data);
     return tex;
 }
@@ -142,7 +146,8 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
     size_t row = size_t(width) * 4;
     std::vector<uint8_t> flipped(row * size_t(height));
     for (int y = 0; y < height; ++y)
-        std::copy_n(rgba.begin() + ptrdiff_t(size_t(height - 1 - y) * row), row, flipped.begin() + ptrdiff_t(size_t(y) * row));
+        std::copy_n(rgba.begin() + ptrdiff_t(size_t(height - 1 - y) * row), row,
+                    flipped.begin() + ptrdiff_t(size_t(y) * row));
     if (!stbi_write_png(path.c_str(), width, height, 4, flipped.data(), int(row))) {
         Debug::LogError("WritePng: could not write '" + path + "'");
         return false;

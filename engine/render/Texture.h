@@ -69,10 +69,10 @@ using TexturePtr = std::shared_ptr<Texture>;
 // A picture: a rectangle of a texture, with a pivot, a world size (pixelsPerUnit) and 9-slice borders.
 struct Sprite {
     std::shared_ptr<Texture> texture;
-    Rect rect;             // in texture pixels
-    Vec2 pivot{0.5f};      // normalised within rect
+    Rect rect;         // in texture pixels
+    Vec2 pivot{0.5f};  // normalised within rect
     float pixelsPerUnit = 100;
-    Vec4 border{0};        // left, bottom, right, top, in pixels (sliced images)
+    Vec4 border{0};  // left, bottom, right, top, in pixels (sliced images)
     // Opaque white but for its corners (inside the border and along its edges): a sliced image draws only the
     // corners from the texture and the rest in plain colour, which costs the rasterizer far less than sampling the
     // texture over the largest part of a panel.
@@ -90,9 +90,9 @@ using SpritePtr = std::shared_ptr<Sprite>;
 // Procedural pictures shared by the whole process (built on first use).
 namespace Sprites {
 SpritePtr White();
-SpritePtr Circle();                                        // anti-aliased disc, 128 px
-SpritePtr RoundedRect();                                   // 9-slice rounded rectangle, corner radius 32 px
-SpritePtr Ring();                                          // anti-aliased ring, 256 px, 18 % thick
+SpritePtr Circle();       // anti-aliased disc, 128 px
+SpritePtr RoundedRect();  // 9-slice rounded rectangle, corner radius 32 px
+SpritePtr Ring();         // anti-aliased ring, 256 px, 18 % thick
 }  // namespace Sprites
 
 // Writes RGBA8 pixels (rows bottom-up) as a PNG file; false on failure.

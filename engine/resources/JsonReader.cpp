@@ -23,7 +23,8 @@ bool JsonReader::Read(JsonReader& r, int& out) {
         return r.Fail("out of 32-bit range");  // beyond int64 it would wrap through get<int64_t>
     if (v.is_number_integer()) {
         auto i = v.get<int64_t>();
-        if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) return r.Fail("out of 32-bit range");
+        if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max())
+            return r.Fail("out of 32-bit range");
         out = int(i);
         return true;
     }
@@ -69,7 +70,8 @@ template <int N>
 bool ReadFloats(JsonReader& r, float* out, int minCount = N) {
     const Json& v = r.value();
     if (!v.is_array() || int(v.size()) < minCount || int(v.size()) > N)
-        return r.Fail("expected a list of " + std::to_string(minCount) + (minCount == N ? "" : " to " + std::to_string(N)) + " numbers");
+        return r.Fail("expected a list of " + std::to_string(minCount) +
+                      (minCount == N ? "" : " to " + std::to_string(N)) + " numbers");
     for (size_t i = 0; i < v.size(); ++i) {
         if (!v[i].is_number() || !std::isfinite(v[i].get<float>())) return r.Fail("expected numbers");
         out[i] = v[i].get<float>();

@@ -142,7 +142,8 @@ public:
         }
         return good;
     }
-    template <class T, class = std::enable_if_t<std::is_class_v<T>>, class = decltype(ReadAsset(std::declval<JsonReader&>(), std::declval<T&>()))>
+    template <class T, class = std::enable_if_t<std::is_class_v<T>>,
+              class = decltype(ReadAsset(std::declval<JsonReader&>(), std::declval<T&>()))>
     static bool Read(JsonReader& r, T& out) {
         if (!r.value_.is_object()) return r.Fail("expected an object");
         size_t before = r.errors_->size();

@@ -32,26 +32,32 @@ nlohmann::json& Values() {
         if (!missing) Debug::LogError("Preferences: " + bytes.error);
         return *s.values;
     }
-    auto parsed = JsonText::Parse(std::string_view(reinterpret_cast<const char*>(bytes.value->data()), bytes.value->size()));
+    auto parsed =
+        JsonText::Parse(std::string_view(reinterpret_cast<const char*>(bytes.value->data()), bytes.value->size()));
     if (parsed.is_discarded() || !parsed.is_object()) {
         auto aside = DurableFile::MoveAside(path, path + ".unreadable");
-        Debug::LogError("Preferences: " + path + " is not a JSON object; kept as " + aside.value.value_or("(could not move it)") +
-                        " and starting from empty preferences");
+        Debug::LogError("Preferences: " + path + " is not a JSON object; kept as " +
+                        aside.value.value_or("(could not move it)") + " and starting from empty preferences");
         return *s.values;
     }
     std::vector<std::string> dropped;
     for (auto it = parsed.begin(); it != parsed.end(); ++it)
-        if (it->is_number() || it->is_string()) (*s.values)[it.key()] = *it;
-        else dropped.push_back(it.key());
+        if (it->is_number() || it->is_string())
+            (*s.values)[it.key()] = *it;
+        else
+            dropped.push_back(it.key());
     // One line for the file, however many keys it spoils.
     if (!dropped.empty())
-        Debug::LogWarning("Preferences: \"" + Debug::Excerpt(dropped[0]) + "\" has a value of an unknown kind; dropped" +
-                          (dropped.size() > 1 ? " (and " + std::to_string(dropped.size() - 1) + " more keys like it)" : ""));
+        Debug::LogWarning(
+            "Preferences: \"" + Debug::Excerpt(dropped[0]) + "\" has a value of an unknown kind; dropped" +
+            (dropped.size() > 1 ? " (and " + std::to_string(dropped.size() - 1) + " more keys like it)" : ""));
     return *s.values;
 }
 }  // namespace
 
-std::string Preferences::FilePath() { return (std::filesystem::path(Paths::PersistentDataPath()) / "prefs.json").string(); }
+std::string Preferences::FilePath() {
+    return (std::filesystem::path(Paths::PersistentDataPath()) / "prefs.json").string();
+}
 
 int Preferences::GetInt(const std::string& key, int defaultValue) {
     auto& v = Values();
@@ -87,7 +93,8 @@ bool Preferences::Save() {
     // Bytes that are not UTF-8 become U+FFFD: dump would throw on them otherwise.
     const std::string text = Values().dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
     const std::string path = FilePath();
-    std::string error = DurableFile::WriteReplacing(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+    std::string error =
+        DurableFile::WriteReplacing(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
     if (!error.empty()) {
         Debug::LogError("Preferences: cannot save: " + error);
         return false;

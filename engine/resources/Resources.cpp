@@ -48,7 +48,8 @@ bool Resources::ReadText(const std::string& path, std::string& out) {
 bool Resources::IsPlainName(std::string_view name) {
     if (name.empty() || name.size() > 128) return false;
     for (char c : name) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+        const bool plain =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
         if (!plain) return false;
     }
     return true;

@@ -101,10 +101,11 @@ public:
     Observable<T> Where(P pred) const {
         Observable src = *this;
         return Observable<T>([src, pred](const Observer<T>& out) {
-            Observer<T> o([out, pred](const T& v) mutable {
-                              if (pred(v)) out.Next(v);
-                          },
-                          [out] { out.Completed(); }, out.link());
+            Observer<T> o(
+                [out, pred](const T& v) mutable {
+                    if (pred(v)) out.Next(v);
+                },
+                [out] { out.Completed(); }, out.link());
             return src.SubscribeRaw(o);
         });
     }
@@ -126,14 +127,15 @@ public:
     Observable<T> Skip(int count) const {
         Observable src = *this;
         return Observable<T>([src, count](const Observer<T>& out) {
-            Observer<T> o([out, left = count](const T& v) mutable {
-                              if (left > 0) {
-                                  --left;
-                                  return;
-                              }
-                              out.Next(v);
-                          },
-                          [out] { out.Completed(); }, out.link());
+            Observer<T> o(
+                [out, left = count](const T& v) mutable {
+                    if (left > 0) {
+                        --left;
+                        return;
+                    }
+                    out.Next(v);
+                },
+                [out] { out.Completed(); }, out.link());
             return src.SubscribeRaw(o);
         });
     }
@@ -147,19 +149,20 @@ public:
                 Subscription up;
             };
             auto st = std::make_shared<State>();
-            Observer<T> o([out, st](const T& v) {
-                              if (st->done) return;
-                              st->done = true;
-                              out.Next(v);
-                              out.Completed();
-                              st->up.Dispose();
-                          },
-                          [out, st] {
-                              if (st->done) return;
-                              st->done = true;
-                              out.Completed();
-                          },
-                          out.link());
+            Observer<T> o(
+                [out, st](const T& v) {
+                    if (st->done) return;
+                    st->done = true;
+                    out.Next(v);
+                    out.Completed();
+                    st->up.Dispose();
+                },
+                [out, st] {
+                    if (st->done) return;
+                    st->done = true;
+                    out.Completed();
+                },
+                out.link());
             st->up = src.SubscribeRaw(o);
             if (st->done) st->up.Dispose();  // the value came during subscription
             return st->up;
@@ -216,12 +219,13 @@ private:
     Subscription SubscribeWith(std::function<void(const T&)> onNext, std::function<void()> onCompleted) const {
         auto root = std::make_shared<detail::SubscriptionNode>();
         std::weak_ptr<detail::SubscriptionNode> weak = root;
-        Observer<T> o(std::move(onNext),
-                      [weak, done = std::move(onCompleted)] {
-                          if (done) done();
-                          if (auto r = weak.lock()) r->Dispose();
-                      },
-                      root);
+        Observer<T> o(
+            std::move(onNext),
+            [weak, done = std::move(onCompleted)] {
+                if (done) done();
+                if (auto r = weak.lock()) r->Dispose();
+            },
+            root);
         Subscription up = SubscribeRaw(o);
         root->SetTeardown([up] { up.Dispose(); });
         return Subscription(root);
@@ -278,15 +282,16 @@ Observable<T> Amb(std::vector<Observable<T>> sources) {
         st->subs.resize(sources.size());
         for (size_t i = 0; i < sources.size() && st->winner < 0; ++i) {
             const int me = int(i);
-            Observer<T> o([out, st, me](const T& v) {
-                              if (st->winner < 0) st->Win(me);
-                              if (st->winner == me) out.Next(v);
-                          },
-                          [out, st, me] {
-                              if (st->winner < 0) st->Win(me);
-                              if (st->winner == me) out.Completed();
-                          },
-                          out.link());
+            Observer<T> o(
+                [out, st, me](const T& v) {
+                    if (st->winner < 0) st->Win(me);
+                    if (st->winner == me) out.Next(v);
+                },
+                [out, st, me] {
+                    if (st->winner < 0) st->Win(me);
+                    if (st->winner == me) out.Completed();
+                },
+                out.link());
             Subscription s = sources[i].SubscribeRaw(o);
             if (st->winner >= 0 && st->winner != me) s.Dispose();
             st->subs[i] = std::move(s);
@@ -495,22 +500,23 @@ Observable<T> Observable<T>::Delay(float seconds, TimeKind kind) const {
             return true;
         });
         // Arrivals read the current engine's clock: the source may outlive the engine that ticks this.
-        Observer<T> o([st, kind, seconds](const T& v) {
-                          double now = 0;
-                          if (st->completed) return;
-                          if (!detail::Now(kind, now)) {
-                              Debug::LogError("Delay: no engine runs; the value is dropped");
-                              return;
-                          }
-                          st->queue.emplace_back(now + double(seconds), v);
-                      },
-                      [st, kind, seconds] {
-                          double now = 0;
-                          detail::Now(kind, now);
-                          st->completed = true;
-                          st->completeDue = now + double(seconds);
-                      },
-                      out.link());
+        Observer<T> o(
+            [st, kind, seconds](const T& v) {
+                double now = 0;
+                if (st->completed) return;
+                if (!detail::Now(kind, now)) {
+                    Debug::LogError("Delay: no engine runs; the value is dropped");
+                    return;
+                }
+                st->queue.emplace_back(now + double(seconds), v);
+            },
+            [st, kind, seconds] {
+                double now = 0;
+                detail::Now(kind, now);
+                st->completed = true;
+                st->completeDue = now + double(seconds);
+            },
+            out.link());
         return detail::SubscribeTicked(st, src, o);
     });
 }
@@ -519,19 +525,20 @@ template <class T>
 Observable<T> Observable<T>::ThrottleFirst(float seconds, TimeKind kind) const {
     Observable src = *this;
     return Observable<T>([src, seconds, kind](const Observer<T>& out) {
-        Observer<T> o([out, seconds, kind, has = false, last = 0.0](const T& v) mutable {
-                          double now = 0;
-                          if (!detail::Now(kind, now)) {
-                              Debug::LogError("ThrottleFirst: no engine runs; the value passes unthrottled");
-                              out.Next(v);
-                              return;
-                          }
-                          if (has && now + kTimeEpsilon < last + double(seconds)) return;
-                          has = true;
-                          last = now;
-                          out.Next(v);
-                      },
-                      [out] { out.Completed(); }, out.link());
+        Observer<T> o(
+            [out, seconds, kind, has = false, last = 0.0](const T& v) mutable {
+                double now = 0;
+                if (!detail::Now(kind, now)) {
+                    Debug::LogError("ThrottleFirst: no engine runs; the value passes unthrottled");
+                    out.Next(v);
+                    return;
+                }
+                if (has && now + kTimeEpsilon < last + double(seconds)) return;
+                has = true;
+                last = now;
+                out.Next(v);
+            },
+            [out] { out.Completed(); }, out.link());
         return src.SubscribeRaw(o);
     });
 }

@@ -22,8 +22,9 @@ void Subscription::Bind(Object* owner, const char* what) const {
     if (Engine::TryCurrent()) {
         Engine::Current().Service<FrameClock>().Bind(node_);
     } else {
-        Debug::LogWarning("Subscription.AddTo: no engine runs; the subscription goes quiet with its owner but is "
-                          "only released when disposed");
+        Debug::LogWarning(
+            "Subscription.AddTo: no engine runs; the subscription goes quiet with its owner but is "
+            "only released when disposed");
     }
 }
 

@@ -53,8 +53,8 @@ Tween TransformTween(Transform& t, detail::ValueKind kind, TweenAccessor accesso
 
 Tween EulerRotate(Transform& t, TweenAccessor accessor, const Vec3& euler, float duration, RotateMode mode) {
     bool beyond = mode == RotateMode::FastBeyond360;
-    Tween tw = TransformTween(t, beyond ? detail::ValueKind::Euler : detail::ValueKind::Quat, accessor,
-                              Vec4(euler, 0), duration);
+    Tween tw = TransformTween(t, beyond ? detail::ValueKind::Euler : detail::ValueKind::Quat, accessor, Vec4(euler, 0),
+                              duration);
     if (!beyond) TweenManager::Current().slot(tw.id().index).endIsEuler = true;
     return tw;
 }

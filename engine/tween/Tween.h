@@ -89,7 +89,9 @@ protected:
 template <class Self>
 class TweenOptions : public TweenBase {
 public:
-    Self SetEase(Ease ease, float overshoot = Easing::DefaultOvershoot) const { return SetEaseImpl(ease, overshoot), self(); }
+    Self SetEase(Ease ease, float overshoot = Easing::DefaultOvershoot) const {
+        return SetEaseImpl(ease, overshoot), self();
+    }
     // Wait before the first loop starts; only before the tween has started.
     Self SetDelay(float seconds) const { return SetDelayImpl(seconds), self(); }
     // loops = -1 loops for ever; 0 and 1 both play once.
@@ -153,20 +155,31 @@ inline Vec4 Pack(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 inline Vec4 Pack(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
 template <class T>
 T Unpack(const Vec4& v) {
-    if constexpr (std::is_same_v<T, float>) return v.x;
-    else if constexpr (std::is_same_v<T, Vec2>) return Vec2(v.x, v.y);
-    else if constexpr (std::is_same_v<T, Vec3>) return Vec3(v);
-    else if constexpr (std::is_same_v<T, Vec4>) return v;
-    else if constexpr (std::is_same_v<T, Color>) return Color(v.x, v.y, v.z, v.w);
-    else return Quat(v.w, v.x, v.y, v.z);
+    if constexpr (std::is_same_v<T, float>)
+        return v.x;
+    else if constexpr (std::is_same_v<T, Vec2>)
+        return Vec2(v.x, v.y);
+    else if constexpr (std::is_same_v<T, Vec3>)
+        return Vec3(v);
+    else if constexpr (std::is_same_v<T, Vec4>)
+        return v;
+    else if constexpr (std::is_same_v<T, Color>)
+        return Color(v.x, v.y, v.z, v.w);
+    else
+        return Quat(v.w, v.x, v.y, v.z);
 }
 template <class T>
 constexpr ValueKind KindOf() {
-    if constexpr (std::is_same_v<T, float>) return ValueKind::Float;
-    else if constexpr (std::is_same_v<T, Vec2>) return ValueKind::Vec2;
-    else if constexpr (std::is_same_v<T, Vec3>) return ValueKind::Vec3;
-    else if constexpr (std::is_same_v<T, Quat>) return ValueKind::Quat;
-    else return ValueKind::Vec4;  // Vec4, Color
+    if constexpr (std::is_same_v<T, float>)
+        return ValueKind::Float;
+    else if constexpr (std::is_same_v<T, Vec2>)
+        return ValueKind::Vec2;
+    else if constexpr (std::is_same_v<T, Vec3>)
+        return ValueKind::Vec3;
+    else if constexpr (std::is_same_v<T, Quat>)
+        return ValueKind::Quat;
+    else
+        return ValueKind::Vec4;  // Vec4, Color
 }
 }  // namespace detail
 

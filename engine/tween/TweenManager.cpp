@@ -160,13 +160,13 @@ TweenSlot* TweenManager::Get(const TweenId& id) {
 bool TweenManager::TargetAlive(const TweenSlot& s) const {
     if (!s.hasTarget) return true;
     GameObject* g = s.targetObject.get();
-    return g && !g->isDestroyed();
+    return g && !g->IsDestroyed();
 }
 
 bool TweenManager::LinkAlive(const TweenSlot& s) const {
     if (!s.hasLink) return true;
     GameObject* g = s.link.get();
-    return g && !g->isDestroyed();
+    return g && !g->IsDestroyed();
 }
 
 bool TweenManager::Alive(const TweenSlot& s) const { return !s.dead && TargetAlive(s) && LinkAlive(s); }
@@ -203,7 +203,9 @@ void TweenManager::AddToSequence(const TweenId& seqId, const TweenId& childId, P
     child->started = false;
     child->completed = false;
     child->elapsed = 0;
-    double start = placement == Placement::Append ? seq->duration : placement == Placement::Join ? seq->lastStart : time;
+    double start = placement == Placement::Append ? seq->duration
+                   : placement == Placement::Join ? seq->lastStart
+                                                  : time;
     start = std::max(0.0, start);
     if (placement != Placement::Join) seq->lastStart = start;
     auto pos = std::upper_bound(seq->children.begin(), seq->children.end(), start,
@@ -217,9 +219,7 @@ void TweenManager::DriveSequence(uint32_t index, const LoopPosition& a, const Lo
     uint32_t gen = s.generation;
     auto alive = [&] { return !s.killed && !s.dead && s.generation == gen; };
     double D = s.duration;
-    auto at = [&](int loop, double local) {
-        return (s.loopType == LoopType::Yoyo && (loop & 1)) ? D - local : local;
-    };
+    auto at = [&](int loop, double local) { return (s.loopType == LoopType::Yoyo && (loop & 1)) ? D - local : local; };
     if (a.loop == b.loop) {
         DriveChildren(index, at(a.loop, a.local), at(b.loop, b.local));
         return;
@@ -302,8 +302,10 @@ void TweenManager::Startup(TweenSlot& s) {
     if (s.value == VK::Quat) {
         Quat from = ToQuat(s.from);
         Quat to;
-        if (s.endIsEuler) to = Math::Euler(s.relative ? Math::ToEuler(from) + Vec3(s.endArg) : Vec3(s.endArg));
-        else to = s.relative ? from * ToQuat(s.endArg) : ToQuat(s.endArg);
+        if (s.endIsEuler)
+            to = Math::Euler(s.relative ? Math::ToEuler(from) + Vec3(s.endArg) : Vec3(s.endArg));
+        else
+            to = s.relative ? from * ToQuat(s.endArg) : ToQuat(s.endArg);
         s.to = detail::Pack(to);
     } else if (s.value == VK::Euler) {
         // Start angles as the engine reads them (0...360); the end is reached by plain arithmetic on degrees.

@@ -149,8 +149,8 @@ private:
     bool updating_ = false;
     std::deque<TweenSlot> slots_;  // deque: slots keep their address while callbacks create tweens
     std::vector<uint32_t> free_;
-    std::vector<uint32_t> active_;   // top-level tweens in creation order
-    std::vector<uint32_t> pending_;  // created during the pass, join active_ after it
+    std::vector<uint32_t> active_;    // top-level tweens in creation order
+    std::vector<uint32_t> pending_;   // created during the pass, join active_ after it
     std::vector<uint32_t> released_;  // killed, returned to free_ after the pass
 };
 

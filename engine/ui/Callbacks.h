@@ -15,7 +15,9 @@ public:
         entries_.emplace_back(id, std::move(fn));
         return id;
     }
-    void Remove(int id) { std::erase_if(entries_, [id](auto& e) { return e.first == id; }); }
+    void Remove(int id) {
+        std::erase_if(entries_, [id](auto& e) { return e.first == id; });
+    }
     void Clear() { entries_.clear(); }
     bool empty() const { return entries_.empty(); }
     size_t size() const { return entries_.size(); }

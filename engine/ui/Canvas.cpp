@@ -63,7 +63,7 @@ float Canvas::scaleFactor() const {
     return k > 0 ? k : 1.f;
 }
 
-bool Canvas::isRootCanvas() const {
+bool Canvas::IsRootCanvas() const {
     for (Transform* t = transform().parent(); t; t = t->parent())
         if (t->gameObject().GetComponent<Canvas>()) return false;
     return true;
@@ -117,7 +117,7 @@ std::vector<Canvas*> CanvasSystem::SortedCanvases() const {
 void CanvasSystem::SortCanvases(std::vector<Canvas*>& out) const {
     out.clear();
     for (Canvas* c : canvases_)
-        if (c->isRootCanvas() && c->gameObject().activeInHierarchy()) out.push_back(c);
+        if (c->IsRootCanvas() && c->gameObject().activeInHierarchy()) out.push_back(c);
     StableSortInPlace(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
 }
 

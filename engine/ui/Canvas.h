@@ -24,7 +24,7 @@ public:
     Vec2 ScreenToCanvasPoint(const Vec2& screen) const { return screen / scaleFactor(); }
     Vec2 CanvasToScreenPoint(const Vec2& canvas) const { return canvas * scaleFactor(); }
     // A root canvas is not inside another canvas; nested ones draw as part of their root.
-    bool isRootCanvas() const;
+    bool IsRootCanvas() const;
 
     // Follows the screen size, keeping the anchored positions of every element.
     void UpdateLayout();

@@ -11,14 +11,15 @@ using List = PointerEvents::List;
 // The nearest object from `from` up through its ancestors with a handler in that list.
 GameObject* FindHandler(GameObject* from, List PointerEvents::*list) {
     for (Transform* t = from ? &from->transform() : nullptr; t; t = t->parent())
-        if (auto* pe = t->gameObject().GetComponent<PointerEvents>(); pe && pe->isActiveAndEnabled() && !(pe->*list).empty())
+        if (auto* pe = t->gameObject().GetComponent<PointerEvents>();
+            pe && pe->IsActiveAndEnabled() && !(pe->*list).empty())
             return &t->gameObject();
     return nullptr;
 }
 
 void Send(GameObject* target, List PointerEvents::*list, const PointerEventData& data) {
     if (!target || !target->activeInHierarchy()) return;
-    if (auto* pe = target->GetComponent<PointerEvents>(); pe && pe->isActiveAndEnabled()) (pe->*list).Invoke(data);
+    if (auto* pe = target->GetComponent<PointerEvents>(); pe && pe->IsActiveAndEnabled()) (pe->*list).Invoke(data);
 }
 }  // namespace
 

@@ -18,7 +18,8 @@ void EmitRect(DrawList2D& list, const Mat4& m, const Rect& r, const Rect& uv, co
 
 // Maps a point of r to the matching point of uv.
 Vec2 UvAt(const Rect& r, const Rect& uv, const Vec2& p) {
-    return {uv.x + (p.x - r.x) / std::max(r.width, 1e-6f) * uv.width, uv.y + (p.y - r.y) / std::max(r.height, 1e-6f) * uv.height};
+    return {uv.x + (p.x - r.x) / std::max(r.width, 1e-6f) * uv.width,
+            uv.y + (p.y - r.y) / std::max(r.height, 1e-6f) * uv.height};
 }
 }  // namespace
 
@@ -181,11 +182,17 @@ float FitFontSize(const Font& f, std::string_view text, Rect box, float size, fl
         if (limitW && m.x > 0) k = std::min(k, box.width / m.x);
         if (limitH && m.y > 0) k = std::min(k, box.height / m.y);
         const float guess = std::max(minSize, size * k);
-        if (fits(guess)) lo = guess; else hi = guess;
+        if (fits(guess))
+            lo = guess;
+        else
+            hi = guess;
     }
     for (int i = 0; i < 10 && hi - lo > 0.25f; ++i) {
         const float mid = 0.5f * (lo + hi);
-        if (fits(mid)) lo = mid; else hi = mid;
+        if (fits(mid))
+            lo = mid;
+        else
+            hi = mid;
     }
     return lo;
 }
@@ -251,7 +258,8 @@ void Text::Draw(DrawList2D& list, const Mat4& m, const std::optional<Rect>& clip
     Color oc = outlineColor;
     oc.a *= alpha * tint().a;
     // Outline width in atlas pixels; the atlas keeps six pixels of distance around each glyph.
-    float atlasWidth = outlineWidth > 0 && oc.a > 0 ? std::min(5.f, outlineWidth * f.baseSize() / std::max(1.f, fontSize)) : 0.f;
+    float atlasWidth =
+        outlineWidth > 0 && oc.a > 0 ? std::min(5.f, outlineWidth * f.baseSize() / std::max(1.f, fontSize)) : 0.f;
     list.SetState(f.atlas(), DrawCommand2D::Mode::DistanceField, clip, oc, atlasWidth);
     for (auto& q : quads) EmitRect(list, m, q.position, q.uv, c);
 }

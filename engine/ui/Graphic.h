@@ -71,7 +71,7 @@ public:
     bool wrap = true;
     float lineSpacing = 1.f;
     Color outlineColor{0, 0, 0, 0.f};
-    float outlineWidth = 0.f;  // canvas units; with a visible outline colour, draws a border around the glyphs
+    float outlineWidth = 0.f;    // canvas units; with a visible outline colour, draws a border around the glyphs
     std::shared_ptr<Font> font;  // nullptr: Font::Default()
     // A text never spills out of its box: one too large for it (after wrapping, when wrap is on) is drawn at the
     // largest size that fits, down to minFontSize. An axis of the box thinner than a unit does not limit it, so a

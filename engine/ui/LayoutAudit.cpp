@@ -16,7 +16,8 @@ namespace {
 Rect ToCanvas(const RectTransform& rt, const Rect& local) {
     const Mat4 m = rt.localToCanvas();
     Vec2 lo(1e30f), hi(-1e30f);
-    for (Vec2 c : {local.min(), local.max(), Vec2(local.x, local.y + local.height), Vec2(local.x + local.width, local.y)}) {
+    for (Vec2 c :
+         {local.min(), local.max(), Vec2(local.x, local.y + local.height), Vec2(local.x + local.width, local.y)}) {
         const Vec2 p = Vec2(m * Vec4(c, 0.f, 1.f));
         lo = glm::min(lo, p);
         hi = glm::max(hi, p);
@@ -45,13 +46,14 @@ std::string PathOf(const Transform& t) {
 bool Shown(const GameObject& o) {
     if (!o.activeInHierarchy()) return false;
     for (const Transform* t = &o.transform(); t; t = t->parent())
-        if (const auto* g = t->gameObject().GetComponent<CanvasGroup>(); g && g->isActiveAndEnabled() && g->alpha <= 0.f)
+        if (const auto* g = t->gameObject().GetComponent<CanvasGroup>();
+            g && g->IsActiveAndEnabled() && g->alpha <= 0.f)
             return false;
     return true;
 }
 
 bool TakesTaps(const PointerEvents* pe) {
-    return pe && pe->isActiveAndEnabled() && (!pe->onPointerClick.empty() || !pe->onPointerDown.empty());
+    return pe && pe->IsActiveAndEnabled() && (!pe->onPointerClick.empty() || !pe->onPointerDown.empty());
 }
 
 // The object that a tap on this graphic reaches, as the dispatcher finds it, or nullptr.
@@ -65,7 +67,7 @@ const GameObject* TapHandler(const Graphic& g) {
 const RectTransform* ButtonBoxAbove(const Text& text) {
     for (const Transform* t = text.transform().parent(); t; t = t->parent()) {
         const auto* b = t->gameObject().GetComponent<Button>();
-        if (!b || !b->isActiveAndEnabled()) continue;
+        if (!b || !b->IsActiveAndEnabled()) continue;
         if (const Graphic* face = b->targetGraphic.get()) return &face->rectTransform();
         return t->gameObject().GetComponent<RectTransform>();
     }
@@ -73,7 +75,7 @@ const RectTransform* ButtonBoxAbove(const Text& text) {
 }
 
 // A picture or a panel that shows; a faint one (a gloss, a glow) is decoration that text may cross.
-bool IsSolid(const Image& image) { return image.color.a >= 0.5f && image.isActiveAndEnabled(); }
+bool IsSolid(const Image& image) { return image.color.a >= 0.5f && image.IsActiveAndEnabled(); }
 
 void CheckText(const Text& text, const LayoutAuditOptions& o, std::vector<LayoutProblem>& out) {
     if (text.text.empty() || text.color.a <= 0.f) return;
@@ -91,7 +93,8 @@ void CheckText(const Text& text, const LayoutAuditOptions& o, std::vector<Layout
     if (limited && !Inside(ink, ownLimit, o.tolerance)) problem(LayoutProblem::Kind::TextOutsideBox, "", ownLimit);
     if (const RectTransform* button = ButtonBoxAbove(text)) {
         const Rect face = ToCanvas(*button, button->rect());
-        if (!Inside(ink, face, o.tolerance)) problem(LayoutProblem::Kind::TextOutsideButton, PathOf(button->transform()), face);
+        if (!Inside(ink, face, o.tolerance))
+            problem(LayoutProblem::Kind::TextOutsideButton, PathOf(button->transform()), face);
     }
     if (const Transform* parent = text.transform().parent()) {
         for (const Transform* sibling : parent->children()) {
@@ -102,7 +105,8 @@ void CheckText(const Text& text, const LayoutAuditOptions& o, std::vector<Layout
             const Rect pic = ToCanvas(irt, image->drawnRect());
             // A text wholly on a picture or a panel is its label (a number in a ring, a word on a pill); one that
             // runs into it collides.
-            if (Overlap(ink, pic, o.tolerance) && !Inside(ink, pic, o.tolerance)) problem(LayoutProblem::Kind::TextOverPicture, PathOf(*sibling), pic);
+            if (Overlap(ink, pic, o.tolerance) && !Inside(ink, pic, o.tolerance))
+                problem(LayoutProblem::Kind::TextOverPicture, PathOf(*sibling), pic);
         }
     }
 }
@@ -130,11 +134,11 @@ void CollectTarget(const Graphic& g, std::vector<Target>& targets) {
 void Walk(Transform& t, const LayoutAuditOptions& o, std::vector<LayoutProblem>& out, std::vector<Target>& targets) {
     GameObject& obj = t.gameObject();
     if (!Shown(obj)) return;
-    if (const auto* text = obj.GetComponent<Text>(); text && text->isActiveAndEnabled()) CheckText(*text, o, out);
+    if (const auto* text = obj.GetComponent<Text>(); text && text->IsActiveAndEnabled()) CheckText(*text, o, out);
     std::vector<Graphic*> graphics;
     obj.GetComponents<Graphic>(graphics);
     for (const Graphic* g : graphics)
-        if (g->isActiveAndEnabled()) CollectTarget(*g, targets);
+        if (g->IsActiveAndEnabled()) CollectTarget(*g, targets);
     for (Transform* child : t.children()) Walk(*child, o, out, targets);
 }
 

@@ -7,9 +7,9 @@
 namespace qs {
 
 struct PointerEventData {
-    Vec2 position{0};       // screen pixels, origin lower-left
-    Vec2 delta{0};          // since the previous event of this press
-    Vec2 pressPosition{0};  // where the press began
+    Vec2 position{0};                   // screen pixels, origin lower-left
+    Vec2 delta{0};                      // since the previous event of this press
+    Vec2 pressPosition{0};              // where the press began
     GameObject* pressTarget = nullptr;  // the object that took the press (down or click handler)
     GameObject* hit = nullptr;          // the graphic's object under the pointer, if any
 };

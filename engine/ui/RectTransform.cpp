@@ -19,7 +19,7 @@ Canvas* RectTransform::canvas() const {
 }
 
 Rect RectTransform::rect() const {
-    if (auto* c = gameObject().GetComponent<Canvas>(); c && c->isRootCanvas()) {
+    if (auto* c = gameObject().GetComponent<Canvas>(); c && c->IsRootCanvas()) {
         Vec2 s = c->size_;
         return {-s.x * 0.5f, -s.y * 0.5f, s.x, s.y};
     }
@@ -73,16 +73,24 @@ void RectTransform::KeepingPositionsImpl(void (*change)(void*), void* context) {
     scratch.busy = false;
 }
 
-void RectTransform::SetAnchorMin(const Vec2& v) { KeepingPositions([&] { anchorMin_ = v; }); }
-void RectTransform::SetAnchorMax(const Vec2& v) { KeepingPositions([&] { anchorMax_ = v; }); }
+void RectTransform::SetAnchorMin(const Vec2& v) {
+    KeepingPositions([&] { anchorMin_ = v; });
+}
+void RectTransform::SetAnchorMax(const Vec2& v) {
+    KeepingPositions([&] { anchorMax_ = v; });
+}
 void RectTransform::SetAnchors(const Vec2& lo, const Vec2& hi) {
     KeepingPositions([&] {
         anchorMin_ = lo;
         anchorMax_ = hi;
     });
 }
-void RectTransform::SetPivot(const Vec2& v) { KeepingPositions([&] { pivot_ = v; }); }
-void RectTransform::SetSizeDelta(const Vec2& v) { KeepingPositions([&] { sizeDelta_ = v; }); }
+void RectTransform::SetPivot(const Vec2& v) {
+    KeepingPositions([&] { pivot_ = v; });
+}
+void RectTransform::SetSizeDelta(const Vec2& v) {
+    KeepingPositions([&] { sizeDelta_ = v; });
+}
 
 void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
     if (axis < 0 || axis > 1) return;
@@ -103,7 +111,7 @@ void RectTransform::StretchToParent() {
 }
 
 Mat4 RectTransform::localToCanvas() const {
-    if (auto* c = gameObject().GetComponent<Canvas>(); c && c->isRootCanvas())
+    if (auto* c = gameObject().GetComponent<Canvas>(); c && c->IsRootCanvas())
         return glm::translate(Mat4(1.f), Vec3(c->size() * 0.5f, 0.f));
     const Transform& t = transform();
     Mat4 local = Math::TRS(t.localPosition(), t.localRotation(), t.localScale());

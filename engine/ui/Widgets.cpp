@@ -13,7 +13,7 @@ void Button::Awake() {
     pe.onPointerDown.Add([this](const PointerEventData&) { pressed_ = true; });
     pe.onPointerUp.Add([this](const PointerEventData&) { pressed_ = false; });
     pe.onPointerClick.Add([this](const PointerEventData&) {
-        if (isActiveAndEnabled() && IsInteractable()) onClick.Invoke();
+        if (IsActiveAndEnabled() && IsInteractable()) onClick.Invoke();
     });
 }
 
@@ -168,7 +168,7 @@ void ScrollRect::MoveContent(const Vec2& delta) {
 }
 
 void ScrollRect::OnBeginDrag(const PointerEventData& e) {
-    if (!content || !isActiveAndEnabled()) return;
+    if (!content || !IsActiveAndEnabled()) return;
     Vec2 local;
     if (!viewRect().ScreenToLocal(e.position, local)) return;
     dragging_ = true;
@@ -223,7 +223,8 @@ void ScrollRect::LateUpdate() {
             c->SetAnchoredPosition(pos);
         }
     }
-    if (dragging_ && inertia && dt > 0) velocity_ = glm::mix(velocity_, (pos - lastContentPos_) / dt, std::min(1.f, dt * 10.f));
+    if (dragging_ && inertia && dt > 0)
+        velocity_ = glm::mix(velocity_, (pos - lastContentPos_) / dt, std::min(1.f, dt * 10.f));
     if (pos != lastContentPos_) {
         lastContentPos_ = pos;
         onValueChanged.Invoke(normalizedPosition());

@@ -61,9 +61,9 @@ public:
     Ref<RectTransform> viewport;  // the own rectangle when not set
     bool horizontal = true, vertical = true;
     Movement movementType = Movement::Elastic;
-    float elasticity = 0.1f;        // seconds to settle back inside
+    float elasticity = 0.1f;  // seconds to settle back inside
     bool inertia = true;
-    float decelerationRate = 0.135f;  // velocity kept after one second
+    float decelerationRate = 0.135f;    // velocity kept after one second
     CallbackList<Vec2> onValueChanged;  // normalised position
 
     Vec2 velocity() const { return velocity_; }

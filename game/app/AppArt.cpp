@@ -36,22 +36,25 @@ SpritePtr Spinner() {
         constexpr float Radius = 0.76f, HalfWidth = 0.17f;
         constexpr float HeadAngle = Pi * 0.5f;     // the head at the top
         constexpr float Sweep = Pi * 300.f / 180;  // the arc behind it, clockwise
-        return PaintAlpha(Size, [=](float u, float v) {
-            const float r = std::sqrt(u * u + v * v);
-            // Clockwise distance from the head, 0 .. 2 pi.
-            float behind = HeadAngle - std::atan2(v, u);
-            behind = std::fmod(behind + 4 * Pi, 2 * Pi);
-            float alpha = 0.f;
-            if (behind <= Sweep) {
-                const float band = Edge(std::abs(r - Radius) - HalfWidth, Px);
-                const float fade = 1.f - behind / Sweep;
-                alpha = band * (0.2f + 0.8f * fade);
-            }
-            // The round head.
-            const float hx = Radius * std::cos(HeadAngle), hy = Radius * std::sin(HeadAngle);
-            const float head = Edge(std::hypot(u - hx, v - hy) - HalfWidth, Px);
-            return std::max(alpha, head);
-        }, "Spinner");
+        return PaintAlpha(
+            Size,
+            [=](float u, float v) {
+                const float r = std::sqrt(u * u + v * v);
+                // Clockwise distance from the head, 0 .. 2 pi.
+                float behind = HeadAngle - std::atan2(v, u);
+                behind = std::fmod(behind + 4 * Pi, 2 * Pi);
+                float alpha = 0.f;
+                if (behind <= Sweep) {
+                    const float band = Edge(std::abs(r - Radius) - HalfWidth, Px);
+                    const float fade = 1.f - behind / Sweep;
+                    alpha = band * (0.2f + 0.8f * fade);
+                }
+                // The round head.
+                const float hx = Radius * std::cos(HeadAngle), hy = Radius * std::sin(HeadAngle);
+                const float head = Edge(std::hypot(u - hx, v - hy) - HalfWidth, Px);
+                return std::max(alpha, head);
+            },
+            "Spinner");
     }();
     return sprite;
 }
@@ -63,21 +66,24 @@ SpritePtr PlayMark() {
         constexpr float Round = 0.14f;  // corner radius
         // A triangle pointing right, drawn as the points within Round of a smaller one: rounded corners.
         const Vec2 corners[3] = {{0.66f, 0.f}, {-0.5f, 0.68f}, {-0.5f, -0.68f}};
-        return PaintAlpha(Size, [=](float u, float v) {
-            const Vec2 p{u, v};
-            float nearest = 1e9f;
-            bool inside = true;
-            for (int i = 0; i < 3; ++i) {
-                const Vec2 s = corners[i], e = corners[(i + 1) % 3];
-                const Vec2 d = e - s, w = p - s;
-                const float t = std::clamp((w.x * d.x + w.y * d.y) / (d.x * d.x + d.y * d.y), 0.f, 1.f);
-                const Vec2 q = w - d * t;
-                nearest = std::min(nearest, std::sqrt(q.x * q.x + q.y * q.y));
-                if (d.x * w.y - d.y * w.x < 0) inside = false;  // right of a counter-clockwise edge: outside
-            }
-            const float distance = inside ? -nearest : nearest;
-            return Edge(distance - Round, Px);
-        }, "PlayMark");
+        return PaintAlpha(
+            Size,
+            [=](float u, float v) {
+                const Vec2 p{u, v};
+                float nearest = 1e9f;
+                bool inside = true;
+                for (int i = 0; i < 3; ++i) {
+                    const Vec2 s = corners[i], e = corners[(i + 1) % 3];
+                    const Vec2 d = e - s, w = p - s;
+                    const float t = std::clamp((w.x * d.x + w.y * d.y) / (d.x * d.x + d.y * d.y), 0.f, 1.f);
+                    const Vec2 q = w - d * t;
+                    nearest = std::min(nearest, std::sqrt(q.x * q.x + q.y * q.y));
+                    if (d.x * w.y - d.y * w.x < 0) inside = false;  // right of a counter-clockwise edge: outside
+                }
+                const float distance = inside ? -nearest : nearest;
+                return Edge(distance - Round, Px);
+            },
+            "PlayMark");
     }();
     return sprite;
 }

@@ -15,7 +15,7 @@ namespace {
 
 constexpr float TitleSize = 150.f;
 constexpr float TitleOutline = 9.f;
-constexpr float ButtonDepth = 18.f;   // the shade under the button's face
+constexpr float ButtonDepth = 18.f;  // the shade under the button's face
 constexpr float PressScale = 0.93f;
 
 RectTransform* Element(const char* name, Transform* parent, Vec2 size, Vec2 position) {

@@ -26,8 +26,8 @@ inline constexpr const char* CoinCatch = "coin_catch";  // a thrown coin caught 
 inline constexpr const char* GhostAppear = "ghost_appear";
 // The stage's moments.
 inline constexpr const char* EnemyArrive = "arrival";  // an enemy drops in or starts its run in
-inline constexpr const char* AimLine = "aim_line";          // an enemy's aim lines appear
-inline constexpr const char* StageRun = "stage_run";        // the player runs to the next stage
+inline constexpr const char* AimLine = "aim_line";     // an enemy's aim lines appear
+inline constexpr const char* StageRun = "stage_run";   // the player runs to the next stage
 // Coins and clears.
 inline constexpr const char* CoinSpill = "coin_spill";
 inline constexpr const char* CoinCounter = "coin_counter";  // each coin reaching the counter; rises in a row
@@ -45,10 +45,10 @@ inline constexpr const char* FurniturePlace = "furniture_place";
 
 // Every name above, in their order: the game's sound table (the enemies' shots, one per weapon, are EnemyShot's).
 inline constexpr const char* Named[] = {
-    ShotGun,     ShotRPG,     ShotMachinegun, ShotKatana,  ShotKunai,  ShotEnergyBlast, BulletSlow,
-    Phew,        BodyHit,     Death,          HelmetBreak, CoinCatch,  GhostAppear,     EnemyArrive,
-    AimLine,     StageRun,    CoinSpill,      CoinCounter, StageClear, LevelClear,      ClearBonusCoin,
-    ContinueTick, GameOver,   Button,         DialogPop,   Purchase,   Unlock,          FurniturePlace,
+    ShotGun,      ShotRPG,  ShotMachinegun, ShotKatana,  ShotKunai,  ShotEnergyBlast, BulletSlow,
+    Phew,         BodyHit,  Death,          HelmetBreak, CoinCatch,  GhostAppear,     EnemyArrive,
+    AimLine,      StageRun, CoinSpill,      CoinCounter, StageClear, LevelClear,      ClearBonusCoin,
+    ContinueTick, GameOver, Button,         DialogPop,   Purchase,   Unlock,          FurniturePlace,
 };
 
 void Play(const char* name, float volume = 1.f, float pitch = 1.f);

@@ -16,7 +16,7 @@ EventSystemManager* EventSystemManager::Instance() {
         Engine* engine = Engine::TryCurrent();
         if (!engine) return nullptr;
         for (auto* m : engine->world().FindObjectsOfType<EventSystemManager>(true))
-            if (!m->isDestroyed()) {
+            if (!m->IsDestroyed()) {
                 stored = RefOf(m);
                 break;
             }

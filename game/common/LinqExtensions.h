@@ -78,7 +78,8 @@ std::vector<T> Shuffle(const std::vector<T>& source) {
     };
     std::vector<Keyed> keys;
     keys.reserve(source.size());
-    for (size_t i = 0; i < source.size(); ++i) keys.push_back({Random::Global().Next64(), Random::Global().Next64(), i});
+    for (size_t i = 0; i < source.size(); ++i)
+        keys.push_back({Random::Global().Next64(), Random::Global().Next64(), i});
     std::sort(keys.begin(), keys.end(), [](auto& a, auto& b) { return a.hi != b.hi ? a.hi < b.hi : a.lo < b.lo; });
     std::vector<T> out;
     out.reserve(source.size());

@@ -24,11 +24,11 @@ enum class PlayerWeaponHoldHand : int32_t { Left = 0, Right = 1, Both = 2 };
 namespace PlayerWeaponTypeExtensions {
 
 struct Traits {
-    bool shootAll;          // one tap fires at every waiting target
+    bool shootAll;  // one tap fires at every waiting target
     PlayerWeaponHoldHand holdHand;
     int32_t leftHandIKIndex;  // index into the pose's left-hand IK targets, -1 for none
-    bool enableIK;          // the left arm is aimed before each shot
-    int32_t shootMotionNum; // alternating shot animations
+    bool enableIK;            // the left arm is aimed before each shot
+    int32_t shootMotionNum;   // alternating shot animations
 };
 
 // The traits of a weapon; a value outside the enumeration gets the handgun's.
@@ -52,9 +52,12 @@ inline constexpr int32_t GetShootMotionNum(PlayerWeaponType type) { return GetTr
 // Name and value of every weapon, in value order.
 inline const std::vector<std::pair<const char*, PlayerWeaponType>>& Names() {
     static const std::vector<std::pair<const char*, PlayerWeaponType>> names = {
-        {"Gun", PlayerWeaponType::Gun},       {"RPG", PlayerWeaponType::RPG},
-        {"Machinegun", PlayerWeaponType::Machinegun}, {"Katana", PlayerWeaponType::Katana},
-        {"Kunai", PlayerWeaponType::Kunai},   {"EnergyBlast", PlayerWeaponType::EnergyBlast},
+        {"Gun", PlayerWeaponType::Gun},
+        {"RPG", PlayerWeaponType::RPG},
+        {"Machinegun", PlayerWeaponType::Machinegun},
+        {"Katana", PlayerWeaponType::Katana},
+        {"Kunai", PlayerWeaponType::Kunai},
+        {"EnergyBlast", PlayerWeaponType::EnergyBlast},
     };
     return names;
 }

@@ -20,8 +20,10 @@ std::optional<Bounds> WorldBounds(GameObject& root) {
     root.GetComponentsInChildren(meshes);
     std::optional<Bounds> box;
     for (const MeshRenderer* m : meshes) {
-        if (box) box->Encapsulate(m->bounds());
-        else box = m->bounds();
+        if (box)
+            box->Encapsulate(m->bounds());
+        else
+            box = m->bounds();
     }
     return box;
 }
@@ -73,7 +75,8 @@ void FallenBodyFraming::LateUpdate() {
 
     const float t = std::clamp((deadFor_ - SettleSeconds) / GlideSeconds, 0.f, 1.f);
     const float eased = t * t * (3.f - 2.f * t);
-    transform().SetPositionAndRotation(glm::mix(fromPosition_, position, eased), glm::slerp(fromRotation_, rotation, eased));
+    transform().SetPositionAndRotation(glm::mix(fromPosition_, position, eased),
+                                       glm::slerp(fromRotation_, rotation, eased));
     displaced_ = true;
 }
 

@@ -2,8 +2,8 @@
 // Frames the player's body once it has fallen: the main camera stands behind and above a standing player, and a
 // body thrown back by a hit lands under it, out of the picture. A moment after the death (the fall and any jolt of
 // the hit are over) the camera glides round to look down on the body from its feet, in the lower part of the view,
-// below the game-over and continue screens; as soon as a living player stands again (a revive, a reloaded stage) it is back
-// where it was.
+// below the game-over and continue screens; as soon as a living player stands again (a revive, a reloaded stage) it is
+// back where it was.
 #include "engine/core/Object.h"
 
 namespace qs {
@@ -12,8 +12,8 @@ class FallenBodyFraming : public Component {
 public:
     static constexpr float SettleSeconds = 0.8f;  // after the death: the fall has ended
     static constexpr float GlideSeconds = 0.6f;
-    static constexpr float Margin = 1.5f;         // the body's bounding sphere against the narrower half-view
-    static constexpr float PitchDegrees = 42.f;   // how steeply the camera looks down on the body
+    static constexpr float Margin = 1.5f;           // the body's bounding sphere against the narrower half-view
+    static constexpr float PitchDegrees = 42.f;     // how steeply the camera looks down on the body
     static constexpr float BodyBelowMiddle = 0.6f;  // share of the half-view the body sits under the middle
 
     bool framing() const { return framing_; }

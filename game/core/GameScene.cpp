@@ -108,8 +108,8 @@ PlayerController* BuildPlayer() {
     parts.weaponLoader = player->AddComponent<PlayerWeaponLoader>();
     parts.helmetTemplate = Template::Find(PlayerHelmetController::TemplateName);
     // The ghost stands with the player; its own loader puts its model under it.
-    parts.bestMoveCtrl =
-        Instantiate<PlayerBestMoveController>(Template::Find(PlayerBestMoveTemplates::PlayerBestMove), &player->transform());
+    parts.bestMoveCtrl = Instantiate<PlayerBestMoveController>(Template::Find(PlayerBestMoveTemplates::PlayerBestMove),
+                                                               &player->transform());
     if (!parts.bestMoveCtrl) Debug::LogError("Game scene: no best-move ghost (template \"PlayerBestMove\")");
     auto* ctrl = player->AddComponent<PlayerController>(std::move(parts));
     if (!ctrl->poseCtrl()) Debug::LogError("Game scene: the player has no model; the dodge has nothing to lean");

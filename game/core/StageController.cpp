@@ -93,9 +93,11 @@ void StageController::LoadEnemies(const StageData& stageData, int32_t stageNumbe
     if (emptyStageArmed_) return;  // done once play starts (GameStart)
     Ref<StageController> self = RefOf(this);
     // Each death stream completes right after its one event, so the merge completes with the last death.
-    stageClearDisposable_ = Merge(std::move(deaths)).Subscribe([] {}, [self] {
-        if (StageController* s = self.get()) s->OnAllEnemiesDone();
-    });
+    stageClearDisposable_ = Merge(std::move(deaths))
+                                .Subscribe([] {},
+                                           [self] {
+                                               if (StageController* s = self.get()) s->OnAllEnemiesDone();
+                                           });
     stageClearDisposable_.AddTo(this);
 }
 

@@ -65,7 +65,8 @@ constexpr std::array<uint32_t, 64> Md5Sines = {
     0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
     0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391,
 };
-constexpr std::array<std::array<int, 4>, 4> Md5Shifts = {{{7, 12, 17, 22}, {5, 9, 14, 20}, {4, 11, 16, 23}, {6, 10, 15, 21}}};
+constexpr std::array<std::array<int, 4>, 4> Md5Shifts = {
+    {{7, 12, 17, 22}, {5, 9, 14, 20}, {4, 11, 16, 23}, {6, 10, 15, 21}}};
 
 // SHA-256: the first 32 bits of the fractional parts of the cube roots of the first 64 primes.
 constexpr std::array<uint32_t, 64> Sha256Roots = {
@@ -197,10 +198,14 @@ Sha1Digest Sha1(std::span<const uint8_t> data) {
         uint32_t a = h[0], b = h[1], c = h[2], d = h[3], e = h[4];
         for (size_t t = 0; t < 80; ++t) {
             uint32_t f = 0, k = 0;
-            if (t < 20) f = Choose(b, c, d), k = 0x5a827999;
-            else if (t < 40) f = b ^ c ^ d, k = 0x6ed9eba1;
-            else if (t < 60) f = Majority(b, c, d), k = 0x8f1bbcdc;
-            else f = b ^ c ^ d, k = 0xca62c1d6;
+            if (t < 20)
+                f = Choose(b, c, d), k = 0x5a827999;
+            else if (t < 40)
+                f = b ^ c ^ d, k = 0x6ed9eba1;
+            else if (t < 60)
+                f = Majority(b, c, d), k = 0x8f1bbcdc;
+            else
+                f = b ^ c ^ d, k = 0xca62c1d6;
             const uint32_t temp = rotl(a, 5) + f + e + k + w[t];
             e = d;
             d = c;
@@ -313,7 +318,8 @@ std::optional<std::vector<uint8_t>> Aes256CbcDecrypt(std::span<const uint8_t> da
     }
     const uint8_t padding = out.back();
     if (padding == 0 || padding > Block) return std::nullopt;
-    if (!std::all_of(out.end() - padding, out.end(), [padding](uint8_t b) { return b == padding; })) return std::nullopt;
+    if (!std::all_of(out.end() - padding, out.end(), [padding](uint8_t b) { return b == padding; }))
+        return std::nullopt;
     out.resize(out.size() - padding);
     return out;
 }

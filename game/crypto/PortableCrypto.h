@@ -35,7 +35,8 @@ private:
 };
 
 // CBC with PKCS#7 padding: the output is 1 to 16 bytes longer than the input.
-std::vector<std::uint8_t> Aes256CbcEncrypt(std::span<const std::uint8_t> data, const AesKey256& key, const AesBlock& iv);
+std::vector<std::uint8_t> Aes256CbcEncrypt(std::span<const std::uint8_t> data, const AesKey256& key,
+                                           const AesBlock& iv);
 // Nothing when the input is not a positive whole number of blocks or its padding is not PKCS#7 (a wrong
 // key nearly always shows as bad padding).
 std::optional<std::vector<std::uint8_t>> Aes256CbcDecrypt(std::span<const std::uint8_t> data, const AesKey256& key,

@@ -72,8 +72,8 @@ EnemyData GetRapidShootEnemyData(const EnemyData& original, int rapidShootAngle)
         // Far-apart angles in a broken level would ask for billions of shots.
         if (steps > float(MaxRapidShootSteps)) {
             Debug::LogError("A machine-gun burst from " + std::to_string(first.Angle) + " to " +
-                            std::to_string(last.Angle) + " degrees is cut to " +
-                            std::to_string(MaxRapidShootSteps) + " steps");
+                            std::to_string(last.Angle) + " degrees is cut to " + std::to_string(MaxRapidShootSteps) +
+                            " steps");
             count = MaxRapidShootSteps;
         } else {
             count = int(steps);
@@ -90,8 +90,8 @@ EnemyData GetRapidShootEnemyData(const EnemyData& original, int rapidShootAngle)
         s.Time = first.Time + (last.Time - first.Time) * f;
         // Widened: the difference of two extreme angles does not fit 32 bits, nor does their float sum.
         const double angle = std::trunc(float(first.Angle) + float(int64_t(last.Angle) - first.Angle) * f);
-        s.Angle = int32_t(std::clamp(angle, double(std::min(first.Angle, last.Angle)),
-                                     double(std::max(first.Angle, last.Angle))));
+        s.Angle = int32_t(
+            std::clamp(angle, double(std::min(first.Angle, last.Angle)), double(std::max(first.Angle, last.Angle))));
         s.Pitch = first.Pitch + (last.Pitch - first.Pitch) * f;
         s.Roll = first.Roll + (last.Roll - first.Roll) * f;
         s.AutoAim = false;

@@ -17,18 +17,18 @@ namespace qs {
 // What the game can play. The loader refuses content outside these bounds (so `levels check`, which reads with
 // the loader, reports it); far beyond anything authored, far below what would overflow or flood a frame.
 namespace LevelBounds {
-inline constexpr size_t MaxTables = 16;     // in the pack (ours: 2)
-inline constexpr size_t MaxLevels = 1000;   // per table
-inline constexpr size_t MaxStages = 20;     // per level
-inline constexpr size_t MaxEnemies = 16;    // per stage
-inline constexpr size_t MaxShots = 32;      // per enemy
-inline constexpr int32_t MaxCoin = 1000;    // per enemy, and per coin bullet
+inline constexpr size_t MaxTables = 16;    // in the pack (ours: 2)
+inline constexpr size_t MaxLevels = 1000;  // per table
+inline constexpr size_t MaxStages = 20;    // per level
+inline constexpr size_t MaxEnemies = 16;   // per stage
+inline constexpr size_t MaxShots = 32;     // per enemy
+inline constexpr int32_t MaxCoin = 1000;   // per enemy, and per coin bullet
 inline constexpr int32_t MaxClearBonus = 100000;
-inline constexpr float MaxReach = 50;       // |x| and |z| of a position, and its height, from the stage's origin
-inline constexpr float MaxTime = 60;        // seconds on an enemy's timeline
-inline constexpr int32_t MaxAngle = 180;    // |Angle|
-inline constexpr float MaxPitch = 90;       // |Pitch|
-inline constexpr float MaxRoll = 180;       // |Roll|
+inline constexpr float MaxReach = 50;     // |x| and |z| of a position, and its height, from the stage's origin
+inline constexpr float MaxTime = 60;      // seconds on an enemy's timeline
+inline constexpr int32_t MaxAngle = 180;  // |Angle|
+inline constexpr float MaxPitch = 90;     // |Pitch|
+inline constexpr float MaxRoll = 180;     // |Roll|
 }  // namespace LevelBounds
 
 struct ShootData {

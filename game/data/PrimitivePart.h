@@ -18,9 +18,9 @@ const std::vector<std::pair<const char*, PrimitiveShape>>& PrimitiveShapeNames()
 struct PrimitivePartData {
     // Far beyond any model of ours (the largest set piece has 11 parts, a room item 33): each part is a draw.
     static constexpr size_t MaxParts = 64;
-    static constexpr float MaxReach = 1000.f;     // of a part's Position, about its model's origin
-    static constexpr float MaxSize = 1000.f;      // of each of its Scale's sizes
-    static constexpr float MaxRotation = 360.f;   // of each Euler angle, either way
+    static constexpr float MaxReach = 1000.f;    // of a part's Position, about its model's origin
+    static constexpr float MaxSize = 1000.f;     // of each of its Scale's sizes
+    static constexpr float MaxRotation = 360.f;  // of each Euler angle, either way
     std::string Name;  // optional; set pieces tint the part named "Floor" with the floor colour
     PrimitiveShape Primitive = PrimitiveShape::Box;
     Vec3 Position{0};

@@ -49,7 +49,8 @@ Task<> EnemyAimController::Aim(EnemyData data, Transform* targetPtr, Transform* 
         (*starts)[i] = GetShootPos(data.shoots[i], *targetPtr) + Vec3(std::cos(theta), std::sin(theta), 0);
     }
 
-    if (std::any_of(trajectories.begin(), trajectories.end(), [](const Ref<TrajectoryController>& t) { return bool(t); }))
+    if (std::any_of(trajectories.begin(), trajectories.end(),
+                    [](const Ref<TrajectoryController>& t) { return bool(t); }))
         GameSound::PlayAt(GameSound::AimLine, root->position());
     const float duration = std::max(1.f, shootTime);
     Ref<GameObject> target = RefOf(&targetPtr->gameObject());

@@ -21,7 +21,8 @@ void EnemyBulletController::Shoot(const std::vector<Vec3>& path, Transform* owne
     flight_ = Tweens::NewSequence();
     flight_.SetLink(self);
     if (!head) {
-        Debug::LogWarning("EnemyBulletController: the bullet has no target head; it flies its path and reports to no one");
+        Debug::LogWarning(
+            "EnemyBulletController: the bullet has no target head; it flies its path and reports to no one");
         flight_.Append(GetMoveTween(path, speed));
         flight_.OnComplete([self] { Destroy(self); });
         return;
@@ -31,7 +32,12 @@ void EnemyBulletController::Shoot(const std::vector<Vec3>& path, Transform* owne
     const float rate = GameSettings::SlowMotionSpeedRate();
     const float slow = speed * rate;
     const TrajectoryUtil::PathSplit split = TrajectoryUtil::SplitPath(path, T, GameSettings::SlowMotionDistance());
-    course_ = {path, split.approachEnd, split.slowEnd, speed, slow, Time::time(),
+    course_ = {path,
+               split.approachEnd,
+               split.slowEnd,
+               speed,
+               slow,
+               Time::time(),
                dynamic_cast<const ICoinBullet*>(this) != nullptr};
     const auto begin = path.begin();
     std::vector<Vec3> approach(begin, begin + std::ptrdiff_t(split.approachEnd));
@@ -49,11 +55,13 @@ void EnemyBulletController::Shoot(const std::vector<Vec3>& path, Transform* owne
         dodgeData_.angle = angle;
         dodgeData_.range = dodgeRange;
         dodgeData_.risk = 0.2f;
-        Tween danger = Tweens::Value(0.f, 1.f, dangerDuration, [this](float t) {
-                           dodgeData_.range = dodgeRange;
-                           dodgeData_.risk = std::min(t + 0.2f, 1.f);
-                           if (auto* bus = MessageBusRegistry::GetBus<AutoDodgeMessageBus>()) bus->Broadcast(dodgeData_);
-                       })
+        Tween danger = Tweens::Value(0.f, 1.f, dangerDuration,
+                                     [this](float t) {
+                                         dodgeData_.range = dodgeRange;
+                                         dodgeData_.risk = std::min(t + 0.2f, 1.f);
+                                         if (auto* bus = MessageBusRegistry::GetBus<AutoDodgeMessageBus>())
+                                             bus->Broadcast(dodgeData_);
+                                     })
                            .SetEase(Ease::Linear)
                            .SetLink(self);
         flight_.Join(danger);

@@ -135,8 +135,8 @@ void RegisterBullet(const EnemyWeaponData& w, const MeshPtr& mesh) {
     Template::Register(EnemyContent::BulletTemplateName(name), [b, name, coin, mesh](Transform* parent) {
         GameObject* o = GameObject::Create("EnemyBullet_" + name, parent);
         o->tag = TagName::EnemyBullet;
-        EnemyBulletController* bullet = coin ? o->AddComponent<EnemyBulletController_Coin>()
-                                             : o->AddComponent<EnemyBulletController>();
+        EnemyBulletController* bullet =
+            coin ? o->AddComponent<EnemyBulletController_Coin>() : o->AddComponent<EnemyBulletController>();
         bullet->speed = b.Speed;
         bullet->dodgeRange = b.DodgeRange;
         // What the player's hit and near-miss volumes feel: a small trigger at the bullet's centre.

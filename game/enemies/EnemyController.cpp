@@ -87,7 +87,8 @@ void EnemyController::ChangeSkin(SkinType skinType) {
     skinCtrl_ = model ? RefOf(EnemySkinController::Of(*model)) : Ref<EnemySkinController>();
     animator_ = model ? RefOf(model->GetComponentInChildren<Animator>(true)) : Ref<Animator>();
     if (!model) {
-        Debug::LogError("EnemyController: no model for enemy skin [" + std::string(SkinTypeExtensions::Name(skin)) + "]");
+        Debug::LogError("EnemyController: no model for enemy skin [" + std::string(SkinTypeExtensions::Name(skin)) +
+                        "]");
         weaponCtrl_.reset();
         return;
     }
@@ -176,7 +177,8 @@ void EnemyController::Shoot() {
         return;
     }
     const float shootTime = EnemyAnimation::GetShootAnimationEventTime(animator_.get(), WeaponName());
-    fireRoutine_ = StartRoutine(this, w->Shoot(animator_.get(), *data_, &transform(), target, target->Head(), shootTime));
+    fireRoutine_ =
+        StartRoutine(this, w->Shoot(animator_.get(), *data_, &transform(), target, target->Head(), shootTime));
 }
 
 void EnemyController::RunAway() {

@@ -17,9 +17,7 @@ void EnemyMoveController::Init(const Vec3& localPos) {
     if (localPos.y > 0) SetCastShadow(false);
 }
 
-void EnemyMoveController::SetCastShadow(bool enable) {
-    BlobShadow::SetCastShadows(gameObject(), enable);
-}
+void EnemyMoveController::SetCastShadow(bool enable) { BlobShadow::SetCastShadows(gameObject(), enable); }
 
 void EnemyMoveController::LookAt(const Vec3& target) {
     const Vec3 p = transform().position();

@@ -15,9 +15,9 @@ class ParticleSystem;
 
 class EnemyWeaponController : public Component {
 public:
-    Template bulletTemplate;        // one instance per shot; its object carries an EnemyBulletController
-    Ref<GameObject> bulletModel;    // the projectile shown in the hand, hidden while it is thrown; may be empty
-    Transform* muzzle = nullptr;    // where bullets start and the aim lines hang; part of this weapon's tree
+    Template bulletTemplate;                // one instance per shot; its object carries an EnemyBulletController
+    Ref<GameObject> bulletModel;            // the projectile shown in the hand, hidden while it is thrown; may be empty
+    Transform* muzzle = nullptr;            // where bullets start and the aim lines hang; part of this weapon's tree
     ParticleSystem* muzzleFlash = nullptr;  // played at each shot; part of this weapon's tree, may be null
 
     Transform* Muzzle() const { return muzzle; }

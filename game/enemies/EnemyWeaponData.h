@@ -45,11 +45,11 @@ struct EnemyBulletData {
     static constexpr float MaxSpeed = 200.f;
     static constexpr int32_t MaxDodgeRange = 180;  // lean degrees (ours: 36)
     static constexpr float MaxSpin = 36000.f;      // degrees a second, either way (ours: 1080)
-    float Speed = 10.f;        // world units per second at full speed
-    int32_t DodgeRange = 10;   // half-width of the danger in lean degrees
-    float Spin = 0.f;          // degrees per second of the model about SpinAxis (a thrown weapon); 0: none
+    float Speed = 10.f;                            // world units per second at full speed
+    int32_t DodgeRange = 10;                       // half-width of the danger in lean degrees
+    float Spin = 0.f;  // degrees per second of the model about SpinAxis (a thrown weapon); 0: none
     Vec3 SpinAxis{1, 0, 0};
-    std::string HitEffect;     // a HitEffects name, or empty
+    std::string HitEffect;  // a HitEffects name, or empty
     std::vector<ModelPartData> Model;
 };
 
@@ -88,8 +88,8 @@ struct TrajectoryLineData {
     static constexpr float MaxWidth = 1.f;      // world units (ours: 0.07)
     static constexpr size_t MaxColorKeys = 16;  // of each gradient (ours: 3)
     float Width = 0.08f;
-    std::vector<GradientKeyData> Colors;          // colour and alpha along the line
-    std::vector<GradientKeyData> HardBonusColors; // the same in a hard bonus level
+    std::vector<GradientKeyData> Colors;           // colour and alpha along the line
+    std::vector<GradientKeyData> HardBonusColors;  // the same in a hard bonus level
 
     static constexpr const char* ResourceName = "EnemyTrajectory";
 };

@@ -113,7 +113,8 @@ public:
             CheckFile(f);
         }
         if (tables == 0)
-            Add(LevelMasterPack::ResourceName, std::string(LevelMasterPack::ResourceName) + ": the pack holds no level table");
+            Add(LevelMasterPack::ResourceName,
+                std::string(LevelMasterPack::ResourceName) + ": the pack holds no level table");
     }
 
 private:
@@ -151,17 +152,16 @@ private:
         std::string file = BackgroundMaster::ResourceName;
         size_t shapes = BackgroundShapeNames().size(), colors = BackgroundColorNames().size();
         if (master.Shapes.size() < shapes)
-            Add(file, file + ": " + std::to_string(master.Shapes.size()) +
-                                       " set pieces, one per shape (" + std::to_string(shapes) + ") is needed");
+            Add(file, file + ": " + std::to_string(master.Shapes.size()) + " set pieces, one per shape (" +
+                          std::to_string(shapes) + ") is needed");
         if (master.Colors.size() < colors)
-            Add(file, file + ": " + std::to_string(master.Colors.size()) +
-                                       " colour schemes, one per colour (" + std::to_string(colors) + ") is needed");
+            Add(file, file + ": " + std::to_string(master.Colors.size()) + " colour schemes, one per colour (" +
+                          std::to_string(colors) + ") is needed");
         for (size_t i = 0; i < master.Shapes.size() && i < shapes; ++i) {
             bool floor = false;
             for (auto& p : master.Shapes[i].Parts) floor = floor || p.Name == "Floor";
             if (!floor)
-                Add(file, file + ": the set piece " + BackgroundShapeNames()[i].first +
-                                           " has no part named \"Floor\"");
+                Add(file, file + ": the set piece " + BackgroundShapeNames()[i].first + " has no part named \"Floor\"");
         }
     }
 
@@ -199,9 +199,9 @@ private:
         }
         CheckFields({f.name}, raw, {"levels"});
         if (master.LevelNum() < LevelsTool::MinLevelsPerTable)
-            Add(f.name, f.name + ": the table has " + std::to_string(master.LevelNum()) +
-                                       " levels; at least " + std::to_string(LevelsTool::MinLevelsPerTable) +
-                                       " are needed (the game goes on at level 12 after the last)");
+            Add(f.name, f.name + ": the table has " + std::to_string(master.LevelNum()) + " levels; at least " +
+                            std::to_string(LevelsTool::MinLevelsPerTable) +
+                            " are needed (the game goes on at level 12 after the last)");
         counts_ = {};
         for (int l = 1; l <= master.LevelNum(); ++l) {
             Where w{f.name, l};
@@ -312,7 +312,8 @@ private:
                 if (tight.empty()) tight.push_back(-1);
                 for (int i : tight) {
                     Where ws = ShotWhere(w, stage, v, i);
-                    Problem(ws, (i < 0 ? std::string() : BurstLabel(stage, v, i)) + "the dodge is too tight: the best lean misses by " +
+                    Problem(ws, (i < 0 ? std::string() : BurstLabel(stage, v, i)) +
+                                    "the dodge is too tight: the best lean misses by " +
                                     std::to_string(v.plan.marginDegrees) + " deg with " + Fraction(v.holdSeconds) +
                                     " s to spare (a fair stage leaves " + std::to_string(press_.fairMargin) +
                                     " deg and " + Fraction(press_.fairSlack) + " s)");
@@ -323,9 +324,9 @@ private:
         for (int i : v.fatalShots) {
             const Where ws = ShotWhere(w, stage, v, i);
             const float at = v.fatalSeconds;
-            Problem(ws, BurstLabel(stage, v, i) + (v.needsWidePress
-                                    ? "the dodge needs " + press + ", outside the middle third of the screen"
-                                    : "no lean within the finger's reach lives through this shot") +
+            Problem(ws, BurstLabel(stage, v, i) +
+                            (v.needsWidePress ? "the dodge needs " + press + ", outside the middle third of the screen"
+                                              : "no lean within the finger's reach lives through this shot") +
                             " (every lean in reach of a press at the centre is touched " + Fraction(at) +
                             " s after the dodge starts)");
         }
@@ -417,7 +418,7 @@ private:
             TrajectoryUtil::BuildPath(muzzle, aim, shot.Pitch, shot.Roll, path, true);
             auto split = TrajectoryUtil::SplitPath(path, head, r);
             ++counts_.paths;
-            if (!split.hasSlowPart() || glm::length(path[split.approachEnd] - head) > r) {
+            if (!split.HasSlowPart() || glm::length(path[split.approachEnd] - head) > r) {
                 crossesFirst.push_back(lean);
             } else if (split.approachEnd == 0) {
                 startsInside.push_back(lean);

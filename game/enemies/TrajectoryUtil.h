@@ -43,7 +43,7 @@ public:
     struct PathSplit {
         size_t approachEnd = 0;
         size_t slowEnd = 0;
-        bool hasSlowPart() const { return slowEnd > approachEnd; }
+        bool HasSlowPart() const { return slowEnd > approachEnd; }
     };
     static PathSplit SplitPath(std::span<const Vec3> path, const Vec3& head, float slowMotionDistance);
 };

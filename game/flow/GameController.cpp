@@ -180,7 +180,9 @@ const LevelData* GameController::GetLevelData(BonusLevelType bonus, int32_t leve
     return master ? master->GetLevel(level) : nullptr;
 }
 
-const LevelData* GameController::GetCurrentLevelData() const { return GetLevelData(bonusType, LevelProgress::Current()); }
+const LevelData* GameController::GetCurrentLevelData() const {
+    return GetLevelData(bonusType, LevelProgress::Current());
+}
 
 const StageData* GameController::GetCurrentStageData() const {
     const LevelData* level = GetCurrentLevelData();
@@ -366,7 +368,7 @@ void GameController::Revive(bool free) {
         });
         return;
     }
-    ProgressSave save;  // paid and revived in one save
+    ProgressSave save;                                        // paid and revived in one save
     if (!Wallet::Spend(GameSettings::RevivePrice())) return;  // the screen offers it only to those who can pay
     uiCtrl->HideContinue();
     PowerUps::Revive(ABTestUtil::Shield() == 2);
@@ -389,7 +391,7 @@ void GameController::SkipLevel(bool free) {
         });
         return;
     }
-    ProgressSave save;  // paid and skipped in one save
+    ProgressSave save;                                        // paid and skipped in one save
     if (!Wallet::Spend(GameSettings::RevivePrice())) return;  // the screen offers it only to those who can pay
     uiCtrl->HideContinue();
     SkipLevel();

@@ -13,14 +13,15 @@ namespace {
 template <size_t N>
 bool FixedWidth(std::string_view text, std::array<std::uint8_t, N>& out) {
     text = text.substr(0, N);
-    if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) return false;
+    if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        return false;
     out.fill(' ');
     std::copy(text.begin(), text.end(), out.begin());
     return true;
 }
 
-Outcome<Bytes> Run(std::span<const std::uint8_t> data, std::string_view keyText, const std::optional<std::string>& ivText,
-                   bool encrypt) {
+Outcome<Bytes> Run(std::span<const std::uint8_t> data, std::string_view keyText,
+                   const std::optional<std::string>& ivText, bool encrypt) {
     CryptoBackend::Key key{};
     CryptoBackend::Iv iv{};
     if (!FixedWidth(keyText, key)) return Outcome<Bytes>::Fail("the encryption key is not ASCII");
@@ -30,15 +31,16 @@ Outcome<Bytes> Run(std::span<const std::uint8_t> data, std::string_view keyText,
     // OpenSSL counts bytes in an int.
     if (data.size() > size_t(INT_MAX) - 32) return Outcome<Bytes>::Fail("data too large to encipher");
     auto out = CryptoBackend::Cipher(data, key, iv, encrypt);
-    if (!out) return Outcome<Bytes>::Fail(encrypt ? "encryption failed" : "decryption failed (wrong key or damaged data)");
+    if (!out)
+        return Outcome<Bytes>::Fail(encrypt ? "encryption failed" : "decryption failed (wrong key or damaged data)");
     return Outcome<Bytes>::Ok(std::move(*out));
 }
 
 }  // namespace
 
 std::string Hash(std::string_view srcStr, HashAlgorithm algorithm) {
-    auto digest = CryptoBackend::Digest(
-        algorithm, std::span(reinterpret_cast<const std::uint8_t*>(srcStr.data()), srcStr.size()));
+    auto digest = CryptoBackend::Digest(algorithm,
+                                        std::span(reinterpret_cast<const std::uint8_t*>(srcStr.data()), srcStr.size()));
     if (!digest) return {};
     static constexpr char hex[] = "0123456789abcdef";
     std::string out;

@@ -22,10 +22,8 @@ std::string Hash(std::string_view srcStr, HashAlgorithm algorithm);
 // characters, a 256-bit key; the IV is the IV text, or without one that padded key text, padded or cut
 // to 16 characters. Only the characters that end up in the key and IV must be ASCII: any other character
 // would make them longer than the cipher takes.
-Outcome<Bytes> Encrypt(std::span<const std::uint8_t> data, std::string_view key,
-                       const std::optional<std::string>& iv);
-Outcome<Bytes> Decrypt(std::span<const std::uint8_t> data, std::string_view key,
-                       const std::optional<std::string>& iv);
+Outcome<Bytes> Encrypt(std::span<const std::uint8_t> data, std::string_view key, const std::optional<std::string>& iv);
+Outcome<Bytes> Decrypt(std::span<const std::uint8_t> data, std::string_view key, const std::optional<std::string>& iv);
 
 }  // namespace CryptoUtil
 }  // namespace qs

@@ -81,9 +81,7 @@ std::string DataSerializer::SaveDirectoryPath() {
     return Paths::PersistentDataPath() + "/" + std::string(saveDirectory);
 }
 
-std::string DataSerializer::TmpDirectoryPath() {
-    return Paths::PersistentDataPath() + "/" + std::string(tmpDirectory);
-}
+std::string DataSerializer::TmpDirectoryPath() { return Paths::PersistentDataPath() + "/" + std::string(tmpDirectory); }
 
 std::string DataSerializer::JournalPath() { return TmpDirectoryPath() + "/" + std::string(journalName); }
 
@@ -94,28 +92,30 @@ void DataSerializer::ReportInvalidCast(const std::string& key, const char* wante
 }
 
 bool DataSerializer::SetValue(const std::string& key, SaveValue data, bool withApply) {
-    auto it = cacheDict.find(key);
-    if (it != cacheDict.end()) it->second.ChangeData(std::move(data));
-    else cacheDict.emplace(key, CacheData(std::move(data), false));
+    auto it = cacheDict_.find(key);
+    if (it != cacheDict_.end())
+        it->second.ChangeData(std::move(data));
+    else
+        cacheDict_.emplace(key, CacheData(std::move(data), false));
     return withApply ? ApplyKey(key) : true;
 }
 
 DataSerializer::CacheData* DataSerializer::GetCacheData(const std::string& key) {
-    auto it = cacheDict.find(key);
-    if (it != cacheDict.end()) return &it->second;
+    auto it = cacheDict_.find(key);
+    if (it != cacheDict_.end()) return &it->second;
     const std::string path = GetFilePath(key);
     if (!DurableFile::Exists(path)) return nullptr;
 
     bool missing = false;
     auto bytes = DurableFile::ReadAll(path, &missing);
     if (missing) return nullptr;
-    Outcome<SaveValue> value = bytes ? SaveFileCodec::Decode(*bytes.value, settings)
-                                     : Outcome<SaveValue>::Fail(std::move(bytes.error));
+    Outcome<SaveValue> value =
+        bytes ? SaveFileCodec::Decode(*bytes.value, settings_) : Outcome<SaveValue>::Fail(std::move(bytes.error));
     if (!value) {
         KeepFileAside(key, "cannot be read: " + value.error);
         return nullptr;
     }
-    return &cacheDict.emplace(key, CacheData(std::move(*value.value), true)).first->second;
+    return &cacheDict_.emplace(key, CacheData(std::move(*value.value), true)).first->second;
 }
 
 void DataSerializer::KeepFileAside(const std::string& key, const std::string& why) {
@@ -128,11 +128,11 @@ void DataSerializer::KeepFileAside(const std::string& key, const std::string& wh
 
 void DataSerializer::SetAside(const std::string& key, const std::string& why) {
     auto& self = Instance();
-    auto it = self.cacheDict.find(key);
-    if (it == self.cacheDict.end()) return;
+    auto it = self.cacheDict_.find(key);
+    if (it == self.cacheDict_.end()) return;
     // Only a value that is what the file holds is the file's fault.
     if (it->second.Saved && DurableFile::Exists(GetFilePath(key))) KeepFileAside(key, why);
-    self.cacheDict.erase(it);
+    self.cacheDict_.erase(it);
 }
 
 bool DataSerializer::ExistsData(const std::string& key) { return Instance().GetCacheData(key) != nullptr; }
@@ -158,23 +158,23 @@ void DataSerializer::ClearAllData() {
     std::vector<SaveJournal::Step> steps;
     for (const std::string& file : files) steps.push_back({file, ""});
     if (self.ReadyToCommit()) self.CommitSteps(steps, {});
-    self.cacheDict.clear();
+    self.cacheDict_.clear();
 }
 
 void DataSerializer::EnableEncryption(std::optional<std::string> key, std::optional<std::string> iv) {
-    auto& s = Instance().settings;
+    auto& s = Instance().settings_;
     s.cryptKey = std::move(key);
     s.cryptIv = std::move(iv);
 }
 
-void DataSerializer::EnableCompression(bool enable) { Instance().settings.enableCompression = enable; }
+void DataSerializer::EnableCompression(bool enable) { Instance().settings_.enableCompression = enable; }
 
 bool DataSerializer::Apply(const std::string& key) { return Instance().ApplyKey(key); }
 
 bool DataSerializer::Apply() {
     auto& self = Instance();
     std::vector<std::string> changed;
-    for (const auto& [key, entry] : self.cacheDict)
+    for (const auto& [key, entry] : self.cacheDict_)
         if (!entry.Saved) changed.push_back(key);
     return self.Commit(changed);
 }
@@ -205,7 +205,7 @@ bool DataSerializer::Commit(const std::vector<std::string>& keys) {
             steps.push_back({name, ""});
             continue;
         }
-        auto file = SaveFileCodec::Encode(entry->Data, settings);
+        auto file = SaveFileCodec::Encode(entry->Data, settings_);
         if (!file) {
             LogWriteFailure(key, file.error);  // this value can never be written; the others still are
             allEncoded = false;
@@ -234,7 +234,8 @@ bool DataSerializer::ReadyToCommit() {
     return !DurableFile::Exists(JournalPath());
 }
 
-bool DataSerializer::CommitSteps(const std::vector<SaveJournal::Step>& steps, const std::vector<std::string>& stepKeys) {
+bool DataSerializer::CommitSteps(const std::vector<SaveJournal::Step>& steps,
+                                 const std::vector<std::string>& stepKeys) {
     const std::string saveDir = SaveDirectoryPath(), tmpDir = TmpDirectoryPath(), journal = JournalPath();
     if (steps.empty()) return true;
     auto dropTemps = [&] {
@@ -245,7 +246,8 @@ bool DataSerializer::CommitSteps(const std::vector<SaveJournal::Step>& steps, co
     const bool journaled = steps.size() > 1;
     if (journaled) {
         const std::string text = SaveJournal::Encode(steps);
-        std::string error = DurableFile::WriteReplacing(journal, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+        std::string error =
+            DurableFile::WriteReplacing(journal, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
         if (!error.empty()) {
             Debug::LogError("DataSerializer: cannot write the save journal, nothing was saved: " + error);
             dropTemps();
@@ -262,10 +264,12 @@ bool DataSerializer::CommitSteps(const std::vector<SaveJournal::Step>& steps, co
             continue;
         }
         if (i >= stepKeys.size()) continue;
-        auto it = cacheDict.find(key);
-        if (it == cacheDict.end()) continue;
-        if (it->second.Disabled) cacheDict.erase(it);
-        else it->second.Saved = true;
+        auto it = cacheDict_.find(key);
+        if (it == cacheDict_.end()) continue;
+        if (it->second.Disabled)
+            cacheDict_.erase(it);
+        else
+            it->second.Saved = true;
     }
     // Kept while a step failed: the next flush, or the next start, tries that step again before anything else.
     if (journaled && allMoved) {

@@ -120,8 +120,8 @@ public:
     static void ResetInstance();
 
 private:
-    std::map<std::string, CacheData, std::less<>> cacheDict;
-    SaveFileSettings settings;
+    std::map<std::string, CacheData, std::less<>> cacheDict_;
+    SaveFileSettings settings_;
 
     DataSerializer();
     static DataSerializer& Instance();

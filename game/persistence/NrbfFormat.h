@@ -106,16 +106,14 @@ inline constexpr ClassSchema Int64Class{ClassId::Int64, "System.Int64", true, In
 inline constexpr ClassSchema SingleClass{ClassId::Single, "System.Single", true, SingleMember};
 inline constexpr ClassSchema StringListClass{ClassId::StringList, "System.Collections.Generic.List`1", true,
                                              ListMembers};
-inline constexpr ClassSchema SkinStatusClass{ClassId::SkinStatusData, "SkinStatusData", false,
-                                             SkinStatusMembers};
+inline constexpr ClassSchema SkinStatusClass{ClassId::SkinStatusData, "SkinStatusData", false, SkinStatusMembers};
 inline constexpr ClassSchema WeaponStatusClass{ClassId::PlayerWeaponStatusData, "PlayerWeaponStatusData", false,
                                                WeaponStatusMembers};
-inline constexpr ClassSchema RoomStatusClass{ClassId::RoomStatusData, "RoomStatusData", false,
-                                             RoomStatusMembers};
+inline constexpr ClassSchema RoomStatusClass{ClassId::RoomStatusData, "RoomStatusData", false, RoomStatusMembers};
 
-inline constexpr std::array<const ClassSchema*, 8> KnownClasses{
-    &Int32Class,      &BooleanClass,    &Int64Class,        &SingleClass,
-    &StringListClass, &SkinStatusClass, &WeaponStatusClass, &RoomStatusClass};
+inline constexpr std::array<const ClassSchema*, 8> KnownClasses{&Int32Class,        &BooleanClass,    &Int64Class,
+                                                                &SingleClass,       &StringListClass, &SkinStatusClass,
+                                                                &WeaponStatusClass, &RoomStatusClass};
 
 // "System.Collections.Generic.List`1[[System.String, <any core library>]]" or without the library part.
 bool IsStringListTypeName(std::string_view name);

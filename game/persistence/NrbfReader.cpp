@@ -306,7 +306,9 @@ private:
                 return ReadArray(static_cast<RecordType>(t), depth, out);
             default: break;
         }
-        const char* where = top ? "at the top level" : ctx == Context::Member ? "as a member value" : "in a string array";
+        const char* where = top                      ? "at the top level"
+                            : ctx == Context::Member ? "as a member value"
+                                                     : "in a string array";
         return Fail("unexpected " + Describe(t) + " " + where, at);
     }
 
@@ -330,8 +332,7 @@ private:
             if (!I32(metaId, "a class record")) return false;
             auto it = metas_.find(metaId);
             if (it == metas_.end())
-                return Fail("class record refers to object " + std::to_string(metaId) + ", which defines no class",
-                            at);
+                return Fail("class record refers to object " + std::to_string(metaId) + ", which defines no class", at);
             meta = it->second;
         } else {
             if (!ReadClassMeta(t, meta)) return false;
@@ -377,8 +378,7 @@ private:
             if (!Text(member, "a member name")) return false;
             size_t index = 0;
             while (index < cls.members.size() && cls.members[index].name != member) ++index;
-            if (index == cls.members.size())
-                return Fail("class \"" + name + "\" has no member \"" + member + "\"", at);
+            if (index == cls.members.size()) return Fail("class \"" + name + "\" has no member \"" + member + "\"", at);
             if (seen[index]) return Fail("member \"" + member + "\" is recorded twice", at);
             seen[index] = true;
             meta->order.push_back(static_cast<std::uint8_t>(index));
@@ -390,9 +390,9 @@ private:
             if (!I32(libraryId, "a class record")) return false;
             auto lib = libraries_.find(libraryId);
             if (lib == libraries_.end())
-                return Fail("class \"" + name + "\" names library " + std::to_string(libraryId) +
-                                ", which was not declared",
-                            at);
+                return Fail(
+                    "class \"" + name + "\" names library " + std::to_string(libraryId) + ", which was not declared",
+                    at);
             if (SimpleLibraryName(lib->second) != SimpleLibraryName(GameLibraryName))
                 return Fail("class \"" + name + "\" comes from library \"" + lib->second + "\", expected \"" +
                                 std::string(SimpleLibraryName(GameLibraryName)) + "\"",

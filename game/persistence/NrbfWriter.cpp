@@ -82,10 +82,14 @@ public:
         Text(cls.members[0].name);
         U8(static_cast<std::uint8_t>(BinaryType::Primitive));
         U8(static_cast<std::uint8_t>(type));
-        if constexpr (std::is_same_v<T, bool>) U8(value ? 1 : 0);
-        else if constexpr (std::is_same_v<T, std::int32_t>) I32(value);
-        else if constexpr (std::is_same_v<T, std::int64_t>) I64(value);
-        else F32(value);
+        if constexpr (std::is_same_v<T, bool>)
+            U8(value ? 1 : 0);
+        else if constexpr (std::is_same_v<T, std::int32_t>)
+            I32(value);
+        else if constexpr (std::is_same_v<T, std::int64_t>)
+            I64(value);
+        else
+            F32(value);
     }
 
     void RootString(const std::string& s) {
@@ -173,11 +177,16 @@ Bytes Serialize(const SaveValue& value) {
     std::visit(
         [&w](const auto& v) {
             using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, std::int32_t>) w.BoxedPrimitive(Int32Class, PrimitiveType::Int32, v);
-            else if constexpr (std::is_same_v<T, bool>) w.BoxedPrimitive(BooleanClass, PrimitiveType::Boolean, v);
-            else if constexpr (std::is_same_v<T, std::int64_t>) w.BoxedPrimitive(Int64Class, PrimitiveType::Int64, v);
-            else if constexpr (std::is_same_v<T, float>) w.BoxedPrimitive(SingleClass, PrimitiveType::Single, v);
-            else if constexpr (std::is_same_v<T, std::string>) w.RootString(v);
+            if constexpr (std::is_same_v<T, std::int32_t>)
+                w.BoxedPrimitive(Int32Class, PrimitiveType::Int32, v);
+            else if constexpr (std::is_same_v<T, bool>)
+                w.BoxedPrimitive(BooleanClass, PrimitiveType::Boolean, v);
+            else if constexpr (std::is_same_v<T, std::int64_t>)
+                w.BoxedPrimitive(Int64Class, PrimitiveType::Int64, v);
+            else if constexpr (std::is_same_v<T, float>)
+                w.BoxedPrimitive(SingleClass, PrimitiveType::Single, v);
+            else if constexpr (std::is_same_v<T, std::string>)
+                w.RootString(v);
             else if constexpr (std::is_same_v<T, SkinStatusData>) {
                 const std::vector<std::string>* lists[] = {&v.availables, &v.unlocks};
                 w.GameRecord(SkinStatusClass, lists);

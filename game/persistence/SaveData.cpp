@@ -18,9 +18,27 @@ namespace {
 
 // Positions in the key table.
 enum class Slot : size_t {
-    Level, PlayedStage, ClearedStage, Coin, PlayerSkin, PlayerNextSkin, PlayerSkinStatusData, PlayerSkinGauge,
-    EnemySkin, EnemyNextSkin, EnemySkinStatusData, Shield, BestMove, Weapon, WeaponStatusData, FirstLaunch,
-    RetainedDays, RoomStatus, EnableHaptic, ClickRewardVideoCount, SlotCount
+    Level,
+    PlayedStage,
+    ClearedStage,
+    Coin,
+    PlayerSkin,
+    PlayerNextSkin,
+    PlayerSkinStatusData,
+    PlayerSkinGauge,
+    EnemySkin,
+    EnemyNextSkin,
+    EnemySkinStatusData,
+    Shield,
+    BestMove,
+    Weapon,
+    WeaponStatusData,
+    FirstLaunch,
+    RetainedDays,
+    RoomStatus,
+    EnableHaptic,
+    ClickRewardVideoCount,
+    SlotCount
 };
 
 using K = SaveData::Kind;
@@ -154,8 +172,7 @@ bool SaveData::BestMove() { return Read<bool>(Slot::BestMove); }
 void SaveData::SetBestMove(bool value) { Write(Slot::BestMove, value); }
 
 PlayerWeaponType SaveData::Weapon() {
-    return SaveEnum::Parse(Read<std::string>(Slot::Weapon), PlayerWeaponTypeExtensions::Names(),
-                           PlayerWeaponType::Gun);
+    return SaveEnum::Parse(Read<std::string>(Slot::Weapon), PlayerWeaponTypeExtensions::Names(), PlayerWeaponType::Gun);
 }
 void SaveData::SetWeapon(PlayerWeaponType value) { Write(Slot::Weapon, PlayerWeaponTypeSaveName(value)); }
 PlayerWeaponStatusData SaveData::WeaponStatusData() { return Read<PlayerWeaponStatusData>(Slot::WeaponStatusData); }
@@ -227,9 +244,7 @@ void SaveData::PutAwayRoomItem(std::string_view id) {
     SetRoomStatus(status);
 }
 
-void SaveData::LotPlayerNextSkin() {
-    SetPlayerNextSkin(DrawNextSkin(PlayerSkinMaster::All(), PlayerSkinStatusData()));
-}
+void SaveData::LotPlayerNextSkin() { SetPlayerNextSkin(DrawNextSkin(PlayerSkinMaster::All(), PlayerSkinStatusData())); }
 
 void SaveData::LotEnemyNextSkin() { SetEnemyNextSkin(DrawNextSkin(EnemySkinMaster::All(), EnemySkinStatusData())); }
 

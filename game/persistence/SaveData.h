@@ -53,7 +53,7 @@ public:
         std::string_view property;  // "Level"
         const std::string& key;     // "level"
         Kind kind;
-        SaveValue defaultValue;     // what a first read stores
+        SaveValue defaultValue;  // what a first read stores
     };
     // Every key, in the order of the properties.
     static std::span<const KeyInfo> Keys();

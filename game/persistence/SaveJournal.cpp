@@ -21,7 +21,7 @@ bool PlainName(const std::string& name) {
 }
 
 bool IsRegularOrAbsent(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode);
 }
 
@@ -44,7 +44,8 @@ std::string RollOne(const std::string& saveDir, const std::string& tmpDir, const
 
 std::string Encode(const std::vector<Step>& steps) {
     std::string text = std::string(Header) + "\n";
-    for (const Step& s : steps) text += s.temp.empty() ? "del " + s.target + "\n" : "put " + s.temp + " " + s.target + "\n";
+    for (const Step& s : steps)
+        text += s.temp.empty() ? "del " + s.target + "\n" : "put " + s.temp + " " + s.target + "\n";
     return text + Trailer + "\n";
 }
 
@@ -54,14 +55,18 @@ Outcome<std::vector<Step>> Parse(const std::string& text) {
     if (!std::getline(in, line) || line != Header) return Outcome<std::vector<Step>>::Fail("no journal header");
     std::vector<Step> steps;
     while (std::getline(in, line)) {
-        if (line == Trailer) return in.peek() == EOF ? Outcome<std::vector<Step>>::Ok(std::move(steps))
-                                                     : Outcome<std::vector<Step>>::Fail("text after the end");
+        if (line == Trailer)
+            return in.peek() == EOF ? Outcome<std::vector<Step>>::Ok(std::move(steps))
+                                    : Outcome<std::vector<Step>>::Fail("text after the end");
         std::istringstream words(line);
         std::string verb, a, b, extra;
         words >> verb >> a >> b >> extra;
-        if (verb == "put" && PlainName(a) && PlainName(b) && extra.empty()) steps.push_back({b, a});
-        else if (verb == "del" && PlainName(a) && b.empty()) steps.push_back({a, ""});
-        else return Outcome<std::vector<Step>>::Fail("a bad line");
+        if (verb == "put" && PlainName(a) && PlainName(b) && extra.empty())
+            steps.push_back({b, a});
+        else if (verb == "del" && PlainName(a) && b.empty())
+            steps.push_back({a, ""});
+        else
+            return Outcome<std::vector<Step>>::Fail("a bad line");
     }
     return Outcome<std::vector<Step>>::Fail("cut short");
 }

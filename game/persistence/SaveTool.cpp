@@ -106,14 +106,16 @@ OrderedJson ValueJson(const SaveValue& value) {
     return std::visit(
         [](const auto& v) -> OrderedJson {
             using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, float>) return FloatJson(v);
+            if constexpr (std::is_same_v<T, float>)
+                return FloatJson(v);
             else if constexpr (std::is_same_v<T, SkinStatusData>)
                 return OrderedJson{{"availables", v.availables}, {"unlocks", v.unlocks}};
             else if constexpr (std::is_same_v<T, PlayerWeaponStatusData>)
                 return OrderedJson{{"availables", v.availables}};
             else if constexpr (std::is_same_v<T, RoomStatusData>)
                 return OrderedJson{{"unlockItems", v.unlockItems}, {"placedItems", v.placedItems}};
-            else return OrderedJson(v);
+            else
+                return OrderedJson(v);
         },
         value);
 }
@@ -147,7 +149,8 @@ void CheckValue(const SaveData::KeyInfo& info, const SaveValue& value, std::vect
         CheckList(key + ".availables", s->availables, SkinNames(), warnings);
         CheckList(key + ".unlocks", s->unlocks, SkinNames(), warnings);
     }
-    if (auto* w = std::get_if<PlayerWeaponStatusData>(&value)) CheckList(key + ".availables", w->availables, WeaponNames(), warnings);
+    if (auto* w = std::get_if<PlayerWeaponStatusData>(&value))
+        CheckList(key + ".availables", w->availables, WeaponNames(), warnings);
 }
 
 int Dump(std::ostream& out, std::ostream& err) {
@@ -180,11 +183,11 @@ int Dump(std::ostream& out, std::ostream& err) {
             continue;
         }
         // Read-only: decoded here rather than through the store, which would set an unreadable file aside.
-        Outcome<SaveValue> value = bytes ? SaveFileCodec::Decode(*bytes.value, SaveFileSettings{})
-                                         : Outcome<SaveValue>::Fail(bytes.error);
+        Outcome<SaveValue> value =
+            bytes ? SaveFileCodec::Decode(*bytes.value, SaveFileSettings{}) : Outcome<SaveValue>::Fail(bytes.error);
         if (!value) {
-            unreadable.push_back({{"key", info.key}, {"file", std::filesystem::path(path).filename().string()},
-                                  {"error", value.error}});
+            unreadable.push_back(
+                {{"key", info.key}, {"file", std::filesystem::path(path).filename().string()}, {"error", value.error}});
             continue;
         }
         values[info.key] = ValueJson(*value.value);
@@ -194,7 +197,8 @@ int Dump(std::ostream& out, std::ostream& err) {
     std::error_code ec;
     std::vector<std::string> files;
     if (std::filesystem::exists(saveDir, ec)) {
-        for (const auto& entry : std::filesystem::directory_iterator(saveDir, ec)) files.push_back(entry.path().filename().string());
+        for (const auto& entry : std::filesystem::directory_iterator(saveDir, ec))
+            files.push_back(entry.path().filename().string());
         if (ec) {
             err << "save: cannot list " << saveDir << ": " << ec.message() << "\n";
             return 1;
@@ -206,7 +210,8 @@ int Dump(std::ostream& out, std::ostream& err) {
         if (keyOfFile.count(name)) continue;
         auto dot = name.find(aside);
         if (dot != std::string::npos && keyOfFile.count(name.substr(0, dot))) {
-            unreadable.push_back({{"key", keyOfFile[name.substr(0, dot)]}, {"file", name},
+            unreadable.push_back({{"key", keyOfFile[name.substr(0, dot)]},
+                                  {"file", name},
                                   {"error", "set aside by the game after a failed read"}});
             continue;
         }
@@ -335,7 +340,8 @@ std::optional<SaveValue> ParseValue(Kind kind, std::string_view text, std::strin
         }
         case Kind::RoomStatus: {
             RoomStatusData record;
-            if (ReadLists(text, {{"unlockItems", &record.unlockItems}, {"placedItems", &record.placedItems}}, nullptr, why))
+            if (ReadLists(text, {{"unlockItems", &record.unlockItems}, {"placedItems", &record.placedItems}}, nullptr,
+                          why))
                 return SaveValue(std::move(record));
             return std::nullopt;
         }
@@ -377,7 +383,8 @@ int Set(const std::string& assignment, std::ostream& out, std::ostream& err) {
     // Not under a running game's feet: it would write its own value over this one.
     DirectoryLock lock;
     if (std::string busy; !lock.Acquire(Paths::PersistentDataPath(), LockWaitMs, busy)) {
-        err << "save set: " << (busy == "in use" ? "the data directory is in use by a running game; quit it first" : busy) << "\n";
+        err << "save set: "
+            << (busy == "in use" ? "the data directory is in use by a running game; quit it first" : busy) << "\n";
         return 1;
     }
     // A store of its own for this one key: nothing else is read, cached or written.

@@ -56,25 +56,33 @@ inline constexpr bool IsSaveValueType<RoomStatusData> = true;
 
 // The type a call site's argument is stored as: string literals and views become std::string.
 template <class T>
-using SaveValueTypeOf =
-    std::conditional_t<std::is_convertible_v<const std::decay_t<T>&, std::string_view> &&
-                           !std::is_same_v<std::decay_t<T>, std::string>,
-                       std::string, std::decay_t<T>>;
+using SaveValueTypeOf = std::conditional_t<std::is_convertible_v<const std::decay_t<T>&, std::string_view> &&
+                                               !std::is_same_v<std::decay_t<T>, std::string>,
+                                           std::string, std::decay_t<T>>;
 
 // The stored type's name as the save files record it ("Int32", "String", "SkinStatusData", ...).
 const char* SaveValueTypeName(const SaveValue& value);
 
 template <class T>
 constexpr const char* SaveValueTypeName() {
-    if constexpr (std::is_same_v<T, std::int32_t>) return "Int32";
-    else if constexpr (std::is_same_v<T, bool>) return "Boolean";
-    else if constexpr (std::is_same_v<T, std::int64_t>) return "Int64";
-    else if constexpr (std::is_same_v<T, float>) return "Single";
-    else if constexpr (std::is_same_v<T, std::string>) return "String";
-    else if constexpr (std::is_same_v<T, SkinStatusData>) return "SkinStatusData";
-    else if constexpr (std::is_same_v<T, PlayerWeaponStatusData>) return "PlayerWeaponStatusData";
-    else if constexpr (std::is_same_v<T, RoomStatusData>) return "RoomStatusData";
-    else return "?";
+    if constexpr (std::is_same_v<T, std::int32_t>)
+        return "Int32";
+    else if constexpr (std::is_same_v<T, bool>)
+        return "Boolean";
+    else if constexpr (std::is_same_v<T, std::int64_t>)
+        return "Int64";
+    else if constexpr (std::is_same_v<T, float>)
+        return "Single";
+    else if constexpr (std::is_same_v<T, std::string>)
+        return "String";
+    else if constexpr (std::is_same_v<T, SkinStatusData>)
+        return "SkinStatusData";
+    else if constexpr (std::is_same_v<T, PlayerWeaponStatusData>)
+        return "PlayerWeaponStatusData";
+    else if constexpr (std::is_same_v<T, RoomStatusData>)
+        return "RoomStatusData";
+    else
+        return "?";
 }
 
 }  // namespace qs

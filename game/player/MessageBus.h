@@ -57,7 +57,9 @@ public:
 
     explicit operator bool() const { return invoke_ != nullptr; }
     void operator()(const TMessage& m) const { invoke_(receiver_, method_, m); }
-    bool operator==(const MessageHandler& o) const { return receiver_ == o.receiver_ && method_ == o.method_ && invoke_ == o.invoke_; }
+    bool operator==(const MessageHandler& o) const {
+        return receiver_ == o.receiver_ && method_ == o.method_ && invoke_ == o.invoke_;
+    }
 
 private:
     using Bytes = std::array<unsigned char, 2 * sizeof(void*)>;
@@ -131,7 +133,8 @@ public:
             auto& buses = Buses();
             for (auto& b : buses) {
                 const IMessageBus& bus = *b;
-                if (std::type_index(typeid(bus)) == std::type_index(typeid(TMessageBus))) return static_cast<TMessageBus*>(b.get());
+                if (std::type_index(typeid(bus)) == std::type_index(typeid(TMessageBus)))
+                    return static_cast<TMessageBus*>(b.get());
             }
             buses.push_back(std::make_unique<TMessageBus>());
             return static_cast<TMessageBus*>(buses.back().get());

@@ -36,10 +36,8 @@ Task<bool> AwaitPart(Task<T> task, Ref<Component> part) {
 }  // namespace
 
 PlayerController::PlayerController(PlayerControllerParts parts)
-    : skinLoader_(RefOf(parts.skinLoader)),
-      weaponLoader_(RefOf(parts.weaponLoader)),
-      helmetTemplate_(std::move(parts.helmetTemplate)),
-      bestMoveCtrl_(RefOf(parts.bestMoveCtrl)) {}
+    : skinLoader_(RefOf(parts.skinLoader)), weaponLoader_(RefOf(parts.weaponLoader)),
+      helmetTemplate_(std::move(parts.helmetTemplate)), bestMoveCtrl_(RefOf(parts.bestMoveCtrl)) {}
 
 void PlayerController::Awake() {
     if (!skinLoader_) Debug::LogError("PlayerController: no skin loader; the player has no model");

@@ -36,9 +36,9 @@ class SkinLoader;
 
 // What the scene sets on the player object.
 struct PlayerControllerParts {
-    SkinLoader* skinLoader = nullptr;      // loads the skin model under itself
+    SkinLoader* skinLoader = nullptr;  // loads the skin model under itself
     PlayerWeaponLoader* weaponLoader = nullptr;
-    Template helmetTemplate;               // the shield helmet (a PlayerHelmetController on its root)
+    Template helmetTemplate;                           // the shield helmet (a PlayerHelmetController on its root)
     PlayerBestMoveController* bestMoveCtrl = nullptr;  // the ghost; none in scenes without it
 };
 

@@ -23,8 +23,10 @@ Task<> PlayerHelmetController::Break() {
         co_await AnimatorExtensions::PlayAsync(a, BreakState);
     else
         Debug::LogError("PlayerHelmetController: the helmet has no animator; it goes without breaking");
-    if (GameObject* r = rootRef.get()) Destroy(r);
-    else if (GameObject* s = self.get()) Destroy(s);
+    if (GameObject* r = rootRef.get())
+        Destroy(r);
+    else if (GameObject* s = self.get())
+        Destroy(s);
 }
 
 namespace {

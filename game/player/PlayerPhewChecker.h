@@ -9,7 +9,7 @@ namespace qs {
 class PlayerPhewChecker : public Component, public ITriggerReceiver {
 public:
     static constexpr const char* ObjectName = "PhewVolume";
-    static constexpr float Radius = 0.75f;        // around the head's centre, world units
+    static constexpr float Radius = 0.75f;  // around the head's centre, world units
     static constexpr float ThrottleSeconds = 0.2f;
 
     // One event per enemy bullet entering the volume, at most one per 0.2 s of game time.

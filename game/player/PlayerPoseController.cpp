@@ -40,17 +40,10 @@ PlayerPoseParts PlayerPoseParts::FromRig(const CharacterRig& rig) {
 }
 
 PlayerPoseController::PlayerPoseController(PlayerPoseParts parts)
-    : animator(RefOf(parts.animator)),
-      ik(RefOf(parts.ik)),
-      pelvis(parts.pelvis),
-      head(parts.head),
-      leftShoulder(parts.leftShoulder),
-      muzzle(parts.muzzle),
-      helmetRoot(parts.helmetRoot),
-      leftWeaponRoot(parts.leftWeaponRoot),
-      rightWeaponRoot(parts.rightWeaponRoot),
-      effectRoot(parts.effectRoot) {
-    for (Transform* t : parts.leftHands) leftHands.emplace_back(t);
+    : animator_(RefOf(parts.animator)), ik_(RefOf(parts.ik)), pelvis_(parts.pelvis), head_(parts.head),
+      leftShoulder_(parts.leftShoulder), muzzle_(parts.muzzle), helmetRoot_(parts.helmetRoot),
+      leftWeaponRoot_(parts.leftWeaponRoot), rightWeaponRoot_(parts.rightWeaponRoot), effectRoot_(parts.effectRoot) {
+    for (Transform* t : parts.leftHands) leftHands_.emplace_back(t);
 }
 
 PlayerPoseController* PlayerPoseController::AttachTo(GameObject& model) {
@@ -65,22 +58,22 @@ PlayerPoseController* PlayerPoseController::AttachTo(GameObject& model) {
 
 void PlayerPoseController::Awake() {
     const std::string where = "PlayerPoseController on " + gameObject().name;
-    if (!animator) Debug::LogError(where + ": no body animator");
-    if (!ik) Debug::LogError(where + ": no IK solver");
-    if (!pelvis) Debug::LogError(where + ": no pelvis; the dodge does nothing");
-    if (!head) Debug::LogError(where + ": no head");
+    if (!animator_) Debug::LogError(where + ": no body animator");
+    if (!ik_) Debug::LogError(where + ": no IK solver");
+    if (!pelvis_) Debug::LogError(where + ": no pelvis; the dodge does nothing");
+    if (!head_) Debug::LogError(where + ": no head");
 
-    if (Transform* p = pelvis.get()) pelvisUpright = p->localRotation();
-    if (Transform* shoulder = leftShoulder.get()) {
-        leftShoulderAnimator = RefOf(shoulder->gameObject().GetComponent<Animator>());
-        leftShoulderDefaultRot = shoulder->localRotation();
+    if (Transform* p = pelvis_.get()) pelvisUpright_ = p->localRotation();
+    if (Transform* shoulder = leftShoulder_.get()) {
+        leftShoulderAnimator_ = RefOf(shoulder->gameObject().GetComponent<Animator>());
+        leftShoulderDefaultRot_ = shoulder->localRotation();
     }
     // A model made before the scene's camera (previews) takes the distance at its first drag instead.
     CaptureCameraDistance();
 
     StartRoutine(this, [this] { return DodgeTrigger(); });
 
-    if (Animator* a = animator.get()) {
+    if (Animator* a = animator_.get()) {
         auto* trigger = a->gameObject().GetOrAddComponent<AnimationEventTrigger>();
         trigger->AddVoidListener([self = RefOf(this)] {
             if (auto* c = self.get()) c->OnFireBullet();
@@ -90,25 +83,25 @@ void PlayerPoseController::Awake() {
 
 bool PlayerPoseController::CaptureCameraDistance() {
     Camera* camera = Camera::main();
-    Transform* h = head.get();
+    Transform* h = head_.get();
     if (!camera || !h) return false;
-    cameraDistance = glm::distance(h->position(), camera->transform().position());
-    hasCameraDistance = true;
+    cameraDistance_ = glm::distance(h->position(), camera->transform().position());
+    hasCameraDistance_ = true;
     return true;
 }
 
 Transform* PlayerPoseController::ModelHead() const {
-    FullBodyIK* solver = ik.get();
+    FullBodyIK* solver = ik_.get();
     return solver ? solver->head.get() : nullptr;
 }
 
 bool PlayerPoseController::isEnableIK() const {
-    FullBodyIK* solver = ik.get();
+    FullBodyIK* solver = ik_.get();
     return solver && solver->enabled();
 }
 
 float PlayerPoseController::Lean() const {
-    Transform* p = pelvis.get();
+    Transform* p = pelvis_.get();
     if (!p) return 0;
     const float lean = -Math::DeltaAngle(0, p->eulerAngles().z);
     return lean == 0.f ? 0.f : lean;  // no "-0" in traces
@@ -121,8 +114,8 @@ Task<> PlayerPoseController::DodgeTrigger() {
         // A finger already down when the switch comes on (pressed while the enemies arrive, or held through the
         // run to the next stage) takes up the lean from where it rests: the routine measures from there, so the
         // body does not jump. A press and release within one frame still counts as a touch.
-        co_await WaitUntil([this] { return isDodging && (Input::GetMouseButtonDown(0) || Input::GetMouseButton(0)); });
-        co_await Move(cameraDistance);
+        co_await WaitUntil([this] { return isDodging_ && (Input::GetMouseButtonDown(0) || Input::GetMouseButton(0)); });
+        co_await Move(cameraDistance_);
         // A press and a release within one frame would otherwise start the next routine in the same frame.
         co_await NextFrame();
     }
@@ -137,14 +130,14 @@ bool PlayerPoseController::TryGetTouchWorldPos(float z, Vec3& out) const {
 }
 
 Task<> PlayerPoseController::Move(float distance) {
-    if (!hasCameraDistance && CaptureCameraDistance()) distance = cameraDistance;
-    if (Transform* p = pelvis.get()) Tweens::KillTweensOf(p);
+    if (!hasCameraDistance_ && CaptureCameraDistance()) distance = cameraDistance_;
+    if (Transform* p = pelvis_.get()) Tweens::KillTweensOf(p);
     Vec3 previous{0};
     bool tracking = TryGetTouchWorldPos(distance, previous);
     if (!tracking) Debug::LogWarning("PlayerPoseController: no main camera; the drag does not lean the body");
     bool overflowLogged = false;
     for (bool first = true;; first = false) {
-        Transform* p = pelvis.get();
+        Transform* p = pelvis_.get();
         Vec3 current;
         if (!first && p && tracking && TryGetTouchWorldPos(distance, current)) {
             const float angle = (current.x - previous.x) * DodgeGain * ABTestUtil::SwipeSensitivity();
@@ -154,8 +147,10 @@ Task<> PlayerPoseController::Move(float distance) {
                 p->SetRotation(p->rotation() * Math::AngleAxis(angle, Math::Forward));
                 // Keep the lean within 90 degrees of upright on either side.
                 Vec3 euler = p->eulerAngles();
-                if (euler.z > 90.f && euler.z < 180.f) euler.z = 90.f;
-                else if (euler.z > 180.f && euler.z < 270.f) euler.z = 270.f;
+                if (euler.z > 90.f && euler.z < 180.f)
+                    euler.z = 90.f;
+                else if (euler.z > 180.f && euler.z < 270.f)
+                    euler.z = 270.f;
                 p->SetEulerAngles(euler);
             } else if (!overflowLogged) {
                 Debug::LogWarning("PlayerPoseController: the drag's lean overflows; that step is skipped");
@@ -163,7 +158,7 @@ Task<> PlayerPoseController::Move(float distance) {
             }
             previous = current;
         }
-        if (!isDodging || Input::GetMouseButtonUp(0) || !Input::GetMouseButton(0)) {
+        if (!isDodging_ || Input::GetMouseButtonUp(0) || !Input::GetMouseButton(0)) {
             ResetAngle();
             co_return;
         }
@@ -174,25 +169,25 @@ Task<> PlayerPoseController::Move(float distance) {
 // Upright is the pelvis's own pose on the armature, not a world rotation: while the death clip lays the armature
 // down, a world-upright pelvis is bent against it, and stays bent once the armature stands up again.
 void PlayerPoseController::ResetAngle() {
-    Transform* p = pelvis.get();
+    Transform* p = pelvis_.get();
     if (!p) return;
     // One return at a time: a second one would fight the first from a different start.
     Tweens::KillTweensOf(p);
-    Tweens::LocalRotateQuaternion(*p, pelvisUpright, ResetAngleDuration).SetLink(&gameObject());
+    Tweens::LocalRotateQuaternion(*p, pelvisUpright_, ResetAngleDuration).SetLink(&gameObject());
 }
 
 void PlayerPoseController::SetPelvisUpright() {
-    Transform* p = pelvis.get();
+    Transform* p = pelvis_.get();
     if (!p) return;
     // A running return tween would pull the pelvis back to its start.
     Tweens::KillTweensOf(p);
-    p->SetLocalRotation(pelvisUpright);
+    p->SetLocalRotation(pelvisUpright_);
 }
 
 // ---- Poses -------------------------------------------------------------------------------------------------
 
 void PlayerPoseController::SetIkEnable(bool enable) {
-    FullBodyIK* solver = ik.get();
+    FullBodyIK* solver = ik_.get();
     if (!solver) return;
     if (!enable) {
         solver->SetEnabled(false);
@@ -201,16 +196,16 @@ void PlayerPoseController::SetIkEnable(bool enable) {
     // Not cancelled by a later disable: it still enables the solver once "Idle" is current.
     StartRoutine(this, [this]() -> Task<> {
         co_await WaitUntil([this] {
-            Animator* a = animator.get();
+            Animator* a = animator_.get();
             return !a || a->GetCurrentAnimatorStateInfo(0).shortNameHash == IdleHash;
         });
-        if (!animator) co_return;
-        if (FullBodyIK* s = ik.get()) s->SetEnabled(true);
+        if (!animator_) co_return;
+        if (FullBodyIK* s = ik_.get()) s->SetEnabled(true);
     });
 }
 
 void PlayerPoseController::PlayIdle() {
-    if (Animator* a = animator.get()) a->Play("Idle");
+    if (Animator* a = animator_.get()) a->Play("Idle");
     SetIkEnable(true);
 }
 
@@ -218,11 +213,11 @@ void PlayerPoseController::StopRun() { PlayIdle(); }
 
 void PlayerPoseController::StartRun() {
     ResetShootPose(false);
-    if (Animator* a = animator.get()) a->CrossFadeInFixedTime("Run", RunFade);
+    if (Animator* a = animator_.get()) a->CrossFadeInFixedTime("Run", RunFade);
 }
 
 void PlayerPoseController::SetLeftHandWeight(float weight) {
-    if (FullBodyIK* solver = ik.get()) {
+    if (FullBodyIK* solver = ik_.get()) {
         solver->leftHand.positionWeight = weight;
         solver->leftHand.rotationWeight = weight;
     }
@@ -232,39 +227,39 @@ void PlayerPoseController::ResetShootPose(bool enableIK) {
     transform().SetRotation(Math::Identity);
     SetPelvisUpright();
     SetLeftHandWeight(0);
-    if (Transform* s = leftShoulder.get()) s->SetLocalRotation(leftShoulderDefaultRot);
-    if (Animator* a = animator.get()) a->Play("Idle");
+    if (Transform* s = leftShoulder_.get()) s->SetLocalRotation(leftShoulderDefaultRot_);
+    if (Animator* a = animator_.get()) a->Play("Idle");
     SetIkEnable(enableIK);
 }
 
 void PlayerPoseController::SetShootPose(PlayerWeaponType weapon) {
-    isDodging = false;
+    isDodging_ = false;
     ResetAngle();
     if (IsIkWeapon(weapon)) {
         const int index = LeftHandIndex(weapon);
-        for (size_t i = 0; i < leftHands.size(); ++i)
-            if (Transform* hand = leftHands[i].get()) hand->gameObject().SetActive(int(i) == index);
-        FullBodyIK* solver = ik.get();
+        for (size_t i = 0; i < leftHands_.size(); ++i)
+            if (Transform* hand = leftHands_[i].get()) hand->gameObject().SetActive(int(i) == index);
+        FullBodyIK* solver = ik_.get();
         if (!solver) return;
-        if (index >= int(leftHands.size()) || !leftHands[index]) {
+        if (index >= int(leftHands_.size()) || !leftHands_[index]) {
             Debug::LogError("PlayerPoseController: no left-hand target for " +
                             std::string(PlayerWeaponTypeExtensions::Name(weapon)));
             return;
         }
-        solver->leftHand.target = leftHands[index];
+        solver->leftHand.target = leftHands_[index];
         Tweens::Value(0, 1, LeftHandWeightDuration, [self = RefOf(this)](float w) {
             if (auto* c = self.get()) c->SetLeftHandWeight(w);
         }).SetLink(&gameObject());
         return;
     }
     SetIkEnable(false);
-    shootMotionID = 1;
-    if (Animator* a = animator.get())
+    shootMotionID_ = 1;
+    if (Animator* a = animator_.get())
         a->CrossFadeInFixedTime(std::string(PlayerWeaponTypeExtensions::Name(weapon)) + "Idle", ShootPoseFade, 0);
 }
 
 Task<Tween> PlayerPoseController::AimTarget(const Vec3& targetPos) {
-    Transform* shoulder = leftShoulder.get();
+    Transform* shoulder = leftShoulder_.get();
     if (!shoulder) {
         Debug::LogError("PlayerPoseController: no left shoulder to aim");
         return Task<Tween>::FromResult(Tween());
@@ -272,10 +267,11 @@ Task<Tween> PlayerPoseController::AimTarget(const Vec3& targetPos) {
     const Quat start = shoulder->localRotation();
     const Vec3 toTarget = targetPos - shoulder->position();
     const Vec3 direction = glm::length(toTarget) > 1e-6f ? glm::normalize(toTarget) : Math::Forward;
-    const Quat end = Math::FromToRotation(Math::Forward, direction) * leftShoulderDefaultRot;
-    Tween turn = Tweens::Value(0, 1, AimDuration, [bone = leftShoulder, start, end](float t) {
-                     if (Transform* s = bone.get()) s->SetLocalRotation(Math::Slerp(start, end, t));
-                 })
+    const Quat end = Math::FromToRotation(Math::Forward, direction) * leftShoulderDefaultRot_;
+    Tween turn = Tweens::Value(0, 1, AimDuration,
+                               [bone = leftShoulder_, start, end](float t) {
+                                   if (Transform* s = bone.get()) s->SetLocalRotation(Math::Slerp(start, end, t));
+                               })
                      .SetEase(Ease::Linear)
                      .SetLink(&gameObject());
     return TweenExtensions::ToAsync(turn);
@@ -293,19 +289,19 @@ std::string PlayerPoseController::ShootStateName(PlayerWeaponType weapon, int mo
 
 Task<> PlayerPoseController::Shoot(PlayerWeaponType weapon) {
     if (IsIkWeapon(weapon)) {
-        waitFireBullet = false;
-        if (Animator* recoil = leftShoulderAnimator.get()) recoil->Play("Shoot", 0, 0);
+        waitFireBullet_ = false;
+        if (Animator* recoil = leftShoulderAnimator_.get()) recoil->Play("Shoot", 0, 0);
         return Task<>::CompletedTask();
     }
-    waitFireBullet = true;
-    const std::string state = ShootStateName(weapon, shootMotionID);
-    if (PlayerWeaponTypeExtensions::GetShootMotionNum(weapon) > 1) shootMotionID = shootMotionID == 1 ? 2 : 1;
-    Animator* a = animator.get();
+    waitFireBullet_ = true;
+    const std::string state = ShootStateName(weapon, shootMotionID_);
+    if (PlayerWeaponTypeExtensions::GetShootMotionNum(weapon) > 1) shootMotionID_ = shootMotionID_ == 1 ? 2 : 1;
+    Animator* a = animator_.get();
     const int32_t hash = Animator::StringToHash(state);
     if (!a || !a->HasState(0, hash)) {
         // Without the motion no fire event can come; let the shot go rather than stall the shot sequence.
         Debug::LogError("PlayerPoseController: no body state " + state + "; the shot leaves at once");
-        waitFireBullet = false;
+        waitFireBullet_ = false;
         return Task<>::CompletedTask();
     }
     a->CrossFadeInFixedTime(state, ShootFade, 0, 0);
@@ -315,29 +311,29 @@ Task<> PlayerPoseController::Shoot(PlayerWeaponType weapon) {
 }
 
 Task<> PlayerPoseController::WaitFireBullet(int32_t shotState) {
-    while (waitFireBullet) {
+    while (waitFireBullet_) {
         co_await NextFrame();
         // A shot clip that plays to its end without the fire event is broken content; the shot still leaves.
-        Animator* a = animator.get();
-        if (!waitFireBullet || !a) continue;
+        Animator* a = animator_.get();
+        if (!waitFireBullet_ || !a) continue;
         AnimatorStateInfo info = a->GetCurrentAnimatorStateInfo(0);
         if (info.shortNameHash == shotState && !info.loop && info.normalizedTime >= 1.f) {
             Debug::LogError("PlayerPoseController: the shot animation ended without its fire event");
-            waitFireBullet = false;
+            waitFireBullet_ = false;
         }
     }
 }
 
 void PlayerPoseController::Die() {
-    isDodging = false;
+    isDodging_ = false;
     SetIkEnable(false);
     SetPelvisUpright();
-    if (Animator* a = animator.get()) a->Play("Die");
+    if (Animator* a = animator_.get()) a->Play("Die");
 }
 
 void PlayerPoseController::Dance() {
     SetIkEnable(false);
-    if (Animator* a = animator.get()) a->Play("Dance");
+    if (Animator* a = animator_.get()) a->Play("Dance");
 }
 
 // ---- Room idle ---------------------------------------------------------------------------------------------
@@ -345,22 +341,22 @@ void PlayerPoseController::Dance() {
 void PlayerPoseController::PlayRoomIdle() {
     SetIkEnable(false);
     StopRoomIdle();
-    roomIdleRoutine = StartRoutine(this, [this] { return PlayRandomRoomIdle(); });
+    roomIdleRoutine_ = StartRoutine(this, [this] { return PlayRandomRoomIdle(); });
 }
 
 void PlayerPoseController::StopRoomIdle() {
-    if (roomIdleRoutine) roomIdleRoutine.Stop();
-    roomIdleRoutine = {};
+    if (roomIdleRoutine_) roomIdleRoutine_.Stop();
+    roomIdleRoutine_ = {};
 }
 
 Task<> PlayerPoseController::PlayRandomRoomIdle() {
     int number = 0;
-    if (Animator* a = animator.get()) a->Play(GetRoomIdleName(number), 0, 0);
+    if (Animator* a = animator_.get()) a->Play(GetRoomIdleName(number), 0, 0);
     for (;;) {
         // The cross-fade's length, so that the new state is current before the wait reads it.
         co_await Delay(int(RoomIdleFade * 1000));
-        co_await WaitForAnimation(animator.get(), 0);
-        Animator* a = animator.get();
+        co_await WaitForAnimation(animator_.get(), 0);
+        Animator* a = animator_.get();
         if (!a) co_return;
         number = number != 0 ? 0 : Random::RangeInt(1, RoomIdleCount + 1);
         a->CrossFadeInFixedTime(GetRoomIdleName(number), RoomIdleFade, 0);

@@ -23,8 +23,8 @@ class CharacterRig;
 struct PlayerPoseParts {
     Animator* animator = nullptr;  // the body's animator
     FullBodyIK* ik = nullptr;
-    Transform* pelvis = nullptr;   // turned by the dodge; also the player's body target
-    Transform* head = nullptr;     // the enemies' aim point
+    Transform* pelvis = nullptr;        // turned by the dodge; also the player's body target
+    Transform* head = nullptr;          // the enemies' aim point
     Transform* leftShoulder = nullptr;  // carries the recoil animator; the aim pivot of the left arm
     std::vector<Transform*> leftHands;  // left-hand IK targets: [0] Gun, [1] EnergyBlast
     Transform* muzzle = nullptr;
@@ -55,24 +55,24 @@ public:
     // rig's parts. Null (logged) when the model has no rig.
     static PlayerPoseController* AttachTo(GameObject& model);
 
-    Transform* Head() const { return head.get(); }
-    Transform* Pelvis() const { return pelvis.get(); }
+    Transform* Head() const { return head_.get(); }
+    Transform* Pelvis() const { return pelvis_.get(); }
     Transform* ModelHead() const;  // the IK solver's head reference bone
-    Transform* Muzzle() const { return muzzle.get(); }
-    Transform* HelmetRoot() const { return helmetRoot.get(); }
-    Transform* LeftWeaponRoot() const { return leftWeaponRoot.get(); }
-    Transform* RightWeaponRoot() const { return rightWeaponRoot.get(); }
-    Transform* EffectRoot() const { return effectRoot.get(); }
+    Transform* Muzzle() const { return muzzle_.get(); }
+    Transform* HelmetRoot() const { return helmetRoot_.get(); }
+    Transform* LeftWeaponRoot() const { return leftWeaponRoot_.get(); }
+    Transform* RightWeaponRoot() const { return rightWeaponRoot_.get(); }
+    Transform* EffectRoot() const { return effectRoot_.get(); }
     bool isEnableIK() const;
 
     // The sideways lean in degrees, -180..180: 0 upright, positive when the finger moved toward +x.
     float Lean() const;
-    bool IsDodging() const { return isDodging; }
-    bool IsWaitingFireBullet() const { return waitFireBullet; }
-    bool IsRoomIdlePlaying() const { return roomIdleRoutine.IsRunning(); }
+    bool isDodging() const { return isDodging_; }
+    bool IsWaitingFireBullet() const { return waitFireBullet_; }
+    bool IsRoomIdlePlaying() const { return roomIdleRoutine_.IsRunning(); }
 
-    void BeginDodge() { isDodging = true; }
-    void EndDodge() { isDodging = false; }
+    void BeginDodge() { isDodging_ = true; }
+    void EndDodge() { isDodging_ = false; }
 
     void PlayIdle();
     void ResetShootPose(bool enableIK);
@@ -84,7 +84,7 @@ public:
     // Starts the shot motion; completes when the shot leaves the weapon.
     Task<> Shoot(PlayerWeaponType weapon);
     // The fire event of the shot animations.
-    void OnFireBullet() { waitFireBullet = false; }
+    void OnFireBullet() { waitFireBullet_ = false; }
     // Disabling is immediate; enabling waits until "Idle" is the body's current state.
     void SetIkEnable(bool enable);
     void Die();
@@ -110,27 +110,27 @@ private:
     bool CaptureCameraDistance();
     void SetLeftHandWeight(float weight);
 
-    Ref<Animator> animator;
-    Ref<FullBodyIK> ik;
-    BoneRef pelvis;
-    BoneRef head;
-    BoneRef leftShoulder;
-    std::vector<BoneRef> leftHands;
-    BoneRef muzzle;
-    BoneRef helmetRoot;
-    BoneRef leftWeaponRoot;
-    BoneRef rightWeaponRoot;
-    BoneRef effectRoot;
-    Ref<Animator> leftShoulderAnimator;
-    Quat leftShoulderDefaultRot = Math::Identity;
-    Quat pelvisUpright = Math::Identity;
-    bool isDodging = false;
-    bool waitFireBullet = false;
-    int32_t shootMotionID = 1;
-    Routine roomIdleRoutine;
+    Ref<Animator> animator_;
+    Ref<FullBodyIK> ik_;
+    BoneRef pelvis_;
+    BoneRef head_;
+    BoneRef leftShoulder_;
+    std::vector<BoneRef> leftHands_;
+    BoneRef muzzle_;
+    BoneRef helmetRoot_;
+    BoneRef leftWeaponRoot_;
+    BoneRef rightWeaponRoot_;
+    BoneRef effectRoot_;
+    Ref<Animator> leftShoulderAnimator_;
+    Quat leftShoulderDefaultRot_ = Math::Identity;
+    Quat pelvisUpright_ = Math::Identity;
+    bool isDodging_ = false;
+    bool waitFireBullet_ = false;
+    int32_t shootMotionID_ = 1;
+    Routine roomIdleRoutine_;
 
-    float cameraDistance = 0;
-    bool hasCameraDistance = false;
+    float cameraDistance_ = 0;
+    bool hasCameraDistance_ = false;
 };
 
 }  // namespace qs

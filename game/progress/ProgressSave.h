@@ -1,8 +1,9 @@
 #pragma once
 // One progress operation, saved as one: the writes made while the outermost ProgressSave lives reach storage with a
-// single SaveData::Apply when it ends (none when nothing was written) (the store's apply is all or nothing across keys), and their change signals are
-// published after that, once each. Operations of the layer open one themselves; a caller that makes several of them
-// one step (a level clear: the level, the clear bonus and the gauge) opens one around them.
+// single SaveData::Apply when it ends (none when nothing was written) (the store's apply is all or nothing across
+// keys), and their change signals are published after that, once each. Operations of the layer open one themselves; a
+// caller that makes several of them one step (a level clear: the level, the clear bonus and the gauge) opens one around
+// them.
 #include "game/persistence/SaveData.h"
 
 namespace qs {

@@ -22,7 +22,7 @@ SpritePtr CheckMark();
 inline constexpr Color CellFace{1.f, 0.96f, 0.90f, 1.f};
 inline constexpr Color CellShade{0.80f, 0.66f, 0.56f, 1.f};
 inline constexpr Color Grayout{0.15f, 0.10f, 0.24f, 0.55f};
-inline constexpr Color Sheet{0.98f, 0.88f, 0.78f, 1.f};   // the decoration dialog's panel
+inline constexpr Color Sheet{0.98f, 0.88f, 0.78f, 1.f};  // the decoration dialog's panel
 inline constexpr Color CategoryIdle{0.93f, 0.74f, 0.62f, 1.f};
 inline constexpr Color HouseWall{0.94f, 0.55f, 0.45f, 1.f};
 inline constexpr Color Sky{1.f, 0.84f, 0.66f, 1.f};

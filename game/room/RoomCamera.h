@@ -18,10 +18,10 @@ class RoomCamera : public Component {
 public:
     enum class State { None = 0, MoveToCenter = 1, MoveToTarget = 2, Drag = 3 };
 
-    static constexpr float CenterSpeed = 2.f;    // interpolation rate per second
+    static constexpr float CenterSpeed = 2.f;  // interpolation rate per second
     static constexpr float TargetSpeed = 5.f;
     static constexpr float ArrivalTolerance = 0.01f;  // world units on x
-    static constexpr float SpotMargin = 0.1f;  // share of the view's height kept between a spot and a view edge
+    static constexpr float SpotMargin = 0.1f;         // share of the view's height kept between a spot and a view edge
 
     Ref<Camera> m_Camera;
     Ref<SpriteRenderer> m_BaseSprite;

@@ -65,7 +65,8 @@ RoomCustomDialog* RoomCustomDialog::Create(Transform* parent) {
         if (RoomCustomDialog* d = self.get()) d->onClose_.OnNext();
     };
 
-    RectTransform* categories = Theme::Element("Categories", t, {CategoriesPerRow * (CategorySize.x + 8), 2 * CategoryPitch});
+    RectTransform* categories =
+        Theme::Element("Categories", t, {CategoriesPerRow * (CategorySize.x + 8), 2 * CategoryPitch});
     categories->SetAnchors({0.5f, 1}, {0.5f, 1});
     categories->SetPivot({0.5f, 1});
     categories->SetAnchoredPosition({0, -HeaderHeight});
@@ -101,11 +102,13 @@ RoomCustomDialog* RoomCustomDialog::Create(Transform* parent) {
 }
 
 Observable<const RoomItemData*> RoomCustomDialog::OnRewardItemUnlockAsObservable() const {
-    return OnItemClickAsObservable().Where([](const RoomItemData* item) { return item && item->isRewardable() && !Unlocked(item); });
+    return OnItemClickAsObservable().Where(
+        [](const RoomItemData* item) { return item && item->isRewardable() && !Unlocked(item); });
 }
 
 Observable<const RoomItemData*> RoomCustomDialog::OnCoinItemUnlockAsObservable() const {
-    return OnItemClickAsObservable().Where([](const RoomItemData* item) { return item && !item->isRewardable() && !Unlocked(item); });
+    return OnItemClickAsObservable().Where(
+        [](const RoomItemData* item) { return item && !item->isRewardable() && !Unlocked(item); });
 }
 
 void RoomCustomDialog::BuildCategoryButtons() {
@@ -144,9 +147,10 @@ void RoomCustomDialog::Show() {
         Tweens::KillTweensOf(rt);
         rt->SetAnchoredPosition({0, -SheetHeight});
         Ref<RectTransform> ref = RefOf(rt);
-        Tweens::Value(-SheetHeight, 0.f, SlideSeconds, [ref](float y) {
-            if (RectTransform* r = ref.get()) r->SetAnchoredPosition({0, y});
-        })
+        Tweens::Value(-SheetHeight, 0.f, SlideSeconds,
+                      [ref](float y) {
+                          if (RectTransform* r = ref.get()) r->SetAnchoredPosition({0, y});
+                      })
             .SetEase(Ease::OutBack)
             .SetRealTime()
             .SetTarget(rt)
@@ -161,7 +165,8 @@ void RoomCustomDialog::SelectCategory(int category) {
     selected_ = category;
     RebuildCells(category);
     for (size_t i = 0; i < categoryIcons.size(); ++i)
-        if (Image* image = categoryIcons[i].get()) image->color = int(i) + 1 == category ? categorySelectColor : categoryIdleColor;
+        if (Image* image = categoryIcons[i].get())
+            image->color = int(i) + 1 == category ? categorySelectColor : categoryIdleColor;
     onCategorySelect_.OnNext(category);
 }
 
@@ -178,7 +183,8 @@ void RoomCustomDialog::RebuildCells(int category) {
     if (RectTransform* content = cellParent.get()) {
         content->SetSizeDelta({float(index) * (RoomItemListCell::Size.x + CellGap) + CellGap, content->sizeDelta().y});
         content->SetAnchoredPosition({0, 0});
-        if (auto* scroll = content->transform().parent()->gameObject().GetComponent<ScrollRect>()) scroll->StopMovement();
+        if (auto* scroll = content->transform().parent()->gameObject().GetComponent<ScrollRect>())
+            scroll->StopMovement();
     }
 }
 

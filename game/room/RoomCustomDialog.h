@@ -24,10 +24,10 @@ public:
     static constexpr int CellsPerRow = 3;
 
     Ref<Button> closeButton;
-    Ref<RectTransform> cellParent;      // where cells are made (the scrolled content)
-    Ref<RectTransform> categoryParent;  // where category buttons are made
-    Color categoryIdleColor{1, 1, 1, 1};    // image colour of unselected category buttons
-    Color categorySelectColor{1, 1, 1, 1};  // of the selected one
+    Ref<RectTransform> cellParent;               // where cells are made (the scrolled content)
+    Ref<RectTransform> categoryParent;           // where category buttons are made
+    Color categoryIdleColor{1, 1, 1, 1};         // image colour of unselected category buttons
+    Color categorySelectColor{1, 1, 1, 1};       // of the selected one
     std::vector<SpritePtr> categoryIconSprites;  // [i]: category i + 1
     std::vector<Ref<RoomItemListCell>> cells;
     std::vector<Ref<Image>> categoryIcons;  // the buttons' images, in category order

@@ -124,8 +124,8 @@ bool ReadAsset(JsonReader& r, RoomItemMasterData& out) {
     // Category i + 1 is the i-th button of the dialog, so the numbers run 1, 2, 3 ... in order.
     for (size_t i = 0; i < out.categories.size(); ++i)
         if (out.categories[i].Category != int32_t(i + 1))
-            return r.FailAt("categories[" + std::to_string(i) + "].Category",
-                            Json(out.categories[i].Category), "expected " + std::to_string(i + 1));
+            return r.FailAt("categories[" + std::to_string(i) + "].Category", Json(out.categories[i].Category),
+                            "expected " + std::to_string(i + 1));
     std::vector<ItemRecord> records;
     if (!r.ListOf("items", records, RoomItemMaster::MaxItems, true)) return false;
     std::set<std::string> seen;
@@ -170,7 +170,8 @@ std::vector<const RoomItemData*> RoomItemMaster::Get(int32_t category) {
     std::vector<const RoomItemData*> out;
     for (const RoomItemData& item : Instance().items)
         if (item.Category() == category) out.push_back(&item);
-    std::stable_sort(out.begin(), out.end(), [](const RoomItemData* a, const RoomItemData* b) { return a->Price < b->Price; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const RoomItemData* a, const RoomItemData* b) { return a->Price < b->Price; });
     return out;
 }
 

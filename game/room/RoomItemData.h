@@ -17,7 +17,7 @@ namespace qs {
 
 struct RoomItemData {
     qs::Template Template;  // the furniture model; its name is the item's ID
-    int32_t Price = 0;  // coins to unlock; 0 or less: unlocked by video
+    int32_t Price = 0;      // coins to unlock; 0 or less: unlocked by video
     // The model, in the frame of its category's spot (x right, y up, z toward the back wall).
     std::vector<PrimitivePartData> Model;
 
@@ -38,7 +38,7 @@ struct RoomItemData {
 struct RoomCategoryData {
     int32_t Category = 0;
     std::string Name;
-    Vec3 Spot{0};  // the world position the item models are built at; the camera glides to its x
+    Vec3 Spot{0};            // the world position the item models are built at; the camera glides to its x
     float IconPitch = 14.f;  // degrees the pictures look down on the items (flat ones read better from above)
 };
 

@@ -29,8 +29,8 @@ Image* Picture(const char* name, Transform* parent, SpritePtr sprite, Vec2 size,
 
 RoomItemListCell* RoomItemListCell::Create(Transform* parent) {
     const Vec2 face = Size - Vec2(0, Theme::ButtonDepth);
-    Theme::ButtonParts parts = Theme::MakeButton("RoomItemListCell", parent, face, RoomArt::CellFace, RoomArt::CellShade,
-                                                 Theme::RadiusMedium);
+    Theme::ButtonParts parts =
+        Theme::MakeButton("RoomItemListCell", parent, face, RoomArt::CellFace, RoomArt::CellShade, Theme::RadiusMedium);
     Transform* root = &parts.button->transform();
     Transform* f = &parts.face->transform();
     auto* cell = root->gameObject().AddComponent<RoomItemListCell>();
@@ -40,8 +40,8 @@ RoomItemListCell* RoomItemListCell::Create(Transform* parent) {
 
     // The mark of a placed item: a tick in the corner and a caption where the badges of a locked item go.
     RectTransform* mark = Theme::Element("Selected", f, face);
-    Image* tick = Picture("Tick", &mark->transform(), Sprites::Circle(), {88, 88}, {face.x * 0.5f - 34, face.y * 0.5f - 34},
-                          Theme::Go);
+    Image* tick = Picture("Tick", &mark->transform(), Sprites::Circle(), {88, 88},
+                          {face.x * 0.5f - 34, face.y * 0.5f - 34}, Theme::Go);
     Picture("Mark", &tick->transform(), RoomArt::CheckMark(), {58, 58}, {0, 0}, Theme::TextLight);
     Image* placed = Theme::Panel("InRoom", &mark->transform(), {210, 74}, Theme::Go, 37);
     placed->rectTransform().SetAnchoredPosition({0, -face.y * 0.5f + 52});
@@ -66,7 +66,9 @@ RoomItemListCell* RoomItemListCell::Create(Transform* parent) {
     Image* grey = Theme::Panel("Grayout", f, face, RoomArt::Grayout, Theme::RadiusMedium);
     cell->grayout = RefOf(&grey->gameObject());
     RectTransform* soon = Theme::Element("ComingSoon", f, face);
-    Theme::Label("Question", &soon->transform(), {200, 130}, "?", Theme::HeadingSize)->rectTransform().SetAnchoredPosition({0, 40});
+    Theme::Label("Question", &soon->transform(), {200, 130}, "?", Theme::HeadingSize)
+        ->rectTransform()
+        .SetAnchoredPosition({0, 40});
     Theme::Label("Caption", &soon->transform(), {280, 70}, "COMING SOON", 40.f, Theme::TextMuted)
         ->rectTransform()
         .SetAnchoredPosition({0, -70});

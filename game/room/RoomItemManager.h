@@ -14,7 +14,7 @@ struct RoomItemData;
 
 class RoomItemManager : public Component {
 public:
-    Ref<GameObject> itemParent;             // where placed models are created; the own object when empty
+    Ref<GameObject> itemParent;              // where placed models are created; the own object when empty
     std::map<int32_t, Ref<RoomItem>> items;  // category -> the placed item
 
     // Places the item; the placed item of its category is put away first. Touching the placed item itself puts it

@@ -120,14 +120,15 @@ Camera* BuildCameraAndLight() {
 SpriteRenderer* BuildShell(Transform* room) {
     const float houseWidth = 2 * (HalfWidth + WallThickness) + 0.01f;
     const float houseHeight = houseWidth / RoomArt::HouseAspect;
-    SpriteRenderer* house = Flat("House", room, RoomArt::House(), houseWidth,
-                                 {0, -Foundation + houseHeight * 0.5f, Depth + 0.3f});
+    SpriteRenderer* house =
+        Flat("House", room, RoomArt::House(), houseWidth, {0, -Foundation + houseHeight * 0.5f, Depth + 0.3f});
     Block("Lawn", room, {0, -Foundation - 10.f, 6.f}, {80.f, 20.f, 40.f}, LawnColor, false);
-    Block("Foundation", room, {0, -Foundation * 0.5f - 0.04f, Depth * 0.5f}, {houseWidth, Foundation - 0.08f, Depth + 0.3f},
-          FoundationColor);
+    Block("Foundation", room, {0, -Foundation * 0.5f - 0.04f, Depth * 0.5f},
+          {houseWidth, Foundation - 0.08f, Depth + 0.3f}, FoundationColor);
     const float wallHeight = Height + Foundation + WallThickness;
     for (float side : {-1.f, 1.f})
-        Block("SideWall", room, {side * (HalfWidth + WallThickness * 0.5f), -Foundation + wallHeight * 0.5f, Depth * 0.5f},
+        Block("SideWall", room,
+              {side * (HalfWidth + WallThickness * 0.5f), -Foundation + wallHeight * 0.5f, Depth * 0.5f},
               {WallThickness, wallHeight, Depth + 0.3f}, CutColor);
     Block("Ceiling", room, {0, Height + WallThickness * 0.5f, Depth * 0.5f}, {houseWidth, WallThickness, Depth + 0.3f},
           CutColor);
@@ -171,7 +172,9 @@ TopButton MakeTopButton(const char* name, Transform* parent, Vec2 at, const char
     rt->SetAnchoredPosition(at);
     Image* icon = Theme::Picture("Icon", &b.face->transform(), {150, 130}, std::move(picture));
     icon->rectTransform().SetAnchoredPosition({0, 22});
-    Theme::Label("Caption", &b.face->transform(), {210, 60}, caption, 40.f)->rectTransform().SetAnchoredPosition({0, -68});
+    Theme::Label("Caption", &b.face->transform(), {210, 60}, caption, 40.f)
+        ->rectTransform()
+        .SetAnchoredPosition({0, -68});
     return {b.button, icon};
 }
 
@@ -226,12 +229,15 @@ RoomUiController* BuildUI(RoomCamera* camera, RoomItemManager* items) {
     const PlayerWeaponData* weapon = PlayerWeaponMaster::Get(Inventory::Weapon());
     TopButton decorate = MakeTopButton("RoomCustomButton", tt, {-360, -330}, "DECORATE", Theme::Teal,
                                        Color(0.10f, 0.48f, 0.43f, 1), sofa ? sofa->Icon() : nullptr);
-    TopButton skins = MakeTopButton("PlayerSkinButton", tt, {-120, -330}, "SKINS", Theme::Coral,
-                                    Color(0.78f, 0.34f, 0.22f, 1), SkinPicture(PlayerSkinMaster::Get(Inventory::PlayerSkin())));
-    TopButton weapons = MakeTopButton("PlayerWeaponButton", tt, {120, -330}, "WEAPONS", Theme::Coral,
-                                      Color(0.78f, 0.34f, 0.22f, 1), weapon ? WeaponThumbnails::Get(weapon->Type) : nullptr);
-    TopButton enemies = MakeTopButton("EnemySkinButton", tt, {360, -330}, "ENEMIES", Theme::Coral,
-                                      Color(0.78f, 0.34f, 0.22f, 1), SkinPicture(EnemySkinMaster::Get(Inventory::EnemySkin())));
+    TopButton skins =
+        MakeTopButton("PlayerSkinButton", tt, {-120, -330}, "SKINS", Theme::Coral, Color(0.78f, 0.34f, 0.22f, 1),
+                      SkinPicture(PlayerSkinMaster::Get(Inventory::PlayerSkin())));
+    TopButton weapons =
+        MakeTopButton("PlayerWeaponButton", tt, {120, -330}, "WEAPONS", Theme::Coral, Color(0.78f, 0.34f, 0.22f, 1),
+                      weapon ? WeaponThumbnails::Get(weapon->Type) : nullptr);
+    TopButton enemies =
+        MakeTopButton("EnemySkinButton", tt, {360, -330}, "ENEMIES", Theme::Coral, Color(0.78f, 0.34f, 0.22f, 1),
+                      SkinPicture(EnemySkinMaster::Get(Inventory::EnemySkin())));
     // The shop's buttons show what is equipped, also after a purchase in the shop.
     Ref<Image> skinIcon = RefOf(skins.icon), weaponIcon = RefOf(weapons.icon), enemyIcon = RefOf(enemies.icon);
     Inventory::PlayerSkinAsObservable()
@@ -256,13 +262,13 @@ RoomUiController* BuildUI(RoomCamera* camera, RoomItemManager* items) {
         rt->SetAnchors({0.5f, 0}, {0.5f, 0});
         rt->SetAnchoredPosition(at);
     };
-    TopButton shield = MakeTopButton("ShieldButton", tt, {0, 0}, "SHIELD", Theme::Ink, Color(0.05f, 0.03f, 0.1f, 1),
-                                     HelmetPicture());
+    TopButton shield =
+        MakeTopButton("ShieldButton", tt, {0, 0}, "SHIELD", Theme::Ink, Color(0.05f, 0.03f, 0.1f, 1), HelmetPicture());
     bottom(shield.button, {-330, 560});
     AddVideoBadge(*shield.button);
-    TopButton bestMove = MakeTopButton("BestMoveButton", tt, {0, 0}, "BEST MOVE", Theme::Ink, Color(0.05f, 0.03f, 0.1f, 1),
-                                       CharacterThumbnails::Get(SkinTypeExtensions::Name(Inventory::PlayerSkin()),
-                                                                ThumbnailKind::FullBody));
+    TopButton bestMove = MakeTopButton(
+        "BestMoveButton", tt, {0, 0}, "BEST MOVE", Theme::Ink, Color(0.05f, 0.03f, 0.1f, 1),
+        CharacterThumbnails::Get(SkinTypeExtensions::Name(Inventory::PlayerSkin()), ThumbnailKind::FullBody));
     bottom(bestMove.button, {330, 560});
     AddVideoBadge(*bestMove.button);
     Button* play = AppScreen::PlayButton(tt, {0, 0}, "PLAY");

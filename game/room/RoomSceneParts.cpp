@@ -31,9 +31,8 @@ void RegisterRoomSceneParts() {
             .AddTo(shop);
     });
     // The room is the first scene of a returning player: it brings the host of the no-video message itself.
-    RoomScene::AddBuildStep(NoRewardVideoMessageUtil::HostObjectName, [](RoomUiController&) {
-        NoRewardVideoMessageUtil::CreateHost();
-    });
+    RoomScene::AddBuildStep(NoRewardVideoMessageUtil::HostObjectName,
+                            [](RoomUiController&) { NoRewardVideoMessageUtil::CreateHost(); });
     RoomScene::AddBuildStep("Settings", [](RoomUiController& ui) {
         if (!ui.settingUI) return;
         SettingUI::Create(&ui.settingUI->transform())->Show();
@@ -41,7 +40,7 @@ void RegisterRoomSceneParts() {
 }
 
 std::string_view RoomScreenName(const RoomUiController& ui) {
-    if (const ShopUI* shop = ShopUI::Instance(); shop && shop->isOpen()) {
+    if (const ShopUI* shop = ShopUI::Instance(); shop && shop->IsOpen()) {
         switch (shop->frontTab()) {
             case ShopTab::Weapon: return "shop_weapon";
             case ShopTab::EnemySkin: return "shop_enemy_skin";

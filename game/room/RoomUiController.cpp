@@ -55,8 +55,12 @@ void RoomUiController::Start() {
             .Where([](const RoomItemData* item) { return item && Inventory::OwnsRoomItem(item->ID()); })
             .Subscribe([this](const RoomItemData* item) { OnUnlockedItem(*item); })
             .AddTo(this);
-        dialog->OnRewardItemUnlockAsObservable().Subscribe([this](const RoomItemData* item) { UnlockByVideo(*item); }).AddTo(this);
-        dialog->OnCoinItemUnlockAsObservable().Subscribe([this](const RoomItemData* item) { UnlockByCoin(*item); }).AddTo(this);
+        dialog->OnRewardItemUnlockAsObservable()
+            .Subscribe([this](const RoomItemData* item) { UnlockByVideo(*item); })
+            .AddTo(this);
+        dialog->OnCoinItemUnlockAsObservable()
+            .Subscribe([this](const RoomItemData* item) { UnlockByCoin(*item); })
+            .AddTo(this);
     }
     WirePowerUps();
     ShowTop(true);
@@ -79,7 +83,8 @@ void RoomUiController::WirePowerUps() {
         void (*grant)();
     };
     const PowerUp powerUps[] = {
-        {shieldButton, ABTestUtil::Shield() != 0 && !PowerUps::Shield(), AdPlacement::GameShield, &PowerUps::GrantShield},
+        {shieldButton, ABTestUtil::Shield() != 0 && !PowerUps::Shield(), AdPlacement::GameShield,
+         &PowerUps::GrantShield},
         {bestMoveButton, ABTestUtil::BestMove() != 0 && !PowerUps::BestMove(), AdPlacement::GameBestMove,
          &PowerUps::GrantBestMove},
     };
@@ -178,8 +183,8 @@ void RoomUiController::UnlockByCoin(const RoomItemData& item) {
     // The grey overlay keeps touches away while coins are short; the wallet refuses what they cannot cover anyway.
     ProgressSave save;  // paid, owned and placed in one save
     if (!Inventory::BuyRoomItem(item.ID(), item.Price)) {
-        Debug::LogWarning("Room: item [" + item.ID() + "] costs " + std::to_string(item.Price) + " coins, the player has " +
-                          std::to_string(Wallet::Coins()));
+        Debug::LogWarning("Room: item [" + item.ID() + "] costs " + std::to_string(item.Price) +
+                          " coins, the player has " + std::to_string(Wallet::Coins()));
         return;
     }
     GrantAndPlace(item);

@@ -97,8 +97,12 @@ struct Range {
     double lo, hi;
 };
 const Range kRanges[] = {
-    {"skin_gauge_increment", 0, 100}, {"weapon_dialog_timing", 0, 100}, {"clear_bonus", 0, 1000000},
-    {"bonus_level_interval", 1, 1000}, {"phew", 0, 3},           {"swipe_sensitivity", 0.05, 20},
+    {"skin_gauge_increment", 0, 100},
+    {"weapon_dialog_timing", 0, 100},
+    {"clear_bonus", 0, 1000000},
+    {"bonus_level_interval", 1, 1000},
+    {"phew", 0, 3},
+    {"swipe_sensitivity", 0.05, 20},
 };
 
 const Range* FindRange(std::string_view key) {
@@ -129,10 +133,14 @@ bool InRange(std::string_view key, std::string_view text, T value) {
     ABTestUtil::SetOverrideVariables(key, fallback);
     Debug::LogWarning("Remote value \"" + std::string(key) + "\" = \"" + Debug::Excerpt(text) + "\" is outside " +
                       Shown(range->lo) + ".." + Shown(range->hi) + "; the default " +
-                      std::visit([](const auto& v) -> std::string {
-                          if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>) return v;
-                          else return Shown(double(v));
-                      }, fallback) +
+                      std::visit(
+                          [](const auto& v) -> std::string {
+                              if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>)
+                                  return v;
+                              else
+                                  return Shown(double(v));
+                          },
+                          fallback) +
                       " is used");
     return false;
 }

@@ -45,8 +45,8 @@ private:
 
 // Converts delivered text to the field's type and hands it to SetOverrideVariables. Text that does not convert
 // is reported in the log and ignored, so the current value holds. A number outside its field's range (a swipe
-// factor of 0 or 1e30, a bonus interval of 0, ...) is reported in one line and the field gets its default. Unknown keys are ignored (logged as a warning,
-// since the text came from outside). Returns whether a value was stored.
+// factor of 0 or 1e30, a bonus interval of 0, ...) is reported in one line and the field gets its default. Unknown keys
+// are ignored (logged as a warning, since the text came from outside). Returns whether a value was stored.
 bool ApplyRemoteText(std::string_view key, std::string_view text);
 
 }  // namespace qs

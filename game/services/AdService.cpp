@@ -90,7 +90,8 @@ void AdService::Subscribe(MediationSdk& sdk) {
         .loaded = sdk.onRewardedAdLoaded.Add([this](const std::string& u, const AdInfo& i) { OnLoaded(u, i); }),
         .loadFailed =
             sdk.onRewardedAdLoadFailed.Add([this](const std::string& u, const AdError& e) { OnLoadFailed(u, e); }),
-        .displayed = sdk.onRewardedAdDisplayed.Add([this](const std::string& u, const AdInfo& i) { OnDisplayed(u, i); }),
+        .displayed =
+            sdk.onRewardedAdDisplayed.Add([this](const std::string& u, const AdInfo& i) { OnDisplayed(u, i); }),
         .displayFailed = sdk.onRewardedAdDisplayFailed.Add(
             [this](const std::string& u, const AdError& e, const AdInfo& i) { OnDisplayFailed(u, e, i); }),
         .hidden = sdk.onRewardedAdHidden.Add([this](const std::string& u, const AdInfo&) { OnHidden(u); }),
@@ -182,7 +183,8 @@ bool AdService::ConsentHoldsLoad() const {
 }
 
 bool AdService::RewardReady() const {
-    return Initialized() && !settings_.rewardedAdsDisabled && sdk()->IsRewardedAdReady(settings_.rewardedAdUnitIdAndroid);
+    return Initialized() && !settings_.rewardedAdsDisabled &&
+           sdk()->IsRewardedAdReady(settings_.rewardedAdUnitIdAndroid);
 }
 
 void AdService::ShowReward(const std::string& placement, std::function<void(bool)> onClose,

@@ -25,8 +25,8 @@ inline constexpr const char* NewSkinUnlock = "rv_newskin_unlock";
 inline constexpr const char* EnemySkinUnlock = "rv_enemyskin_unlock";
 inline constexpr const char* NewWeaponUnlock = "rv_newweapon_unlock";
 inline constexpr std::array<const char*, 14> All = {
-    ReviveFree,   SkipFree,          BonusStart,       HardBonusStart, GameShield,    GameBestMove,    ClearX4Claim,
-    ShopUnlock,   ShopEnemyUnlock,   ShopWeaponUnlock, RoomItem,       NewSkinUnlock, EnemySkinUnlock, NewWeaponUnlock,
+    ReviveFree, SkipFree,        BonusStart,       HardBonusStart, GameShield,    GameBestMove,    ClearX4Claim,
+    ShopUnlock, ShopEnemyUnlock, ShopWeaponUnlock, RoomItem,       NewSkinUnlock, EnemySkinUnlock, NewWeaponUnlock,
 };
 }  // namespace AdPlacement
 

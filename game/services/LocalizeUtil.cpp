@@ -30,14 +30,16 @@ bool ReadAsset(JsonReader& r, LocalizeTable& out) {
     std::vector<std::string> skipped;
     for (auto entry = r.value().begin(); entry != r.value().end(); ++entry) {
         if (!entry->is_object()) {
-            skipped.push_back(r.file() + ": " + Debug::Excerpt(entry.key()) + ": expected an object of language -> text, skipped");
+            skipped.push_back(r.file() + ": " + Debug::Excerpt(entry.key()) +
+                              ": expected an object of language -> text, skipped");
             continue;
         }
         auto& languages = out.texts[entry.key()];
         for (auto text = entry->begin(); text != entry->end(); ++text) {
             if (!IsLanguage(text.key())) continue;
             if (!text->is_string()) {
-                skipped.push_back(r.file() + ": " + Debug::Excerpt(entry.key()) + "." + text.key() + ": expected a text, skipped");
+                skipped.push_back(r.file() + ": " + Debug::Excerpt(entry.key()) + "." + text.key() +
+                                  ": expected a text, skipped");
                 continue;
             }
             if (text->get_ref<const std::string&>().size() > LocalizeTable::MaxTextBytes) {

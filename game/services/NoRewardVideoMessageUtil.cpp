@@ -26,7 +26,8 @@ void RegisterAnimation() {
     BoneTrack panel;
     panel.path = PanelPath;
     // Pops in, holds, then drifts up as it fades.
-    panel.scale = {{0.f, Vec3(0.6f)}, {0.14f, Vec3(1.08f)}, {0.24f, Vec3(1.f)}, {2.0f, Vec3(1.f)}, {ClipSeconds, Vec3(0.92f)}};
+    panel.scale = {
+        {0.f, Vec3(0.6f)}, {0.14f, Vec3(1.08f)}, {0.24f, Vec3(1.f)}, {2.0f, Vec3(1.f)}, {ClipSeconds, Vec3(0.92f)}};
     panel.position = {{0.f, Vec3(0, -20, 0)}, {0.24f, Vec3(0)}, {2.0f, Vec3(0)}, {ClipSeconds, Vec3(0, 60, 0)}};
     clip.tracks.push_back(panel);
     AnimationClips::Register(clip.name, clip);
@@ -108,7 +109,7 @@ NoRewardVideoMessageUtil* NoRewardVideoMessageUtil::Instance() {
     Engine* engine = Engine::TryCurrent();
     if (!engine) return nullptr;
     for (auto* u : engine->world().FindObjectsOfType<NoRewardVideoMessageUtil>(true))
-        if (!u->isDestroyed()) return u;
+        if (!u->IsDestroyed()) return u;
     return nullptr;
 }
 
@@ -134,7 +135,7 @@ NoRewardVideoMessageUtil* NoRewardVideoMessageUtil::CreateHost() {
     Canvas* canvas = host->AddComponent<Canvas>();
     canvas->sortingOrder = HostSortingOrder;
     NoRewardVideoMessageUtil* util = host->AddComponent<NoRewardVideoMessageUtil>();
-    if (host->isDestroyed()) return Instance();
+    if (host->IsDestroyed()) return Instance();
     util->messageTemplate = Template::Find(TemplateName);
     return util;
 }

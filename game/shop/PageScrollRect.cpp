@@ -81,7 +81,8 @@ void PageScrollRect::JumpTo(int index) {
     draggingPage_ = false;
     StopMovement();
     prevPageIndex = std::clamp(index, 0, std::max(0, PageCount() - 1));
-    if (RectTransform* c = content.get()) c->SetAnchoredPosition(Vec2(-pageWidth * float(prevPageIndex), c->anchoredPosition().y));
+    if (RectTransform* c = content.get())
+        c->SetAnchoredPosition(Vec2(-pageWidth * float(prevPageIndex), c->anchoredPosition().y));
 }
 
 }  // namespace qs

@@ -56,14 +56,20 @@ GameObject* Badge(const char* name, Transform* cell, const Color& fill, const Co
                   const std::string& text, Text** label) {
     RectTransform* root = Theme::Element(name, cell, Vec2(250, 84));
     root->SetAnchoredPosition(Vec2(0, -ShopArt::CellSize.y * 0.5f + 56));
-    Theme::Panel("Shade", &root->transform(), Vec2(250, 78), shade, 39)->rectTransform().SetAnchoredPosition(Vec2(0, -5));
+    Theme::Panel("Shade", &root->transform(), Vec2(250, 78), shade, 39)
+        ->rectTransform()
+        .SetAnchoredPosition(Vec2(0, -5));
     Theme::Panel("Face", &root->transform(), Vec2(250, 78), fill, 39)->rectTransform().SetAnchoredPosition(Vec2(0, 2));
     // The icon at the left end, the word in the rest of the pill, clear of the icon: a long price shrinks to fit.
     constexpr float IconX = -80, IconSide = 60, Gap = 8, LabelRight = 112;
     const bool withIcon = icon != nullptr;
-    if (withIcon) Theme::Picture("Icon", &root->transform(), Vec2(IconSide), std::move(icon))->rectTransform().SetAnchoredPosition(Vec2(IconX, 2));
+    if (withIcon)
+        Theme::Picture("Icon", &root->transform(), Vec2(IconSide), std::move(icon))
+            ->rectTransform()
+            .SetAnchoredPosition(Vec2(IconX, 2));
     const float labelLeft = IconX + IconSide * 0.5f + Gap;
-    Text* t = Theme::Label("Label", &root->transform(), Vec2(withIcon ? LabelRight - labelLeft : 240, 70), text, Theme::CaptionSize + 4);
+    Text* t = Theme::Label("Label", &root->transform(), Vec2(withIcon ? LabelRight - labelLeft : 240, 70), text,
+                           Theme::CaptionSize + 4);
     t->rectTransform().SetAnchoredPosition(Vec2(withIcon ? (labelLeft + LabelRight) * 0.5f : 0, 2));
     if (label) *label = t;
     return &root->gameObject();
@@ -74,13 +80,17 @@ GameObject* BuildCell(Transform* parent) {
     RectTransform* root = Theme::Element("Cell", parent, ShopArt::CellSize);
     auto* area = root->gameObject().AddComponent<ClickableGraphic>();
     root->gameObject().AddComponent<PressFeedback>();
-    Theme::Panel("Shade", &root->transform(), ShopArt::CellSize, CellShade)->rectTransform().SetAnchoredPosition(Vec2(0, -8));
+    Theme::Panel("Shade", &root->transform(), ShopArt::CellSize, CellShade)
+        ->rectTransform()
+        .SetAnchoredPosition(Vec2(0, -8));
     Theme::Panel("Background", &root->transform(), ShopArt::CellSize, CellColor);
     Image* thumb = Theme::Picture("Thumbnail", &root->transform(), Vec2(236, 236), nullptr);
     thumb->rectTransform().SetAnchoredPosition(Vec2(0, 34));
     Text* price = nullptr;
-    GameObject* coin = Badge("GetByCoin", &root->transform(), Theme::Gold, Theme::GoldShade, Icons::Coin(), "0", &price);
-    GameObject* video = Badge("GetByRV", &root->transform(), Theme::Go, Theme::GoShade, Icons::VideoBadge(), "FREE", nullptr);
+    GameObject* coin =
+        Badge("GetByCoin", &root->transform(), Theme::Gold, Theme::GoldShade, Icons::Coin(), "0", &price);
+    GameObject* video =
+        Badge("GetByRV", &root->transform(), Theme::Go, Theme::GoShade, Icons::VideoBadge(), "FREE", nullptr);
     Image* grey = Theme::Panel("Grayout", &root->transform(), ShopArt::CellSize, GrayoutColor);
     Image* lock = Theme::Picture("Lock", &root->transform(), Vec2(130, 130), ShopArt::Lock(), Theme::TextLight);
     lock->rectTransform().SetAnchoredPosition(Vec2(0, 20));
@@ -105,7 +115,8 @@ GameObject* BuildCell(Transform* parent) {
     cell->lockIcon = RefOf(lock);
     cell->selectFrame = RefOf(frame);
     // Every badge and cover starts hidden; Init turns on what the item's state needs.
-    for (GameObject* o : {coin, video, &grey->gameObject(), &lock->gameObject(), &frame->gameObject()}) o->SetActive(false);
+    for (GameObject* o : {coin, video, &grey->gameObject(), &lock->gameObject(), &frame->gameObject()})
+        o->SetActive(false);
     return &root->gameObject();
 }
 
@@ -129,7 +140,8 @@ View* BuildList(const char* name, Transform* parent, int tab) {
     Theme::Panel("TabStrip", &root->transform(), Vec2(ListSize.x, TabStripHeight), StripColor, Theme::RadiusLarge)
         ->rectTransform()
         .SetAnchoredPosition(Vec2(0, top - TabStripHeight * 0.5f));
-    Theme::Panel("TabMarker", &root->transform(), Vec2(TabWidth - 16, TabStripHeight - 16), MarkerColor, Theme::RadiusMedium)
+    Theme::Panel("TabMarker", &root->transform(), Vec2(TabWidth - 16, TabStripHeight - 16), MarkerColor,
+                 Theme::RadiusMedium)
         ->rectTransform()
         .SetAnchoredPosition(Vec2(TabX(tab), top - TabStripHeight * 0.5f));
 
@@ -159,8 +171,8 @@ View* BuildList(const char* name, Transform* parent, int tab) {
         return &rt->gameObject();
     });
     for (int side : {-1, 1}) {
-        Theme::ButtonParts b = Theme::MakeButton(side < 0 ? "LeftArrow" : "RightArrow", &foot->transform(), Vec2(150, 110),
-                                                 Theme::Coral, Theme::DangerShade, 55);
+        Theme::ButtonParts b = Theme::MakeButton(side < 0 ? "LeftArrow" : "RightArrow", &foot->transform(),
+                                                 Vec2(150, 110), Theme::Coral, Theme::DangerShade, 55);
         b.button->gameObject().GetComponent<RectTransform>()->SetAnchoredPosition(Vec2(float(side) * 380, 0));
         Image* arrow = Theme::Picture("Arrow", &b.face->transform(), Vec2(70, 70), Arrow(), Theme::TextLight);
         arrow->transform().SetLocalScale(Vec3(float(side), 1, 1));
@@ -178,32 +190,43 @@ View* BuildList(const char* name, Transform* parent, int tab) {
 }  // namespace
 
 SpritePtr ShopArt::Lock() {
-    static SpritePtr s = Coverage(128, [](Vec2 p) {
-        const bool body = RoundedBoxDistance(p - Vec2(0, -0.32f), Vec2(0.66f, 0.5f), 0.16f) <= 0;
-        const Vec2 hole = p - Vec2(0, -0.3f);
-        const bool keyhole = glm::length(hole) < 0.13f || (std::abs(hole.x) < 0.055f && hole.y < 0 && hole.y > -0.26f);
-        const Vec2 s = p - Vec2(0, 0.22f);
-        const float ring = std::abs(glm::length(s) - 0.4f);
-        const bool shackle = (s.y >= 0 && ring < 0.11f) || (s.y < 0 && s.y > -0.2f && std::abs(std::abs(s.x) - 0.4f) < 0.11f);
-        return (body && !keyhole) || shackle;
-    }, "ShopLock");
+    static SpritePtr s = Coverage(
+        128,
+        [](Vec2 p) {
+            const bool body = RoundedBoxDistance(p - Vec2(0, -0.32f), Vec2(0.66f, 0.5f), 0.16f) <= 0;
+            const Vec2 hole = p - Vec2(0, -0.3f);
+            const bool keyhole =
+                glm::length(hole) < 0.13f || (std::abs(hole.x) < 0.055f && hole.y < 0 && hole.y > -0.26f);
+            const Vec2 s = p - Vec2(0, 0.22f);
+            const float ring = std::abs(glm::length(s) - 0.4f);
+            const bool shackle =
+                (s.y >= 0 && ring < 0.11f) || (s.y < 0 && s.y > -0.2f && std::abs(std::abs(s.x) - 0.4f) < 0.11f);
+            return (body && !keyhole) || shackle;
+        },
+        "ShopLock");
     return s;
 }
 
 SpritePtr ShopArt::Arrow() {
-    static SpritePtr s = Coverage(96, [](Vec2 p) {
-        return std::min(SegmentDistance(p, Vec2(-0.32f, 0.62f), Vec2(0.3f, 0)),
-                        SegmentDistance(p, Vec2(0.3f, 0), Vec2(-0.32f, -0.62f))) < 0.17f;
-    }, "ShopArrow");
+    static SpritePtr s = Coverage(
+        96,
+        [](Vec2 p) {
+            return std::min(SegmentDistance(p, Vec2(-0.32f, 0.62f), Vec2(0.3f, 0)),
+                            SegmentDistance(p, Vec2(0.3f, 0), Vec2(-0.32f, -0.62f))) < 0.17f;
+        },
+        "ShopArrow");
     return s;
 }
 
 SpritePtr ShopArt::FrameRing() {
     static SpritePtr s = [] {
-        SpritePtr ring = Coverage(128, [](Vec2 p) {
-            const float d = RoundedBoxDistance(p, Vec2(0.98f), 0.62f);
-            return d <= 0 && d > -0.16f;
-        }, "ShopFrameRing");
+        SpritePtr ring = Coverage(
+            128,
+            [](Vec2 p) {
+                const float d = RoundedBoxDistance(p, Vec2(0.98f), 0.62f);
+                return d <= 0 && d > -0.16f;
+            },
+            "ShopFrameRing");
         ring->border = Vec4(48);
         ring->pixelsPerUnit = 100.f;
         return ring;
@@ -212,7 +235,8 @@ SpritePtr ShopArt::FrameRing() {
 }
 
 PlayerSkinListView* ShopArt::BuildPlayerSkinList(Transform* parent) {
-    return BuildList<PlayerSkinListView, SkinListPage, PlayerSkinListCell>("PlayerSkinList", parent, ShopTab::PlayerSkin);
+    return BuildList<PlayerSkinListView, SkinListPage, PlayerSkinListCell>("PlayerSkinList", parent,
+                                                                           ShopTab::PlayerSkin);
 }
 WeaponListView* ShopArt::BuildWeaponList(Transform* parent) {
     return BuildList<WeaponListView, WeaponListPage, WeaponListCell>("WeaponList", parent, ShopTab::Weapon);

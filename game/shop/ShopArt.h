@@ -22,9 +22,9 @@ inline constexpr Vec2 ListPosition{0, -330};
 inline float TabX(int tab) { return (float(tab) - 1.f) * TabWidth; }
 inline constexpr float TabY = ListPosition.y + ListSize.y * 0.5f - TabStripHeight * 0.5f;
 
-SpritePtr Lock();        // a padlock, white
-SpritePtr Arrow();       // a chevron pointing right, white
-SpritePtr FrameRing();   // a rounded ring for 9-slicing, white
+SpritePtr Lock();       // a padlock, white
+SpritePtr Arrow();      // a chevron pointing right, white
+SpritePtr FrameRing();  // a rounded ring for 9-slicing, white
 
 // The lists, each with its tab marker, page view, dots and arrows.
 PlayerSkinListView* BuildPlayerSkinList(Transform* parent);

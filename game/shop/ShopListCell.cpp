@@ -106,9 +106,10 @@ void ShopListCell::OnTouch() {
         return;
     }
     if (Shown(getByRV)) {
-        AdUtil::ShowRewardBasedVideo(Placement(), [self = RefOf(this), item = CellItem()](bool isShown, bool isRewarded) {
-            GrantVideo(self, item, isShown, isRewarded);
-        });
+        AdUtil::ShowRewardBasedVideo(Placement(),
+                                     [self = RefOf(this), item = CellItem()](bool isShown, bool isRewarded) {
+                                         GrantVideo(self, item, isShown, isRewarded);
+                                     });
     }
 }
 
@@ -126,7 +127,9 @@ void SkinListCell::Init(const SkinData& data) {
     ShowItem(skinData.Thumbnail);
 }
 
-SpritePtr SkinListCell::Picture(const std::string& thumbnailName) const { return CharacterThumbnails::Find(thumbnailName); }
+SpritePtr SkinListCell::Picture(const std::string& thumbnailName) const {
+    return CharacterThumbnails::Find(thumbnailName);
+}
 
 const char* PlayerSkinListCell::Placement() const { return AdPlacement::ShopUnlock; }
 
@@ -140,6 +143,8 @@ void WeaponListCell::Init(const PlayerWeaponData& data) {
 }
 
 const char* WeaponListCell::Placement() const { return AdPlacement::ShopWeaponUnlock; }
-SpritePtr WeaponListCell::Picture(const std::string& thumbnailName) const { return WeaponThumbnails::Find(thumbnailName); }
+SpritePtr WeaponListCell::Picture(const std::string& thumbnailName) const {
+    return WeaponThumbnails::Find(thumbnailName);
+}
 
 }  // namespace qs

@@ -38,7 +38,7 @@ public:
     Ref<Image> lockIcon;  // skin cells only
     Ref<Image> selectFrame;
 
-    bool hasItem() const { return hasItem_; }
+    bool HasItem() const { return hasItem_; }
     // What the badges and covers show now.
     ShopCellState shownState() const;
 

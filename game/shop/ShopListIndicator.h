@@ -18,7 +18,7 @@ public:
     static constexpr Color DimColor{0.5f, 0.5f, 0.5f, 1};
 
     Ref<Button> leftArrow, rightArrow;  // always shown
-    Ref<RectTransform> dotRow;  // the dots are made in here, in page order
+    Ref<RectTransform> dotRow;          // the dots are made in here, in page order
     Template dotTemplate;
     std::vector<Ref<Image>> dots;
 

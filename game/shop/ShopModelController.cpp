@@ -215,7 +215,8 @@ void ShopModelController::OpenCamera() {
     camera->transform().SetPosition(defaultPos + forward * f.distance + up * f.height);
     camera->transform().LookAt(defaultPos + up * f.lookHeight, up);
     // From the framing's side, at the distance the models' bounds ask for (a long weapon, three enemies).
-    if (const std::optional<Bounds> box = ModelFraming::LocalBounds(gameObject()); box && glm::length(box->extents) > 0.f)
+    if (const std::optional<Bounds> box = ModelFraming::LocalBounds(gameObject());
+        box && glm::length(box->extents) > 0.f)
         ModelFraming::FramePerspective(*camera, box->Transformed(transform().localToWorldMatrix()),
                                        forward * f.distance + up * (f.height - f.lookHeight), FramingMargin);
     if (ShopCameraImage* image = cameraImage.get()) image->Bind(camera);

@@ -49,7 +49,9 @@ ShopUI* ShopUI::Create(Transform* parent, Transform* defaultModel) {
     Transform* s = &sheet->transform();
     Theme::Panel("Backdrop", s, Vec2(1060, 1880), SheetColor, Theme::RadiusLarge);
     // Between the close button and the coin counter.
-    Theme::Label("Title", s, Vec2(420, 140), "SHOP", Theme::HeadingSize)->rectTransform().SetAnchoredPosition(Vec2(-125, 850));
+    Theme::Label("Title", s, Vec2(420, 140), "SHOP", Theme::HeadingSize)
+        ->rectTransform()
+        .SetAnchoredPosition(Vec2(-125, 850));
     CoinUI::Create(&panel->transform());
 
     // The preview of the equipped look.
@@ -76,7 +78,8 @@ ShopUI* ShopUI::Create(Transform* parent, Transform* defaultModel) {
     ui->weaponTab = RefOf(Tab("WeaponTab", s, ShopTab::Weapon, "WEAPONS"));
     ui->enemySkinTab = RefOf(Tab("EnemySkinTab", s, ShopTab::EnemySkin, "ENEMIES"));
 
-    Theme::ButtonParts close = Theme::MakeButton("CloseButton", s, Vec2(140, 130), Theme::Danger, Theme::DangerShade, 60);
+    Theme::ButtonParts close =
+        Theme::MakeButton("CloseButton", s, Vec2(140, 130), Theme::Danger, Theme::DangerShade, 60);
     close.button->gameObject().GetComponent<RectTransform>()->SetAnchoredPosition(Vec2(-430, 850));
     Theme::Label("X", &close.face->transform(), Vec2(140, 130), "X", Theme::ButtonTextSize);
     ui->closeButton = RefOf(close.button);
@@ -150,7 +153,7 @@ void ShopUI::BringToFront(int32_t tab) {
 
 void ShopUI::Show(int32_t tab) {
     InitOnce();
-    const bool wasOpen = isOpen();
+    const bool wasOpen = IsOpen();
     gameObject().SetActive(true);
     if (Camera* main = Camera::main()) {
         main->transform().SetPosition(shopCameraPos);
@@ -167,9 +170,10 @@ void ShopUI::Show(int32_t tab) {
             Tweens::KillTweensOf(sheet);
             sheet->SetAnchoredPosition(Vec2(0, SlideFrom));
             Ref<RectTransform> rt = sheet_;
-            Tweens::Value(SlideFrom, 0.f, SlideSeconds, [rt](float y) {
-                    if (RectTransform* r = rt.get()) r->SetAnchoredPosition(Vec2(0, y));
-                })
+            Tweens::Value(SlideFrom, 0.f, SlideSeconds,
+                          [rt](float y) {
+                              if (RectTransform* r = rt.get()) r->SetAnchoredPosition(Vec2(0, y));
+                          })
                 .SetEase(Ease::OutCubic)
                 .SetRealTime()
                 .SetTarget(sheet)
@@ -179,7 +183,7 @@ void ShopUI::Show(int32_t tab) {
 }
 
 void ShopUI::Hide() {
-    if (!isOpen()) return;
+    if (!IsOpen()) return;
     gameObject().SetActive(false);
     if (Camera* main = Camera::main()) {
         main->transform().SetPosition(defaultCameraPos);

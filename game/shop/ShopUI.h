@@ -45,7 +45,7 @@ public:
 
     void Show(int32_t tab);
     void Hide();
-    bool isOpen() const { return gameObject().activeSelf(); }
+    bool IsOpen() const { return gameObject().activeSelf(); }
     // The list drawn in front: 0 player skins, 1 weapons, 2 enemy skins.
     int32_t frontTab() const { return frontTab_; }
     ShopListView* List(int32_t tab) const;

@@ -134,7 +134,7 @@ ClearBonusCoinEffect* ClearBonusCoinEffect::Create(Transform* parent) {
 int ClearBonusCoinEffect::flying() const {
     int n = 0;
     for (const Transform* child : transform().children())
-        if (!child->gameObject().isDestroyed()) ++n;
+        if (!child->gameObject().IsDestroyed()) ++n;
     return n;
 }
 

@@ -25,15 +25,15 @@ class CoinUI;
 struct ClearBonusCoinSettings {
     static constexpr const char* ResourceName = "ClearBonusCoinSettings";
     // The fallbacks below stand for a field that is missing or bad (the error is logged).
-    int32_t Count = 10;                    // coins per unit of multiplier
-    Vec2 SpreadForceMinMax{140, 320};      // distance of the burst
-    float SpreadDuration = 0.35f;          // seconds of the burst
+    int32_t Count = 10;                // coins per unit of multiplier
+    Vec2 SpreadForceMinMax{140, 320};  // distance of the burst
+    float SpreadDuration = 0.35f;      // seconds of the burst
     Ease SpreadEase = Ease::OutCubic;
     Vec2 CollectDelayMinMax{0.05f, 0.35f};  // seconds of the pause after the burst
-    float CollectDuration = 0.55f;         // seconds of the flight to the counter
-    Ease CollectEase = Ease::InQuad;       // of the flight and of the shrink
-    float CollectScale = 0.6f;             // uniform scale on arrival
-    Vec2 CollectRotateMinMax{0.4f, 0.9f};  // seconds per full turn of the tumble
+    float CollectDuration = 0.55f;          // seconds of the flight to the counter
+    Ease CollectEase = Ease::InQuad;        // of the flight and of the shrink
+    float CollectScale = 0.6f;              // uniform scale on arrival
+    Vec2 CollectRotateMinMax{0.4f, 0.9f};   // seconds per full turn of the tumble
 
     // The asset, loaded on first use and kept: each bad field is logged and keeps its fallback, the good ones load.
     static const ClearBonusCoinSettings& Instance();
@@ -51,7 +51,7 @@ public:
     static constexpr const char* ObjectName = "ClearBonusCoinEffect";
     static constexpr const char* CoinTemplateName = "UI/ClearBonusCoin";
     static constexpr float CoinSize = 128;
-    static constexpr float ArcBow = 0.22f;  // sideways bend of the flight, per unit of its length
+    static constexpr float ArcBow = 0.22f;     // sideways bend of the flight, per unit of its length
     static constexpr float BumpScale = 0.35f;  // extra scale of the counter's icon at an arrival
     static constexpr float BumpSeconds = 0.25f;
 

@@ -118,8 +118,8 @@ ClearUI* ClearUI::Create(Transform* parent, CoinUI* target) {
         .SetAnchoredPosition(Vec2(0, CardY + CardSize.y * 0.5f - 140));
 
     Theme::ButtonParts claim = ScreenParts::IconButton("ClaimButton", &root->transform(), Vec2(700, 190),
-                                                       Vec2(0, CardY - CardSize.y * 0.5f - 40), Theme::Go, Theme::GoShade,
-                                                       Icons::VideoBadge(), "CLAIM x4", 88);
+                                                       Vec2(0, CardY - CardSize.y * 0.5f - 40), Theme::Go,
+                                                       Theme::GoShade, Icons::VideoBadge(), "CLAIM x4", 88);
     ui->claimButton = RefOf(claim.button);
     ui->noThanksButton = RefOf(ScreenParts::TextControl("NoThanks", &root->transform(), Vec2(520, Theme::TouchMin),
                                                         Vec2(0, CardY - CardSize.y * 0.5f - 220), "No thanks"));

@@ -13,8 +13,8 @@ namespace qs {
 
 class CoinUI : public Component {
 public:
-    static constexpr float Duration = 0.5f;     // seconds of one count
-    static constexpr int32_t CoinMax = 99999;   // largest number shown
+    static constexpr float Duration = 0.5f;    // seconds of one count
+    static constexpr int32_t CoinMax = 99999;  // largest number shown
     static constexpr const char* ObjectName = "CoinUI";
 
     Ref<RectTransform> icon;  // the coin icon; the flight target, not used by the counting

@@ -14,7 +14,7 @@ constexpr float Gravity = 900.f;  // canvas units per second squared
 constexpr float Drag = 1.6f;      // per second, toward the flutter speed
 constexpr float FallSpeed = 260.f;
 constexpr float OutOfSight = 60.f;  // below the canvas's lower edge
-const Color Colours[] = {Theme::Gold, Theme::Coral, Theme::Teal, Theme::Go, Color(0.55f, 0.45f, 1.f, 1.f),
+const Color Colours[] = {Theme::Gold,      Theme::Coral, Theme::Teal, Theme::Go, Color(0.55f, 0.45f, 1.f, 1.f),
                          Color(1, 1, 1, 1)};
 }  // namespace
 

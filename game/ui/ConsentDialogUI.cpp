@@ -55,14 +55,18 @@ void SetSwitch(Button* b, bool on, bool animate) {
             RectTransform* rt = knob->gameObject().GetComponent<RectTransform>();
             Tweens::KillTweensOf(knob);
             if (animate) {
-                Tweens::LocalMove(*knob, Vec3(x, 0, 0), 0.15f).SetEase(Ease::OutQuad).SetRealTime().SetLink(&knob->gameObject());
+                Tweens::LocalMove(*knob, Vec3(x, 0, 0), 0.15f)
+                    .SetEase(Ease::OutQuad)
+                    .SetRealTime()
+                    .SetLink(&knob->gameObject());
             } else if (rt) {
                 rt->SetAnchoredPosition(Vec2(x, 0));
             }
         }
     }
     if (Transform* shade = b->transform().Find("Shade"))
-        if (Image* s = shade->gameObject().GetComponent<Image>()) s->color = on ? Theme::GoShade : Theme::SwitchOffShade;
+        if (Image* s = shade->gameObject().GetComponent<Image>())
+            s->color = on ? Theme::GoShade : Theme::SwitchOffShade;
 }
 // What a privacy link reads: the partner's name from its address ("https://www.blue-finch.example/privacy" ->
 // "blue-finch").
@@ -75,11 +79,13 @@ std::string LinkName(const std::string& url) {
 }
 }  // namespace
 
-void ConsentDialogUI::Presenter::Open(const ConsentChoice& current, std::function<void(std::optional<ConsentChoice>)> close) {
+void ConsentDialogUI::Presenter::Open(const ConsentChoice& current,
+                                      std::function<void(std::optional<ConsentChoice>)> close) {
     Create(current, std::move(close));
 }
 
-ConsentDialogUI* ConsentDialogUI::Create(const ConsentChoice& current, std::function<void(std::optional<ConsentChoice>)> close) {
+ConsentDialogUI* ConsentDialogUI::Create(const ConsentChoice& current,
+                                         std::function<void(std::optional<ConsentChoice>)> close) {
     GameObject* root = GameObject::Create(ObjectName);
     DontDestroyOnLoad(root);
     root->AddComponent<Canvas>()->sortingOrder = SortingOrder;
@@ -115,7 +121,8 @@ ConsentDialogUI* ConsentDialogUI::Create(const ConsentChoice& current, std::func
     icon->type = Image::Type::Simple;
     icon->rectTransform().SetAnchoredPosition(Vec2(0, CardSize.y * 0.5f - 120));
     Theme::Label("Title", &c, Vec2(CardSize.x, 130), "Your privacy", Theme::HeadingSize)
-        ->rectTransform().SetAnchoredPosition(Vec2(0, CardSize.y * 0.5f - 265));
+        ->rectTransform()
+        .SetAnchoredPosition(Vec2(0, CardSize.y * 0.5f - 265));
     Text* body = Theme::Label("Body", &c, Vec2(CardSize.x - 130, 300), BodyText, Theme::CaptionSize, Theme::TextMuted);
     body->font = Theme::TextFont();
     body->wrap = true;
@@ -132,8 +139,8 @@ ConsentDialogUI* ConsentDialogUI::Create(const ConsentChoice& current, std::func
         caption->rectTransform().SetAnchoredPosition(Vec2(0, top - LinksCaptionHeight * 0.5f));
         for (size_t i = 0; i < links.size(); ++i) {
             const int row = int(i) / LinkColumns, column = int(i) % LinkColumns;
-            Text* link = Theme::Label("PrivacyLink", &c, LinkSize, LinkName(links[i]), Theme::CaptionSize * 0.75f,
-                                      Theme::Teal);
+            Text* link =
+                Theme::Label("PrivacyLink", &c, LinkSize, LinkName(links[i]), Theme::CaptionSize * 0.75f, Theme::Teal);
             link->font = Theme::TextFont();
             link->outlineWidth = 0.f;
             link->raycastTarget = true;
@@ -156,8 +163,8 @@ ConsentDialogUI* ConsentDialogUI::Create(const ConsentChoice& current, std::func
     Theme::Label("Label", &accept.face->transform(), ActionSize, "Accept all", Theme::ButtonTextSize);
     ui->acceptAllButton = RefOf(accept.button);
 
-    Theme::ButtonParts save = Theme::MakeButton("SaveButton", &c, Vec2(ActionSize.x, 130), Theme::InkPanel,
-                                                Color(0, 0, 0, 0.3f));
+    Theme::ButtonParts save =
+        Theme::MakeButton("SaveButton", &c, Vec2(ActionSize.x, 130), Theme::InkPanel, Color(0, 0, 0, 0.3f));
     save.button->GetComponent<RectTransform>()->SetAnchoredPosition(Vec2(0, below - 580));
     Theme::Label("Label", &save.face->transform(), Vec2(ActionSize.x, 130), "Save choices", Theme::BodySize);
     ui->saveButton = RefOf(save.button);

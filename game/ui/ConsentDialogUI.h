@@ -30,7 +30,8 @@ public:
     std::vector<Ref<Text>> privacyLinks;  // one per policy, in the provider's order
 
     // The dialog, open, with its switches at current; close is called once when it goes.
-    static ConsentDialogUI* Create(const ConsentChoice& current, std::function<void(std::optional<ConsentChoice>)> close);
+    static ConsentDialogUI* Create(const ConsentChoice& current,
+                                   std::function<void(std::optional<ConsentChoice>)> close);
     // The dialog of the open scene, or nullptr.
     static ConsentDialogUI* Find();
 

@@ -78,7 +78,8 @@ ContinueUI* ContinueUI::Create(Transform* parent) {
     ring->color = Theme::Gold;
     ring->raycastTarget = false;
     ui->countDownRing = RefOf(ring);
-    Image* disc = Theme::Panel("RingFace", &card->transform(), Vec2(RingSize * 0.78f), Color(Theme::Ink.r, Theme::Ink.g, Theme::Ink.b, 0.5f));
+    Image* disc = Theme::Panel("RingFace", &card->transform(), Vec2(RingSize * 0.78f),
+                               Color(Theme::Ink.r, Theme::Ink.g, Theme::Ink.b, 0.5f));
     disc->sprite = Sprites::Circle();
     disc->type = Image::Type::Simple;
     disc->rectTransform().SetAnchoredPosition(Vec2(0, 190));
@@ -86,12 +87,14 @@ ContinueUI* ContinueUI::Create(Transform* parent) {
     ui->countDownNumber->rectTransform().SetAnchoredPosition(Vec2(0, 196));
 
     // The video choice first (the free one), the coin choice under it.
-    Theme::ButtonParts free = Theme::MakeButton("FreeButton", &card->transform(), ButtonSize, Theme::Go, Theme::GoShade);
+    Theme::ButtonParts free =
+        Theme::MakeButton("FreeButton", &card->transform(), ButtonSize, Theme::Go, Theme::GoShade);
     free.button->GetComponent<RectTransform>()->SetAnchoredPosition(Vec2(0, -150));
     IconAndWord(free.face->transform(), Icons::VideoBadge(), "FREE", 104);
     ui->freeButton = RefOf(free.button);
 
-    Theme::ButtonParts coin = Theme::MakeButton("CoinButton", &card->transform(), ButtonSize, Theme::Gold, Theme::GoldShade);
+    Theme::ButtonParts coin =
+        Theme::MakeButton("CoinButton", &card->transform(), ButtonSize, Theme::Gold, Theme::GoldShade);
     coin.button->GetComponent<RectTransform>()->SetAnchoredPosition(Vec2(0, -370));
     ui->coinButtonLabel = RefOf(IconAndWord(coin.face->transform(), Icons::Coin(), "000", 100));
     ui->coinButton = RefOf(coin.button);
@@ -99,8 +102,8 @@ ContinueUI* ContinueUI::Create(Transform* parent) {
     RectTransform* noThanks = Theme::Element("NoThanksButton", &card->transform(), Vec2(520, Theme::TouchMin));
     noThanks->SetAnchoredPosition(Vec2(0, -560));
     ui->noThanksButton = RefOf(noThanks->gameObject().AddComponent<ClickableGraphic>());
-    Text* noThanksLabel = Theme::Label("Label", &noThanks->transform(), Vec2(520, Theme::TouchMin), "No thanks", Theme::BodySize,
-                                       Theme::TextMuted);
+    Text* noThanksLabel = Theme::Label("Label", &noThanks->transform(), Vec2(520, Theme::TouchMin), "No thanks",
+                                       Theme::BodySize, Theme::TextMuted);
     noThanksLabel->outlineWidth = 3.f;
     noThanks->gameObject().AddComponent<PressFeedback>();
     return ui;
@@ -143,7 +146,8 @@ void ContinueUI::Setup() {
     const int skip = ABTestUtil::Skip();
     if (Text* title = titleLabel.get()) title->text = skip == 1 ? SkipTitle : ContinueTitle;
     const bool affordable = Wallet::Coins() >= GameSettings::RevivePrice();
-    if (Button* b = coinButton.get()) b->gameObject().SetActive(affordable && (ABTestUtil::CoinRevive() == 1 || skip == 1));
+    if (Button* b = coinButton.get())
+        b->gameObject().SetActive(affordable && (ABTestUtil::CoinRevive() == 1 || skip == 1));
     if (Button* b = freeButton.get()) b->gameObject().SetActive(true);
 }
 

@@ -19,10 +19,10 @@ AnimationClip BuildClip() {
     clip.length = 1.4f;
     BoneTrack ribbon;
     ribbon.path = "Ribbon";
-    ribbon.scale = {{0.f, Vec3(1.6f, 0.f, 1)},   {0.16f, Vec3(0.96f, 1.18f, 1)}, {0.26f, Vec3(1.03f, 0.95f, 1)},
-                    {0.34f, Vec3(1, 1, 1)},      {1.15f, Vec3(1, 1, 1)},         {1.4f, Vec3(1.3f, 0.f, 1)}};
-    ribbon.rotation = {{0.f, Math::Euler(Vec3(0, 0, -8))}, {0.26f, Math::Euler(Vec3(0, 0, 2))},
-                       {0.34f, Math::Euler(Vec3(0, 0, -2))}};
+    ribbon.scale = {{0.f, Vec3(1.6f, 0.f, 1)}, {0.16f, Vec3(0.96f, 1.18f, 1)}, {0.26f, Vec3(1.03f, 0.95f, 1)},
+                    {0.34f, Vec3(1, 1, 1)},    {1.15f, Vec3(1, 1, 1)},         {1.4f, Vec3(1.3f, 0.f, 1)}};
+    ribbon.rotation = {
+        {0.f, Math::Euler(Vec3(0, 0, -8))}, {0.26f, Math::Euler(Vec3(0, 0, 2))}, {0.34f, Math::Euler(Vec3(0, 0, -2))}};
     clip.tracks.push_back(ribbon);
     return clip;
 }

@@ -23,7 +23,7 @@ namespace qs {
 namespace {
 constexpr float StartAreaTop = 0.62f;  // share of the canvas height the start area covers, from the bottom
 constexpr Vec2 RoomButtonSize{240, 230};
-constexpr float RoomButtonY = -805;      // from the canvas centre: along the bottom edge
+constexpr float RoomButtonY = -805;  // from the canvas centre: along the bottom edge
 constexpr float RoomButtonStep = 262;
 constexpr Vec2 PowerUpSize{300, 260};
 constexpr float PowerUpX = 330, PowerUpY = 490;  // under the level gauge, above the enemies' heads
@@ -56,7 +56,8 @@ GameObject* Title(Transform* parent, const std::string& word, const Color& top, 
     style.top = top;
     style.bottom = bottom;
     style.outline = Theme::Ink;
-    RectTransform& rect = Theme::Picture(word.c_str(), parent, Vec2(900, 200), Icons::Word(word, style))->rectTransform();
+    RectTransform& rect =
+        Theme::Picture(word.c_str(), parent, Vec2(900, 200), Icons::Word(word, style))->rectTransform();
     rect.SetAnchors(Vec2(0.5f, 0), Vec2(0.5f, 0));
     rect.SetAnchoredPosition(Vec2(0, y));
     return &rect.gameObject();
@@ -75,7 +76,8 @@ Button* PowerUpButton(const char* name, Transform* parent, float x, const Sprite
     Transform* face = &b.face->transform();
     Picture("Icon", face, 136, Vec2(0, 38), icon);
     Theme::Label("Label", face, Vec2(PowerUpSize.x - 24, 80), word, Theme::CaptionSize + 4)
-        ->rectTransform().SetAnchoredPosition(Vec2(0, -78));
+        ->rectTransform()
+        .SetAnchoredPosition(Vec2(0, -78));
     Image* badge = Theme::Panel("VideoBadge", face, Vec2(104), Theme::Gold, 52);
     badge->rectTransform().SetAnchoredPosition(PowerUpSize * 0.5f - Vec2(22));
     badge->raycastTarget = false;
@@ -91,7 +93,8 @@ Image* RoomButton(const char* name, Transform* parent, int index, const SpritePt
     Transform* face = &b.face->transform();
     Image* image = Picture("Picture", face, 140, Vec2(0, 30), picture);
     Theme::Label("Label", face, Vec2(RoomButtonSize.x - 12, 70), name, Theme::CaptionSize - 6)
-        ->rectTransform().SetAnchoredPosition(Vec2(0, -72));
+        ->rectTransform()
+        .SetAnchoredPosition(Vec2(0, -72));
     out = RefOf(b.button);
     return image;
 }
@@ -108,8 +111,8 @@ GameStartUI* GameStartUI::Create(Transform* parent) {
     RectTransform* area = ScreenParts::Stretched("SwipeToStart", t);
     area->SetAnchors(Vec2(0), Vec2(1, StartAreaTop));
     ui->swipeToStart = RefOf(area->gameObject().AddComponent<ClickableGraphic>());
-    ui->swipeToStartLabel =
-        RefOf(Theme::Label("SwipeToStartLabel", &area->transform(), Vec2(1000, 150), SwipeToStartText, Theme::HeadingSize));
+    ui->swipeToStartLabel = RefOf(
+        Theme::Label("SwipeToStartLabel", &area->transform(), Vec2(1000, 150), SwipeToStartText, Theme::HeadingSize));
     ui->swipeToStartLabel->rectTransform().SetAnchoredPosition(Vec2(0, LabelY));
     ui->swipeHint = RefOf(TutorialHand::CreateSwipe(&area->transform(), Vec2(0, SwipeHintY)));
     // Its return in play: the same hand at the same place, over the arena.
@@ -146,9 +149,13 @@ GameStartUI* GameStartUI::Create(Transform* parent) {
     Subject<Unit>* down = &ui->swipeDown_;
     PointerEvents::Of(area->gameObject()).onPointerDown.Add([down](const PointerEventData&) { down->OnNext(Unit{}); });
     Subject<Unit>* tap = &ui->tapToPlayClicks_;
-    PointerEvents::Of(play.button->gameObject()).onPointerClick.Add([tap](const PointerEventData&) { tap->OnNext(Unit{}); });
+    PointerEvents::Of(play.button->gameObject()).onPointerClick.Add([tap](const PointerEventData&) {
+        tap->OnNext(Unit{});
+    });
     Subject<Unit>* no = &ui->noThanksClicks_;
-    PointerEvents::Of(ui->noThanks->gameObject()).onPointerClick.Add([no](const PointerEventData&) { no->OnNext(Unit{}); });
+    PointerEvents::Of(ui->noThanks->gameObject()).onPointerClick.Add([no](const PointerEventData&) {
+        no->OnNext(Unit{});
+    });
     Subject<Unit>* shield = &ui->shieldClicks_;
     ui->shieldButton->onClick.Add([shield] { shield->OnNext(Unit{}); });
     Subject<Unit>* best = &ui->bestMoveClicks_;

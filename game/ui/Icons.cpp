@@ -90,52 +90,65 @@ const Color EdgeDark{0.15f, 0.10f, 0.24f, 1};
 }  // namespace
 
 SpritePtr Coin() {
-    static SpritePtr s = Paint(128, [](Vec2 p) {
-        float d = glm::length(p);
-        Color c{1, 1, 1, 0};
-        c = Over(c, CoinRim, d <= 0.96f);
-        c = Over(c, CoinBody, d <= 0.82f);
-        c = Over(c, CoinFace, d <= 0.68f);
-        c = Over(c, CoinMark, InStar(p, 0.5f, 0.22f));
-        c = Over(c, Color(1, 1, 1, 0.55f), glm::length(p - Vec2(-0.36f, 0.4f)) <= 0.14f);
-        return c;
-    }, "Coin");
+    static SpritePtr s = Paint(
+        128,
+        [](Vec2 p) {
+            float d = glm::length(p);
+            Color c{1, 1, 1, 0};
+            c = Over(c, CoinRim, d <= 0.96f);
+            c = Over(c, CoinBody, d <= 0.82f);
+            c = Over(c, CoinFace, d <= 0.68f);
+            c = Over(c, CoinMark, InStar(p, 0.5f, 0.22f));
+            c = Over(c, Color(1, 1, 1, 0.55f), glm::length(p - Vec2(-0.36f, 0.4f)) <= 0.14f);
+            return c;
+        },
+        "Coin");
     return s;
 }
 
 SpritePtr VideoBadge() {
-    static SpritePtr s = Paint(128, [](Vec2 p) {
-        Color c{1, 1, 1, 0};
-        const Vec2 lens[3] = {{0.38f, 0.f}, {0.92f, -0.42f}, {0.92f, 0.42f}};
-        c = Over(c, Color(1, 1, 1, 1), InRoundedBox(p, Vec2(-0.22f, 0), Vec2(0.66f, 0.52f), 0.2f) || InPolygon(p, lens, 3));
-        const Vec2 play[3] = {{-0.46f, -0.26f}, {0.08f, 0.f}, {-0.46f, 0.26f}};
-        c = Over(c, EdgeDark, InPolygon(p, play, 3));
-        return c;
-    }, "VideoBadge");
+    static SpritePtr s = Paint(
+        128,
+        [](Vec2 p) {
+            Color c{1, 1, 1, 0};
+            const Vec2 lens[3] = {{0.38f, 0.f}, {0.92f, -0.42f}, {0.92f, 0.42f}};
+            c = Over(c, Color(1, 1, 1, 1),
+                     InRoundedBox(p, Vec2(-0.22f, 0), Vec2(0.66f, 0.52f), 0.2f) || InPolygon(p, lens, 3));
+            const Vec2 play[3] = {{-0.46f, -0.26f}, {0.08f, 0.f}, {-0.46f, 0.26f}};
+            c = Over(c, EdgeDark, InPolygon(p, play, 3));
+            return c;
+        },
+        "VideoBadge");
     return s;
 }
 
 SpritePtr NewWeapon() {
     // A pistol facing right: slide, barrel, grip and trigger guard; the body white for tinting, the edge dark.
-    static SpritePtr s = Paint(128, [](Vec2 p) {
-        auto body = [](Vec2 q, float grow) {
-            const Vec2 grip[4] = {{-0.62f - grow, -0.80f - grow}, {-0.22f + grow, -0.80f - grow},
-                                  {-0.02f + grow, 0.06f + grow}, {-0.50f - grow, 0.06f + grow}};
-            bool slide = InRoundedBox(q, Vec2(0.02f, 0.24f), Vec2(0.74f + grow, 0.22f + grow), 0.08f);
-            bool guard = std::abs(glm::length(q - Vec2(0.12f, -0.08f)) - 0.2f) <= 0.06f + grow && q.y < 0.06f;
-            return slide || InPolygon(q, grip, 4) || guard;
-        };
-        Color c{1, 1, 1, 0};
-        c = Over(c, EdgeDark, body(p, 0.09f));
-        c = Over(c, Color(1, 1, 1, 1), body(p, 0.f));
-        c = Over(c, Color(0.82f, 0.82f, 0.86f, 1), InRoundedBox(p, Vec2(0.02f, 0.36f), Vec2(0.66f, 0.05f), 0.04f));
-        return c;
-    }, "NewWeapon");
+    static SpritePtr s = Paint(
+        128,
+        [](Vec2 p) {
+            auto body = [](Vec2 q, float grow) {
+                const Vec2 grip[4] = {{-0.62f - grow, -0.80f - grow},
+                                      {-0.22f + grow, -0.80f - grow},
+                                      {-0.02f + grow, 0.06f + grow},
+                                      {-0.50f - grow, 0.06f + grow}};
+                bool slide = InRoundedBox(q, Vec2(0.02f, 0.24f), Vec2(0.74f + grow, 0.22f + grow), 0.08f);
+                bool guard = std::abs(glm::length(q - Vec2(0.12f, -0.08f)) - 0.2f) <= 0.06f + grow && q.y < 0.06f;
+                return slide || InPolygon(q, grip, 4) || guard;
+            };
+            Color c{1, 1, 1, 0};
+            c = Over(c, EdgeDark, body(p, 0.09f));
+            c = Over(c, Color(1, 1, 1, 1), body(p, 0.f));
+            c = Over(c, Color(0.82f, 0.82f, 0.86f, 1), InRoundedBox(p, Vec2(0.02f, 0.36f), Vec2(0.66f, 0.05f), 0.04f));
+            return c;
+        },
+        "NewWeapon");
     return s;
 }
 
 SpritePtr StageDot() {
-    static SpritePtr s = Paint(64, [](Vec2 p) { return Color(1, 1, 1, glm::length(p) <= 0.94f ? 1.f : 0.f); }, "StageDot");
+    static SpritePtr s = Paint(
+        64, [](Vec2 p) { return Color(1, 1, 1, glm::length(p) <= 0.94f ? 1.f : 0.f); }, "StageDot");
     return s;
 }
 
@@ -153,7 +166,8 @@ bool InSegment(Vec2 p, Vec2 a, Vec2 b, float halfWidth) {
 }
 
 bool InPhone(Vec2 p) {
-    return InRoundedBox(p, Vec2(0), Vec2(0.34f, 0.62f), 0.12f) && !InRoundedBox(p, Vec2(0, 0.04f), Vec2(0.24f, 0.44f), 0.04f);
+    return InRoundedBox(p, Vec2(0), Vec2(0.34f, 0.62f), 0.12f) &&
+           !InRoundedBox(p, Vec2(0, 0.04f), Vec2(0.24f, 0.44f), 0.04f);
 }
 
 // A speaker: the box and its cone, facing right.
@@ -180,68 +194,86 @@ Color StruckThrough(Vec2 p, bool inside) {
 }  // namespace
 
 SpritePtr Gear() {
-    static SpritePtr s = Paint(128, [](Vec2 p) {
-        const float d = glm::length(p);
-        const float a = std::atan2(p.y, p.x);
-        // Eight teeth: the rim reaches out where the cosine of eight times the angle is high.
-        const bool tooth = d <= 0.92f && std::cos(8.f * a) > 0.35f;
-        const bool body = (d <= 0.72f || tooth) && d >= 0.3f;
-        return Color(1, 1, 1, body ? 1.f : 0.f);
-    }, "Gear");
+    static SpritePtr s = Paint(
+        128,
+        [](Vec2 p) {
+            const float d = glm::length(p);
+            const float a = std::atan2(p.y, p.x);
+            // Eight teeth: the rim reaches out where the cosine of eight times the angle is high.
+            const bool tooth = d <= 0.92f && std::cos(8.f * a) > 0.35f;
+            const bool body = (d <= 0.72f || tooth) && d >= 0.3f;
+            return Color(1, 1, 1, body ? 1.f : 0.f);
+        },
+        "Gear");
     return s;
 }
 
 SpritePtr HapticOn() {
-    static SpritePtr s = Paint(128, [](Vec2 p) {
-        bool waves = false;
-        for (float side : {-1.f, 1.f})
-            for (float r : {0.5f, 0.72f})
-                waves = waves || (InRing(p, Vec2(0), r, 0.055f) && side * p.x > 0.36f && std::abs(p.y) < 0.42f * r / 0.5f);
-        return Color(1, 1, 1, InPhone(p) || waves ? 1.f : 0.f);
-    }, "HapticOn");
+    static SpritePtr s = Paint(
+        128,
+        [](Vec2 p) {
+            bool waves = false;
+            for (float side : {-1.f, 1.f})
+                for (float r : {0.5f, 0.72f})
+                    waves = waves ||
+                            (InRing(p, Vec2(0), r, 0.055f) && side * p.x > 0.36f && std::abs(p.y) < 0.42f * r / 0.5f);
+            return Color(1, 1, 1, InPhone(p) || waves ? 1.f : 0.f);
+        },
+        "HapticOn");
     return s;
 }
 
 SpritePtr HapticOff() {
-    static SpritePtr s = Paint(128, [](Vec2 p) { return StruckThrough(p, InPhone(p)); }, "HapticOff");
+    static SpritePtr s = Paint(
+        128, [](Vec2 p) { return StruckThrough(p, InPhone(p)); }, "HapticOff");
     return s;
 }
 
 SpritePtr SoundOn() {
-    static SpritePtr s = Paint(128, [](Vec2 p) {
-        bool waves = false;
-        for (float r : {0.3f, 0.54f})
-            waves = waves || (InRing(p, Vec2(0.06f, 0), r, 0.06f) && p.x > 0.16f && std::abs(p.y) < 0.9f * r);
-        return Color(1, 1, 1, InSpeaker(p) || waves ? 1.f : 0.f);
-    }, "SoundOn");
+    static SpritePtr s = Paint(
+        128,
+        [](Vec2 p) {
+            bool waves = false;
+            for (float r : {0.3f, 0.54f})
+                waves = waves || (InRing(p, Vec2(0.06f, 0), r, 0.06f) && p.x > 0.16f && std::abs(p.y) < 0.9f * r);
+            return Color(1, 1, 1, InSpeaker(p) || waves ? 1.f : 0.f);
+        },
+        "SoundOn");
     return s;
 }
 
 SpritePtr SoundOff() {
-    static SpritePtr s = Paint(128, [](Vec2 p) { return StruckThrough(p, InSpeaker(p)); }, "SoundOff");
+    static SpritePtr s = Paint(
+        128, [](Vec2 p) { return StruckThrough(p, InSpeaker(p)); }, "SoundOff");
     return s;
 }
 
 SpritePtr MusicOn() {
-    static SpritePtr s = Paint(128, [](Vec2 p) { return Color(1, 1, 1, InNotes(p) ? 1.f : 0.f); }, "MusicOn");
+    static SpritePtr s = Paint(
+        128, [](Vec2 p) { return Color(1, 1, 1, InNotes(p) ? 1.f : 0.f); }, "MusicOn");
     return s;
 }
 
 SpritePtr MusicOff() {
-    static SpritePtr s = Paint(128, [](Vec2 p) { return StruckThrough(p, InNotes(p)); }, "MusicOff");
+    static SpritePtr s = Paint(
+        128, [](Vec2 p) { return StruckThrough(p, InNotes(p)); }, "MusicOff");
     return s;
 }
 
 SpritePtr Privacy() {
-    static SpritePtr s = Paint(128, [](Vec2 p) {
-        // A shield: a rounded top half and a point below, with a tick cut out of it.
-        const bool top = InRoundedBox(p, Vec2(0, 0.3f), Vec2(0.62f, 0.5f), 0.14f) && p.y >= 0.f;
-        const Vec2 point[3] = {{-0.62f, 0.02f}, {0.f, -0.86f}, {0.62f, 0.02f}};
-        const bool shield = top || InPolygon(p, point, 3) || (p.y < 0.05f && p.y > -0.05f && std::abs(p.x) <= 0.62f);
-        const bool tick = InSegment(p, Vec2(-0.3f, 0.02f), Vec2(-0.06f, -0.24f), 0.08f) ||
-                          InSegment(p, Vec2(-0.06f, -0.24f), Vec2(0.34f, 0.3f), 0.08f);
-        return Color(1, 1, 1, shield && !tick ? 1.f : 0.f);
-    }, "Privacy");
+    static SpritePtr s = Paint(
+        128,
+        [](Vec2 p) {
+            // A shield: a rounded top half and a point below, with a tick cut out of it.
+            const bool top = InRoundedBox(p, Vec2(0, 0.3f), Vec2(0.62f, 0.5f), 0.14f) && p.y >= 0.f;
+            const Vec2 point[3] = {{-0.62f, 0.02f}, {0.f, -0.86f}, {0.62f, 0.02f}};
+            const bool shield =
+                top || InPolygon(p, point, 3) || (p.y < 0.05f && p.y > -0.05f && std::abs(p.x) <= 0.62f);
+            const bool tick = InSegment(p, Vec2(-0.3f, 0.02f), Vec2(-0.06f, -0.24f), 0.08f) ||
+                              InSegment(p, Vec2(-0.06f, -0.24f), Vec2(0.34f, 0.3f), 0.08f);
+            return Color(1, 1, 1, shield && !tick ? 1.f : 0.f);
+        },
+        "Privacy");
     return s;
 }
 
@@ -252,8 +284,9 @@ bool InLeaningFigure(Vec2 p, float lean, float grow) {
     const Vec2 hip = foot + Vec2(std::sin(lean * 0.4f), std::cos(lean * 0.4f)) * 0.62f;
     const Vec2 neck = hip + Vec2(std::sin(lean), std::cos(lean)) * 0.58f;
     const Vec2 head = neck + Vec2(std::sin(lean), std::cos(lean)) * 0.24f;
-    return InSegment(p, foot + Vec2(-0.22f, 0), hip, 0.1f + grow) || InSegment(p, foot + Vec2(0.22f, 0), hip, 0.1f + grow) ||
-           InSegment(p, hip, neck, 0.14f + grow) || glm::length(p - head) <= 0.2f + grow;
+    return InSegment(p, foot + Vec2(-0.22f, 0), hip, 0.1f + grow) ||
+           InSegment(p, foot + Vec2(0.22f, 0), hip, 0.1f + grow) || InSegment(p, hip, neck, 0.14f + grow) ||
+           glm::length(p - head) <= 0.2f + grow;
 }
 
 // The pointing hand's outline grown by `grow`: the palm, the raised index finger, three folded fingers, the thumb.
@@ -270,58 +303,74 @@ bool InHand(Vec2 p, float grow) {
 }  // namespace
 
 SpritePtr Shield() {
-    static SpritePtr s = Paint(128, [](Vec2 p) {
-        // A round helmet seen from the front: the dome down to the cheeks, the face opening cut out of it, a ridge.
-        auto helmet = [](Vec2 q, float grow) {
-            const bool dome = glm::length((q - Vec2(0, -0.06f)) * Vec2(1.f, 0.92f)) <= 0.8f + grow && q.y >= -0.72f - grow;
-            const bool face = InRoundedBox(q, Vec2(0, -0.42f), Vec2(0.42f - grow, 0.36f - grow), 0.2f) && q.y < -0.1f + grow;
-            return dome && !face;
-        };
-        Color c{1, 1, 1, 0};
-        c = Over(c, EdgeDark, helmet(p, 0.08f));
-        c = Over(c, White, helmet(p, 0.f));
-        c = Over(c, EdgeDark, InRoundedBox(p, Vec2(0, -0.02f), Vec2(0.52f, 0.06f), 0.05f));            // the brow band
-        c = Over(c, EdgeDark, InRoundedBox(p, Vec2(0, 0.44f), Vec2(0.06f, 0.26f), 0.05f));             // the ridge
-        c = Over(c, Color(1, 1, 1, 0.6f), glm::length(p - Vec2(-0.38f, 0.36f)) <= 0.1f);               // a gleam
-        return c;
-    }, "Shield");
+    static SpritePtr s = Paint(
+        128,
+        [](Vec2 p) {
+            // A round helmet seen from the front: the dome down to the cheeks, the face opening cut out of it, a ridge.
+            auto helmet = [](Vec2 q, float grow) {
+                const bool dome =
+                    glm::length((q - Vec2(0, -0.06f)) * Vec2(1.f, 0.92f)) <= 0.8f + grow && q.y >= -0.72f - grow;
+                const bool face =
+                    InRoundedBox(q, Vec2(0, -0.42f), Vec2(0.42f - grow, 0.36f - grow), 0.2f) && q.y < -0.1f + grow;
+                return dome && !face;
+            };
+            Color c{1, 1, 1, 0};
+            c = Over(c, EdgeDark, helmet(p, 0.08f));
+            c = Over(c, White, helmet(p, 0.f));
+            c = Over(c, EdgeDark, InRoundedBox(p, Vec2(0, -0.02f), Vec2(0.52f, 0.06f), 0.05f));  // the brow band
+            c = Over(c, EdgeDark, InRoundedBox(p, Vec2(0, 0.44f), Vec2(0.06f, 0.26f), 0.05f));   // the ridge
+            c = Over(c, Color(1, 1, 1, 0.6f), glm::length(p - Vec2(-0.38f, 0.36f)) <= 0.1f);     // a gleam
+            return c;
+        },
+        "Shield");
     return s;
 }
 
 SpritePtr BestMove() {
-    static SpritePtr s = Paint(128, [](Vec2 p) {
-        Color c{1, 1, 1, 0};
-        c = Over(c, Color(1, 1, 1, 0.45f), InLeaningFigure(p - Vec2(0.28f, 0), 0.75f, 0.f));  // the ghost, further out
-        c = Over(c, EdgeDark, InLeaningFigure(p + Vec2(0.2f, 0), 0.3f, 0.07f));
-        c = Over(c, White, InLeaningFigure(p + Vec2(0.2f, 0), 0.3f, 0.f));
-        return c;
-    }, "BestMove");
+    static SpritePtr s = Paint(
+        128,
+        [](Vec2 p) {
+            Color c{1, 1, 1, 0};
+            c = Over(c, Color(1, 1, 1, 0.45f),
+                     InLeaningFigure(p - Vec2(0.28f, 0), 0.75f, 0.f));  // the ghost, further out
+            c = Over(c, EdgeDark, InLeaningFigure(p + Vec2(0.2f, 0), 0.3f, 0.07f));
+            c = Over(c, White, InLeaningFigure(p + Vec2(0.2f, 0), 0.3f, 0.f));
+            return c;
+        },
+        "BestMove");
     return s;
 }
 
 SpritePtr Hand() {
-    static SpritePtr s = Paint(128, [](Vec2 p) {
-        const Vec2 q = p * 1.08f + Vec2(0.1f, -0.04f);
-        Color c{1, 1, 1, 0};
-        c = Over(c, EdgeDark, InHand(q, 0.09f));
-        c = Over(c, Color(1.f, 0.87f, 0.74f, 1), InHand(q, 0.f));
-        c = Over(c, Color(0.93f, 0.72f, 0.6f, 1), InRoundedBox(q, Vec2(-0.16f, 0.72f), Vec2(0.08f, 0.1f), 0.06f));  // the nail
-        return c;
-    }, "Hand");
+    static SpritePtr s = Paint(
+        128,
+        [](Vec2 p) {
+            const Vec2 q = p * 1.08f + Vec2(0.1f, -0.04f);
+            Color c{1, 1, 1, 0};
+            c = Over(c, EdgeDark, InHand(q, 0.09f));
+            c = Over(c, Color(1.f, 0.87f, 0.74f, 1), InHand(q, 0.f));
+            c = Over(c, Color(0.93f, 0.72f, 0.6f, 1),
+                     InRoundedBox(q, Vec2(-0.16f, 0.72f), Vec2(0.08f, 0.1f), 0.06f));  // the nail
+            return c;
+        },
+        "Hand");
     return s;
 }
 
 SpritePtr Room() {
-    static SpritePtr s = Paint(128, [](Vec2 p) {
-        const bool back = InRoundedBox(p, Vec2(0, 0.18f), Vec2(0.62f, 0.34f), 0.16f);
-        const bool seat = InRoundedBox(p, Vec2(0, -0.28f), Vec2(0.62f, 0.16f), 0.08f);
-        const bool arms = InRoundedBox(p, Vec2(-0.72f, -0.12f), Vec2(0.16f, 0.36f), 0.12f) ||
-                          InRoundedBox(p, Vec2(0.72f, -0.12f), Vec2(0.16f, 0.36f), 0.12f);
-        const bool legs = InRoundedBox(p, Vec2(-0.6f, -0.6f), Vec2(0.07f, 0.16f), 0.04f) ||
-                          InRoundedBox(p, Vec2(0.6f, -0.6f), Vec2(0.07f, 0.16f), 0.04f);
-        const bool seam = std::abs(p.x) <= 0.03f && p.y > -0.44f && p.y < 0.5f;
-        return Color(1, 1, 1, (back || seat || arms || legs) && !seam ? 1.f : 0.f);
-    }, "Room");
+    static SpritePtr s = Paint(
+        128,
+        [](Vec2 p) {
+            const bool back = InRoundedBox(p, Vec2(0, 0.18f), Vec2(0.62f, 0.34f), 0.16f);
+            const bool seat = InRoundedBox(p, Vec2(0, -0.28f), Vec2(0.62f, 0.16f), 0.08f);
+            const bool arms = InRoundedBox(p, Vec2(-0.72f, -0.12f), Vec2(0.16f, 0.36f), 0.12f) ||
+                              InRoundedBox(p, Vec2(0.72f, -0.12f), Vec2(0.16f, 0.36f), 0.12f);
+            const bool legs = InRoundedBox(p, Vec2(-0.6f, -0.6f), Vec2(0.07f, 0.16f), 0.04f) ||
+                              InRoundedBox(p, Vec2(0.6f, -0.6f), Vec2(0.07f, 0.16f), 0.04f);
+            const bool seam = std::abs(p.x) <= 0.03f && p.y > -0.44f && p.y < 0.5f;
+            return Color(1, 1, 1, (back || seat || arms || legs) && !seam ? 1.f : 0.f);
+        },
+        "Room");
     return s;
 }
 
@@ -331,43 +380,60 @@ SpritePtr Page(PageGlyph glyph) {
     if (s) return s;
     switch (glyph) {
         case PageGlyph::Bird:  // a round body, a head and a beak, a wing cut out
-            s = Paint(128, [](Vec2 p) {
-                const Vec2 beak[3] = {{0.52f, 0.44f}, {0.86f, 0.36f}, {0.56f, 0.26f}};
-                const bool body = glm::length((p - Vec2(-0.05f, -0.12f)) * Vec2(1.f, 1.35f)) <= 0.6f ||
-                                  glm::length(p - Vec2(0.34f, 0.32f)) <= 0.26f || InPolygon(p, beak, 3);
-                const bool wing = glm::length((p - Vec2(-0.2f, -0.02f)) * Vec2(1.f, 1.8f)) <= 0.3f && p.y > -0.1f;
-                return Color(1, 1, 1, body && !wing ? 1.f : 0.f);
-            }, "PageBird");
+            s = Paint(
+                128,
+                [](Vec2 p) {
+                    const Vec2 beak[3] = {{0.52f, 0.44f}, {0.86f, 0.36f}, {0.56f, 0.26f}};
+                    const bool body = glm::length((p - Vec2(-0.05f, -0.12f)) * Vec2(1.f, 1.35f)) <= 0.6f ||
+                                      glm::length(p - Vec2(0.34f, 0.32f)) <= 0.26f || InPolygon(p, beak, 3);
+                    const bool wing = glm::length((p - Vec2(-0.2f, -0.02f)) * Vec2(1.f, 1.8f)) <= 0.3f && p.y > -0.1f;
+                    return Color(1, 1, 1, body && !wing ? 1.f : 0.f);
+                },
+                "PageBird");
             break;
         case PageGlyph::Camera:  // a rounded square outline, a lens ring, a dot
-            s = Paint(128, [](Vec2 p) {
-                const bool frame = InRoundedBox(p, Vec2(0), Vec2(0.78f), 0.26f) && !InRoundedBox(p, Vec2(0), Vec2(0.62f), 0.16f);
-                const bool on = frame || InRing(p, Vec2(0), 0.3f, 0.08f) || glm::length(p - Vec2(0.42f, 0.42f)) <= 0.08f;
-                return Color(1, 1, 1, on ? 1.f : 0.f);
-            }, "PageCamera");
+            s = Paint(
+                128,
+                [](Vec2 p) {
+                    const bool frame =
+                        InRoundedBox(p, Vec2(0), Vec2(0.78f), 0.26f) && !InRoundedBox(p, Vec2(0), Vec2(0.62f), 0.16f);
+                    const bool on =
+                        frame || InRing(p, Vec2(0), 0.3f, 0.08f) || glm::length(p - Vec2(0.42f, 0.42f)) <= 0.08f;
+                    return Color(1, 1, 1, on ? 1.f : 0.f);
+                },
+                "PageCamera");
             break;
         case PageGlyph::Letter:  // a lower-case f of bars
-            s = Paint(128, [](Vec2 p) {
-                const bool stem = InRoundedBox(p, Vec2(0.02f, -0.1f), Vec2(0.12f, 0.7f), 0.04f);
-                const bool hook = InRing(p, Vec2(0.32f, 0.5f), 0.3f, 0.12f) && p.y > 0.5f && p.x < 0.52f;
-                const bool bar = InRoundedBox(p, Vec2(0.06f, 0.16f), Vec2(0.36f, 0.1f), 0.04f);
-                return Color(1, 1, 1, stem || hook || bar ? 1.f : 0.f);
-            }, "PageLetter");
+            s = Paint(
+                128,
+                [](Vec2 p) {
+                    const bool stem = InRoundedBox(p, Vec2(0.02f, -0.1f), Vec2(0.12f, 0.7f), 0.04f);
+                    const bool hook = InRing(p, Vec2(0.32f, 0.5f), 0.3f, 0.12f) && p.y > 0.5f && p.x < 0.52f;
+                    const bool bar = InRoundedBox(p, Vec2(0.06f, 0.16f), Vec2(0.36f, 0.1f), 0.04f);
+                    return Color(1, 1, 1, stem || hook || bar ? 1.f : 0.f);
+                },
+                "PageLetter");
             break;
         case PageGlyph::Play:  // a play mark in a rounded screen
-            s = Paint(128, [](Vec2 p) {
-                const Vec2 play[3] = {{-0.2f, -0.28f}, {0.3f, 0.f}, {-0.2f, 0.28f}};
-                const bool on = InRoundedBox(p, Vec2(0), Vec2(0.84f, 0.58f), 0.24f) && !InPolygon(p, play, 3);
-                return Color(1, 1, 1, on ? 1.f : 0.f);
-            }, "PagePlay");
+            s = Paint(
+                128,
+                [](Vec2 p) {
+                    const Vec2 play[3] = {{-0.2f, -0.28f}, {0.3f, 0.f}, {-0.2f, 0.28f}};
+                    const bool on = InRoundedBox(p, Vec2(0), Vec2(0.84f, 0.58f), 0.24f) && !InPolygon(p, play, 3);
+                    return Color(1, 1, 1, on ? 1.f : 0.f);
+                },
+                "PagePlay");
             break;
         case PageGlyph::Globe:  // a ring, a meridian, the equator
-            s = Paint(128, [](Vec2 p) {
-                const bool ring = InRing(p, Vec2(0), 0.74f, 0.07f);
-                const bool meridian = InRing(p * Vec2(2.2f, 1.f), Vec2(0), 0.74f, 0.09f) && glm::length(p) < 0.74f;
-                const bool lines = (std::abs(p.y) <= 0.06f || std::abs(p.x) <= 0.06f) && glm::length(p) < 0.74f;
-                return Color(1, 1, 1, ring || meridian || lines ? 1.f : 0.f);
-            }, "PageGlobe");
+            s = Paint(
+                128,
+                [](Vec2 p) {
+                    const bool ring = InRing(p, Vec2(0), 0.74f, 0.07f);
+                    const bool meridian = InRing(p * Vec2(2.2f, 1.f), Vec2(0), 0.74f, 0.09f) && glm::length(p) < 0.74f;
+                    const bool lines = (std::abs(p.y) <= 0.06f || std::abs(p.x) <= 0.06f) && glm::length(p) < 0.74f;
+                    return Color(1, 1, 1, ring || meridian || lines ? 1.f : 0.f);
+                },
+                "PageGlobe");
             break;
     }
     return s;
@@ -406,7 +472,8 @@ SpritePtr Word(const std::string& text, const WordStyle& style) {
         int adv, lsb;
         stbtt_GetCodepointHMetrics(&info, int(cps[i]), &adv, &lsb);
         penWidth += float(adv) * scale;
-        if (i + 1 < cps.size()) penWidth += float(stbtt_GetCodepointKernAdvance(&info, int(cps[i]), int(cps[i + 1]))) * scale;
+        if (i + 1 < cps.size())
+            penWidth += float(stbtt_GetCodepointKernAdvance(&info, int(cps[i]), int(cps[i + 1]))) * scale;
     }
     const int lineHeight = int(std::ceil(float(ascent - descent) * scale));
     const int w = int(std::ceil(penWidth)) + 2 * pad, h = lineHeight + 2 * pad + int(std::ceil(style.shadowPixels));
@@ -432,7 +499,8 @@ SpritePtr Word(const std::string& text, const WordStyle& style) {
         int adv, lsb;
         stbtt_GetCodepointHMetrics(&info, int(cps[i]), &adv, &lsb);
         pen += float(adv) * scale;
-        if (i + 1 < cps.size()) pen += float(stbtt_GetCodepointKernAdvance(&info, int(cps[i]), int(cps[i + 1]))) * scale;
+        if (i + 1 < cps.size())
+            pen += float(stbtt_GetCodepointKernAdvance(&info, int(cps[i]), int(cps[i + 1]))) * scale;
     }
     // The outline: the coverage grown by a disc (its rim anti-aliased by distance).
     const float R = style.outlinePixels;

@@ -23,7 +23,7 @@ AnimationClip BuildClip() {
     BoneTrack track;
     track.path = "";
     track.scale = {{0.f, Vec3(0.2f, 0.2f, 1)}, {0.12f, Vec3(1.22f, 1.22f, 1)}, {0.2f, Vec3(0.94f, 0.94f, 1)},
-                   {0.27f, Vec3(1, 1, 1)},      {0.72f, Vec3(1, 1, 1)},       {0.9f, Vec3(0.f, 0.f, 1)}};
+                   {0.27f, Vec3(1, 1, 1)},     {0.72f, Vec3(1, 1, 1)},         {0.9f, Vec3(0.f, 0.f, 1)}};
     clip.tracks.push_back(track);
     return clip;
 }
@@ -100,7 +100,9 @@ void PraiseMessageManager::Show(const SpritePtr& sprite) {
     Pop(sprite, (z > 180.f ? z - 360.f : z) + Random::RangeFloat(-RotFluctuation, RotFluctuation));
 }
 
-void PraiseMessageManager::ShowPhew() { Pop(phewSprite, Random::RangeFloat(PhewRotZ - RotFluctuation, PhewRotZ + RotFluctuation)); }
+void PraiseMessageManager::ShowPhew() {
+    Pop(phewSprite, Random::RangeFloat(PhewRotZ - RotFluctuation, PhewRotZ + RotFluctuation));
+}
 
 void PraiseMessageManager::Pop(const SpritePtr& sprite, float zAngle) {
     Image* t = templateImage.get();
@@ -125,7 +127,7 @@ void PraiseMessageManager::PlaceClearOfOthers(GameObject& popup) {
     std::vector<RectTransform*> shown;
     for (Transform* c : t->transform().parent()->children()) {
         GameObject& o = c->gameObject();
-        if (&o == &popup || &o == &t->gameObject() || !o.activeSelf() || o.isDestroyed()) continue;
+        if (&o == &popup || &o == &t->gameObject() || !o.activeSelf() || o.IsDestroyed()) continue;
         if (auto* r = o.GetComponent<RectTransform>()) shown.push_back(r);
     }
     const Vec2 size = rt->sizeDelta();
@@ -158,7 +160,7 @@ int PraiseMessageManager::activeCount() const {
     if (!t) return 0;
     int n = 0;
     for (Transform* c : t->transform().parent()->children())
-        if (&c->gameObject() != &t->gameObject() && c->gameObject().activeSelf() && !c->gameObject().isDestroyed()) ++n;
+        if (&c->gameObject() != &t->gameObject() && c->gameObject().activeSelf() && !c->gameObject().IsDestroyed()) ++n;
     return n;
 }
 

@@ -20,8 +20,8 @@ public:
     static constexpr const char* PopState = "Pop";  // the pop-up's one animator state
     static constexpr float SlotGap = 24.f;          // canvas units between two words on screen together
 
-    Ref<Image> templateImage;  // inactive, with an animator; pop-ups are made as its siblings
-    Template templateBuilder;  // what the template and every pop-up are built from
+    Ref<Image> templateImage;            // inactive, with an animator; pop-ups are made as its siblings
+    Template templateBuilder;            // what the template and every pop-up are built from
     std::vector<SpritePtr> sprites;      // an ordinary escape
     std::vector<SpritePtr> coinSprites;  // a caught coin
     SpritePtr phewSprite;                // a close escape

@@ -19,7 +19,7 @@ namespace qs {
 
 namespace {
 constexpr float GearSize = 150;
-constexpr Vec2 GearMargin{36, 52};  // from the top-left corner, level with the coin counter
+constexpr Vec2 GearMargin{36, 52};     // from the top-left corner, level with the coin counter
 constexpr Vec2 WindowSize{860, 1440};  // with all four rows; the window is as tall as its shown rows need
 constexpr Vec2 RowButtonSize{300, 150};
 constexpr float PageButtonSize = 132;
@@ -28,9 +28,9 @@ constexpr float PageGap = 24;
 constexpr float TitleY = 110;
 constexpr float FirstRowY = 280;
 constexpr float RowStep = 200;
-constexpr float LinksCaptionGap = 10;   // from where the next row would be
-constexpr float PageButtonsGap = 160;   // under the caption
-constexpr float BottomMargin = 190;     // under the page buttons
+constexpr float LinksCaptionGap = 10;  // from where the next row would be
+constexpr float PageButtonsGap = 160;  // under the caption
+constexpr float BottomMargin = 190;    // under the page buttons
 
 const Color PanelFace{0.22f, 0.16f, 0.34f, 1.f};
 
@@ -47,12 +47,14 @@ void PlaceFromTop(RectTransform& part, float y) {
 // the order made; a hidden row leaves no gap.
 Theme::ButtonParts Row(Transform& window, const std::string& name, const std::string& caption, const Color& fill,
                        const Color& shade) {
-    RectTransform* row = Theme::Element((name + "Row").c_str(), &window, Vec2(WindowSize.x, RowButtonSize.y + Theme::ButtonDepth));
+    RectTransform* row =
+        Theme::Element((name + "Row").c_str(), &window, Vec2(WindowSize.x, RowButtonSize.y + Theme::ButtonDepth));
     Text* label = Theme::Label((name + "Caption").c_str(), &row->transform(), Vec2(440, 120), caption, Theme::BodySize,
                                Theme::TextLight, TextAnchor::MiddleLeft);
     label->rectTransform().SetAnchoredPosition(Vec2(-WindowSize.x * 0.5f + 60 + 220, 0));
     Theme::ButtonParts b = Theme::MakeButton((name + "Button").c_str(), &row->transform(), RowButtonSize, fill, shade);
-    b.button->GetComponent<RectTransform>()->SetAnchoredPosition(Vec2(WindowSize.x * 0.5f - 60 - RowButtonSize.x * 0.5f, 0));
+    b.button->GetComponent<RectTransform>()->SetAnchoredPosition(
+        Vec2(WindowSize.x * 0.5f - 60 - RowButtonSize.x * 0.5f, 0));
     return b;
 }
 
@@ -84,10 +86,12 @@ void ShowSwitch(const Ref<Button>& button, const Ref<Image>& onIcon, const Ref<I
     if (!b) return;
     if (Graphic* face = b->targetGraphic.get()) face->color = on ? Theme::Go : Theme::SwitchOff;
     if (Transform* shade = b->transform().Find("Shade"))
-        if (Image* s = shade->gameObject().GetComponent<Image>()) s->color = on ? Theme::GoShade : Theme::SwitchOffShade;
+        if (Image* s = shade->gameObject().GetComponent<Image>())
+            s->color = on ? Theme::GoShade : Theme::SwitchOffShade;
 }
 
-Button* PageButton(Transform& row, const char* name, Icons::PageGlyph glyph, const Color& fill, const Color& shade, float x) {
+Button* PageButton(Transform& row, const char* name, Icons::PageGlyph glyph, const Color& fill, const Color& shade,
+                   float x) {
     Theme::ButtonParts b = Theme::MakeButton(name, &row, Vec2(PageButtonSize), fill, shade, Theme::RadiusMedium);
     b.button->GetComponent<RectTransform>()->SetAnchoredPosition(Vec2(x, 0));
     IconOn(b.face->transform(), Icons::Page(glyph), PageButtonSize * 0.62f);
@@ -105,7 +109,8 @@ bool ReadAsset(JsonReader& r, SettingLinks& out) {
     const char* const names[] = {"twitterUrl", "instagramUrl", "facebookUrl", "youtubeUrl", "webUrl"};
     for (size_t i = 0; i < std::size(fields); ++i) {
         if (!r.Required(names[i], *fields[i])) return false;
-        if (!IsOpenableStoreUrl(*fields[i])) return r.Fail(std::string(names[i]) + " \"" + *fields[i] + "\" is not an http(s) address");
+        if (!IsOpenableStoreUrl(*fields[i]))
+            return r.Fail(std::string(names[i]) + " \"" + *fields[i] + "\" is not an http(s) address");
     }
     return true;
 }
@@ -143,7 +148,8 @@ SettingUI* SettingUI::Create(Transform* parent) {
     ui->settingWindow = RefOf(&window->gameObject());
     Transform& w = window->transform();
 
-    PlaceFromTop(Theme::Label("Title", &w, Vec2(WindowSize.x, 140), "Settings", Theme::HeadingSize)->rectTransform(), TitleY);
+    PlaceFromTop(Theme::Label("Title", &w, Vec2(WindowSize.x, 140), "Settings", Theme::HeadingSize)->rectTransform(),
+                 TitleY);
 
     const SwitchParts sound = SwitchRow(w, "Sound", "Sound", Icons::SoundOn(), Icons::SoundOff());
     ui->soundButton = RefOf(sound.button);
@@ -164,7 +170,8 @@ SettingUI* SettingUI::Create(Transform* parent) {
     for (Button* b : {sound.button, music.button, haptic.button, privacy.button})
         ui->rows_.push_back(RefOf(&b->transform().parent()->gameObject()));
 
-    Text* caption = Theme::Label("SocialMediaLinksLabel", &w, Vec2(WindowSize.x - 80, 110), "", Theme::CaptionSize, Theme::TextMuted);
+    Text* caption = Theme::Label("SocialMediaLinksLabel", &w, Vec2(WindowSize.x - 80, 110), "", Theme::CaptionSize,
+                                 Theme::TextMuted);
     caption->font = Theme::TextFont();
     ui->socialMediaLinksLabel = RefOf(caption);
 
@@ -176,10 +183,10 @@ SettingUI* SettingUI::Create(Transform* parent) {
                                            Color(0.86f, 0.25f, 0.55f, 1), Color(0.58f, 0.12f, 0.38f, 1), -step));
     ui->facebookButton = RefOf(PageButton(row->transform(), "FacebookButton", Icons::PageGlyph::Letter,
                                           Color(0.23f, 0.40f, 0.80f, 1), Color(0.13f, 0.24f, 0.55f, 1), 0));
-    ui->youtubeButton = RefOf(PageButton(row->transform(), "YoutubeButton", Icons::PageGlyph::Play, Theme::Danger,
-                                         Theme::DangerShade, step));
-    ui->zephelWebButton = RefOf(PageButton(row->transform(), "WebButton", Icons::PageGlyph::Globe, Theme::Gold,
-                                           Theme::GoldShade, 2 * step));
+    ui->youtubeButton = RefOf(
+        PageButton(row->transform(), "YoutubeButton", Icons::PageGlyph::Play, Theme::Danger, Theme::DangerShade, step));
+    ui->zephelWebButton = RefOf(
+        PageButton(row->transform(), "WebButton", Icons::PageGlyph::Globe, Theme::Gold, Theme::GoldShade, 2 * step));
     return ui;
 }
 
@@ -218,9 +225,11 @@ void SettingUI::Start() {
         ui.CloseWindow();
     });
     const SettingLinks links = SettingLinks::Load();
-    const std::pair<const Ref<Button>*, std::string> pages[] = {
-        {&twitterButton, links.twitterUrl}, {&instagramButton, links.instagramUrl}, {&facebookButton, links.facebookUrl},
-        {&youtubeButton, links.youtubeUrl}, {&zephelWebButton, links.webUrl}};
+    const std::pair<const Ref<Button>*, std::string> pages[] = {{&twitterButton, links.twitterUrl},
+                                                                {&instagramButton, links.instagramUrl},
+                                                                {&facebookButton, links.facebookUrl},
+                                                                {&youtubeButton, links.youtubeUrl},
+                                                                {&zephelWebButton, links.webUrl}};
     for (const auto& page : pages)
         if (Button* b = page.first->get()) b->onClick.Add([url = page.second] { OpenPage(url); });
 }

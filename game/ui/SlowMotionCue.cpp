@@ -26,8 +26,10 @@ SpritePtr EdgeGlow(Edge edge) {
                 const bool right = x >= Quarter, upper = y >= Quarter;
                 // Distance from the strong side, 0 ... 1, over the quarter's inner texels.
                 float d = 0;
-                if (!upper) d = right ? float(Quarter - 1 - qy) : float(qy);  // bottom / top glows vary along y
-                else d = right ? float(Quarter - 1 - qx) : float(qx);         // left / right glows vary along x
+                if (!upper)
+                    d = right ? float(Quarter - 1 - qy) : float(qy);  // bottom / top glows vary along y
+                else
+                    d = right ? float(Quarter - 1 - qx) : float(qx);  // left / right glows vary along x
                 d = std::clamp((d - 1.f) / float(Quarter - 3), 0.f, 1.f);
                 const float a = (1.f - d) * (1.f - d);
                 tex->SetPixel(x, y, Color(1, 1, 1, a));

@@ -100,9 +100,10 @@ void Theme::PopIn(Transform& t, float seconds, float fromScale) {
 void Theme::FadeIn(CanvasGroup& group, float seconds, float toAlpha) {
     group.alpha = 0.f;
     Ref<CanvasGroup> ref = RefOf(&group);
-    Tweens::Value(0.f, toAlpha, seconds, [ref](float a) {
-            if (CanvasGroup* g = ref.get()) g->alpha = a;
-        })
+    Tweens::Value(0.f, toAlpha, seconds,
+                  [ref](float a) {
+                      if (CanvasGroup* g = ref.get()) g->alpha = a;
+                  })
         .SetEase(Ease::OutQuad)
         .SetRealTime()
         .SetTarget(&group)

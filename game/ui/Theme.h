@@ -76,7 +76,8 @@ RectTransform* Element(const char* name, Transform* parent, Vec2 size = Vec2(100
 // A rounded panel.
 Image* Panel(const char* name, Transform* parent, Vec2 size, const Color& color, float radius = RadiusMedium);
 // A picture that keeps its sprite's aspect and lets the pointer through.
-Image* Picture(const char* name, Transform* parent, Vec2 size, SpritePtr sprite, const Color& color = Color(1, 1, 1, 1));
+Image* Picture(const char* name, Transform* parent, Vec2 size, SpritePtr sprite,
+               const Color& color = Color(1, 1, 1, 1));
 // A label in the display font with the outline that keeps it readable over the arena; it never takes the pointer.
 Text* Label(const char* name, Transform* parent, Vec2 size, const std::string& text, float fontSize,
             const Color& color = TextLight, TextAnchor alignment = TextAnchor::MiddleCenter);

@@ -28,7 +28,8 @@ GameObject* TutorialHand::CreateSwipe(Transform* parent, Vec2 pos) {
     track->raycastTarget = false;
     // The finger's end marks on the track, so the way the hand goes reads at a glance.
     for (float side : {-1.f, 1.f}) {
-        Image* end = Theme::Panel(side < 0 ? "LeftEnd" : "RightEnd", &track->transform(), Vec2(44), Theme::TextLight, 22);
+        Image* end =
+            Theme::Panel(side < 0 ? "LeftEnd" : "RightEnd", &track->transform(), Vec2(44), Theme::TextLight, 22);
         end->raycastTarget = false;
         end->rectTransform().SetAnchoredPosition(Vec2(side * SwipeHalfWidth, 0));
     }
@@ -59,12 +60,13 @@ GameObject* TutorialHand::CreateTap(Transform* parent, Vec2 pos) {
     ring->sprite = Icons::StageDot();
     ring->raycastTarget = false;
     Ref<Image> ringRef = RefOf(ring);
-    Tweens::Value(0.f, 1.f, 2 * TapSeconds, [ringRef](float k) {
-        Image* r = ringRef.get();
-        if (!r) return;
-        r->transform().SetLocalScale(Vec3(0.3f + 1.1f * k, 0.3f + 1.1f * k, 1.f));
-        r->color = Color(1, 1, 1, 0.7f * (1.f - k));
-    })
+    Tweens::Value(0.f, 1.f, 2 * TapSeconds,
+                  [ringRef](float k) {
+                      Image* r = ringRef.get();
+                      if (!r) return;
+                      r->transform().SetLocalScale(Vec3(0.3f + 1.1f * k, 0.3f + 1.1f * k, 1.f));
+                      r->color = Color(1, 1, 1, 0.7f * (1.f - k));
+                  })
         .SetEase(Ease::OutQuad)
         .SetLoops(-1)
         .SetRealTime()

@@ -100,7 +100,9 @@ void UiController::ShowCoinGetMessage() { praiseMgr->ShowCoinMessage(); }
 void UiController::ShowPraiseMessage(bool phew) { praiseMgr->Show(phew); }
 void UiController::ShowShootTap() { shootTap->gameObject().SetActive(true); }
 void UiController::HideShootTap() { shootTap->gameObject().SetActive(false); }
-void UiController::InitProgressGauge(int level, int stage, int stageNum) { progressGauge->Init(level, stage, stageNum); }
+void UiController::InitProgressGauge(int level, int stage, int stageNum) {
+    progressGauge->Init(level, stage, stageNum);
+}
 void UiController::PlayProgressGauge(int stage) { progressGauge->Play(stage); }
 void UiController::ShowConfetti() { confetti->Burst(); }
 void UiController::HideConfetti() { confetti->gameObject().SetActive(false); }
@@ -123,7 +125,9 @@ Observable<Unit> UiController::OnBestMoveButtonClickAsObservable() const {
     return gameStartUI->OnBestMoveButtonClickAsObservable();
 }
 Observable<Unit> UiController::OnClaimClickAsObservable() const { return clearUI->OnClaimClickAsObservable(); }
-Observable<Unit> UiController::OnClaimNoThanksClickAsObservable() const { return clearUI->OnNoThanksClickAsObservable(); }
+Observable<Unit> UiController::OnClaimNoThanksClickAsObservable() const {
+    return clearUI->OnNoThanksClickAsObservable();
+}
 Observable<Unit> UiController::OnReviveByCoinClickAsObservable() const {
     return continueUI->OnReviveByCoinClickAsObservable();
 }

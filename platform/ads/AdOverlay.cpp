@@ -92,7 +92,8 @@ public:
     void Arc(Vec2 c, float r0, float r1, float a0, float a1, Color col, int segments = 40) {
         Shapes();
         for (int i = 0; i < segments; ++i) {
-            float t0 = a0 + (a1 - a0) * float(i) / float(segments), t1 = a0 + (a1 - a0) * float(i + 1) / float(segments);
+            float t0 = a0 + (a1 - a0) * float(i) / float(segments),
+                  t1 = a0 + (a1 - a0) * float(i + 1) / float(segments);
             Vec2 d0(std::cos(t0), std::sin(t0)), d1(std::cos(t1), std::sin(t1));
             const Vec2 p[4] = {c + d0 * r0, c + d0 * r1, c + d1 * r1, c + d1 * r0};
             const Vec2 uv[4] = {};
@@ -166,8 +167,8 @@ void DrawTrailer(Painter& p, const Frame& f, float t) {
     for (int i = 0; i < 12; ++i) {
         float a = t * 0.4f + 2 * Pi * float(i) / 12.f;
         Vec2 d(std::cos(a), std::sin(a)), n(-d.y, d.x);
-        p.Quad(sun + d * (130 * s) - n * (14 * s), sun + d * (130 * s) + n * (14 * s), sun + d * (215 * s) + n * (26 * s),
-               sun + d * (215 * s) - n * (26 * s), {1, 0.95f, 0.6f, 0.35f});
+        p.Quad(sun + d * (130 * s) - n * (14 * s), sun + d * (130 * s) + n * (14 * s),
+               sun + d * (215 * s) + n * (26 * s), sun + d * (215 * s) - n * (26 * s), {1, 0.95f, 0.6f, 0.35f});
     }
     p.Circle(sun, 115 * s, {1, 0.9f, 0.35f, 1});
     p.Circle(sun, 90 * s, {1, 0.96f, 0.6f, 1});
@@ -327,7 +328,8 @@ void Draw(DrawList2D& list, int width, int height, const AdOverlayState& state) 
         DrawStars(p, c + Vec2(-120, 40) * u, 26 * u, 60 * u);
         p.Text("Hop through 200 levels of jelly fun", Around(c + Vec2(0, -50) * u, 400 * u, 40 * u), 38 * u,
                TextAnchor::MiddleCenter, {0.45f, 0.42f, 0.55f, 1});
-        p.Text("Reward granted!", Around(c + Vec2(20, -160) * u, 320 * u, 40 * u), 46 * u, TextAnchor::MiddleCenter, Install);
+        p.Text("Reward granted!", Around(c + Vec2(20, -160) * u, 320 * u, 40 * u), 46 * u, TextAnchor::MiddleCenter,
+               Install);
         DrawCheck(p, c + Vec2(-240, -160) * u, 40 * u, Install);
         DrawButton(p, layout.endCardCallToAction, "INSTALL", 64 * u);
     }
@@ -346,8 +348,8 @@ void Draw(DrawList2D& list, int width, int height, const AdOverlayState& state) 
         p.Arc(ring, 24 * u, 31 * u, Pi * 0.5f, Pi * 0.5f + 2 * Pi * left, White);
         const std::string seconds = std::to_string(state.secondsLeft());
         p.Text(seconds, Around(ring, 30 * u, 30 * u), 27 * u, TextAnchor::MiddleCenter, White);
-        p.Text("Reward in " + seconds + " s", {pill.x + 84 * u, pill.y, 370 * u, 76 * u}, 40 * u, TextAnchor::MiddleLeft,
-               White);
+        p.Text("Reward in " + seconds + " s", {pill.x + 84 * u, pill.y, 370 * u, 76 * u}, 40 * u,
+               TextAnchor::MiddleLeft, White);
     } else {
         p.Circle(ring, 31 * u, Install);
         DrawCheck(p, ring, 34 * u, White);
@@ -355,7 +357,8 @@ void Draw(DrawList2D& list, int width, int height, const AdOverlayState& state) 
     }
 
     if (state.closeVisible()) {
-        const float fade = std::clamp((state.elapsed - std::min(state.closeButtonSeconds, state.videoSeconds)) / 0.3f, 0.f, 1.f);
+        const float fade =
+            std::clamp((state.elapsed - std::min(state.closeButtonSeconds, state.videoSeconds)) / 0.3f, 0.f, 1.f);
         const Vec2 c = layout.closeButton.center();
         p.Circle(c, 50 * u, {0, 0, 0, 0.55f * fade});
         p.Arc(c, 47 * u, 52 * u, 0, 2 * Pi, {1, 1, 1, 0.6f * fade});

@@ -26,8 +26,8 @@ namespace AdOverlay {
 
 // Where the buttons are, in screen pixels (origin lower-left), for a screen of w x h pixels.
 struct Layout {
-    Rect closeButton;   // top right
-    Rect callToAction;  // the install button of the bottom bar
+    Rect closeButton;          // top right
+    Rect callToAction;         // the install button of the bottom bar
     Rect endCardCallToAction;  // the end card's larger install button
 };
 Layout LayoutFor(int width, int height);

@@ -102,8 +102,8 @@ void DesktopMediationSdk::ShowRewardedAd(const std::string& adUnitId, const std:
     const bool fails = mode_ == AdsMode::Fail || (mode_ == AdsMode::Settings && Roll(settings_.displayFailureRate));
     if (fails) {
         After(0, [this, adUnitId, info] {
-            onRewardedAdDisplayFailed.Invoke(adUnitId, AdError{AdErrorCode::DisplayFailed, "the video could not be played"},
-                                             info);
+            onRewardedAdDisplayFailed.Invoke(
+                adUnitId, AdError{AdErrorCode::DisplayFailed, "the video could not be played"}, info);
         });
         return;
     }
@@ -176,9 +176,8 @@ void DesktopMediationSdk::Tick() {
             ++it;
         }
     }
-    std::sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) {
-        return a.due != b.due ? a.due < b.due : a.order < b.order;
-    });
+    std::sort(due.begin(), due.end(),
+              [](const Pending& a, const Pending& b) { return a.due != b.due ? a.due < b.due : a.order < b.order; });
     for (auto& p : due) p.action();
 }
 

@@ -50,7 +50,7 @@ public:
 
     AdsMode mode() const { return mode_; }
     const DesktopAdSettings& settings() const { return settings_; }
-    std::optional<bool> hasUserConsent() const { return hasUserConsent_; }
+    std::optional<bool> HasUserConsent() const { return hasUserConsent_; }
     // The video on screen, if any.
     bool IsShowing() const { return showing_.has_value(); }
     const AdOverlayState* overlay() const { return showing_ ? &showing_->view : nullptr; }

@@ -56,7 +56,8 @@ public:
     void FireLoadFailed(const std::string& unit, int code = AdErrorCode::NoFill) {
         onRewardedAdLoadFailed.Invoke(unit, AdError{code, "no fill"});
     }
-    void FireDisplayed(const std::string& unit, const std::string& placement, const std::string& network = "TestNetwork") {
+    void FireDisplayed(const std::string& unit, const std::string& placement,
+                       const std::string& network = "TestNetwork") {
         std::erase(readyUnits, unit);
         onRewardedAdDisplayed.Invoke(unit, AdInfo{unit, placement, network});
     }

@@ -58,7 +58,7 @@ void JsonLinesAnalytics::Send(const AnalyticsEvent& event) {
             return;
         }
         fd_ = *fd.value;
-        struct stat st{};
+        struct stat st {};
         written_ = ::fstat(fd_, &st) == 0 ? size_t(st.st_size) : 0;
     }
     const std::string line = Line(event, clock_()) + "\n";

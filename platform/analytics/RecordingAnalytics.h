@@ -15,7 +15,8 @@ public:
     void Send(const AnalyticsEvent& event) override { events.push_back(event); }
 
     int Count(std::string_view name) const {
-        return int(std::count_if(events.begin(), events.end(), [&](const AnalyticsEvent& e) { return e.name == name; }));
+        return int(
+            std::count_if(events.begin(), events.end(), [&](const AnalyticsEvent& e) { return e.name == name; }));
     }
     std::vector<std::string> Names() const {
         std::vector<std::string> names;

@@ -14,7 +14,8 @@ std::optional<ConsentChoice> ReadAnswer(const std::string& path) {
     bool missing = false;
     Outcome<std::string> text = DurableFile::ReadText(path, DesktopConsentModule::MaxFileSize, &missing);
     if (!text) {
-        if (!missing) Debug::LogWarning("Consent: cannot read " + path + " (" + text.error + "); the dialog asks again");
+        if (!missing)
+            Debug::LogWarning("Consent: cannot read " + path + " (" + text.error + "); the dialog asks again");
         return std::nullopt;
     }
     const nlohmann::json j = nlohmann::json::parse(*text.value, nullptr, false);
@@ -72,7 +73,8 @@ void DesktopConsentModule::Close(std::optional<ConsentChoice> choice) {
 void DesktopConsentModule::Store(const ConsentChoice& choice) const {
     const std::string text =
         nlohmann::json{{"adConsent", choice.adConsent}, {"analyticsConsent", choice.analyticsConsent}}.dump() + "\n";
-    std::string error = DurableFile::WriteReplacing(path_, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+    std::string error =
+        DurableFile::WriteReplacing(path_, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
     // The answer holds for this run either way; the next launch asks again.
     if (!error.empty()) Debug::LogError("Consent: cannot store the answer: " + error);
 }

@@ -102,11 +102,13 @@ void DesktopNativePlugin::OpenReview(const std::string&) {
         Debug::LogWarning("Store page: no valid store address in StoreSettings");
         return;
     }
-    if (SDL_OpenURL(storeUrl_.c_str()) != 0) Debug::LogWarning(std::string("Store page could not be opened: ") + SDL_GetError());
+    if (SDL_OpenURL(storeUrl_.c_str()) != 0)
+        Debug::LogWarning(std::string("Store page could not be opened: ") + SDL_GetError());
 }
 
 void DesktopNativePlugin::OpenUrl(const std::string& url) {
-    if (SDL_OpenURL(url.c_str()) != 0) Debug::LogWarning(std::string("Web page could not be opened: ") + SDL_GetError());
+    if (SDL_OpenURL(url.c_str()) != 0)
+        Debug::LogWarning(std::string("Web page could not be opened: ") + SDL_GetError());
 }
 
 std::vector<std::string> DesktopNativePlugin::LocalesFromEnvironment(
@@ -135,7 +137,8 @@ std::vector<std::string> DesktopNativePlugin::LocalesFromEnvironment(
 std::vector<std::string> DesktopNativePlugin::PreferredLocales() {
 #ifndef __EMSCRIPTEN__
     // SDL reads LANG and LANGUAGE only; a desktop's LC_ALL or LC_MESSAGES must win over LANG.
-    std::vector<std::string> fromEnvironment = LocalesFromEnvironment([](const char* name) { return std::getenv(name); });
+    std::vector<std::string> fromEnvironment =
+        LocalesFromEnvironment([](const char* name) { return std::getenv(name); });
     if (!fromEnvironment.empty()) return fromEnvironment;
 #endif
     std::vector<std::string> out;

@@ -1,7 +1,7 @@
 #pragma once
 // The game's static facade over the native plugin: short vibrations, the two-button review dialog, the store
-// page, web pages in the system browser and the device's preferred languages. Until a plugin is installed every call is a silent no-op, as on a
-// device without the plugin.
+// page, web pages in the system browser and the device's preferred languages. Until a plugin is installed every call is
+// a silent no-op, as on a device without the plugin.
 #include <cstdint>
 #include <functional>
 #include <optional>

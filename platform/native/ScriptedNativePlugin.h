@@ -48,7 +48,9 @@ public:
 // Installs a plugin into NativeUtils for the scope of a test and takes it out again.
 class ScopedNativePlugin {
 public:
-    explicit ScopedNativePlugin(NativePlugin& plugin) : previous_(NativeUtils::Plugin()) { NativeUtils::SetPlugin(&plugin); }
+    explicit ScopedNativePlugin(NativePlugin& plugin) : previous_(NativeUtils::Plugin()) {
+        NativeUtils::SetPlugin(&plugin);
+    }
     ~ScopedNativePlugin() { NativeUtils::SetPlugin(previous_); }
     ScopedNativePlugin(const ScopedNativePlugin&) = delete;
     ScopedNativePlugin& operator=(const ScopedNativePlugin&) = delete;

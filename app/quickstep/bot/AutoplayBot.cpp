@@ -35,7 +35,7 @@ void AutoplayBot::Tick(Input& input) {
     PlayerController* player = GameScene::FindPlayerController();
     PlayerPoseController* pose = player ? player->poseCtrl() : nullptr;
     const bool alive = player && player->isAlive();
-    const bool dodging = alive && pose && pose->IsDodging();
+    const bool dodging = alive && pose && pose->isDodging();
     if (!dodging) {
         wasDodging_ = false;
         repressAt_.reset();
@@ -174,8 +174,7 @@ bool AutoplayBot::ClaimAtItsMoment(Input& input, const GameObject* claim, std::s
         claimAt_ = -1;
         return false;
     }
-    if (claimAt_ < 0)
-        claimAt_ = Time::frameCount() + std::uniform_int_distribution<int>(0, LatestFrame)(claimRandom_);
+    if (claimAt_ < 0) claimAt_ = Time::frameCount() + std::uniform_int_distribution<int>(0, LatestFrame)(claimRandom_);
     // A skin offered meanwhile is answered as always; the claim waits under it.
     if (screen == "skin_dialog" || claimAt_ == Claimed) return false;
     // Until its moment the screen is left alone; then the claim is tapped once its button has grown in and a video
@@ -200,8 +199,7 @@ bool AutoplayBot::Screens(Input& input) {
     if (!ui) return false;
     const std::string_view screen = ui->ScreenName();
     const bool videos = options_.videos;
-    if (options_.claimAnyTime && videos &&
-        ClaimAtItsMoment(input, ObjectOf(ui->clearUI->claimButton), screen))
+    if (options_.claimAnyTime && videos && ClaimAtItsMoment(input, ObjectOf(ui->clearUI->claimButton), screen))
         return true;
     if (screen == "weapon_dialog") {
         NewWeaponDialog* d = ui->newWeaponDialog.get();

@@ -21,11 +21,11 @@
 namespace qs::app {
 
 struct AutoplayOptions {
-    bool lean = true;          // false: the finger stays off during the dodge (the comparison bot)
+    bool lean = true;  // false: the finger stays off during the dodge (the comparison bot)
     int tapIntervalFrames = 12;
-    bool videos = false;         // rewarded videos end in a reward (--ads reward or ready): take them
+    bool videos = false;              // rewarded videos end in a reward (--ads reward or ready): take them
     bool closeFinishedVideo = false;  // --ads ready: the viewer closes the video after its end
-    int settleFrames = 20;       // frames a screen is left alone after each click, so it can change
+    int settleFrames = 20;            // frames a screen is left alone after each click, so it can change
     int maxRevivesPerStage = 2;
     // With videos: the claim at a moment drawn at random (from seed) in each clear screen's first seconds, however
     // far its sequence has come, rather than once it has settled.
@@ -64,7 +64,7 @@ private:
     std::optional<Vec2> repressAt_;  // where the finger goes down again after a lift the pilot asked for
     bool down_ = false;
     bool tapDown_ = false;
-    Vec2 finger_{0};               // screen pixels, origin bottom-left
+    Vec2 finger_{0};  // screen pixels, origin bottom-left
     int framesSinceTap_ = 0;
     int presses_ = 0;
     int taps_ = 0;

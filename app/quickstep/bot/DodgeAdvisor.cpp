@@ -24,7 +24,7 @@ std::optional<int> DodgeAdvisor::SafeLean() {
     PlayerAutoDodgeController* listener = Listener();
     PlayerController* player = GameScene::FindPlayerController();
     PlayerPoseController* pose = player ? player->poseCtrl() : nullptr;
-    if (!player || !player->isAlive() || !pose || !pose->IsDodging()) return std::nullopt;
+    if (!player || !player->isAlive() || !pose || !pose->isDodging()) return std::nullopt;
     return listener->GetSafeAngle(pose->Lean());
 }
 

@@ -7,8 +7,8 @@ namespace qs::app {
 
 // What a pilot sees each frame of the dodge.
 struct DodgeView {
-    float lean = 0;             // the player's lean now, degrees (positive: the finger moved toward +x)
-    float screenWidth = 0;      // screen pixels
+    float lean = 0;         // the player's lean now, degrees (positive: the finger moved toward +x)
+    float screenWidth = 0;  // screen pixels
     float screenHeight = 0;
     float pixelsPerDegree = 0;  // finger motion along +x, in screen pixels, per degree of lean
     float dt = 0;               // this frame's game time step, seconds

@@ -51,9 +51,9 @@ public:
     // What the pilot is after, for tests.
     float aim() const { return aim_; }                     // the lean the thumb heads for now
     bool reacting() const { return clock_ < holdUntil_; }  // a new danger seen, not answered yet
-    float reaction() const { return reaction_; }  // seconds, the delay drawn for the last new danger
-    float error() const { return error_; }        // degrees, the miss drawn for the last new danger
-    int dangers() const { return dangers_; }      // new dangers seen since the dodge began
+    float reaction() const { return reaction_; }           // seconds, the delay drawn for the last new danger
+    float error() const { return error_; }                 // degrees, the miss drawn for the last new danger
+    int dangers() const { return dangers_; }               // new dangers seen since the dodge began
 
     // The fastest the lean can follow the thumb, degrees per second, for a view's screen and gain.
     float MaxLeanRate(const DodgeView& view) const { return MaxLeanRate(traits_, view); }

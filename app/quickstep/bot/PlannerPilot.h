@@ -34,7 +34,7 @@ private:
     std::optional<dodge::ShotRules> rules_;
     dodge::Body body_;
     float dodgeStart_ = 0;
-    float pressX_ = 0;  // screen pixels
+    float pressX_ = 0;                          // screen pixels
     std::vector<dodge::PlannedShot> expected_;  // the stage's shots as planned when the dodge began
     std::optional<Vec2> repress_;
 };

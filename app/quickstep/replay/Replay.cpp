@@ -97,11 +97,13 @@ public:
     }
     bool Int(const Json& j, const char* key, long long lo, long long hi, long long& out) {
         auto it = j.find(key);
-        if (it == j.end() || !it->is_number_integer()) return Fail(std::string("\"") + key + "\" is not a whole number");
+        if (it == j.end() || !it->is_number_integer())
+            return Fail(std::string("\"") + key + "\" is not a whole number");
         out = it->get<long long>();
         if (it->is_number_unsigned() && it->get<unsigned long long>() > (unsigned long long)(hi)) out = hi + 1;
         if (out < lo || out > hi)
-            return Fail(std::string("\"") + key + "\" is " + it->dump() + ", not in " + std::to_string(lo) + ".." + std::to_string(hi));
+            return Fail(std::string("\"") + key + "\" is " + it->dump() + ", not in " + std::to_string(lo) + ".." +
+                        std::to_string(hi));
         return true;
     }
     bool Number(const Json& j, double lo, double hi, const std::string& what, double& out) {
@@ -136,7 +138,8 @@ bool ReadStart(const Json& j, LineReader& r, ReplayStart& s) {
     auto version = j.find("version");
     if (version == j.end()) return r.Fail("not a replay: the first line has no \"version\"");
     if (*version != Json(ReplayVersion))
-        return r.Fail("version " + version->dump() + " is not one this game reads (" + std::to_string(ReplayVersion) + ")");
+        return r.Fail("version " + version->dump() + " is not one this game reads (" + std::to_string(ReplayVersion) +
+                      ")");
     auto seed = j.find("seed");
     if (seed == j.end() || !seed->is_number_unsigned()) return r.Fail("\"seed\" is not a whole number of at least 0");
     s.seed = seed->get<uint64_t>();
@@ -159,20 +162,24 @@ bool ReadStart(const Json& j, LineReader& r, ReplayStart& s) {
     }
     if (auto it = j.find("remote"); it != j.end()) {
         if (!it->is_array()) return r.Fail("\"remote\" is not a list");
-        if (it->size() > MaxRemoteEntries) return r.Fail("\"remote\" has more than " + std::to_string(MaxRemoteEntries) + " values");
+        if (it->size() > MaxRemoteEntries)
+            return r.Fail("\"remote\" has more than " + std::to_string(MaxRemoteEntries) + " values");
         for (const Json& kv : *it) {
             std::string key, text;
             if (!kv.is_array() || kv.size() != 2) return r.Fail("a \"remote\" entry is not [key, text]");
-            if (!r.Text(kv[0], "a remote key", 256, key) || !r.Text(kv[1], "a remote value", MaxRemoteText, text)) return false;
+            if (!r.Text(kv[0], "a remote key", 256, key) || !r.Text(kv[1], "a remote value", MaxRemoteText, text))
+                return false;
             s.remote.emplace_back(std::move(key), std::move(text));
         }
     }
     if (auto it = j.find("save"); it != j.end()) {
         if (!it->is_object()) return r.Fail("\"save\" is not an object of save files");
-        if (it->size() > MaxReplaySaveFiles) return r.Fail("\"save\" has more than " + std::to_string(MaxReplaySaveFiles) + " files");
+        if (it->size() > MaxReplaySaveFiles)
+            return r.Fail("\"save\" has more than " + std::to_string(MaxReplaySaveFiles) + " files");
         for (auto file = it->begin(); file != it->end(); ++file) {
             std::string text;
-            if (!IsSaveFileName(file.key())) return r.Fail("\"save\" names \"" + file.key().substr(0, 80) + "\", not a save file");
+            if (!IsSaveFileName(file.key()))
+                return r.Fail("\"save\" names \"" + file.key().substr(0, 80) + "\", not a save file");
             if (!r.Text(file.value(), "a save file", MaxReplaySaveFileBytes * 4 / 3 + 4, text)) return false;
             std::optional<Bytes> bytes = FromBase64(text);
             if (!bytes) return r.Fail("the save file " + file.key() + " is not base64");
@@ -187,7 +194,8 @@ bool ReadFrame(const Json& j, LineReader& r, Replay& out) {
     long long f = 0;
     if (!r.Int(j, "f", 1, 1LL << 40, f)) return false;
     if (f != (long long)(out.frames.size()) + 1)
-        return r.Fail("frame " + std::to_string(f) + " where frame " + std::to_string(out.frames.size() + 1) + " was due");
+        return r.Fail("frame " + std::to_string(f) + " where frame " + std::to_string(out.frames.size() + 1) +
+                      " was due");
     ReplayFrame frame;
     auto dt = j.find("dt");
     double step = 0;
@@ -195,10 +203,12 @@ bool ReadFrame(const Json& j, LineReader& r, Replay& out) {
     if (!r.Number(*dt, 0, 10, "\"dt\"", step)) return false;
     frame.dt = float(step);
     if (auto screen = j.find("screen"); screen != j.end()) {
-        if (!screen->is_array() || screen->size() != 2 || !(*screen)[0].is_number_integer() || !(*screen)[1].is_number_integer())
+        if (!screen->is_array() || screen->size() != 2 || !(*screen)[0].is_number_integer() ||
+            !(*screen)[1].is_number_integer())
             return r.Fail("\"screen\" is not [width, height]");
         long long w = (*screen)[0].get<long long>(), h = (*screen)[1].get<long long>();
-        if (w < 1 || h < 1 || w > MaxScreenSide || h > MaxScreenSide) return r.Fail("\"screen\" " + screen->dump() + " is out of range");
+        if (w < 1 || h < 1 || w > MaxScreenSide || h > MaxScreenSide)
+            return r.Fail("\"screen\" " + screen->dump() + " is out of range");
         frame.screenWidth = int(w);
         frame.screenHeight = int(h);
     } else if (out.frames.empty()) {
@@ -292,7 +302,8 @@ bool ReadReplayFile(const std::string& path, Replay& out, std::string& error) {
     }
     const uintmax_t size = std::filesystem::file_size(path, ec);
     if (ec || size > MaxReplayFileBytes) {
-        error = "--replay: " + path + (ec ? " cannot be read" : " is larger than " + std::to_string(MaxReplayFileBytes >> 20) + " MiB");
+        error = "--replay: " + path +
+                (ec ? " cannot be read" : " is larger than " + std::to_string(MaxReplayFileBytes >> 20) + " MiB");
         return false;
     }
     std::ifstream in(path, std::ios::binary);

@@ -1,7 +1,7 @@
 #pragma once
 // Recorded sessions for bug reports. `--record FILE` writes what decides a run: the start (seed, the stage
-// asked for, the ad SDK's mode, the remote values as applied), then for every frame the time step the frame loop used, the
-// screen size when it changed, and the pointer events the frame polled, in reference-screen pixels as
+// asked for, the ad SDK's mode, the remote values as applied), then for every frame the time step the frame loop used,
+// the screen size when it changed, and the pointer events the frame polled, in reference-screen pixels as
 // --input takes them. `--replay FILE` plays that back headless and reaches the same state.
 //
 // The file is JSON lines:

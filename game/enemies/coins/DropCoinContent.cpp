@@ -27,7 +27,8 @@ MeshPtr CoinMesh() {
         const MeshPtr face = MeshBuilder::Cylinder(CoinRadius * 0.7f, CoinThickness * 1.24f, 16);
         const MeshPtr mark = MeshBuilder::Box(Vec3(CoinRadius * 0.2f, CoinThickness * 1.44f, CoinRadius * 0.72f));
         const Mat4 none = Math::TRS(Vec3(0), Quat(1, 0, 0, 0), Vec3(1));
-        return MeshBuilder::Merge({{body.get(), none, BodyColor}, {face.get(), none, FaceColor}, {mark.get(), none, MarkColor}});
+        return MeshBuilder::Merge(
+            {{body.get(), none, BodyColor}, {face.get(), none, FaceColor}, {mark.get(), none, MarkColor}});
     }();
     return mesh;
 }

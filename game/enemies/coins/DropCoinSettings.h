@@ -18,17 +18,17 @@ struct DropCoinSettings {
     static constexpr float MaxSeconds = 30.f;
     static constexpr float MaxScale = 10.f;
     // The fallbacks below are used only when the asset cannot be loaded (the error is logged).
-    Vec3 DropPosition{0, 1.f, 0};        // offset from the enemy's position to the coins' spawn point
-    int32_t DropCount = 4;               // coin objects per killed enemy (times 5 for a coin thrower)
-    float DropAngle = 25.f;              // degrees of tilt away from straight up, about x and about z
-    Vec2 DropForceMinMax{1.5f, 2.5f};    // launch impulse range
-    Vec2 DropTorqueMinMax{0.002f, 0.006f};  // spin impulse range
-    float DropAngularVelocityMax = 25.f;  // rad/s
-    Vec3 DropGravity{0, -20.f, 0};       // acceleration added in every physics step
-    Vec2 CollectDelayMinMax{0.3f, 0.5f};  // seconds before the coins start to fly
-    float CollectDuration = 0.8f;        // seconds of each flight
-    Ease CollectEase = Ease::InCubic;    // of the flight and of the scaling
-    float CollectScale = 2.f;            // uniform scale at the end of the flight
+    Vec3 DropPosition{0, 1.f, 0};            // offset from the enemy's position to the coins' spawn point
+    int32_t DropCount = 4;                   // coin objects per killed enemy (times 5 for a coin thrower)
+    float DropAngle = 25.f;                  // degrees of tilt away from straight up, about x and about z
+    Vec2 DropForceMinMax{1.5f, 2.5f};        // launch impulse range
+    Vec2 DropTorqueMinMax{0.002f, 0.006f};   // spin impulse range
+    float DropAngularVelocityMax = 25.f;     // rad/s
+    Vec3 DropGravity{0, -20.f, 0};           // acceleration added in every physics step
+    Vec2 CollectDelayMinMax{0.3f, 0.5f};     // seconds before the coins start to fly
+    float CollectDuration = 0.8f;            // seconds of each flight
+    Ease CollectEase = Ease::InCubic;        // of the flight and of the scaling
+    float CollectScale = 2.f;                // uniform scale at the end of the flight
     Vec2 CollectRotateMinMax{0.25f, 0.45f};  // seconds per full turn while flying
 
     static constexpr const char* ResourceName = "DropCoinSettings";

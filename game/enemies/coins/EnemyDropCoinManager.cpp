@@ -142,7 +142,8 @@ Task<> EnemyDropCoinManager::FlyAll(float delay) {
     }
     coins_.clear();
     if (!destination)
-        Debug::LogWarning("EnemyDropCoinManager: no main camera or coin counter to fly to; the coins are credited at once");
+        Debug::LogWarning(
+            "EnemyDropCoinManager: no main camera or coin counter to fly to; the coins are credited at once");
     // Nothing to wait for (no counter, or no coin object survived): what is owed is credited now rather than lost.
     if (flying == 0) {
         *pending = false;

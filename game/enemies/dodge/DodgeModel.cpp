@@ -90,8 +90,8 @@ float Flight::Duration() const {
 bool Flight::PositionAt(float t, Vec3& out) const {
     if (path.empty() || t < 0) return false;
     const auto all = std::span<const Vec3>(path);
-    const std::span<const Vec3> parts[3] = {all.subspan(0, approachEnd), all.subspan(approachEnd, slowEnd - approachEnd),
-                                            all.subspan(slowEnd)};
+    const std::span<const Vec3> parts[3] = {all.subspan(0, approachEnd),
+                                            all.subspan(approachEnd, slowEnd - approachEnd), all.subspan(slowEnd)};
     const float speeds[3] = {speed, slowSpeed, slowSpeed};
     Vec3 at = path.front();
     for (int i = 0; i < 3; ++i) {

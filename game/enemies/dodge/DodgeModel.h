@@ -23,13 +23,13 @@ inline int LeanIndex(int lean) { return lean + MaxLean; }
 // The player's hit volumes as the game builds them on the pelvis: a capsule up the body and a sphere at the head,
 // both turning with the lean about the pelvis.
 struct Body {
-    Vec3 pivot{0, 0.8f, 0};    // the pelvis, world
-    float headHeight = 0.8f;   // the head's centre above the pelvis along the body
+    Vec3 pivot{0, 0.8f, 0};   // the pelvis, world
+    float headHeight = 0.8f;  // the head's centre above the pelvis along the body
     float headRadius = 0.2f;
     float bodyRadius = 0.15f;
-    float bodyTop = 0.6f;      // the capsule's full height (caps included) above the pelvis
+    float bodyTop = 0.6f;  // the capsule's full height (caps included) above the pelvis
     float bulletRadius = 0.06f;
-    float padding = 0.03f;     // a little more than the volumes, for what the model leaves out
+    float padding = 0.03f;  // a little more than the volumes, for what the model leaves out
 
     // The head's centre at a lean.
     Vec3 HeadAt(float lean) const;

@@ -61,8 +61,10 @@ Plan PlanLeans(const Timeline& timeline, const PlanLimits& limits) {
     std::vector<std::array<int, LeanCount>> margins(static_cast<size_t>(frames));
     for (int f = 0; f < frames; ++f) {
         auto& m = margins[size_t(f)];
-        if (size_t(f) < danger.size() && danger[size_t(f)].any()) DistanceToMask(danger[size_t(f)], m);
-        else m.fill(Free);
+        if (size_t(f) < danger.size() && danger[size_t(f)].any())
+            DistanceToMask(danger[size_t(f)], m);
+        else
+            m.fill(Free);
     }
     std::vector<std::array<int, LeanCount>> gains(static_cast<size_t>(frames));
     for (auto& g : gains) g.fill(0);

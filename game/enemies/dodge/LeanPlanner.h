@@ -11,10 +11,10 @@
 namespace qs::dodge {
 
 struct PlanLimits {
-    int startLean = 0;                      // the lean when the plan starts (frame 0)
+    int startLean = 0;                         // the lean when the plan starts (frame 0)
     int lowest = -MaxLean, highest = MaxLean;  // what the finger reaches from where it went down
-    int maxStep = 12;                       // degrees the finger can turn the body in one frame
-    int holdFrames = 0;                     // each frame's danger is held this many frames before and after
+    int maxStep = 12;                          // degrees the finger can turn the body in one frame
+    int holdFrames = 0;                        // each frame's danger is held this many frames before and after
 };
 
 struct Plan {

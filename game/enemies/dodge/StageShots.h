@@ -19,7 +19,7 @@ struct ShotRules {
     float fallSpeed = 10.f;
     float rapidShootDuration = 0.12f;
     int rapidShootAngle = 10;
-    float aimDuration = 1.f;      // the aim lasts at least this long
+    float aimDuration = 1.f;  // the aim lasts at least this long
     float landingDuration = 0.55f;
     // Per EnemyWeaponType value: the bullet's speed and the shot moment of the shoot clip.
     std::vector<float> bulletSpeed, shotMoment;

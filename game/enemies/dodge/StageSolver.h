@@ -13,7 +13,7 @@ struct PressRules {
     float screenWidth = 1080;        // reference pixels
     float degreesPerPixel = 0.105f;  // lean per pixel of finger motion at sensitivity 1
     float sensitivity = 1;
-    int maxStep = 10;                // degrees of lean a finger turns in one frame
+    int maxStep = 10;  // degrees of lean a finger turns in one frame
     // Where a press may go, as parts of the screen's width: the middle third.
     float fairLeft = 1.f / 3.f, fairRight = 2.f / 3.f;
     // What a fair stage leaves a thumb: the miss in degrees and the time out of the way before and after.
@@ -24,10 +24,10 @@ struct PressRules {
 };
 
 struct StageVerdict {
-    bool survivable = false;   // with a press in the middle third
+    bool survivable = false;      // with a press in the middle third
     bool needsWidePress = false;  // survivable only with a press outside it
-    float pressX = 0;          // the press that works best, reference pixels
-    float holdSeconds = 0;     // the timing slack of that plan
+    float pressX = 0;             // the press that works best, reference pixels
+    float holdSeconds = 0;        // the timing slack of that plan
     Plan plan;
     std::vector<PlannedShot> shots;
     std::vector<int> fatalShots;  // indices into shots: what touches every lean in reach when it cannot be lived

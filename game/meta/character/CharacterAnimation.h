@@ -11,9 +11,9 @@ class Transform;
 namespace qs::CharacterAnimation {
 
 // Controllers of the character models.
-inline constexpr const char* PlayerController = "PlayerCharacter";         // body of every player skin
+inline constexpr const char* PlayerController = "PlayerCharacter";           // body of every player skin
 inline constexpr const char* LeftShoulderController = "PlayerLeftShoulder";  // the left shoulder's recoil
-inline constexpr const char* EnemyController = "EnemyCharacter";            // body of every enemy skin
+inline constexpr const char* EnemyController = "EnemyCharacter";             // body of every enemy skin
 // The function the shot clips call at the moment the shot leaves (an AnimationEventTrigger listens for it).
 inline constexpr const char* FireEvent = "OnVoidEvent";
 // The coin thrower's two relayed events, both in "Enemy@CoinShoot".

@@ -12,10 +12,10 @@ namespace qs {
 
 const std::vector<std::pair<const char*, HairStyle>>& HairStyleNames() {
     static const std::vector<std::pair<const char*, HairStyle>> names = {
-        {"None", HairStyle::None},         {"Buzz", HairStyle::Buzz},     {"Short", HairStyle::Short},
-        {"Spiky", HairStyle::Spiky},       {"Quiff", HairStyle::Quiff},   {"SidePart", HairStyle::SidePart},
-        {"Long", HairStyle::Long},         {"Bob", HairStyle::Bob},       {"Ponytail", HairStyle::Ponytail},
-        {"Pigtails", HairStyle::Pigtails}, {"Afro", HairStyle::Afro},     {"Bun", HairStyle::Bun},
+        {"None", HairStyle::None},         {"Buzz", HairStyle::Buzz},   {"Short", HairStyle::Short},
+        {"Spiky", HairStyle::Spiky},       {"Quiff", HairStyle::Quiff}, {"SidePart", HairStyle::SidePart},
+        {"Long", HairStyle::Long},         {"Bob", HairStyle::Bob},     {"Ponytail", HairStyle::Ponytail},
+        {"Pigtails", HairStyle::Pigtails}, {"Afro", HairStyle::Afro},   {"Bun", HairStyle::Bun},
         {"Mohawk", HairStyle::Mohawk},
     };
     return names;
@@ -104,7 +104,8 @@ bool ReadAsset(JsonReader& r, CharacterLook& out) {
     // A look of its own, beside the skins' (one a catalogue record names for a template), is worn by enemies
     // only; a player look under a name that is no skin's is a typo.
     if (r.Required("name", out.name) && !SkinTypeExtensions::FromName(out.name) && out.player)
-        r.FailAt(r.path() + ".name", r.value()["name"], "not the name of a skin (a look of its own needs \"player\": false)");
+        r.FailAt(r.path() + ".name", r.value()["name"],
+                 "not the name of a skin (a look of its own needs \"player\": false)");
     r.Required("skin", out.skin);
     r.Required("hair", out.hair);
     r.Required("shirt", out.shirt);

@@ -30,18 +30,18 @@ enum class AccessoryType {
     Fedora,          // brimmed hat with a band (accent)
     Beanie,          // knitted cap with a turn-up (accent)
     Sunglasses,
-    Glasses,         // round frames (colour)
-    Headphones,      // over-ear, with a microphone arm (accent)
+    Glasses,     // round frames (colour)
+    Headphones,  // over-ear, with a microphone arm (accent)
     Tie,
     BowTie,
-    HairBow,         // ribbon on top of the head
-    MaidHeadband,    // frilled headband
-    Apron,           // front apron (accent: its trim)
+    HairBow,       // ribbon on top of the head
+    MaidHeadband,  // frilled headband
+    Apron,         // front apron (accent: its trim)
     Mustache,
     GoldChain,
-    Number,          // jersey number on chest and back (value, colour)
-    Stripe,          // band across the chest (colour)
-    Collar,          // shirt collar (colour), e.g. under a jacket
+    Number,  // jersey number on chest and back (value, colour)
+    Stripe,  // band across the chest (colour)
+    Collar,  // shirt collar (colour), e.g. under a jacket
     Stethoscope,
 };
 
@@ -60,23 +60,23 @@ struct AccessoryLook {
 };
 
 struct CharacterLook {
-    std::string name;     // the skin's name ("Default", "Astronaut", ...)
-    bool player = true;   // false: an enemy-only look (no player template)
+    std::string name;    // the skin's name ("Default", "Astronaut", ...)
+    bool player = true;  // false: an enemy-only look (no player template)
     Color skin{0.96f, 0.78f, 0.62f, 1};
     Color hair{0.3f, 0.18f, 0.1f, 1};
     Color eyes{0.1f, 0.1f, 0.12f, 1};
     Color shirt{1, 1, 1, 1};
     Color trousers{0.2f, 0.25f, 0.4f, 1};
     Color shoes{0.15f, 0.15f, 0.15f, 1};
-    Color gloves{0, 0, 0, 0};   // alpha 0: bare hands (skin colour)
-    Color jacket{0, 0, 0, 0};   // used when jacketCut is not None
-    Color socks{0, 0, 0, 0};    // alpha 0: bare legs below shorts and skirts
+    Color gloves{0, 0, 0, 0};  // alpha 0: bare hands (skin colour)
+    Color jacket{0, 0, 0, 0};  // used when jacketCut is not None
+    Color socks{0, 0, 0, 0};   // alpha 0: bare legs below shorts and skirts
     HairStyle hairStyle = HairStyle::Short;
     SleeveCut sleeves = SleeveCut::Short;
     LegCut legs = LegCut::Trousers;
     JacketCut jacketCut = JacketCut::None;
     bool blush = false;
-    bool face = true;  // false: no eyes, brows or mouth (a visor or wrap covers the face)
+    bool face = true;                             // false: no eyes, brows or mouth (a visor or wrap covers the face)
     static constexpr size_t MaxAccessories = 16;  // one of each type at most (ours: up to 4)
     std::vector<AccessoryLook> accessories;
 

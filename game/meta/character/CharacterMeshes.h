@@ -18,8 +18,8 @@ void Sphere(Mesh& mesh, const Mat4& at, float radius, const Color& color, int se
 void Cylinder(Mesh& mesh, const Mat4& at, float radius, float height, const Color& color, int segments = 10);
 // Base at the placement, apex along +y.
 void Cone(Mesh& mesh, const Mat4& at, float radius, float height, const Color& color, int segments = 8);
-// Up to two digits drawn as seven-segment bars in the xy plane, readable from -z (turn them to face +z), each digit cell width × height, bars of
-// the given thickness; centred on the placement.
+// Up to two digits drawn as seven-segment bars in the xy plane, readable from -z (turn them to face +z), each digit
+// cell width × height, bars of the given thickness; centred on the placement.
 void Digits(Mesh& mesh, const Mat4& at, int value, float width, float height, float thickness, const Color& color);
 
 }  // namespace qs::CharacterMeshes

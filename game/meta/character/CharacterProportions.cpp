@@ -13,11 +13,13 @@ namespace {
 constexpr float MaxLength = 10.f;
 void Positive(JsonReader& r, const char* key, float& out) {
     if (r.Required(key, out) && !(out > 0 && out <= MaxLength))
-        r.FailAt(r.path().empty() ? key : r.path() + "." + key, r.value()[key], "expected a positive length of at most 10");
+        r.FailAt(r.path().empty() ? key : r.path() + "." + key, r.value()[key],
+                 "expected a positive length of at most 10");
 }
 void PositiveSize(JsonReader& r, const char* key, Vec3& out) {
     if (r.Required(key, out) && !(out.x > 0 && out.y > 0 && out.z > 0 && std::max({out.x, out.y, out.z}) <= MaxLength))
-        r.FailAt(r.path().empty() ? key : r.path() + "." + key, r.value()[key], "expected three positive sizes of at most 10");
+        r.FailAt(r.path().empty() ? key : r.path() + "." + key, r.value()[key],
+                 "expected three positive sizes of at most 10");
 }
 }  // namespace
 

@@ -8,19 +8,19 @@
 namespace qs {
 
 struct CharacterProportions {
-    float hipHeight = 0.8f;        // hips and pelvis pivot above the ground
-    float hipSpacing = 0.11f;      // half the distance between the hip joints
+    float hipHeight = 0.8f;    // hips and pelvis pivot above the ground
+    float hipSpacing = 0.11f;  // half the distance between the hip joints
     float thighLength = 0.36f;
     float shinLength = 0.36f;
     float legWidth = 0.15f;
     Vec3 footSize{0.15f, 0.11f, 0.27f};
-    Vec3 waistSize{0.36f, 0.18f, 0.24f};   // the block below the belt, carried by the hips
-    float spineOffset = 0.06f;     // pelvis -> spine joint
+    Vec3 waistSize{0.36f, 0.18f, 0.24f};  // the block below the belt, carried by the hips
+    float spineOffset = 0.06f;            // pelvis -> spine joint
     Vec3 bellySize{0.36f, 0.2f, 0.24f};
-    float spineLength = 0.18f;     // spine -> chest joint
+    float spineLength = 0.18f;  // spine -> chest joint
     Vec3 chestSize{0.44f, 0.3f, 0.27f};
-    float chestLength = 0.28f;     // chest -> neck joint
-    float neckLength = 0.05f;      // neck -> head joint
+    float chestLength = 0.28f;  // chest -> neck joint
+    float neckLength = 0.05f;   // neck -> head joint
     Vec3 headSize{0.48f, 0.46f, 0.44f};
     float shoulderWidth = 0.2f;    // half the distance between the clavicle joints
     float shoulderHeight = 0.24f;  // clavicle joints above the chest joint
@@ -30,10 +30,10 @@ struct CharacterProportions {
     float armWidth = 0.12f;
     Vec3 handSize{0.1f, 0.12f, 0.11f};
     float headColliderRadius = 0.25f;
-    Vec3 gunHandOffset{0.03f, 0.0f, 0.47f};   // left-hand IK target of the pistol, from the shoulder pivot
+    Vec3 gunHandOffset{0.03f, 0.0f, 0.47f};     // left-hand IK target of the pistol, from the shoulder pivot
     Vec3 blastHandOffset{0.02f, 0.04f, 0.49f};  // and of the energy blast
-    Vec3 muzzleOffset{0.0f, 0.07f, 0.3f};     // shot origin of the hand-held weapons, from the left weapon mount
-    Vec3 effectOffset{0.0f, 0.35f, 0.7f};     // slash effect mount, from the pelvis
+    Vec3 muzzleOffset{0.0f, 0.07f, 0.3f};       // shot origin of the hand-held weapons, from the left weapon mount
+    Vec3 effectOffset{0.0f, 0.35f, 0.7f};       // slash effect mount, from the pelvis
 
     // Derived heights, all measured from the ground in the rest pose.
     // The thigh joints sit this far below the hips, so that the ankles rest at 40 % of the foot's height.

@@ -80,9 +80,9 @@ public:
 inline constexpr Vec2 CharacterShadowSize{0.8f, 0.7f};
 inline constexpr float CharacterShadowHeight = 1.8f;
 
-// Builds the rig dressed in look under parent (world root when null), with its blob shadow. Player models carry the body animator
-// (controller "PlayerCharacter") and the left shoulder's animator ("PlayerLeftShoulder"); enemy models the body
-// animator "EnemyCharacter". Returns the model root, which holds the CharacterRig.
+// Builds the rig dressed in look under parent (world root when null), with its blob shadow. Player models carry the
+// body animator (controller "PlayerCharacter") and the left shoulder's animator ("PlayerLeftShoulder"); enemy models
+// the body animator "EnemyCharacter". Returns the model root, which holds the CharacterRig.
 GameObject* BuildCharacter(Transform* parent, const CharacterLook& look, const CharacterProportions& proportions,
                            CharacterKind kind);
 

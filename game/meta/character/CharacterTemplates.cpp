@@ -17,8 +17,7 @@ namespace {
 void RegisterOne(const std::string& templateName, const std::string& skin, CharacterKind kind,
                  std::function<void(GameObject&, CharacterRig&)> hook) {
     Template::Register(templateName, [skin, kind, hook = std::move(hook)](Transform* parent) -> GameObject* {
-        GameObject* model =
-            BuildCharacter(parent, CharacterLooks::Get(skin), CharacterRigData::Get(), kind);
+        GameObject* model = BuildCharacter(parent, CharacterLooks::Get(skin), CharacterRigData::Get(), kind);
         if (hook) hook(*model, *model->GetComponent<CharacterRig>());
         return model;
     });

@@ -18,7 +18,7 @@
 namespace qs {
 
 std::shared_ptr<Texture2D> DrawCharacterThumbnail(const CharacterLook& look, const CharacterProportions& proportions,
-                                                   ThumbnailKind kind, int size) {
+                                                  ThumbnailKind kind, int size) {
     size = std::clamp(size, 8, 2048);
     // The model is built out of sight (under an inactive object: nothing registers to be drawn) and dropped again.
     std::optional<Engine> local;
@@ -66,7 +66,8 @@ SpritePtr Get(std::string_view skin, ThumbnailKind kind) {
 }
 
 SpritePtr Find(std::string_view pictureName) {
-    for (auto [prefix, kind] : {std::pair{PortraitPrefix, ThumbnailKind::Portrait}, std::pair{FullBodyPrefix, ThumbnailKind::FullBody}}) {
+    for (auto [prefix, kind] :
+         {std::pair{PortraitPrefix, ThumbnailKind::Portrait}, std::pair{FullBodyPrefix, ThumbnailKind::FullBody}}) {
         if (pictureName.substr(0, prefix.size()) != prefix) continue;
         std::string_view skin = pictureName.substr(prefix.size());
         if (!CharacterLooks::Has(skin)) break;

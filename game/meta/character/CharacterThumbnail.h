@@ -16,7 +16,7 @@ enum class ThumbnailKind { Portrait, FullBody };
 
 // A size x size picture of the look (rows bottom-up, as textures keep them).
 std::shared_ptr<Texture2D> DrawCharacterThumbnail(const CharacterLook& look, const CharacterProportions& proportions,
-                                                   ThumbnailKind kind, int size = 256);
+                                                  ThumbnailKind kind, int size = 256);
 
 namespace CharacterThumbnails {
 inline constexpr std::string_view PortraitPrefix = "Thumbnail/";

@@ -43,7 +43,9 @@ std::vector<Triangle> Collect(GameObject& model, const Mat4& view) {
 }
 
 namespace {
-float Edge(const Vec2& a, const Vec2& b, const Vec2& p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); }
+float Edge(const Vec2& a, const Vec2& b, const Vec2& p) {
+    return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+}
 
 }  // namespace
 
@@ -91,7 +93,9 @@ std::shared_ptr<Texture2D> Rasterize(const std::vector<Triangle>& tris, Vec2 cen
                     const Color& c = color[size_t(y * ss + sy) * size_t(n) + size_t(x * ss + sx)];
                     sum = {sum.r + c.r * c.a, sum.g + c.g * c.a, sum.b + c.b * c.a, sum.a + c.a};
                 }
-            if (sum.a > 0) px[size_t(y) * size_t(size) + size_t(x)] = {sum.r / sum.a, sum.g / sum.a, sum.b / sum.a, sum.a / float(ss * ss)};
+            if (sum.a > 0)
+                px[size_t(y) * size_t(size) + size_t(x)] = {sum.r / sum.a, sum.g / sum.a, sum.b / sum.a,
+                                                            sum.a / float(ss * ss)};
         }
     const Color rim{0.13f, 0.12f, 0.2f, 1};
     const int radius = std::max(1, size / 96);
@@ -102,7 +106,8 @@ std::shared_ptr<Texture2D> Rasterize(const std::vector<Triangle>& tris, Vec2 cen
             for (int dy = -radius; dy <= radius; ++dy)
                 for (int dx = -radius; dx <= radius; ++dx) {
                     int xx = x + dx, yy = y + dy;
-                    if (xx < 0 || yy < 0 || xx >= size || yy >= size || dx * dx + dy * dy > radius * radius + 1) continue;
+                    if (xx < 0 || yy < 0 || xx >= size || yy >= size || dx * dx + dy * dy > radius * radius + 1)
+                        continue;
                     cover = std::max(cover, px[size_t(yy) * size_t(size) + size_t(xx)].a);
                 }
             const Color& f = px[size_t(y) * size_t(size) + size_t(x)];

@@ -27,27 +27,27 @@ struct WeaponParticleData {
     static constexpr int32_t MaxCount = 1000;
     static constexpr float MaxRate = 2000.f;
     static constexpr float MaxLifetime = 30.f;
-    static constexpr float MaxSpeed = 1000.f;    // world units a second (ours: 16)
-    static constexpr float MaxSize = 100.f;      // world units, and EndSize's factor (ours: 1.6 and 4)
-    static constexpr float MaxGravity = 100.f;   // either way (ours: 1.2)
-    static constexpr float MaxDrag = 100.f;      // (ours: 4)
-    static constexpr float MaxSpin = 36000.f;    // degrees a second, either way (ours: 1200)
+    static constexpr float MaxSpeed = 1000.f;   // world units a second (ours: 16)
+    static constexpr float MaxSize = 100.f;     // world units, and EndSize's factor (ours: 1.6 and 4)
+    static constexpr float MaxGravity = 100.f;  // either way (ours: 1.2)
+    static constexpr float MaxDrag = 100.f;     // (ours: 4)
+    static constexpr float MaxSpin = 36000.f;   // degrees a second, either way (ours: 1200)
     int32_t Count = 0;
     float Rate = 0.f;
     qs::Color Color{1, 1, 1, 1};
     qs::Color ColorEnd{1, 1, 1, 0};  // at the end of a particle's life
     float Speed = 3.f;
     float Size = 0.1f;
-    float EndSize = 0.4f;            // size at death relative to birth
+    float EndSize = 0.4f;  // size at death relative to birth
     float Lifetime = 0.3f;
-    float Gravity = 0.f;             // times 9.81 downward
-    float Drag = 0.f;                // fraction of velocity lost per second
-    float Angle = 25.f;              // cone half-angle around +z; 90 and above sprays a hemisphere
-    float Spin = 0.f;                // degrees per second about a random axis (solid particles)
-    float Bounce = 0.5f;             // kept fraction of the speed into a collision plane
-    bool Additive = false;           // glows: colours add up instead of covering
+    float Gravity = 0.f;    // times 9.81 downward
+    float Drag = 0.f;       // fraction of velocity lost per second
+    float Angle = 25.f;     // cone half-angle around +z; 90 and above sprays a hemisphere
+    float Spin = 0.f;       // degrees per second about a random axis (solid particles)
+    float Bounce = 0.5f;    // kept fraction of the speed into a collision plane
+    bool Additive = false;  // glows: colours add up instead of covering
     std::vector<PrimitivePartData> Model;
-    WeaponPlacementData At;          // where the layer sits in its effect (a launcher's back-blast)
+    WeaponPlacementData At;  // where the layer sits in its effect (a launcher's back-blast)
 
     bool empty() const { return Count <= 0 && Rate <= 0; }
 };
@@ -60,24 +60,24 @@ struct WeaponSlashData {
     static constexpr float MaxReach = 20.f;     // of Radius and Width (ours: 1.1)
     static constexpr float MaxDuration = 10.f;  // seconds (ours: 0.36)
     float Radius = 0.8f;
-    float Width = 0.18f;       // of the crescent at its widest
-    float Arc = 150.f;         // degrees swept
-    float Tilt = -25.f;        // degrees the cut's plane leans from horizontal
-    float Duration = 0.25f;    // seconds from the start of the sweep to the end of the fade
+    float Width = 0.18f;     // of the crescent at its widest
+    float Arc = 150.f;       // degrees swept
+    float Tilt = -25.f;      // degrees the cut's plane leans from horizontal
+    float Duration = 0.25f;  // seconds from the start of the sweep to the end of the fade
     qs::Color Color{1, 1, 1, 0.9f};
     qs::Color EdgeColor{0.6f, 0.9f, 1, 0.6f};
     WeaponParticleData Sparks;
 };
 
 struct PlayerBulletLookData {
-    static constexpr float MaxSpeed = 1000.f;  // world units a second (ours: 100)
+    static constexpr float MaxSpeed = 1000.f;   // world units a second (ours: 100)
     static constexpr size_t MaxHitLayers = 16;  // of HitEffect (ours: 4)
-    float Speed = 20.f;  // world units per second
-    std::vector<PrimitivePartData> Model;  // +z along the flight
-    bool Glow = false;                     // drawn unlit, in its own colours only
-    WeaponParticleData Trail;              // streams behind the bullet while it flies (rocket smoke, sparks)
-    WeaponEffectData HitEffect;            // where it strikes (blood, the rocket's explosion)
-    std::string HitEffectTag;              // "BloodEffect" makes the effect stick to the hit body part
+    float Speed = 20.f;                         // world units per second
+    std::vector<PrimitivePartData> Model;       // +z along the flight
+    bool Glow = false;                          // drawn unlit, in its own colours only
+    WeaponParticleData Trail;                   // streams behind the bullet while it flies (rocket smoke, sparks)
+    WeaponEffectData HitEffect;                 // where it strikes (blood, the rocket's explosion)
+    std::string HitEffectTag;                   // "BloodEffect" makes the effect stick to the hit body part
 };
 
 struct PlayerWeaponLook {
@@ -92,9 +92,9 @@ struct PlayerWeaponLook {
     WeaponPlacementData Idle;   // the model while idle or running, relative to the hand mount
     WeaponPlacementData Shoot;  // the model in the shooting pose
     WeaponEffectData MuzzleFlash;
-    WeaponParticleData Aura;    // streams from the model while it is shown
-    WeaponParticleData Shell;        // the ejected cartridge
-    Vec3 ShellPort{0, 0.05f, 0.1f};  // where shells leave, on the model; they fly out to the weapon's right (+x)
+    WeaponParticleData Aura;                // streams from the model while it is shown
+    WeaponParticleData Shell;               // the ejected cartridge
+    Vec3 ShellPort{0, 0.05f, 0.1f};         // where shells leave, on the model; they fly out to the weapon's right (+x)
     std::vector<PrimitivePartData> Rocket;  // the loaded rocket shown on a launcher until it is fired
     WeaponSlashData Slash;
     PlayerBulletLookData Bullet;
@@ -116,7 +116,7 @@ struct PlayerWeaponData {
     int32_t CoinPrice = 0;
     PlayerWeaponLook Look;
 
-    bool isVideoUnlock() const { return CoinPrice <= 0; }
+    bool IsVideoUnlock() const { return CoinPrice <= 0; }
 };
 
 bool ReadAsset(JsonReader& r, WeaponPlacementData& out);

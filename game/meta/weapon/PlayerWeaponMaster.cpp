@@ -16,7 +16,9 @@ const PlayerWeaponData* PlayerWeaponMaster::Find(PlayerWeaponType type) const {
 }
 
 const PlayerWeaponMaster& PlayerWeaponMaster::Instance() { return KeptAsset<PlayerWeaponMaster>::Get(); }
-void PlayerWeaponMaster::SetInstance(PlayerWeaponMaster master) { KeptAsset<PlayerWeaponMaster>::Set(std::move(master)); }
+void PlayerWeaponMaster::SetInstance(PlayerWeaponMaster master) {
+    KeptAsset<PlayerWeaponMaster>::Set(std::move(master));
+}
 void PlayerWeaponMaster::Reset() { KeptAsset<PlayerWeaponMaster>::Reset(); }
 
 }  // namespace qs

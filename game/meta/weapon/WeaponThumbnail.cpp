@@ -58,7 +58,8 @@ SpritePtr Get(PlayerWeaponType type) {
     if (!slot) {
         const PlayerWeaponData* row = PlayerWeaponMaster::Get(type);
         if (!row) {
-            Debug::LogError("No weapon picture for weapon [" + std::string(PlayerWeaponTypeExtensions::Name(type)) + "]");
+            Debug::LogError("No weapon picture for weapon [" + std::string(PlayerWeaponTypeExtensions::Name(type)) +
+                            "]");
             Cache().erase(type);
             return nullptr;
         }

@@ -7,9 +7,7 @@
 namespace qs {
 
 void OutlineEffectController::Awake() {
-    PowerUps::BestMoveAsObservable()
-        .Subscribe([](bool on) { OutlineSettings::SetEnabled(on); })
-        .AddTo(this);
+    PowerUps::BestMoveAsObservable().Subscribe([](bool on) { OutlineSettings::SetEnabled(on); }).AddTo(this);
 }
 
 void OutlineEffectController::Disable() { OutlineSettings::SetEnabled(false); }

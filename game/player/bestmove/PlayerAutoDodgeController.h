@@ -22,9 +22,9 @@ public:
     static constexpr int MinAngle = -90, MaxAngle = 90;
     static constexpr int RiskCount = MaxAngle - MinAngle + 1;  // 181: index = angle + 90
     static constexpr int DodgeDataCapacity = 100;
-    static constexpr float RiskDecay = 0.9f;     // fresh danger fades by a tenth per frame
+    static constexpr float RiskDecay = 0.9f;         // fresh danger fades by a tenth per frame
     static constexpr float RestingRiskAtEnd = 0.5f;  // the resting danger at a 90-degree lean
-    static constexpr float FollowKeep = 0.9f;    // the share of the remaining way kept each frame
+    static constexpr float FollowKeep = 0.9f;        // the share of the remaining way kept each frame
     static constexpr const char* FullMessage = "Too many bullets, dodgeData is full !!!";
 
     // The resting danger of a table index: 0 upright, rising with the square of the lean to 0.5 at 90 degrees.

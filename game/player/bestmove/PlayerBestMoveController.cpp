@@ -25,15 +25,13 @@ PlayerBestMoveController::PlayerBestMoveController(SkinLoader* skinLoader, Playe
 void PlayerBestMoveController::Awake() {
     // The skin first: the best-move switch that follows shows the ghost it has just loaded.
     Inventory::PlayerSkinAsObservable().Subscribe([this](SkinType skin) { ChangeSkin(skin); }).AddTo(this);
-    PowerUps::BestMoveAsObservable()
-        .Subscribe([this](bool on) { SetActive(on); })
-        .AddTo(this);
+    PowerUps::BestMoveAsObservable().Subscribe([this](bool on) { SetActive(on); }).AddTo(this);
 }
 
 GameObject* PlayerBestMoveController::ghost() const {
     SkinLoader* loader = skinLoader_.get();
     GameObject* model = loader ? loader->current.get() : nullptr;
-    return model && !model->isDestroyed() ? model : nullptr;
+    return model && !model->IsDestroyed() ? model : nullptr;
 }
 
 Transform* PlayerBestMoveController::GhostPelvis() const {
@@ -41,7 +39,7 @@ Transform* PlayerBestMoveController::GhostPelvis() const {
     return pose ? pose->Pelvis() : nullptr;
 }
 
-bool PlayerBestMoveController::isSteered() const {
+bool PlayerBestMoveController::IsSteered() const {
     PlayerAutoDodgeController* dodge = dodgeCtrl_.get();
     Transform* pelvis = GhostPelvis();
     return dodge && pelvis && dodge->Pelvis() == pelvis;
@@ -64,7 +62,8 @@ void PlayerBestMoveController::ChangeSkin(SkinType skinType) {
 
     poseCtrl_ = RefOf(PlayerPoseController::AttachTo(*model));
     // Just behind the player as the camera sees it.
-    if (Camera* camera = Camera::main()) model->transform().SetLocalPosition(camera->transform().forward() * BehindDistance);
+    if (Camera* camera = Camera::main())
+        model->transform().SetLocalPosition(camera->transform().forward() * BehindDistance);
 
     // The character is rigid parts on bones, one renderer each: every part wears the ghost's look, and one
     // outline marker on the model covers them all. A translucent shell casting a solid shadow would read wrong.

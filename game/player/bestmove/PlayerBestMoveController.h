@@ -33,8 +33,8 @@ public:
     // The ghost's model, or null while absent.
     GameObject* ghost() const;
     PlayerPoseController* poseCtrl() const { return poseCtrl_.get(); }
-    bool isSwaying() const { return idleTween_.IsActive(); }
-    bool isSteered() const;
+    bool IsSwaying() const { return idleTween_.IsActive(); }
+    bool IsSteered() const;
     const MaterialPtr& ghostMaterial() const { return ghostMaterial_; }
 
 protected:

@@ -8,9 +8,9 @@ namespace qs {
 
 class PlayerWeaponController_EnergyBlast : public PlayerWeaponController {
 public:
-    Template muzzleFlash;  // made at the muzzle for each shot, facing the target
-    Tween tween;           // the pending re-show, or none
-    float hideTime = 0.2f; // seconds of real time the model stays hidden after a shot
+    Template muzzleFlash;   // made at the muzzle for each shot, facing the target
+    Tween tween;            // the pending re-show, or none
+    float hideTime = 0.2f;  // seconds of real time the model stays hidden after a shot
 
     void Init() override;
     void SetShootPose() override;

@@ -8,7 +8,7 @@ class IKParticleEmitter;
 
 class PlayerWeaponController_Gun : public PlayerWeaponController {
 public:
-    Template muzzleFlash;                        // made at the muzzle for each shot, facing the target
+    Template muzzleFlash;                          // made at the muzzle for each shot, facing the target
     IKParticleEmitter* cartridgeEffect = nullptr;  // the ejected shell; part of this weapon's tree, may be null
 
     using PlayerWeaponController::Shoot;

@@ -10,7 +10,8 @@ namespace qs {
 void PlayerWeaponController_Kunai::Shoot(std::span<BulletTarget* const> targets) {
     const Vec3 from = muzzle ? muzzle->position() : transform().position();
     for (BulletTarget* target : targets)
-        if (Transform* head = target ? target->Head() : nullptr) PlayerWeaponEffects::FireAt(bulletTemplate, from, target, *head);
+        if (Transform* head = target ? target->Head() : nullptr)
+            PlayerWeaponEffects::FireAt(bulletTemplate, from, target, *head);
     GameSound::PlayAt(GameSound::ShotKunai, from);
     HapticUtil::ImpactMedium();
 }

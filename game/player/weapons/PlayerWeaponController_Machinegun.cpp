@@ -33,9 +33,8 @@ void PlayerWeaponController_Machinegun::Start() { PlayerWeaponEffects::LandShell
 std::vector<size_t> PlayerWeaponController_Machinegun::SweepOrder(const Vec3& from, std::span<const Vec3> heads) {
     std::vector<size_t> order(heads.size());
     std::iota(order.begin(), order.end(), size_t(0));
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        return Horizontal(heads[a] - from).x < Horizontal(heads[b] - from).x;
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return Horizontal(heads[a] - from).x < Horizontal(heads[b] - from).x; });
     return order;
 }
 

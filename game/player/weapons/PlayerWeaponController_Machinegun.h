@@ -14,10 +14,10 @@ class ParticleEffect;
 
 class PlayerWeaponController_Machinegun : public PlayerWeaponController {
 public:
-    ParticleEffect* muzzleFlash = nullptr;         // on the weapon, played at each shot; may be null
-    IKParticleEmitter* cartridgeEffect = nullptr;  // the ejected shell; may be null
-    float bulletSpace = 6.f;   // degrees between filler bullets
-    int32_t bulletDelay = 40;  // milliseconds between successive shots
+    ParticleEffect* muzzleFlash = nullptr;          // on the weapon, played at each shot; may be null
+    IKParticleEmitter* cartridgeEffect = nullptr;   // the ejected shell; may be null
+    float bulletSpace = 6.f;                        // degrees between filler bullets
+    int32_t bulletDelay = 40;                       // milliseconds between successive shots
     static constexpr float FillerFlightTime = 1.f;  // seconds a filler bullet flies before it goes
 
     using PlayerWeaponController::Shoot;

@@ -24,7 +24,8 @@ PlayerBulletController* MakeBullet(const Template& bulletTemplate) {
     if (!o) return nullptr;
     auto* bullet = o->GetComponent<PlayerBulletController>();
     if (!bullet) {
-        Debug::LogError("PlayerWeapon: the bullet template [" + bulletTemplate.name() + "] has no PlayerBulletController");
+        Debug::LogError("PlayerWeapon: the bullet template [" + bulletTemplate.name() +
+                        "] has no PlayerBulletController");
         Destroy(o);
     }
     return bullet;
@@ -42,6 +43,8 @@ void LandShellsOnRoot(IKParticleEmitter* cartridgeEffect, Transform& weapon) {
     collision.SetPlane(0, &weapon.root());
 }
 
-PlayerPoseController* HoldingPose(Transform& weapon) { return weapon.gameObject().GetComponentInParent<PlayerPoseController>(); }
+PlayerPoseController* HoldingPose(Transform& weapon) {
+    return weapon.gameObject().GetComponentInParent<PlayerPoseController>();
+}
 
 }  // namespace qs::PlayerWeaponEffects

@@ -39,17 +39,17 @@ PlayerWeaponController* PlayerWeaponLoader::Load(PlayerWeaponType weaponType, st
         weapon->transform().SetLocalRotation(Math::Identity);
         ctrl->Init();
         ctrl->SetIdlePose();
-        currents.push_back(RefOf(ctrl));
+        currents_.push_back(RefOf(ctrl));
     }
-    for (const auto& c : currents)
+    for (const auto& c : currents_)
         if (c) return c.get();
     return nullptr;
 }
 
 void PlayerWeaponLoader::RemoveAll() {
-    for (const auto& c : currents)
+    for (const auto& c : currents_)
         if (PlayerWeaponController* ctrl = c.get()) Destroy(&ctrl->gameObject());
-    currents.clear();
+    currents_.clear();
 }
 
 }  // namespace qs

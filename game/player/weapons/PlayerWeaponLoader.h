@@ -19,10 +19,10 @@ public:
     void RemoveAll();
 
     // The weapons loaded last, in the order of their parents; a destroyed one reads null.
-    const std::vector<Ref<PlayerWeaponController>>& Currents() const { return currents; }
+    const std::vector<Ref<PlayerWeaponController>>& Currents() const { return currents_; }
 
 private:
-    std::vector<Ref<PlayerWeaponController>> currents;
+    std::vector<Ref<PlayerWeaponController>> currents_;
 };
 
 }  // namespace qs

@@ -23,8 +23,12 @@
 namespace qs {
 
 std::string PlayerWeaponTemplates::BulletName(std::string_view weapon) { return "PlayerBullet/" + std::string(weapon); }
-std::string PlayerWeaponTemplates::MuzzleFlashName(std::string_view weapon) { return "PlayerMuzzleFlash/" + std::string(weapon); }
-std::string PlayerWeaponTemplates::HitEffectName(std::string_view weapon) { return "PlayerHitEffect/" + std::string(weapon); }
+std::string PlayerWeaponTemplates::MuzzleFlashName(std::string_view weapon) {
+    return "PlayerMuzzleFlash/" + std::string(weapon);
+}
+std::string PlayerWeaponTemplates::HitEffectName(std::string_view weapon) {
+    return "PlayerHitEffect/" + std::string(weapon);
+}
 std::string PlayerWeaponTemplates::SlashName(std::string_view weapon) { return "PlayerSlash/" + std::string(weapon); }
 
 namespace {
@@ -122,7 +126,8 @@ bool HasLayers(const WeaponEffectData& layers) {
 }
 
 // A one-shot effect that removes itself once faded; none is registered for an effect without layers.
-Template RegisterOneShot(const std::string& name, const WeaponEffectData& layers, const std::string& tag, bool playOnStart) {
+Template RegisterOneShot(const std::string& name, const WeaponEffectData& layers, const std::string& tag,
+                         bool playOnStart) {
     if (!HasLayers(layers)) return {};
     Template::Register(name, [name, layers, tag, playOnStart](Transform* parent) {
         GameObject* o = GameObject::Create(name, parent);
@@ -138,23 +143,26 @@ Template RegisterOneShot(const std::string& name, const WeaponEffectData& layers
 void RegisterBullet(const std::string& weapon, const PlayerWeaponData& row) {
     const PlayerBulletLookData look = row.Look.Bullet;
     const MeshPtr mesh = look.Model.empty() ? nullptr : StageBackgroundMeshes::Model(look.Model);
-    const Template hitEffect = RegisterOneShot(PlayerWeaponTemplates::HitEffectName(weapon), look.HitEffect, look.HitEffectTag, true);
+    const Template hitEffect =
+        RegisterOneShot(PlayerWeaponTemplates::HitEffectName(weapon), look.HitEffect, look.HitEffectTag, true);
     const PlayerWeaponType type = row.Type;
-    Template::Register(PlayerWeaponTemplates::BulletName(weapon), [weapon, look, mesh, hitEffect, type](Transform* parent) {
-        GameObject* o = GameObject::Create("PlayerBullet_" + weapon, parent);
-        o->tag = TagName::PlayerBullet;
-        PlayerBulletController* bullet = type == PlayerWeaponType::Katana ? o->AddComponent<PlayerBulletController_Katana>()
-                                         : type == PlayerWeaponType::RPG  ? o->AddComponent<PlayerBulletController_RPG>()
-                                                                          : o->AddComponent<PlayerBulletController>();
-        bullet->speed = look.Speed;
-        bullet->hitEffect = hitEffect;
-        if (mesh) AddMesh(*Child("model", &o->transform()), mesh, look.Glow, false);
-        if (!look.Trail.empty()) {
-            bullet->trail = AddEffect(Child("trail", &o->transform())->gameObject(), {look.Trail});
-            bullet->trail->playOnStart = true;
-        }
-        return o;
-    });
+    Template::Register(PlayerWeaponTemplates::BulletName(weapon),
+                       [weapon, look, mesh, hitEffect, type](Transform* parent) {
+                           GameObject* o = GameObject::Create("PlayerBullet_" + weapon, parent);
+                           o->tag = TagName::PlayerBullet;
+                           PlayerBulletController* bullet =
+                               type == PlayerWeaponType::Katana ? o->AddComponent<PlayerBulletController_Katana>()
+                               : type == PlayerWeaponType::RPG  ? o->AddComponent<PlayerBulletController_RPG>()
+                                                                : o->AddComponent<PlayerBulletController>();
+                           bullet->speed = look.Speed;
+                           bullet->hitEffect = hitEffect;
+                           if (mesh) AddMesh(*Child("model", &o->transform()), mesh, look.Glow, false);
+                           if (!look.Trail.empty()) {
+                               bullet->trail = AddEffect(Child("trail", &o->transform())->gameObject(), {look.Trail});
+                               bullet->trail->playOnStart = true;
+                           }
+                           return o;
+                       });
 }
 
 void RegisterSlash(const std::string& weapon, const WeaponSlashData& slash) {
@@ -168,13 +176,14 @@ void RegisterSlash(const std::string& weapon, const WeaponSlashData& slash) {
         Transform* plane = Child("plane", &o->transform(), {Vec3(0), Vec3(0, 0, slash.Tilt)});
         Transform* arc = Child("crescent", plane, {Vec3(0, 0, -slash.Radius * 0.55f), Vec3(0)});
         effect->crescent = AddMesh(*arc, crescent, true, false);
-        if (!slash.Sparks.empty()) AddEffect(Child("sparks", &o->transform())->gameObject(), {slash.Sparks})->playOnStart = true;
+        if (!slash.Sparks.empty())
+            AddEffect(Child("sparks", &o->transform())->gameObject(), {slash.Sparks})->playOnStart = true;
         return o;
     });
 }
 
-PlayerWeaponController* AddController(GameObject& o, const PlayerWeaponData& row, const std::string& weapon, Transform& model,
-                                      Transform& muzzle) {
+PlayerWeaponController* AddController(GameObject& o, const PlayerWeaponData& row, const std::string& weapon,
+                                      Transform& model, Transform& muzzle) {
     const PlayerWeaponLook& look = row.Look;
     auto shells = [&]() -> IKParticleEmitter* {
         if (look.Shell.empty()) return nullptr;

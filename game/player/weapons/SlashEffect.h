@@ -13,7 +13,7 @@ public:
         float radius = 0.8f;
         float width = 0.18f;
         float arc = 150.f;
-        Color color{1, 1, 1, 0.9f};      // the bright outer edge
+        Color color{1, 1, 1, 0.9f};            // the bright outer edge
         Color edgeColor{0.6f, 0.9f, 1, 0.6f};  // the inner band
     };
     static constexpr float SweepFrom = 55.f;  // degrees of yaw the crescent starts turned toward the left

@@ -31,14 +31,16 @@ void DialogParts::Enter(GameObject& root) {
 }
 
 void DialogParts::SoundOutcome(UnlockOutcome outcome) {
-    if (outcome == UnlockOutcome::TakenByVideo || outcome == UnlockOutcome::TakenByCoins) GameSound::Play(GameSound::Unlock);
+    if (outcome == UnlockOutcome::TakenByVideo || outcome == UnlockOutcome::TakenByCoins)
+        GameSound::Play(GameSound::Unlock);
 }
 
 Transform* DialogParts::Card(Transform* root) {
     Image* card = Theme::Panel("Card", root, CardSize, Color(0.24f, 0.17f, 0.36f, 0.97f), Theme::RadiusLarge);
     card->rectTransform().SetAnchoredPosition(Vec2(0, CardY));
     // A lighter band along the top edge gives the card a face, like the buttons.
-    Image* rim = Theme::Panel("Rim", &card->transform(), CardSize - Vec2(24), Color(1, 1, 1, 0.05f), Theme::RadiusLarge - 8.f);
+    Image* rim =
+        Theme::Panel("Rim", &card->transform(), CardSize - Vec2(24), Color(1, 1, 1, 0.05f), Theme::RadiusLarge - 8.f);
     rim->rectTransform().SetAnchoredPosition(Vec2(0, 6));
     return &card->transform();
 }
@@ -79,7 +81,8 @@ ClickableGraphic* DialogParts::LoseIt(Transform* parent, float y) {
     RectTransform* rect = Theme::Element("LoseItButton", parent, Vec2(560, 140));
     rect->SetAnchoredPosition(Vec2(0, y));
     auto* area = rect->gameObject().AddComponent<ClickableGraphic>();
-    Text* label = Theme::Label("Label", &rect->transform(), Vec2(560, 140), "No thanks", Theme::BodySize, Theme::TextMuted);
+    Text* label =
+        Theme::Label("Label", &rect->transform(), Vec2(560, 140), "No thanks", Theme::BodySize, Theme::TextMuted);
     label->outlineWidth = 3.f;
     rect->gameObject().AddComponent<PressFeedback>();
     return area;
@@ -88,12 +91,13 @@ ClickableGraphic* DialogParts::LoseIt(Transform* parent, float y) {
 Tween DialogParts::HideLoseItForAWhile(ClickableGraphic& loseIt) {
     loseIt.gameObject().SetActive(false);
     Ref<ClickableGraphic> ref = RefOf(&loseIt);
-    return Tweens::DelayedCall(LoseItDelaySeconds, [ref] {
-               if (ClickableGraphic* g = ref.get()) {
-                   g->gameObject().SetActive(true);
-                   Theme::PopIn(g->transform(), Theme::PopInSeconds, 0.8f);
-               }
-           })
+    return Tweens::DelayedCall(LoseItDelaySeconds,
+                               [ref] {
+                                   if (ClickableGraphic* g = ref.get()) {
+                                       g->gameObject().SetActive(true);
+                                       Theme::PopIn(g->transform(), Theme::PopInSeconds, 0.8f);
+                                   }
+                               })
         .SetRealTime();
 }
 

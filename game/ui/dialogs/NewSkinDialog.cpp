@@ -17,8 +17,16 @@ namespace {
 constexpr float ImageY = 120.f;
 
 // One skin alone, from the knees' height so the whole figure and its raised arms fit.
-constexpr NewSkinDialog::Kind PlayerKind{NewPlayerSkinDialog::ObjectName, "NEW SKIN", "Wear it in the next level",
-                                         1, {736, 920}, 512, 640, 6.2f, 1.0f, 0.95f};
+constexpr NewSkinDialog::Kind PlayerKind{NewPlayerSkinDialog::ObjectName,
+                                         "NEW SKIN",
+                                         "Wear it in the next level",
+                                         1,
+                                         {736, 920},
+                                         512,
+                                         640,
+                                         6.2f,
+                                         1.0f,
+                                         0.95f};
 }  // namespace
 
 template <class Dialog, class Loader>
@@ -40,7 +48,8 @@ void NewSkinDialog::Setup(const Kind& kind) {
     caption->rectTransform().SetAnchoredPosition(Vec2(0, 590));
     DialogParts::FitWidth(*caption, Theme::BodySize);
 
-    Image* glow = Theme::Panel("Spotlight", c, Vec2(kind.imageSize.x * 0.95f, kind.imageSize.x * 0.95f), Color(1, 1, 1, 0.12f));
+    Image* glow =
+        Theme::Panel("Spotlight", c, Vec2(kind.imageSize.x * 0.95f, kind.imageSize.x * 0.95f), Color(1, 1, 1, 0.12f));
     glow->sprite = Sprites::Circle();
     glow->type = Image::Type::Simple;
     glow->rectTransform().SetAnchoredPosition(Vec2(0, ImageY - kind.imageSize.y * 0.1f));
@@ -87,7 +96,8 @@ void NewSkinDialog::Show(SkinType skin) {
     if (NewSkinModelLoader* loader = skinLoader.get()) loader->Load(skin);
     FrameModels();
     loseItDelay_.Kill();
-    if (ClickableGraphic* loseIt = loseItButton.get()) loseItDelay_ = DialogParts::HideLoseItForAWhile(*loseIt).SetLink(&gameObject());
+    if (ClickableGraphic* loseIt = loseItButton.get())
+        loseItDelay_ = DialogParts::HideLoseItForAWhile(*loseIt).SetLink(&gameObject());
 }
 
 void NewSkinDialog::FrameModels() {
@@ -142,22 +152,26 @@ NewPlayerSkinDialog* NewPlayerSkinDialog::Create(Transform* parent) {
     return Build<NewPlayerSkinDialog, NewPlayerSkinModelLoader>(parent, PlayerKind);
 }
 
-void NewPlayerSkinDialog::OnGetButtonClick() {
-    TakeByVideo(AdPlacement::NewSkinUnlock, &Item::PlayerSkin);
-}
+void NewPlayerSkinDialog::OnGetButtonClick() { TakeByVideo(AdPlacement::NewSkinUnlock, &Item::PlayerSkin); }
 
 namespace {
 // The three dancers side by side, from a little higher and further back.
-constexpr NewSkinDialog::Kind EnemyKind{NewEnemySkinDialog::ObjectName, "NEW ENEMY", "Your enemies will wear it",
-                                        2, {960, 825}, 640, 550, 7.4f, 1.5f, 0.85f};
+constexpr NewSkinDialog::Kind EnemyKind{NewEnemySkinDialog::ObjectName,
+                                        "NEW ENEMY",
+                                        "Your enemies will wear it",
+                                        2,
+                                        {960, 825},
+                                        640,
+                                        550,
+                                        7.4f,
+                                        1.5f,
+                                        0.85f};
 }  // namespace
 
 NewEnemySkinDialog* NewEnemySkinDialog::Create(Transform* parent) {
     return Build<NewEnemySkinDialog, NewEnemySkinModelLoader>(parent, EnemyKind);
 }
 
-void NewEnemySkinDialog::OnGetButtonClick() {
-    TakeByVideo(AdPlacement::EnemySkinUnlock, &Item::EnemySkin);
-}
+void NewEnemySkinDialog::OnGetButtonClick() { TakeByVideo(AdPlacement::EnemySkinUnlock, &Item::EnemySkin); }
 
 }  // namespace qs

@@ -46,7 +46,7 @@ public:
         const char* title;
         const char* caption;
         int studioSlot;
-        Vec2 imageSize;   // canvas units; the texture has the same aspect
+        Vec2 imageSize;  // canvas units; the texture has the same aspect
         int textureWidth, textureHeight;
         float cameraDistance, cameraHeight, lookHeight;
     };
@@ -73,7 +73,7 @@ private:
     void Hide(UnlockOutcome outcome);
 
     Ref<GameObject> studio_;
-    Ref<GameObject> stage_;  // where the loader sits
+    Ref<GameObject> stage_;   // where the loader sits
     Vec3 viewFrom_{0, 0, 1};  // the way the camera looks at the models from, as the kind places it
     Subject<Unit> onClose_;
     Subject<UnlockOutcome> onOutcome_;

@@ -125,7 +125,8 @@ void NewWeaponDialog::Show() {
         const float width = RowItemWidth;
         const float span = float(offers.size() - 1) * width + float(offers.size() - 2) * RowGap;
         for (size_t i = 1; i < offers.size(); ++i) {
-            NewWeaponDialogItem* item = NewWeaponDialogItem::Create(&row->transform(), NewWeaponDialogItem::Size::Small);
+            NewWeaponDialogItem* item =
+                NewWeaponDialogItem::Create(&row->transform(), NewWeaponDialogItem::Size::Small);
             item->GetComponent<RectTransform>()->SetAnchoredPosition(
                 Vec2(-span * 0.5f + width * 0.5f + float(i - 1) * (width + RowGap), 0));
             item->Init(*offers[i], nullptr);
@@ -134,7 +135,8 @@ void NewWeaponDialog::Show() {
     }
 
     loseItDelay_.Kill();
-    if (ClickableGraphic* loseIt = loseItButton.get()) loseItDelay_ = DialogParts::HideLoseItForAWhile(*loseIt).SetLink(&gameObject());
+    if (ClickableGraphic* loseIt = loseItButton.get())
+        loseItDelay_ = DialogParts::HideLoseItForAWhile(*loseIt).SetLink(&gameObject());
 }
 
 void NewWeaponDialog::SetupNewWeaponModel(PlayerWeaponType type) {

@@ -18,7 +18,8 @@ struct Layout {
     Vec2 buttonSize;
     float iconSize, wordSize;
 };
-constexpr Layout LargeLayout{{900, 980}, 150, 560, -170, 130, Theme::HeadingSize, -350, {620, 176}, 104, Theme::ButtonTextSize};
+constexpr Layout LargeLayout{{900, 980},         150,  560,        -170, 130,
+                             Theme::HeadingSize, -350, {620, 176}, 104,  Theme::ButtonTextSize};
 constexpr Layout SmallLayout{{360, 420}, 80, 210, -60, 70, 46, -148, {300, 112}, 64, 56};
 
 // The grey veil over a coin button the balance cannot pay; it shows why a press does nothing.
@@ -101,7 +102,9 @@ void NewWeaponDialogItem::Init(const PlayerWeaponData& data, const TexturePtr& t
     if (GameObject* grey = coinGrayout.get()) grey->SetActive(!Wallet::CanAfford(data.CoinPrice));
 }
 
-Observable<PlayerWeaponData> NewWeaponDialogItem::OnGetByRVClickAsObservable() const { return rvClicks_.AsObservable(); }
+Observable<PlayerWeaponData> NewWeaponDialogItem::OnGetByRVClickAsObservable() const {
+    return rvClicks_.AsObservable();
+}
 
 Observable<PlayerWeaponData> NewWeaponDialogItem::OnGetByCoinClickAsObservable() const {
     return coinClicks_.AsObservable().Where([](const PlayerWeaponData& w) { return Wallet::CanAfford(w.CoinPrice); });

@@ -29,7 +29,8 @@ GameObject* NewWeaponModelLoader::Load(PlayerWeaponType type) {
         if (!meshes.empty()) {
             Bounds box = meshes.front()->bounds();
             for (MeshRenderer* m : meshes) box.Encapsulate(m->bounds());
-            weapon->transform().SetPosition(weapon->transform().position() - (box.center - pivot->transform().position()));
+            weapon->transform().SetPosition(weapon->transform().position() -
+                                            (box.center - pivot->transform().position()));
         }
     }
     SceneObjectExtensions::SetLayer(*pivot, gameObject().layer);

@@ -76,9 +76,10 @@ Task<> SkinGauge::Play(float from, float to) {
     play_.Kill();  // an earlier play ends drawn at its own end first
     CompletionSource<> done;
     Ref<SkinGauge> self = RefOf(this);
-    play_ = Tweens::Value(from, to, PlaySeconds, [self](float rate) {
-                if (SkinGauge* g = self.get()) g->Draw(rate);
-            })
+    play_ = Tweens::Value(from, to, PlaySeconds,
+                          [self](float rate) {
+                              if (SkinGauge* g = self.get()) g->Draw(rate);
+                          })
                 .SetLink(&gameObject())
                 .OnKill([done, self, to]() mutable {
                     // Runs after completion and after a cut-short end alike.

@@ -23,7 +23,7 @@ public:
     static SkinGauge* Create(Transform* parent);
 
     Ref<Text> percentLabel;
-    Ref<Image> gauge;                  // fill amount 1 - rate, over the picture
+    Ref<Image> gauge;                    // fill amount 1 - rate, over the picture
     std::vector<Ref<Image>> thumbnails;  // every image that shows the next skin's picture
 
     // Hides the gauge when there is no next player skin; else shows the next skin's picture and the stored share.

@@ -41,9 +41,9 @@ TEST(QuickstepExecutable, BadFlagsExitWithTwo) {
 
 // Asked for something that does not exist or cannot be done: one line on stderr, nothing run, exit 2.
 TEST(QuickstepExecutable, NothingToPlayIsOneLineAndExitTwo) {
-    for (const char* args : {"--headless --scene Nope", "--headless --level 999", "--headless --level 1 --stage 99",
-                             "--headless --bonus hard --stage 99", "--headless --screenshot shot.png",
-                             "--width 720", "--height 1280"}) {
+    for (const char* args :
+         {"--headless --scene Nope", "--headless --level 999", "--headless --level 1 --stage 99",
+          "--headless --bonus hard --stage 99", "--headless --screenshot shot.png", "--width 720", "--height 1280"}) {
         Outcome run = Quickstep(std::string(args) + " --frames 3 --trace frame");
         EXPECT_EQ(run.code, 2) << args << ": " << run.err;
         EXPECT_EQ(CountLines(run.err), 1) << args << ": " << run.err;
@@ -103,7 +103,8 @@ TEST(QuickstepExecutable, HelpPrintsEveryFlagOnStdout) {
         Outcome run = Quickstep(args);
         EXPECT_EQ(run.code, 0) << args;
         EXPECT_EQ(run.err, "") << args;
-        for (const FlagHelp& f : KnownFlags()) EXPECT_NE(run.out.find(f.flag), std::string::npos) << args << " " << f.flag;
+        for (const FlagHelp& f : KnownFlags())
+            EXPECT_NE(run.out.find(f.flag), std::string::npos) << args << " " << f.flag;
     }
 }
 
@@ -145,8 +146,10 @@ TEST(PlayScript, LeavesStdoutToTheGame) {
         std::ofstream(path) << "#!/usr/bin/env bash\n" << body;
         fs::permissions(path, fs::perms::owner_all, fs::perm_options::add);
     };
-    script(root / "scripts" / "setup.sh", "echo \"setup $*\"\necho '-- Configuring done'\necho '[1/2] Building CXX object'\n");
-    script(root / "build" / "bin" / "quickstep", R"(echo "{\"args\":\"$*\"}")" "\n");
+    script(root / "scripts" / "setup.sh",
+           "echo \"setup $*\"\necho '-- Configuring done'\necho '[1/2] Building CXX object'\n");
+    script(root / "build" / "bin" / "quickstep", R"(echo "{\"args\":\"$*\"}")"
+                                                 "\n");
     Outcome run = Shell("bash " + (root / "play").string() + " --trace frame");
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(run.out, "{\"args\":\"--trace frame\"}\n");
@@ -276,8 +279,8 @@ TEST(QuickstepExecutable, AnalyticsFollowTheConsentAnswer) {
         const std::string before = "{\"event\":\"from an earlier run\"}\n";
         std::ofstream(dir.path + "/analytics.jsonl") << before;
         if (c.stored) std::ofstream(dir.path + "/consent.json") << c.stored;
-        const Outcome run = QuickstepIn(dir.path, std::string("--headless --frames 300 --ads ready --consent ") + c.region +
-                                                      (c.autoplay ? " --autoplay" : ""));
+        const Outcome run = QuickstepIn(dir.path, std::string("--headless --frames 300 --ads ready --consent ") +
+                                                      c.region + (c.autoplay ? " --autoplay" : ""));
         ASSERT_EQ(run.code, 0) << run.err;
         const std::string after = ReadAll(dir.path + "/analytics.jsonl");
         if (c.written) {

@@ -18,9 +18,10 @@ namespace qs::app {
 TEST(Options, ParsesTheHeadlessFlags) {
     Options o;
     std::string error;
-    ASSERT_TRUE(ParseOptions({"--headless", "--frames", "120", "--trace", "frame,t,lean", "--data-dir", "/tmp/x", "--ab",
-                              "levels=1", "--ab", "ab_pattern2=", "--seed", "42", "--level", "5", "--stage", "2"},
-                             o, error))
+    ASSERT_TRUE(
+        ParseOptions({"--headless", "--frames", "120", "--trace", "frame,t,lean", "--data-dir", "/tmp/x", "--ab",
+                      "levels=1", "--ab", "ab_pattern2=", "--seed", "42", "--level", "5", "--stage", "2"},
+                     o, error))
         << error;
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.frames, 120);
@@ -48,7 +49,10 @@ TEST(Options, ConsentNamesTheRegionTheAdSdkReports) {
 
 TEST(Options, MaxPixelRatioCapsTheCanvasFromOneToEight) {
     const std::pair<std::vector<std::string>, double> cases[] = {
-        {{}, 2.0}, {{"--max-pixel-ratio", "1"}, 1.0}, {{"--max-pixel-ratio", "2.5"}, 2.5}, {{"--max-pixel-ratio", "8"}, 8.0},
+        {{}, 2.0},
+        {{"--max-pixel-ratio", "1"}, 1.0},
+        {{"--max-pixel-ratio", "2.5"}, 2.5},
+        {{"--max-pixel-ratio", "8"}, 8.0},
     };
     for (const auto& [args, ratio] : cases) {
         Options o;
@@ -60,11 +64,25 @@ TEST(Options, MaxPixelRatioCapsTheCanvasFromOneToEight) {
 
 TEST(Options, RejectsBadFlagsWithOneLine) {
     const std::vector<std::vector<std::string>> bad{
-        {"--nope"},           {"--frames"},          {"--frames", "-1"},     {"--frames", "12x"},
-        {"--trace", "foo"},   {"--trace", "frame,"}, {"--ab", "novalue"},    {"--ab", "=1"},
-        {"--seed", "abc"},    {"--stage", "2"},      {"--bonus", "extreme"}, {"--level", "0"},
-        {"--frames", "--headless"}, {"--consent", "yes"},   {"--consent"},
-        {"--max-pixel-ratio", "0.5"}, {"--max-pixel-ratio", "9"}, {"--max-pixel-ratio", "two"}, {"--max-pixel-ratio", "nan"},
+        {"--nope"},
+        {"--frames"},
+        {"--frames", "-1"},
+        {"--frames", "12x"},
+        {"--trace", "foo"},
+        {"--trace", "frame,"},
+        {"--ab", "novalue"},
+        {"--ab", "=1"},
+        {"--seed", "abc"},
+        {"--stage", "2"},
+        {"--bonus", "extreme"},
+        {"--level", "0"},
+        {"--frames", "--headless"},
+        {"--consent", "yes"},
+        {"--consent"},
+        {"--max-pixel-ratio", "0.5"},
+        {"--max-pixel-ratio", "9"},
+        {"--max-pixel-ratio", "two"},
+        {"--max-pixel-ratio", "nan"},
     };
     for (auto& args : bad) {
         Options o;
@@ -88,7 +106,8 @@ TEST(Options, OutputsThatCannotBeWrittenOrWouldOverwriteAnInputAreRefused) {
     };
     const Case cases[] = {
         {{"--headless", "--input", input, "--record", input}, "would write over the file of --input"},
-        {{"--headless", "--input", input, "--record", dir.path() + "/./input.json"}, "would write over the file of --input"},
+        {{"--headless", "--input", input, "--record", dir.path() + "/./input.json"},
+         "would write over the file of --input"},
         {{"--headless", "--input", input, "--audio-out", input}, "would write over the file of --input"},
         {{"--replay", replay, "--audio-out", replay}, "would write over the file of --replay"},
         {{"--headless", "--record", dir / "a", "--audio-out", dir / "a"}, "name the same file"},
@@ -178,7 +197,8 @@ TEST(Options, HelpListsEveryFlagTheParserTakes) {
 TEST(ScriptedInput, ValidatesAndDeliversInFrameOrder) {
     ScriptedInput s;
     std::string error;
-    ASSERT_TRUE(s.LoadText(R"([{"frame":3,"type":"up","x":540,"y":960},{"frame":1,"type":"down","x":0,"y":0}])", "in.json", error));
+    ASSERT_TRUE(s.LoadText(R"([{"frame":3,"type":"up","x":540,"y":960},{"frame":1,"type":"down","x":0,"y":0}])",
+                           "in.json", error));
     Input input;
     input.SetScreenSize(540, 960);
     s.QueueDue(1, input);

@@ -219,14 +219,21 @@ TEST(Replay, OnlyBoundedRegularFilesAreRead) {
 }
 
 TEST(Replay, FlagsTheRecordingDecidesAreRefusedWithReplay) {
-    for (const char* flag : {"--record", "--input", "--seed", "--ab", "--level", "--bonus", "--scene", "--ads", "--consent", "--screenshot"}) {
+    for (const char* flag : {"--record", "--input", "--seed", "--ab", "--level", "--bonus", "--scene", "--ads",
+                             "--consent", "--screenshot"}) {
         std::vector<std::string> args{"--replay", "r.jsonl", flag};
-        if (std::string(flag) == "--ab") args.push_back("levels=1");
-        else if (std::string(flag) == "--seed" || std::string(flag) == "--level") args.push_back("2");
-        else if (std::string(flag) == "--bonus") args.push_back("hard");
-        else if (std::string(flag) == "--ads") args.push_back("fail");
-        else if (std::string(flag) == "--consent") args.push_back("applies");
-        else args.push_back("x");
+        if (std::string(flag) == "--ab")
+            args.push_back("levels=1");
+        else if (std::string(flag) == "--seed" || std::string(flag) == "--level")
+            args.push_back("2");
+        else if (std::string(flag) == "--bonus")
+            args.push_back("hard");
+        else if (std::string(flag) == "--ads")
+            args.push_back("fail");
+        else if (std::string(flag) == "--consent")
+            args.push_back("applies");
+        else
+            args.push_back("x");
         Options o;
         std::string error;
         EXPECT_FALSE(ParseOptions(args, o, error)) << flag;
@@ -273,7 +280,7 @@ const char* const kAllKeys = "frame,t,scene,lean,level,stage,coins,alive,enemies
 TEST(QuickstepReplay, ARecordedRunReplaysToTheSameTrace) {
     const struct {
         std::string name, flags;
-        std::string remoteConfig;  // remote_config.json in the recording's files directory
+        std::string remoteConfig;             // remote_config.json in the recording's files directory
         std::vector<std::string> saved = {};  // `save set` before the recording
     } runs[] = {
         // A player further on: the recording carries the save, so the replay plays the same level with the same coins.
@@ -290,7 +297,8 @@ TEST(QuickstepReplay, ARecordedRunReplaysToTheSameTrace) {
         const std::string file = OwnTempPath(run.name + ".jsonl");
         fs::create_directories(dir);
         if (!run.remoteConfig.empty()) WriteAll(dir + "/remote_config.json", run.remoteConfig);
-        for (const std::string& value : run.saved) ASSERT_EQ(RunQuickstep("save set " + value + " --data-dir " + dir).code, 0);
+        for (const std::string& value : run.saved)
+            ASSERT_EQ(RunQuickstep("save set " + value + " --data-dir " + dir).code, 0);
         Outcome recorded = RunQuickstep("--headless " + run.flags + " --trace " + kAllKeys + " --data-dir " + dir +
                                         " --record " + file);
         ASSERT_EQ(recorded.code, 0) << recorded.err;
@@ -369,7 +377,8 @@ TEST(QuickstepReplay, ABadReplayFileExitsWithTwoAndOneLine) {
         EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
         EXPECT_EQ(r.err.rfind("quickstep: --replay: ", 0), 0u) << r.err;
     }
-    Outcome unwritable = RunQuickstep("--headless --frames 5 --data-dir " + dir + " --record " + dir + "/no/such/dir/r.jsonl");
+    Outcome unwritable =
+        RunQuickstep("--headless --frames 5 --data-dir " + dir + " --record " + dir + "/no/such/dir/r.jsonl");
     EXPECT_EQ(unwritable.code, 2);
     EXPECT_NE(unwritable.err.find("--record: cannot write"), std::string::npos) << unwritable.err;
     fs::remove_all(dir);

@@ -46,9 +46,10 @@ TEST(RoomEntry, EachStartScreenRoomButtonOpensTheRoomOnItsPanel) {
         SCOPED_TRACE(c.button);
         DataDir data(std::string("room_entry_") + c.button);
         const std::string input = data.path + "/input.json";
-        std::ofstream(input) << "[" << Tap(30, {c.x, RoomButtonsY}) << "," << Tap(90, c.close) << "," << Tap(120, RoomPlay)
-                             << "]";
-        Outcome run = QuickstepIn(data.path, "--headless --scene Game --frames 150 --trace frame,scene,screen --input " + input);
+        std::ofstream(input) << "[" << Tap(30, {c.x, RoomButtonsY}) << "," << Tap(90, c.close) << ","
+                             << Tap(120, RoomPlay) << "]";
+        Outcome run =
+            QuickstepIn(data.path, "--headless --scene Game --frames 150 --trace frame,scene,screen --input " + input);
         ASSERT_EQ(run.code, 0) << run.err;
         const std::vector<nlohmann::json> lines = TraceLines(run.out);
         ASSERT_EQ(lines.size(), 150u);

@@ -141,13 +141,16 @@ TEST(GameSound, TheSwitchesSilenceEffectsOrMusicOnly) {
     const struct {
         const char* prefs;
         bool effects, music;
-    } cases[] = {{R"({})", true, true}, {R"({"sound_on": 0})", false, true}, {R"({"music_on": 0})", true, false},
+    } cases[] = {{R"({})", true, true},
+                 {R"({"sound_on": 0})", false, true},
+                 {R"({"music_on": 0})", true, false},
                  {R"({"sound_on": 0, "music_on": 0})", false, false}};
     int firstEffect = 0;  // the frame of the first effect, from the run with both on (the run is deterministic)
     for (auto& c : cases) {
         DataDir data("sound_switch", c.prefs);
         const std::string wav = data.path + "/out.wav";
-        Outcome run = QuickstepIn(data.path, "--headless --level 1 --autoplay --frames 400 --trace frame,sounds --audio-out " + wav);
+        Outcome run = QuickstepIn(
+            data.path, "--headless --level 1 --autoplay --frames 400 --trace frame,sounds --audio-out " + wav);
         ASSERT_EQ(run.code, 0) << c.prefs << run.err;
         const auto lines = TraceLines(run.out);
         const auto counts = CountSounds(lines);
@@ -156,7 +159,8 @@ TEST(GameSound, TheSwitchesSilenceEffectsOrMusicOnly) {
         if (firstEffect == 0)
             for (const auto& j : lines)
                 for (const auto& n : j["sounds"])
-                    if (firstEffect == 0 && n.get<std::string>().rfind("music/", 0) != 0) firstEffect = j["frame"].get<int>();
+                    if (firstEffect == 0 && n.get<std::string>().rfind("music/", 0) != 0)
+                        firstEffect = j["frame"].get<int>();
         ASSERT_GT(firstEffect, 24) << "an effect sounds at once: nothing tells the music apart";
         const std::vector<float> left = ReadWavLeft(wav);
         // Before the first effect only the music can sound.
@@ -178,18 +182,21 @@ TEST(GameSound, ASwitchTurnedOffInTheSettingsSilencesItsPartNowAndAtTheNextLaunc
     for (const auto& c : cases) {
         DataDir data(std::string("sound_settings_") + c.row);
         const std::string input = data.path + "/input.json";
-        std::ofstream(input) << R"([{"frame":30,"type":"down","x":111,"y":127},{"frame":31,"type":"up","x":111,"y":127},)"
-                             << R"({"frame":70,"type":"down","x":760,"y":)" << c.y << R"(},{"frame":71,"type":"up","x":760,"y":)"
-                             << c.y << "}]";
+        std::ofstream(input)
+            << R"([{"frame":30,"type":"down","x":111,"y":127},{"frame":31,"type":"up","x":111,"y":127},)"
+            << R"({"frame":70,"type":"down","x":760,"y":)" << c.y << R"(},{"frame":71,"type":"up","x":760,"y":)" << c.y
+            << "}]";
         const std::string wav = data.path + "/start.wav";
-        Outcome run = QuickstepIn(data.path, "--headless --scene Game --frames 160 --input " + input + " --audio-out " + wav);
+        Outcome run =
+            QuickstepIn(data.path, "--headless --scene Game --frames 160 --input " + input + " --audio-out " + wav);
         ASSERT_EQ(run.code, 0) << c.row << run.err;
         const std::vector<float> start = ReadWavLeft(wav);
         EXPECT_GT(Rms(start, 10 * kFrameSamples, 18 * kFrameSamples), 0.001) << c.row;  // the start screen's music
         EXPECT_EQ(Rms(start, 110 * kFrameSamples, 50 * kFrameSamples) > 0.001, c.music) << c.row;
 
         const std::string level = data.path + "/level.wav";
-        run = QuickstepIn(data.path, "--headless --level 1 --autoplay --frames 400 --trace sounds --audio-out " + level);
+        run =
+            QuickstepIn(data.path, "--headless --level 1 --autoplay --frames 400 --trace sounds --audio-out " + level);
         ASSERT_EQ(run.code, 0) << c.row << run.err;
         auto counts = CountSounds(TraceLines(run.out));
         EXPECT_EQ(counts.erase("music/Game") == 1, c.music) << c.row;
@@ -208,7 +215,8 @@ TEST(GameSound, EachMomentStartsItsSoundOnce) {
     DataDir data("sound_moments");
     ASSERT_EQ(QuickstepIn(data.path, "save set shield=true").code, 0);
     ASSERT_EQ(QuickstepIn(data.path, "save set best_move=true").code, 0);
-    Outcome run = QuickstepIn(data.path, "--headless --level 2 --autoplay-still --frames 600 --trace frame,sounds,alive");
+    Outcome run =
+        QuickstepIn(data.path, "--headless --level 2 --autoplay-still --frames 600 --trace frame,sounds,alive");
     ASSERT_EQ(run.code, 0) << run.err;
     auto lines = TraceLines(run.out);
     auto counts = CountSounds(lines);

@@ -58,10 +58,12 @@ TEST(AnimationLoader, KeysAndEventsPastAMinuteAreRefused) {
         const char* problem;  // empty: none
     } cases[] = {
         {"a key at a minute", {{"name", "A"}, {"tracks", {{{"path", ""}, {"position", {{60, 0, 0, 0}}}}}}}, ""},
-        {"a key past it", {{"name", "A"}, {"tracks", {{{"path", ""}, {"position", {{60.5, 0, 0, 0}}}}}}},
+        {"a key past it",
+         {{"name", "A"}, {"tracks", {{{"path", ""}, {"position", {{60.5, 0, 0, 0}}}}}}},
          "field \"clips[0].tracks[0].position[0][0]\": bad value 60.5 (key time must be at most 60 s)"},
         {"an event at a minute", {{"name", "A"}, {"events", {{{"time", 60}, {"function", "F"}}}}}, ""},
-        {"an event past it", {{"name", "A"}, {"events", {{{"time", 1e30}, {"function", "F"}}}}},
+        {"an event past it",
+         {{"name", "A"}, {"events", {{{"time", 1e30}, {"function", "F"}}}}},
          "field \"clips[0].events[0].time\": bad value 1e+30 (event time must be at most 60 s)"},
     };
     for (const Case& c : cases) {

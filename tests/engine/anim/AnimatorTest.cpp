@@ -259,8 +259,7 @@ TEST_F(AnimatorFixture, LoopingEventsFireOncePerPassAndABigStepFiresEachInOrder)
     EXPECT_EQ(recorder->Names(), std::vector<std::string>{"Start"});
     recorder->got.clear();
     Advance(2, 0.125f);  // two more passes, stepping in eighths
-    EXPECT_EQ(recorder->Names(),
-              (std::vector<std::string>{"A", "B", "C", "Start", "A", "B", "C", "Start"}));
+    EXPECT_EQ(recorder->Names(), (std::vector<std::string>{"A", "B", "C", "Start", "A", "B", "C", "Start"}));
     recorder->got.clear();
     e.Step(0.3125f);  // one step from the wrap over three events
     EXPECT_EQ(recorder->Names(), (std::vector<std::string>{"A", "B", "C"}));
@@ -329,31 +328,39 @@ TEST_P(BrokenClipJson, NamesFileFieldAndValueAndKeepsTheGoodRecords) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenClipJson,
     ::testing::Values(
-        BrokenCase{"length", R"({"clips": [{"name": "Bad_length", "length": -2}, {"name": "Good_length"}]})",
+        BrokenCase{"length",
+                   R"({"clips": [{"name": "Bad_length", "length": -2}, {"name": "Good_length"}]})",
                    {"clips[0].length", "-2"}},
-        BrokenCase{"keytime",
-                   R"({"clips": [{"name": "Bad_keytime", "tracks": [{"path": "a", "position": [[0, 0, 0, 0], ["x", 1, 2, 3]]}]}]})",
-                   {"clips[0].tracks[0].position[1][0]", "\"x\""}},
-        BrokenCase{"keysize",
-                   R"({"clips": [{"name": "Good_keysize"}, {"name": "Bad_keysize", "tracks": [{"path": "a", "rotation": [[0, 1, 2]]}]}]})",
-                   {"clips[1].tracks[0].rotation[0]", "[0,1,2]"}},
-        BrokenCase{"order",
-                   R"({"clips": [{"name": "Bad_order", "tracks": [{"path": "a", "scale": [[0.5, 1, 1, 1], [0.2, 1, 1, 1]]}]}]})",
-                   {"clips[0].tracks[0].scale[1][0]", "0.2", "decrease"}},
-        BrokenCase{"typo", R"({"clips": [{"name": "Bad_typo", "tracks": [{"path": "a", "postion": []}]}]})",
+        BrokenCase{
+            "keytime",
+            R"({"clips": [{"name": "Bad_keytime", "tracks": [{"path": "a", "position": [[0, 0, 0, 0], ["x", 1, 2, 3]]}]}]})",
+            {"clips[0].tracks[0].position[1][0]", "\"x\""}},
+        BrokenCase{
+            "keysize",
+            R"({"clips": [{"name": "Good_keysize"}, {"name": "Bad_keysize", "tracks": [{"path": "a", "rotation": [[0, 1, 2]]}]}]})",
+            {"clips[1].tracks[0].rotation[0]", "[0,1,2]"}},
+        BrokenCase{
+            "order",
+            R"({"clips": [{"name": "Bad_order", "tracks": [{"path": "a", "scale": [[0.5, 1, 1, 1], [0.2, 1, 1, 1]]}]}]})",
+            {"clips[0].tracks[0].scale[1][0]", "0.2", "decrease"}},
+        BrokenCase{"typo",
+                   R"({"clips": [{"name": "Bad_typo", "tracks": [{"path": "a", "postion": []}]}]})",
                    {"clips[0].tracks[0].postion", "unknown field"}},
-        BrokenCase{"event", R"({"clips": [{"name": "Bad_event", "length": 1, "events": [{"time": 2, "function": "X"}]}]})",
+        BrokenCase{"event",
+                   R"({"clips": [{"name": "Bad_event", "length": 1, "events": [{"time": 2, "function": "X"}]}]})",
                    {"clips[0].length", "1"}},
-        BrokenCase{"function", R"({"clips": [{"name": "Bad_function", "events": [{"time": 0, "function": ""}]}]})",
+        BrokenCase{"function",
+                   R"({"clips": [{"name": "Bad_function", "events": [{"time": 0, "function": ""}]}]})",
                    {"clips[0].events[0].function", "\"\""}},
-        BrokenCase{"default",
-                   R"({"controllers": [{"name": "Bad_default", "layers": [{"default": "Idel", "states": [{"name": "Idle", "clip": "x"}]}]}]})",
-                   {"controllers[0].layers[0].default", "\"Idel\""}},
+        BrokenCase{
+            "default",
+            R"({"controllers": [{"name": "Bad_default", "layers": [{"default": "Idel", "states": [{"name": "Idle", "clip": "x"}]}]}]})",
+            {"controllers[0].layers[0].default", "\"Idel\""}},
         BrokenCase{"hugekey",
                    R"({"clips": [{"name": "Bad_hugekey", "tracks": [{"path": "a", "position": [[1e300, 0, 0, 0]]}]}]})",
                    {"clips[0].tracks[0].position[0][0]", "1e+300"}},
-        BrokenCase{"hugelength", R"({"clips": [{"name": "Bad_hugelength", "length": 1e300}]})",
-                   {"clips[0].length", "1e+300"}},
+        BrokenCase{
+            "hugelength", R"({"clips": [{"name": "Bad_hugelength", "length": 1e300}]})", {"clips[0].length", "1e+300"}},
         BrokenCase{"syntax", R"({"clips": [{"name": "Bad_syntax",]})", {"not valid JSON"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -368,9 +375,10 @@ TEST(AnimationLoader, QuaternionKeysAreNormalizedAndLengthDefaultsToTheLastKey) 
     std::vector<AnimationClip> clips;
     std::vector<AnimatorController> controllers;
     std::vector<std::string> errors;
-    AnimationLoader::Parse(R"({"clips": [{"name": "Q", "tracks": [{"path": "", "quaternion": [[0, 0, 0, 0, 2], [0.75, 0, 1, 0, 1]]}],
+    AnimationLoader::Parse(
+        R"({"clips": [{"name": "Q", "tracks": [{"path": "", "quaternion": [[0, 0, 0, 0, 2], [0.75, 0, 1, 0, 1]]}],
                                "events": [{"time": 0.5, "function": "B"}, {"time": 0.25, "function": "A"}]}]})",
-                           "q.json", clips, controllers, errors);
+        "q.json", clips, controllers, errors);
     ASSERT_TRUE(errors.empty()) << errors[0];
     ASSERT_EQ(clips.size(), 1u);
     EXPECT_FLOAT_EQ(clips[0].length, 0.75f);
@@ -382,7 +390,8 @@ TEST(AnimationLoader, QuaternionKeysAreNormalizedAndLengthDefaultsToTheLastKey) 
 
 TEST(AnimatorSetup, UnknownControllerAndMissingBonesAreLogged) {
     Engine e;
-    AnimationClips::Register("T_Lost", AnimationClip{"", 1, false, {BoneTrack{"no/such/bone", {{0, Vec3(1)}}, {}, {}}}, {}});
+    AnimationClips::Register("T_Lost",
+                             AnimationClip{"", 1, false, {BoneTrack{"no/such/bone", {{0, Vec3(1)}}, {}, {}}}, {}});
     AnimatorController c;
     c.name = "T_LostController";
     c.layers.push_back(AnimatorLayerData{"Base Layer", "S", 1, {AnimatorStateData{"S", "T_Lost", 1, {}}}, {}});

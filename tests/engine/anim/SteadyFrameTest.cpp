@@ -27,7 +27,9 @@ TEST(AnimatorSteadyFrame, AnimatorsFadingAndFiringEventsAllocateNothing) {
          "events": [{"time": 0.15, "function": "Wave"}]}],
       "controllers": [{"name": "S_Rig", "layers": [{"default": "Walk", "states": [
           {"name": "Walk", "clip": "S_Walk"}, {"name": "Wave", "clip": "S_Wave"}]}]}]
-    })", "steady.json").ok());
+    })",
+                                          "steady.json")
+                    .ok());
 
     Engine e;
     std::vector<Animator*> animators;
@@ -47,7 +49,8 @@ TEST(AnimatorSteadyFrame, AnimatorsFadingAndFiringEventsAllocateNothing) {
     for (int frame = 0; frame < 120; ++frame) {
         if (frame % 20 == 0)
             for (size_t i = 0; i < animators.size(); ++i)
-                animators[i]->CrossFadeInFixedTime((frame / 20) % 2 ? "Walk" : "Wave", 0.5f);  // fades interrupt each other
+                animators[i]->CrossFadeInFixedTime((frame / 20) % 2 ? "Walk" : "Wave",
+                                                   0.5f);  // fades interrupt each other
         e.Step(1.f / 60);
     }
     EXPECT_EQ(test::HeapAllocations() - before, 0);

@@ -91,16 +91,16 @@ Routine Start(const std::string& wait, Probe* p, GameObject* go, GameObject* oth
 }
 
 enum class End {
-    Shutdown,                 // the engine goes with the object alive and the routine waiting
-    DestroyThenShutdown,      // the object is destroyed, the engine goes before the frame ends
-    SceneLoadNow,             // the scene is replaced at once, outside a frame
-    SceneLoadAtFrameEnd,      // the scene is replaced at the end of a frame
-    DestroyObject,            // the object goes at the end of the frame
-    Stop,                     // the routine is stopped
-    FinishAndDestroy,         // the routine finishes in the frame its object is destroyed
-    ReleaseThenShutdown,      // the wait is released, the engine goes before it is looked at
-    FinishThenShutdown,       // the routine finishes, then the engine goes
-    DestroysItsObject,        // the routine destroys its own object and finishes
+    Shutdown,             // the engine goes with the object alive and the routine waiting
+    DestroyThenShutdown,  // the object is destroyed, the engine goes before the frame ends
+    SceneLoadNow,         // the scene is replaced at once, outside a frame
+    SceneLoadAtFrameEnd,  // the scene is replaced at the end of a frame
+    DestroyObject,        // the object goes at the end of the frame
+    Stop,                 // the routine is stopped
+    FinishAndDestroy,     // the routine finishes in the frame its object is destroyed
+    ReleaseThenShutdown,  // the wait is released, the engine goes before it is looked at
+    FinishThenShutdown,   // the routine finishes, then the engine goes
+    DestroysItsObject,    // the routine destroys its own object and finishes
     DestroysItsObjectAndWaits,
 };
 
@@ -128,8 +128,8 @@ bool Finishes(End e) {
 // Whether ending the routine before its wait is over leaves another task waiting (until shutdown): the routine it
 // started on another object or on its own, or the other waiter of the task it shares.
 bool LeavesAWaiter(const std::string& wait, End end) {
-    const bool killedWaiting = end == End::Stop || end == End::DestroyObject || end == End::SceneLoadNow ||
-                               end == End::SceneLoadAtFrameEnd;
+    const bool killedWaiting =
+        end == End::Stop || end == End::DestroyObject || end == End::SceneLoadNow || end == End::SceneLoadAtFrameEnd;
     if (wait == "StartsRoutine" || wait == "SharedWithARoutine") return end == End::Stop || end == End::DestroyObject;
     if (wait == "StartsRoutineOnItsObject") return end == End::Stop;
     if (wait == "SharedWithATask") return killedWaiting;
@@ -208,17 +208,18 @@ TEST_P(RoutineTeardown, DestroysEachFrameOnce) {
     EXPECT_EQ(p.finished, Finishes(end));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Async, RoutineTeardown,
-    testing::Combine(testing::Values("WaitWhile", "WaitUntil", "Delay", "NextFrame", "Nested", "Factory", "StartsRoutine",
-                                     "StartsRoutineOnItsObject", "SharedWithATask", "SharedWithARoutine"),
-                     testing::Values(End::Shutdown, End::DestroyThenShutdown, End::SceneLoadNow,
-                                     End::SceneLoadAtFrameEnd, End::DestroyObject, End::Stop, End::FinishAndDestroy,
-                                     End::ReleaseThenShutdown, End::FinishThenShutdown, End::DestroysItsObject,
-                                     End::DestroysItsObjectAndWaits)),
-    [](const testing::TestParamInfo<RoutineTeardown::ParamType>& info) {
-        return std::get<0>(info.param) + "_" + Name(std::get<1>(info.param));
-    });
+INSTANTIATE_TEST_SUITE_P(Async, RoutineTeardown,
+                         testing::Combine(testing::Values("WaitWhile", "WaitUntil", "Delay", "NextFrame", "Nested",
+                                                          "Factory", "StartsRoutine", "StartsRoutineOnItsObject",
+                                                          "SharedWithATask", "SharedWithARoutine"),
+                                          testing::Values(End::Shutdown, End::DestroyThenShutdown, End::SceneLoadNow,
+                                                          End::SceneLoadAtFrameEnd, End::DestroyObject, End::Stop,
+                                                          End::FinishAndDestroy, End::ReleaseThenShutdown,
+                                                          End::FinishThenShutdown, End::DestroysItsObject,
+                                                          End::DestroysItsObjectAndWaits)),
+                         [](const testing::TestParamInfo<RoutineTeardown::ParamType>& info) {
+                             return std::get<0>(info.param) + "_" + Name(std::get<1>(info.param));
+                         });
 
 namespace {
 struct Joiner {

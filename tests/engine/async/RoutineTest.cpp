@@ -204,7 +204,9 @@ struct Host : Component {
     int ticks = 0;
     int destroyed = 0;
     Routine routine;
-    void Start() override { routine = StartRoutine(this, [this] { return Run(); }); }
+    void Start() override {
+        routine = StartRoutine(this, [this] { return Run(); });
+    }
     Task<> Run() {
         while (true) {
             ++ticks;  // touches the component: must never run once it is gone
@@ -341,15 +343,15 @@ TEST(Routine, LambdaCoroutinesKeepTheirCapturesAlive) {
     auto* go = GameObject::Create();
     std::vector<std::string> got;
     int destroyed = 0;
-    Routine r = StartRoutine(go, [name = std::string("a rather long capture, past any small buffer"), &got,
-                                  &destroyed]() -> Task<> {
-        Guard g{&destroyed};
-        for (int i = 0; i < 3; ++i) {
-            co_await NextFrame();
-            got.push_back(name.substr(0, 8) + std::to_string(i));
-        }
-        while (true) co_await NextFrame();
-    });
+    Routine r = StartRoutine(
+        go, [name = std::string("a rather long capture, past any small buffer"), &got, &destroyed]() -> Task<> {
+            Guard g{&destroyed};
+            for (int i = 0; i < 3; ++i) {
+                co_await NextFrame();
+                got.push_back(name.substr(0, 8) + std::to_string(i));
+            }
+            while (true) co_await NextFrame();
+        });
     Task<> free = RunTask([tag = std::string("free task capture, also longer than a small buffer"), &got]() -> Task<> {
         co_await Delay(50);
         got.push_back(tag.substr(0, 4));

@@ -45,17 +45,16 @@ TEST_P(Delays, ResumeOnTheirClock) {
     EXPECT_EQ(t.IsCompleted(), c.expectedFrame != 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Async, Delays,
-    testing::Values(DelayCase{"GameSecondIs60Frames", 1000, TimeKind::Game, 1.f, 0, 60},
-                    DelayCase{"StartedLater", 1000, TimeKind::Game, 1.f, 10, 70},
-                    DelayCase{"GameNeverWhileStopped", 1000, TimeKind::Game, 0.f, 0, 0},
-                    DelayCase{"RealWhileStopped", 1000, TimeKind::Real, 0.f, 0, 60},
-                    DelayCase{"GameHalfSpeed", 500, TimeKind::Game, 0.5f, 0, 60},
-                    DelayCase{"RealIgnoresFastForward", 250, TimeKind::Real, 4.f, 0, 15},
-                    DelayCase{"GameFastForward", 1000, TimeKind::Game, 4.f, 0, 15},
-                    DelayCase{"ZeroIsTheNextTaskPhase", 0, TimeKind::Game, 1.f, 3, 4}),
-    [](const testing::TestParamInfo<DelayCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Async, Delays,
+                         testing::Values(DelayCase{"GameSecondIs60Frames", 1000, TimeKind::Game, 1.f, 0, 60},
+                                         DelayCase{"StartedLater", 1000, TimeKind::Game, 1.f, 10, 70},
+                                         DelayCase{"GameNeverWhileStopped", 1000, TimeKind::Game, 0.f, 0, 0},
+                                         DelayCase{"RealWhileStopped", 1000, TimeKind::Real, 0.f, 0, 60},
+                                         DelayCase{"GameHalfSpeed", 500, TimeKind::Game, 0.5f, 0, 60},
+                                         DelayCase{"RealIgnoresFastForward", 250, TimeKind::Real, 4.f, 0, 15},
+                                         DelayCase{"GameFastForward", 1000, TimeKind::Game, 4.f, 0, 15},
+                                         DelayCase{"ZeroIsTheNextTaskPhase", 0, TimeKind::Game, 1.f, 3, 4}),
+                         [](const testing::TestParamInfo<DelayCase>& i) { return std::string(i.param.name); });
 
 namespace {
 struct Logger : Component {
@@ -105,9 +104,9 @@ TEST(Async, NextFrameRunsAfterComponentsAndObserversBeforeLateUpdate) {
     Frames(e, 2);
     l->startWait = true;  // awaits NextFrame inside frame 3's Update: resumes in frame 4, not in frame 3
     Frames(e, 2);
-    std::vector<std::string> want{"Update1", "Observers1", "LateUpdate1", "Update2", "Observers2", "LateUpdate2",
-                                  "Update3", "Observers3", "LateUpdate3", "Update4", "Observers4", "Task4",
-                                  "LateUpdate4"};
+    std::vector<std::string> want{"Update1",     "Observers1", "LateUpdate1", "Update2",     "Observers2",
+                                  "LateUpdate2", "Update3",    "Observers3",  "LateUpdate3", "Update4",
+                                  "Observers4",  "Task4",      "LateUpdate4"};
     EXPECT_EQ(log, want);
 }
 

@@ -19,7 +19,6 @@
 namespace qs {
 namespace {
 
-
 // A files directory of the test's own, the preferences read from it.
 struct ScratchFilesDir : test::ScratchDir {
     ScratchFilesDir() {
@@ -34,7 +33,9 @@ SoundBank TestBank() {
     bank.AddEffect("tone", R"({"layers": [{"decay": 0.2}]})");
     bank.AddEffect("coin", R"({"maxVoices": 16, "chainStep": 1, "chainSpacing": 0.05, "chainWindow": 0.3, "chainMax": 3,
                                "layers": [{"decay": 0.05}]})");
-    bank.AddMusic("Game", R"({"bars": 1, "instruments": {"pad": {"layers": [{"decay": 0.5}]}}, "tracks": [{"instrument": "pad", "pattern": "A4"}]})");
+    bank.AddMusic(
+        "Game",
+        R"({"bars": 1, "instruments": {"pad": {"layers": [{"decay": 0.5}]}}, "tracks": [{"instrument": "pad", "pattern": "A4"}]})");
     return bank;
 }
 
@@ -182,7 +183,8 @@ TEST(AudioSystem, ARecordingHoldsEachSoundAtItsGameTime) {
     ASSERT_EQ(s.size(), size_t(2 * AudioFormat::SampleRate));
     auto loudest = [&](double from, double to) {
         int peak = 0;
-        for (size_t i = size_t(from * rate) * 2; i < size_t(to * rate) * 2; ++i) peak = std::max(peak, std::abs(int(s[i])));
+        for (size_t i = size_t(from * rate) * 2; i < size_t(to * rate) * 2; ++i)
+            peak = std::max(peak, std::abs(int(s[i])));
         return peak;
     };
     EXPECT_EQ(loudest(0, 0.5), 0);

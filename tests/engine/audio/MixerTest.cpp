@@ -19,11 +19,15 @@ protected:
         bank.AddEffect("capped3", R"({"maxVoices": 3, "layers": [{"decay": 2}]})");
         bank.AddEffect("capped16", R"({"maxVoices": 16, "layers": [{"decay": 2}]})");
         bank.AddEffect("capped32", R"({"maxVoices": 32, "layers": [{"decay": 2}]})");
-        bank.AddEffect("loud", R"({"maxVoices": 32, "volume": 2, "layers": [{"wave": "square", "gain": 2, "decay": 0.5, "sustain": 1, "hold": 1}]})");
+        bank.AddEffect(
+            "loud",
+            R"({"maxVoices": 32, "volume": 2, "layers": [{"wave": "square", "gain": 2, "decay": 0.5, "sustain": 1, "hold": 1}]})");
         bank.AddEffect("short", R"({"layers": [{"attack": 0.001, "decay": 0.1}]})");
         bank.AddEffect("fanfare", R"({"ducksMusic": true, "layers": [{"freq": 880, "decay": 2}]})");
         // Quiet enough to stay under the limiter after the master gain, so the duck's ratios are the duck's alone.
-        bank.AddMusic("loop", R"({"tempo": 120, "bars": 1, "volume": 0.4, "instruments": {"pad": {"layers": [{"decay": 0.5, "sustain": 1}]}},
+        bank.AddMusic(
+            "loop",
+            R"({"tempo": 120, "bars": 1, "volume": 0.4, "instruments": {"pad": {"layers": [{"decay": 0.5, "sustain": 1}]}},
                                   "tracks": [{"instrument": "pad", "pattern": "A4 - - - A4 - - - A4 - - - A4 - - -"}]})");
         mixer = std::make_unique<Mixer>(bank);
     }
@@ -111,9 +115,7 @@ TEST_F(MixerTest, PanPitchAndDelayShapeAVoice) {
 }
 
 TEST_F(MixerTest, TheSwitchesSilenceEffectsOrMusicOnly) {
-    const struct {
-        bool effects, music;
-    } cases[] = {{true, true}, {false, true}, {true, false}, {false, false}};
+    const struct { bool effects, music; } cases[] = {{true, true}, {false, true}, {true, false}, {false, false}};
     for (auto& c : cases) {
         SetUp();
         mixer->SetEffectsOn(c.effects);

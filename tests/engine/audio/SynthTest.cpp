@@ -38,8 +38,9 @@ TEST(Synth, NoteNamesGiveEqualTemperedFrequencies) {
     const struct {
         const char* token;
         float hz;  // 0: no note
-    } cases[] = {{"A4", 440.f}, {"A3", 220.f}, {"C4", 261.626f}, {"C#4", 277.183f}, {"Db4", 277.183f},
-                 {"B-1", 15.434f}, {"G9", 12543.85f}, {"H4", 0.f}, {"C", 0.f}, {"C#", 0.f}, {"4", 0.f}, {"A44", 0.f}};
+    } cases[] = {{"A4", 440.f},     {"A3", 220.f},    {"C4", 261.626f},  {"C#4", 277.183f},
+                 {"Db4", 277.183f}, {"B-1", 15.434f}, {"G9", 12543.85f}, {"H4", 0.f},
+                 {"C", 0.f},        {"C#", 0.f},      {"4", 0.f},        {"A44", 0.f}};
     for (auto& c : cases) EXPECT_NEAR(Synth::NoteFrequency(c.token), c.hz, 0.001f * std::max(c.hz, 1.f)) << c.token;
 }
 
@@ -53,11 +54,12 @@ TEST(Synth, ALayerLastsItsEnvelopeAfterItsDelay) {
 }
 
 TEST(Synth, ASweepRisesInPitchAndPitchScalesIt) {
-    const SoundRecipe r =
-        ParseOk(R"({"layers": [{"wave": "sine", "freq": 200, "freqEnd": 800, "attack": 0.001, "decay": 0.2, "sustain": 1, "hold": 0.8}]})");
+    const SoundRecipe r = ParseOk(
+        R"({"layers": [{"wave": "sine", "freq": 200, "freqEnd": 800, "attack": 0.001, "decay": 0.2, "sustain": 1, "hold": 0.8}]})");
     const std::vector<float> pcm = Synth::Render(r);
     const size_t tenth = size_t(AudioFormat::SampleRate / 10);
-    const int early = ZeroCrossings(pcm, 0, tenth), late = ZeroCrossings(pcm, pcm.size() - 2 * tenth, pcm.size() - tenth);
+    const int early = ZeroCrossings(pcm, 0, tenth),
+              late = ZeroCrossings(pcm, pcm.size() - 2 * tenth, pcm.size() - tenth);
     EXPECT_NEAR(early, 2 * 20 * 1.07, 8);  // about 214 Hz over the first tenth
     EXPECT_GT(late, 3 * early);
     const std::vector<float> octaveUp = Synth::Render(r, 2.f);
@@ -65,9 +67,10 @@ TEST(Synth, ASweepRisesInPitchAndPitchScalesIt) {
 }
 
 TEST(Synth, ALowpassTakesTheHissOutOfNoise) {
-    const SoundRecipe open = ParseOk(R"({"layers": [{"wave": "noise", "freq": 20000, "decay": 0.3, "sustain": 1, "hold": 0.2}]})");
-    const SoundRecipe dark =
-        ParseOk(R"({"layers": [{"wave": "noise", "freq": 20000, "decay": 0.3, "sustain": 1, "hold": 0.2, "filter": "lowpass", "cutoff": 300}]})");
+    const SoundRecipe open =
+        ParseOk(R"({"layers": [{"wave": "noise", "freq": 20000, "decay": 0.3, "sustain": 1, "hold": 0.2}]})");
+    const SoundRecipe dark = ParseOk(
+        R"({"layers": [{"wave": "noise", "freq": 20000, "decay": 0.3, "sustain": 1, "hold": 0.2, "filter": "lowpass", "cutoff": 300}]})");
     const std::vector<float> a = Synth::Render(open), b = Synth::Render(dark);
     ASSERT_EQ(a.size(), b.size());
     EXPECT_LT(ZeroCrossings(b, 0, b.size()), ZeroCrossings(a, 0, a.size()) / 10);
@@ -75,7 +78,8 @@ TEST(Synth, ALowpassTakesTheHissOutOfNoise) {
 }
 
 TEST(Synth, LoudLayersAreKeptUnderFullScale) {
-    const SoundRecipe r = ParseOk(R"({"layers": [{"wave": "square", "gain": 2}, {"wave": "square", "gain": 2}, {"wave": "saw", "gain": 2}]})");
+    const SoundRecipe r = ParseOk(
+        R"({"layers": [{"wave": "square", "gain": 2}, {"wave": "square", "gain": 2}, {"wave": "saw", "gain": 2}]})");
     float peak = 0;
     for (float s : Synth::Render(r)) peak = std::max(peak, std::abs(s));
     EXPECT_LE(peak, 1.f);
@@ -125,8 +129,8 @@ TEST(Synth, ALoopLastsItsBarsAndWrapsItsLastNoteToTheStart) {
     EXPECT_EQ(pcm.size(), size_t(2 * AudioFormat::SampleRate));
     double head = 0, middle = 0;
     for (size_t i = 0; i < 4800; ++i) head += std::abs(pcm[i]), middle += std::abs(pcm[24000 + i]);
-    EXPECT_GT(head, 100.0);   // the tail of the note
-    EXPECT_EQ(middle, 0.0);   // nothing sounds at 0.5 s
+    EXPECT_GT(head, 100.0);  // the tail of the note
+    EXPECT_EQ(middle, 0.0);  // nothing sounds at 0.5 s
 }
 
 TEST(Synth, ALoopReportsWhatIsNoNoteAndAnInstrumentItLacks) {
@@ -139,8 +143,9 @@ TEST(Synth, ALoopReportsWhatIsNoNoteAndAnInstrumentItLacks) {
 
     MusicLoop bad;
     errors.clear();
-    EXPECT_FALSE(ReadJsonText(R"({"instruments": {"tone": {"layers": [{}]}}, "tracks": [{"instrument": "drum", "pattern": "x"}]})",
-                              "loop.json", bad, errors));
+    EXPECT_FALSE(ReadJsonText(
+        R"({"instruments": {"tone": {"layers": [{}]}}, "tracks": [{"instrument": "drum", "pattern": "x"}]})",
+        "loop.json", bad, errors));
     ASSERT_FALSE(errors.empty());
     EXPECT_NE(errors[0].find("names no instrument"), std::string::npos) << errors[0];
 }
@@ -203,7 +208,8 @@ TEST(Synth, ALoopsPatternIsAtMostSixteenThousandCharacters) {
             continue;
         }
         ASSERT_EQ(problems.size(), 1u);
-        EXPECT_NE(problems[0].find("music/Game.json: field \"tracks[0].pattern\": bad value \"....."), std::string::npos)
+        EXPECT_NE(problems[0].find("music/Game.json: field \"tracks[0].pattern\": bad value \"....."),
+                  std::string::npos)
             << problems[0];
         EXPECT_NE(problems[0].find("(expected at most 16384 characters, not " + std::to_string(length) + ")"),
                   std::string::npos)

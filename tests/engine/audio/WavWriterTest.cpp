@@ -40,7 +40,8 @@ TEST(WavWriter, ARecordingStopsAtTheLimitAndItsHeaderCountsWhatIsThere) {
             std::string error;
             ASSERT_TRUE(wav.Open(path, 48000, error)) << error;
             std::vector<float> samples(size_t(c.frames) * 2, 0.25f);
-            for (int done = 0; done < c.frames; done += 100) wav.Write(samples.data() + done * 2, std::min(100, c.frames - done));
+            for (int done = 0; done < c.frames; done += 100)
+                wav.Write(samples.data() + done * 2, std::min(100, c.frames - done));
             EXPECT_EQ(wav.full(), c.full);
             EXPECT_TRUE(wav.Close());
         }

@@ -36,8 +36,9 @@ std::string Standard(F v) {
 }
 
 TEST(CharConvFillIn, ShortestTextIsTheStandardOne) {
-    const float floats[] = {0.f, -0.f, 0.1f, 1.f / 3.f, 100.f, 1e10f, 3.4028235e38f, 1e-45f, 1.17549435e-38f, -2.5f,
-                            16777217.f, 123456790.f, 0.0001f, 0.00001f, 1e16f, 1e17f, 5e-5f, 12.5f, 1234567.f};
+    const float floats[] = {
+        0.f,        -0.f,        0.1f,    1.f / 3.f, 100.f, 1e10f, 3.4028235e38f, 1e-45f, 1.17549435e-38f, -2.5f,
+        16777217.f, 123456790.f, 0.0001f, 0.00001f,  1e16f, 1e17f, 5e-5f,         12.5f,  1234567.f};
     for (float v : floats) {
         EXPECT_EQ(Shortest(v), Standard(v));
         EXPECT_EQ(std::signbit(ReadStd<float>(Shortest(v))), std::signbit(v)) << Shortest(v);
@@ -62,8 +63,9 @@ TEST(CharConvFillIn, ReadingAcceptsWhatTheStandardAccepts) {
     struct Case {
         std::string_view text;
     };
-    const Case cases[] = {{"1.5"}, {"-0.25"}, {"1e3"}, {"1E-3"}, {".5"}, {"5."}, {"12abc"}, {" 1"}, {"+1"}, {""},   {"-"},
-                          {"abc"}, {"0x10"}, {"inf"}, {"-infinity"}, {"nan"}, {"1e"},  {"1e+"}, {"3.4e39"}, {"0"}, {"-0"}};
+    const Case cases[] = {{"1.5"},       {"-0.25"}, {"1e3"}, {"1E-3"}, {".5"},     {"5."},   {"12abc"},
+                          {" 1"},        {"+1"},    {""},    {"-"},    {"abc"},    {"0x10"}, {"inf"},
+                          {"-infinity"}, {"nan"},   {"1e"},  {"1e+"},  {"3.4e39"}, {"0"},    {"-0"}};
     for (const Case& c : cases) {
         float mine = 7.f, standard = 7.f;
         auto a = qs::compat::ParseFloat(c.text.data(), c.text.data() + c.text.size(), mine);
@@ -71,8 +73,10 @@ TEST(CharConvFillIn, ReadingAcceptsWhatTheStandardAccepts) {
         EXPECT_EQ(a.ec, b.ec) << "'" << c.text << "'";
         EXPECT_EQ(a.ptr - c.text.data(), b.ptr - c.text.data()) << "'" << c.text << "'";
         if (a.ec == std::errc() && b.ec == std::errc()) {
-            if (std::isnan(standard)) EXPECT_TRUE(std::isnan(mine)) << c.text;
-            else EXPECT_EQ(mine, standard) << "'" << c.text << "'";
+            if (std::isnan(standard))
+                EXPECT_TRUE(std::isnan(mine)) << c.text;
+            else
+                EXPECT_EQ(mine, standard) << "'" << c.text << "'";
         }
     }
 }

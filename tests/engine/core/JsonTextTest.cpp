@@ -22,7 +22,7 @@ TEST(JsonText, NestingIsCountedOutsideStringsOnly) {
         {"1", 0},
         {"[]", 1},
         {R"({"a": [1, {"b": []}], "c": {}})", 4},
-        {R"(["[[[[", "\"[[[", "\\"])", 1},  // brackets and escaped quotes inside strings
+        {R"(["[[[[", "\"[[[", "\\"])", 1},         // brackets and escaped quotes inside strings
         {Nested(100000), JsonText::MaxDepth + 1},  // counting stops once past the limit
     };
     for (const Case& c : cases) {
@@ -34,8 +34,8 @@ TEST(JsonText, NestingIsCountedOutsideStringsOnly) {
 TEST(JsonText, ParseRefusesNestingBeyondTheLimitAndAcceptsItUpToTheLimit) {
     std::string why;
     EXPECT_FALSE(JsonText::Parse(Nested(JsonText::MaxDepth), &why).is_discarded()) << why;
-    for (const std::string& text : {Nested(JsonText::MaxDepth + 1), Nested(50000, '[', ']'),
-                                    "{\"a\":" + Nested(50000) + "}"}) {
+    for (const std::string& text :
+         {Nested(JsonText::MaxDepth + 1), Nested(50000, '[', ']'), "{\"a\":" + Nested(50000) + "}"}) {
         Json j = JsonText::Parse(text, &why);
         EXPECT_TRUE(j.is_discarded());
         EXPECT_EQ(why, "not valid JSON (nested more than 64 deep)");
@@ -61,10 +61,8 @@ TEST(JsonText, ExcerptShowsTheStartOfAnyValueWithinItsLength) {
         std::string shown;
     };
     const Case cases[] = {
-        {"short", &small, R"({"a":[1,"x"],"b":{}})"},
-        {"deep", &deep, std::string(17, '[') + "..."},
-        {"wide", &wide, "[0,1,2,3,4,5,6,7,..."},
-        {"long string", &longText, "\"" + std::string(16, 'q') + "..."},
+        {"short", &small, R"({"a":[1,"x"],"b":{}})"}, {"deep", &deep, std::string(17, '[') + "..."},
+        {"wide", &wide, "[0,1,2,3,4,5,6,7,..."},      {"long string", &longText, "\"" + std::string(16, 'q') + "..."},
         {"not UTF-8", &notUtf8, "\"a\xEF\xBF\xBD\""},
     };
     for (const Case& c : cases) {
@@ -94,11 +92,11 @@ TEST(JsonText, Utf8IsRecognised) {
         {"ascii", true},
         {"caf\xC3\xA9 \xE6\x97\xA5 \xF0\x9F\x98\x80", true},
         {"\xff", false},
-        {"\xC3", false},               // cut short
-        {"\xC0\xAF", false},           // overlong '/'
-        {"\xED\xA0\x80", false},       // a UTF-16 surrogate
-        {"\xF4\x90\x80\x80", false},   // beyond U+10FFFF
-        {"a\x80z", false},             // a stray continuation byte
+        {"\xC3", false},              // cut short
+        {"\xC0\xAF", false},          // overlong '/'
+        {"\xED\xA0\x80", false},      // a UTF-16 surrogate
+        {"\xF4\x90\x80\x80", false},  // beyond U+10FFFF
+        {"a\x80z", false},            // a stray continuation byte
     };
     for (const Case& c : cases) EXPECT_EQ(JsonText::IsUtf8(c.text), c.utf8) << JsonText::Quoted(c.text);
 }

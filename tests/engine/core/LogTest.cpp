@@ -96,7 +96,8 @@ TEST(Log, DebugMessagesReachTheFileAndSinksButNotStderr) {
     ASSERT_TRUE(Debug::SetLogFile(logFile));
 
     std::vector<std::pair<LogLevel, std::string>> seen;
-    const int sink = Debug::AddSink([&](LogLevel level, std::string_view m) { seen.emplace_back(level, std::string(m)); });
+    const int sink =
+        Debug::AddSink([&](LogLevel level, std::string_view m) { seen.emplace_back(level, std::string(m)); });
     // Catch stderr in a file for the duration of the writes.
     std::fflush(stderr);
     const int savedErr = dup(fileno(stderr));
@@ -154,7 +155,8 @@ TEST(Log, TheProblemsOfOneFileAreOneLine) {
         {{}, {}, 0},
         {{"a.json: field \"x\": bad"}, {"a.json: field \"x\": bad"}, 0},
         {{"a.json: field \"x\": bad", "a.json: field \"y\": missing", "a.json: field \"z\": missing"},
-         {"a.json: field \"x\": bad (and 2 more)"}, 2},
+         {"a.json: field \"x\": bad (and 2 more)"},
+         2},
         {many, {"a.json: field \"f0\": missing (and 999 more)"}, Debug::MaxDetailedErrors},
     };
     for (const auto& c : cases) {
@@ -163,8 +165,10 @@ TEST(Log, TheProblemsOfOneFileAreOneLine) {
         std::vector<std::string> errorLines;
         size_t details = 0;
         for (const auto& e : log.entries()) {
-            if (e.level == LogLevel::Error) errorLines.push_back(e.message);
-            else if (e.level == LogLevel::Debug) ++details;
+            if (e.level == LogLevel::Error)
+                errorLines.push_back(e.message);
+            else if (e.level == LogLevel::Debug)
+                ++details;
         }
         EXPECT_EQ(errorLines, c.errorLines);
         EXPECT_EQ(details, c.details);

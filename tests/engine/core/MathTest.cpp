@@ -19,9 +19,9 @@ TEST(Math, EulerAxesFollowTheLeftHandedConvention) {
         Vec3 forwardBecomes;
     };
     const Case cases[] = {
-        {{0, 90, 0}, {1, 0, 0}},    // yaw right: forward turns to +x
-        {{90, 0, 0}, {0, -1, 0}},   // pitch down: forward turns to -y
-        {{0, 0, 90}, {0, 0, 1}},    // roll leaves forward
+        {{0, 90, 0}, {1, 0, 0}},   // yaw right: forward turns to +x
+        {{90, 0, 0}, {0, -1, 0}},  // pitch down: forward turns to -y
+        {{0, 0, 90}, {0, 0, 1}},   // roll leaves forward
         {{0, 180, 0}, {0, 0, -1}},
     };
     for (auto& c : cases) ExpectVec(Math::Euler(c.euler) * Math::Forward, c.forwardBecomes);
@@ -29,7 +29,8 @@ TEST(Math, EulerAxesFollowTheLeftHandedConvention) {
 }
 
 TEST(Math, EulerRoundTripsInZeroTo360) {
-    const Vec3 cases[] = {{0, 0, 0}, {10, 20, 30}, {350, 10, 315}, {45, 270, 90}, {0, 0, 270}, {80, 190, 5}, {300, 0, 0}};
+    const Vec3 cases[] = {{0, 0, 0},   {10, 20, 30}, {350, 10, 315}, {45, 270, 90},
+                          {0, 0, 270}, {80, 190, 5}, {300, 0, 0}};
     for (auto& e : cases) {
         Vec3 back = Math::ToEuler(Math::Euler(e));
         EXPECT_LT(Math::Angle(Math::Euler(back), Math::Euler(e)), 1e-2f);
@@ -47,7 +48,8 @@ TEST(Math, LookAndFromToRotations) {
     ExpectVec(Math::LookRotation({1, 0, 0}) * Math::Up, {0, 1, 0});
     ExpectVec(Math::LookRotation({0, 1, 0}) * Math::Forward, {0, 1, 0});  // parallel to up still works
     ExpectVec(Math::FromToRotation({0, 0, 1}, {0, 0, -1}) * Math::Forward, {0, 0, -1});
-    ExpectVec(Math::FromToRotation({0, 0, 1}, glm::normalize(Vec3{1, 1, 0})) * Math::Forward, glm::normalize(Vec3{1, 1, 0}));
+    ExpectVec(Math::FromToRotation({0, 0, 1}, glm::normalize(Vec3{1, 1, 0})) * Math::Forward,
+              glm::normalize(Vec3{1, 1, 0}));
     EXPECT_NEAR(Math::DeltaAngle(350, 10), 20.f, 1e-4f);
     EXPECT_NEAR(Math::DeltaAngle(10, 350), -20.f, 1e-4f);
 }
@@ -58,15 +60,15 @@ TEST(Math, NearlyEqualScalesItsToleranceWithTheValues) {
         bool equal;
     };
     const Case cases[] = {
-        {0.5f, 50 * 0.01f, true},               // a whole percent as a fraction
-        {0.1f + 0.2f, 0.3f, true},              // rounding of a sum
+        {0.5f, 50 * 0.01f, true},   // a whole percent as a fraction
+        {0.1f + 0.2f, 0.3f, true},  // rounding of a sum
         {0.5f, 0.5f + 1e-7f, true},
         {0.5f, 0.5f + 1e-5f, false},
         {0.f, 0.f, true},
-        {0.f, 1e-30f, false},                   // near zero only the tiny floor is left
+        {0.f, 1e-30f, false},  // near zero only the tiny floor is left
         {0.f, Math::Epsilon * 4, true},
         {-0.f, 0.f, true},
-        {1e20f, 1e20f * (1 + 5e-7f), true},     // relative at large magnitudes
+        {1e20f, 1e20f * (1 + 5e-7f), true},  // relative at large magnitudes
         {1e20f, 1e20f * (1 + 5e-6f), false},
         {1.f, -1.f, false},
     };

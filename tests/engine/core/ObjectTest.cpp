@@ -39,7 +39,8 @@ TEST(Object, LifecycleOrderAndDeferredDestroy) {
     Destroy(go);
     EXPECT_TRUE(handle);  // deferred to the end of the frame
     e.Step(1 / 60.f);
-    EXPECT_EQ(log, (Log{"a:Start", "a:Update", "a:LateUpdate", "a:Update", "a:LateUpdate", "a:OnDisable", "a:OnDestroy"}));
+    EXPECT_EQ(log,
+              (Log{"a:Start", "a:Update", "a:LateUpdate", "a:Update", "a:LateUpdate", "a:OnDisable", "a:OnDestroy"}));
     EXPECT_FALSE(handle);
     EXPECT_FALSE(comp);
     EXPECT_EQ(e.world().objects().size(), 0u);
@@ -135,7 +136,9 @@ struct Rearranger : Component {
         if (auto f = std::exchange(onDisable, nullptr)) f(*this);
     }
 };
-Rearranger* AddRearranger(GameObject* go, Log* log, std::string id) { return go->AddComponent<Rearranger>(log, std::move(id)); }
+Rearranger* AddRearranger(GameObject* go, Log* log, std::string id) {
+    return go->AddComponent<Rearranger>(log, std::move(id));
+}
 }  // namespace
 
 TEST(Object, ActivationCallbacksMayChangeTheTreeTheyWalk) {
@@ -146,20 +149,28 @@ TEST(Object, ActivationCallbacksMayChangeTheTreeTheyWalk) {
         Log expected;  // after the toggle, root first
     };
     const std::vector<Case> cases = {
-        {"adds a component to its object", true,
+        {"adds a component to its object",
+         true,
          [](Rearranger& r, Log* log, GameObject*) { AddRearranger(&r.gameObject(), log, "added"); },
          {"root:OnEnable", "added:OnEnable", "a:OnEnable", "b:OnEnable"}},
-        {"adds a child", true,
+        {"adds a child",
+         true,
          [](Rearranger& r, Log* log, GameObject*) {
              AddRearranger(GameObject::Create("new", &r.transform()), log, "new");
          },
          {"root:OnEnable", "new:OnEnable", "a:OnEnable", "b:OnEnable"}},
-        {"moves a child under an active object", false,
-         [](Rearranger& r, Log*, GameObject* elsewhere) { r.transform().GetChild(0)->SetParent(&elsewhere->transform()); },
+        {"moves a child under an active object",
+         false,
+         [](Rearranger& r, Log*, GameObject* elsewhere) {
+             r.transform().GetChild(0)->SetParent(&elsewhere->transform());
+         },
          {"root:OnDisable", "b:OnDisable"}},  // "a" stays enabled in its new place
-        {"deactivates its own object", true, [](Rearranger& r, Log*, GameObject*) { r.gameObject().SetActive(false); },
+        {"deactivates its own object",
+         true,
+         [](Rearranger& r, Log*, GameObject*) { r.gameObject().SetActive(false); },
          {"root:OnEnable", "root:OnDisable"}},
-        {"destroys a child", true,
+        {"destroys a child",
+         true,
          [](Rearranger& r, Log*, GameObject*) { Destroy(&r.transform().GetChild(0)->gameObject()); },
          {"root:OnEnable", "a:OnEnable", "b:OnEnable"}},  // destroys wait for the end of the frame
     };

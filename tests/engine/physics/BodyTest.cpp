@@ -59,38 +59,46 @@ TEST_P(RestsOnFloor, AtTheHeightOfItsShape) {
     EXPECT_LT(glm::length(body->GetComponent<Rigidbody>()->velocity()), 0.05f) << GetParam().name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, RestsOnFloor,
-    ::testing::Values(
-        RestCase{"sphere radius 1", 1.f, [](GameObject& b) { b.AddComponent<SphereCollider>()->radius = 1; }},
-        RestCase{"box 2x1x2", 0.5f, [](GameObject& b) { b.AddComponent<BoxCollider>()->size = {2, 1, 2}; }},
-        RestCase{"small flat box", 0.025f,
-                 [](GameObject& b) { b.AddComponent<BoxCollider>()->size = {0.3f, 0.05f, 0.3f}; }},
-        RestCase{"capsule lying along x", 0.5f,
-                 [](GameObject& b) {
-                     auto* c = b.AddComponent<CapsuleCollider>();
-                     c->direction = CapsuleCollider::X;
-                     c->height = 3;
-                 }},
-        RestCase{"sphere with a raised centre", -0.5f,
-                 [](GameObject& b) { b.AddComponent<SphereCollider>()->center = {0, 1, 0}; }},
-        RestCase{"sphere on a scaled object", 1.f,
-                 [](GameObject& b) {
-                     b.transform().SetLocalScale(Vec3(2));
-                     b.AddComponent<SphereCollider>();
-                 }},
-        RestCase{"sphere on a child object", 0.75f,
-                 [](GameObject& b) {
-                     GameObject* child = GameObject::Create("Child", &b.transform());
-                     child->transform().SetLocalPosition({0, -0.5f, 0});
-                     child->AddComponent<SphereCollider>()->radius = 0.25f;
-                 }}),
-    [](const auto& info) {
-        std::string n = info.param.name;
-        for (char& c : n)
-            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-        return n;
-    });
+INSTANTIATE_TEST_SUITE_P(Shapes, RestsOnFloor,
+                         ::testing::Values(RestCase{"sphere radius 1", 1.f,
+                                                    [](GameObject& b) {
+                                                        b.AddComponent<SphereCollider>()->radius = 1;
+                                                    }},
+                                           RestCase{"box 2x1x2", 0.5f,
+                                                    [](GameObject& b) {
+                                                        b.AddComponent<BoxCollider>()->size = {2, 1, 2};
+                                                    }},
+                                           RestCase{"small flat box", 0.025f,
+                                                    [](GameObject& b) {
+                                                        b.AddComponent<BoxCollider>()->size = {0.3f, 0.05f, 0.3f};
+                                                    }},
+                                           RestCase{"capsule lying along x", 0.5f,
+                                                    [](GameObject& b) {
+                                                        auto* c = b.AddComponent<CapsuleCollider>();
+                                                        c->direction = CapsuleCollider::X;
+                                                        c->height = 3;
+                                                    }},
+                                           RestCase{"sphere with a raised centre", -0.5f,
+                                                    [](GameObject& b) {
+                                                        b.AddComponent<SphereCollider>()->center = {0, 1, 0};
+                                                    }},
+                                           RestCase{"sphere on a scaled object", 1.f,
+                                                    [](GameObject& b) {
+                                                        b.transform().SetLocalScale(Vec3(2));
+                                                        b.AddComponent<SphereCollider>();
+                                                    }},
+                                           RestCase{"sphere on a child object", 0.75f,
+                                                    [](GameObject& b) {
+                                                        GameObject* child = GameObject::Create("Child", &b.transform());
+                                                        child->transform().SetLocalPosition({0, -0.5f, 0});
+                                                        child->AddComponent<SphereCollider>()->radius = 0.25f;
+                                                    }}),
+                         [](const auto& info) {
+                             std::string n = info.param.name;
+                             for (char& c : n)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return n;
+                         });
 
 TEST(Body, FastSmallBodyDoesNotPassThroughAThinFloor) {
     Engine e;

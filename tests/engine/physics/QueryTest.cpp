@@ -133,7 +133,11 @@ TEST(PhysicsLifetime, ShutdownWithEverythingAliveAndOverlapping) {
             GameObject* coin = Ball({0.1f * float(i), 1.f + float(i), 0}, 0.2f);
             GameObject* rim = GameObject::Create("Rim", &coin->transform());
             rim->AddComponent<CapsuleCollider>()->radius = 0.1f;
-            e.Service<PhysicsWorld>().OnFixedStep([coin] { coin->GetComponent<Rigidbody>()->AddTorque({0, 1, 0}); }, coin);
+            e.Service<PhysicsWorld>().OnFixedStep(
+                [coin] {
+                    coin->GetComponent<Rigidbody>()->AddTorque({0, 1, 0});
+                },
+                coin);
         }
         Bullet({0, 1, 0});
         Frames(e, 30);

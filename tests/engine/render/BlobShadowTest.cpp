@@ -36,7 +36,7 @@ protected:
     }
     std::vector<Renderer*> Ground() {
         std::vector<Renderer*> ground;
-        for (Renderer* r : engine_.Service<RenderRegistry>().renderers)
+        for (Renderer* r : engine.Service<RenderRegistry>().renderers)
             if (BlobShadow::IsGround(*r)) ground.push_back(r);
         return ground;
     }
@@ -50,7 +50,7 @@ protected:
         blob->size = {0.8f, 0.6f};
         return blob;
     }
-    Engine engine_;
+    Engine engine;
 };
 
 }  // namespace
@@ -106,7 +106,7 @@ TEST_F(BlobShadowGround, FittedSetPieceLiesOnTheFloorUnderItsOwnBase) {
 TEST_F(BlobShadowGround, WithAHeightTheBlobReachesAlongTheLight) {
     BlobShadow* blob = Character({2, 0, 0});
     blob->height = 1.8f;
-    const Vec3 light = glm::normalize(Vec3(1, -1, 0));  // 45 degrees, travelling toward +x
+    const Vec3 light = glm::normalize(Vec3(1, -1, 0));           // 45 degrees, travelling toward +x
     std::optional<BlobPlacement> under = blob->Place(Ground());  // straight down: no run
     std::optional<BlobPlacement> cast = blob->Place(Ground(), light);
     ASSERT_TRUE(under && cast);

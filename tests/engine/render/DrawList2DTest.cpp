@@ -62,7 +62,8 @@ DrawList2D ListOf(const std::vector<Quad>& quads) {
     for (const Quad& q : quads) {
         list.SetState(q.textured ? texture : nullptr, DrawCommand2D::Mode::Image, q.clip);
         ++n;
-        list.AddRect(q.rect, {0, 0, 1, 1}, Color(float(n % 3) * 0.4f + 0.1f, float(n % 5) * 0.2f, 0.9f - float(n % 2) * 0.5f, q.alpha));
+        list.AddRect(q.rect, {0, 0, 1, 1},
+                     Color(float(n % 3) * 0.4f + 0.1f, float(n % 5) * 0.2f, 0.9f - float(n % 2) * 0.5f, q.alpha));
     }
     return list;
 }
@@ -84,23 +85,34 @@ TEST(DrawList2DCullTest, LeavesOutOnlyWhatLaterOpaqueRectanglesHide) {
         {"under a translucent one it stays", {{{100, 100, 50, 50}}, {{80, 80, 100, 100}, 0.5f}}, false, false},
         {"under a textured one it stays", {{{100, 100, 50, 50}}, {{80, 80, 100, 100}, 1, true}}, false, false},
         {"over an earlier opaque one it stays", {{{80, 80, 30, 30}}, {{100, 100, 50, 50}}}, false, false},
-        {"an opaque panel mostly under a later one keeps its bands", {{{80, 80, 100, 100}}, {{100, 100, 50, 50}}}, false, false},
+        {"an opaque panel mostly under a later one keeps its bands",
+         {{{80, 80, 100, 100}}, {{100, 100, 50, 50}}},
+         false,
+         false},
         {"a full-screen scrim is cut around a panel", {{{0, 0, W, H}, 0.7f}, {{40, 60, 460, 800}}}, false, false},
         {"a textured backdrop is cut, its uv kept", {{{0, 0, W, H}, 1, true}, {{40, 60, 460, 800}, 1}}, false, false},
         {"a panel clipped by its scissor hides only inside it",
          {{{100, 100, 50, 50}}, {{80, 80, 100, 100}, 1, false, Rect{0, 0, 120, 960}}},
-         false, false},
+         false,
+         false},
         {"a card on a scrim and a rim on the card blend as one layer",
          {{{0, 0, W, H}, 0.68f}, {{40, 60, 460, 800}, 0.9f}, {{60, 80, 420, 760}, 0.05f}},
-         false, false},
+         false,
+         false},
         // Together they let 0.96 % through: drawn opaque, hiding what is under them.
         {"a card all but opaque on its scrim is drawn opaque",
          {{{0, 0, W, H}, 0.68f}, {{100, 100, 50, 50}}, {{40, 60, 460, 800}, 0.97f}, {{60, 80, 420, 760}, 0.05f}},
-         false, false, 0.0101f},
+         false,
+         false,
+         0.0101f},
         {"a layer that something else reaches into first is not merged",
          {{{0, 0, W, H}, 0.68f}, {{100, 100, 20, 20}, 0.5f}, {{40, 60, 460, 800}, 0.97f}},
-         false, false},
-        {"an opaque full screen covers everything", {{{0, 0, W, H}, 0.6f}, {{10, 10, 20, 20}, 1, true}, {{0, 0, W, H}}}, true, true},
+         false,
+         false},
+        {"an opaque full screen covers everything",
+         {{{0, 0, W, H}, 0.6f}, {{10, 10, 20, 20}, 1, true}, {{0, 0, W, H}}},
+         true,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -129,7 +141,9 @@ TEST(DrawList2DCullTest, CutsALargeQuadDownToTheBandsAroundWhatHidesIt) {
     };
     const std::vector<Case> cases = {
         {"one panel", {{{0, 0, W, H}, 0.7f}, {{40, 60, 460, 800}}}, 460.0 * 800.0},
-        {"two panels side by side", {{{0, 0, W, H}, 0.7f}, {{20, 20, 240, 900}}, {{280, 20, 240, 900}}}, 2 * 240.0 * 900.0},
+        {"two panels side by side",
+         {{{0, 0, W, H}, 0.7f}, {{20, 20, 240, 900}}, {{280, 20, 240, 900}}},
+         2 * 240.0 * 900.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -155,8 +169,11 @@ TEST(DrawList2DCullTest, TurnedQuadsAndFansAreLeftAsTheyAre) {
     const Vec2 turned[4] = {{100, 90}, {90, 140}, {140, 150}, {150, 100}};
     const Vec2 uv[4] = {};
     list.AddQuad(turned, uv, Color(0.01f, 0, 0, 1));
-    const Vertex2D fan[5] = {{{120, 120}, {}, {0.02f, 0, 0, 1}}, {{110, 100}, {}, {0.02f, 0, 0, 1}}, {{130, 100}, {}, {0.02f, 0, 0, 1}},
-                             {{140, 130}, {}, {0.02f, 0, 0, 1}}, {{100, 130}, {}, {0.02f, 0, 0, 1}}};
+    const Vertex2D fan[5] = {{{120, 120}, {}, {0.02f, 0, 0, 1}},
+                             {{110, 100}, {}, {0.02f, 0, 0, 1}},
+                             {{130, 100}, {}, {0.02f, 0, 0, 1}},
+                             {{140, 130}, {}, {0.02f, 0, 0, 1}},
+                             {{100, 130}, {}, {0.02f, 0, 0, 1}}};
     list.AddFan(fan);
     list.AddRect({0, 0, 300, 300}, {0, 0, 1, 1}, Color(0.03f, 0, 0, 1));  // over both, opaque
     DrawList2D original = list;
@@ -238,9 +255,11 @@ std::vector<Vec4> PaintSampled(const DrawList2D& list, int w, int h, size_t* sam
                     if (tex) {
                         ++*sampled;
                         const Vec2 uv = uvLo + (p - lo) / (hi - lo) * (uvHi - uvLo);
-                        const Vec2 s = uv * Vec2(float(tex->width()), float(tex->height())) - 0.5f, f = glm::floor(s), t = s - f;
+                        const Vec2 s = uv * Vec2(float(tex->width()), float(tex->height())) - 0.5f, f = glm::floor(s),
+                                   t = s - f;
                         const int x0 = int(f.x), y0 = int(f.y);
-                        const Vec4 c = glm::mix(glm::mix(texel(x0, y0), texel(x0 + 1, y0), t.x), glm::mix(texel(x0, y0 + 1), texel(x0 + 1, y0 + 1), t.x), t.y);
+                        const Vec4 c = glm::mix(glm::mix(texel(x0, y0), texel(x0 + 1, y0), t.x),
+                                                glm::mix(texel(x0, y0 + 1), texel(x0 + 1, y0 + 1), t.x), t.y);
                         col *= c;
                     }
                     Vec4& d = px[size_t(y) * size_t(w) + size_t(x)];
@@ -274,12 +293,13 @@ TEST(DrawList2DCullTest, PicturesAreSampledOnlyWhereTheirTexelsShow) {
         const DrawList2D original = list;
         list.CullHidden(W, H);
         size_t sampledBefore = 0, sampledAfter = 0;
-        const std::vector<Vec4> a = PaintSampled(list, W, H, &sampledAfter), b = PaintSampled(original, W, H, &sampledBefore);
+        const std::vector<Vec4> a = PaintSampled(list, W, H, &sampledAfter),
+                                b = PaintSampled(original, W, H, &sampledBefore);
         EXPECT_LT(double(sampledAfter), 0.6 * double(sampledBefore));
         for (size_t i = 0; i < a.size(); ++i)
             if (glm::any(glm::greaterThan(glm::abs(a[i] - b[i]), Vec4(1e-4f)))) {
-                ADD_FAILURE() << "pixel " << i % W << "," << i / W << ": " << a[i].r << " " << a[i].a << " instead of " << b[i].r << " "
-                              << b[i].a;
+                ADD_FAILURE() << "pixel " << i % W << "," << i / W << ": " << a[i].r << " " << a[i].a << " instead of "
+                              << b[i].r << " " << b[i].a;
                 break;
             }
     }

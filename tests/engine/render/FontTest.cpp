@@ -59,7 +59,9 @@ TEST(Font, LayoutAlignsAndWrapsInsideTheBox) {
 }
 
 TEST(Font, Utf8DecodingReplacesBrokenSequences) {
-    auto cps = DecodeUtf8("a\xC3\xA9\xE2\x80\xA6\xFF" "b\xC3");
+    auto cps = DecodeUtf8(
+        "a\xC3\xA9\xE2\x80\xA6\xFF"
+        "b\xC3");
     std::vector<uint32_t> want{'a', 0xE9, 0x2026, 0xFFFD, 'b', 0xFFFD};
     EXPECT_EQ(cps, want);
 }

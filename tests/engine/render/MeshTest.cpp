@@ -32,11 +32,25 @@ struct Primitive {
 TEST(MeshBuilder, PrimitivesAreClosedFlatAndFaceOutward) {
     const float pi = glm::pi<float>();
     const Primitive prims[] = {
-        {"box", [] { return MeshBuilder::Box({2, 3, 4}); }, {0, 0, 0}, 24.f, 1e-4f},
+        {"box",
+         [] {
+             return MeshBuilder::Box({2, 3, 4});
+         },
+         {0, 0, 0},
+         24.f,
+         1e-4f},
         {"sphere", [] { return MeshBuilder::Sphere(1.f, 24, 16); }, {0, 0, 0}, 4.f / 3.f * pi, 0.06f},
         {"cylinder", [] { return MeshBuilder::Cylinder(0.5f, 2.f, 24); }, {0, 0, 0}, pi * 0.25f * 2.f, 0.02f},
-        {"capsule", [] { return MeshBuilder::Capsule(0.5f, 3.f, 24); }, {0, 0, 0}, pi * 0.25f * 2.f + 4.f / 3.f * pi * 0.125f, 0.04f},
-        {"short capsule", [] { return MeshBuilder::Capsule(0.5f, 0.8f, 16); }, {0, 0, 0}, 4.f / 3.f * pi * 0.125f, 0.1f},
+        {"capsule",
+         [] { return MeshBuilder::Capsule(0.5f, 3.f, 24); },
+         {0, 0, 0},
+         pi * 0.25f * 2.f + 4.f / 3.f * pi * 0.125f,
+         0.04f},
+        {"short capsule",
+         [] { return MeshBuilder::Capsule(0.5f, 0.8f, 16); },
+         {0, 0, 0},
+         4.f / 3.f * pi * 0.125f,
+         0.1f},
         {"cone", [] { return MeshBuilder::Cone(1.f, 2.f, 24); }, {0, 0.5f, 0}, pi * 2.f / 3.f, 0.02f},
     };
     for (const Primitive& p : prims) {

@@ -26,7 +26,7 @@ TEST(ParticleSystem, BurstsFireOncePerPlaybackAndLoopingRepeatsThem) {
     EXPECT_EQ(ps->particleCount(), 15);
     for (int i = 0; i < 10; ++i) e.Step(0.1f);
     EXPECT_EQ(ps->particleCount(), 15);  // not looping: over after one second
-    EXPECT_FALSE(ps->isPlaying());
+    EXPECT_FALSE(ps->IsPlaying());
     EXPECT_TRUE(ps->IsAlive());
 
     auto* loop = MakeSystem("Loop");
@@ -82,7 +82,7 @@ TEST(ParticleSystem, GravityAndACollisionPlaneKeepParticlesAboveTheFloor) {
         }
     }
     EXPECT_GE(lowest, 0.5f + 0.1f - 1e-4f);  // resting on the plane by their radius
-    EXPECT_GT(maxUpSpeed, 0.5f);              // and they bounced on the way
+    EXPECT_GT(maxUpSpeed, 0.5f);             // and they bounced on the way
     // The plane follows its transform.
     floor->transform().SetPosition({0, 1.5f, 0});
     for (int i = 0; i < 30; ++i) e.Step(1 / 60.f);
@@ -139,11 +139,11 @@ TEST(ParticleSystem, PlayStartsChildrenAndPlayOnAwakeStartsOnEnable) {
     auto* child = GameObject::Create("Child", &parent->transform())->AddComponent<ParticleSystem>();
     child->playOnAwake = false;
     parent->Play(true);
-    EXPECT_TRUE(child->isPlaying());
+    EXPECT_TRUE(child->IsPlaying());
     parent->Stop(true, true);
-    EXPECT_FALSE(child->isPlaying());
+    EXPECT_FALSE(child->IsPlaying());
     auto* auto_ = GameObject::Create("Auto")->AddComponent<ParticleSystem>();
-    EXPECT_TRUE(auto_->isPlaying());
+    EXPECT_TRUE(auto_->IsPlaying());
 }
 
 TEST(ParticleSystem, SameCreationOrderGivesTheSameParticles) {

@@ -102,7 +102,8 @@ TEST(Projection, ScreenDragAtADepthIsAWorldDistanceAtThatDepth) {
     EXPECT_NEAR(b.x - a.x, 1.f, 1e-3f);
     EXPECT_NEAR(b.y, a.y, 1e-3f);
     // Twice as deep, the same pixels cover twice the distance.
-    Vec3 c = Projection::ScreenToWorld(p, {200, 500, depth * 2}), d = Projection::ScreenToWorld(p, {sRight.x, 500, depth * 2});
+    Vec3 c = Projection::ScreenToWorld(p, {200, 500, depth * 2}),
+         d = Projection::ScreenToWorld(p, {sRight.x, 500, depth * 2});
     EXPECT_NEAR(d.x - c.x, 2.f, 1e-3f);
 }
 

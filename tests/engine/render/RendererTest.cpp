@@ -82,8 +82,12 @@ TEST(Gradient, EvaluatesColourAndAlphaKeysSeparately) {
         float t;
         Color want;
     } cases[] = {
-        {-1.f, {1, 0, 0, 1}}, {0.f, {1, 0, 0, 1}}, {0.25f, {0.5f, 0.5f, 0, 0.75f}},
-        {0.5f, {0, 1, 0, 0.5f}}, {0.75f, {0, 0.5f, 0.5f, 0.25f}}, {2.f, {0, 0, 1, 0}},
+        {-1.f, {1, 0, 0, 1}},
+        {0.f, {1, 0, 0, 1}},
+        {0.25f, {0.5f, 0.5f, 0, 0.75f}},
+        {0.5f, {0, 1, 0, 0.5f}},
+        {0.75f, {0, 0.5f, 0.5f, 0.25f}},
+        {2.f, {0, 0, 1, 0}},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.t);
@@ -108,7 +112,7 @@ TEST(LineRenderer, StripFacesTheViewerWithWidthsAndColoursAlongTheLength) {
     line->SetPositions({{0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {3, 0, 0}});
     std::vector<ColorVertex> v;
     line->BuildGeometry({1, 0, -10}, false, {0, 0, 1}, v);
-    ASSERT_EQ(v.size(), 12u);  // two segments of two triangles
+    ASSERT_EQ(v.size(), 12u);                                 // two segments of two triangles
     for (auto& p : v) EXPECT_NEAR(p.position.z, 0.f, 1e-5f);  // the strip lies across the view, not along it
     // At the start the strip is 0.2 wide, at the end 0.1; colours blend by distance (1 of 3 units at point 1).
     EXPECT_NEAR(std::abs(v[0].position.y - v[1].position.y), 0.2f, 1e-5f);
@@ -165,8 +169,9 @@ TEST(Texture, AnImageThatIsNotABoundedRegularFileOrTooLargeGivesNoTexture) {
         const std::string path = dir / c.name;
         if (std::string(c.name) == "a huge declared image") {
             // A PNG header alone, declaring 100000 x 100000 pixels (40 GB decoded).
-            const unsigned char header[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                            0, 1, 0x86, 0xA0, 0, 1, 0x86, 0xA0, 8, 6, 0, 0, 0, 0, 0, 0, 0};
+            const unsigned char header[] = {0x89, 'P',  'N', 'G', '\r', '\n', 0x1A, '\n', 0,    0, 0,
+                                            13,   'I',  'H', 'D', 'R',  0,    1,    0x86, 0xA0, 0, 1,
+                                            0x86, 0xA0, 8,   6,   0,    0,    0,    0,    0,    0, 0};
             std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(header), sizeof header);
         } else {
             ASSERT_TRUE(test::MakeOddFile(c, path, Texture2D::MaxImageFileSize));

@@ -26,8 +26,8 @@ struct Row {
     // ListOfDistinct: a list whose entries must differ from each other, so that only the counts past the bound
     // are tried; other fields may name its entries, so more problems may follow the first.
     enum Kind { Whole, Number, Component, List, ListOfDistinct } kind = Number;
-    const char* why = nullptr;  // the reason the line gives, when it is not the reader's usual "expected ..."
-    double least = NAN;         // the lowest value read without a problem, when other checks ask more than lo
+    const char* why = nullptr;     // the reason the line gives, when it is not the reader's usual "expected ..."
+    double least = NAN;            // the lowest value read without a problem, when other checks ask more than lo
     const char* whyLow = nullptr;  // the reason for a value below the range, when it differs from why
 };
 
@@ -127,8 +127,10 @@ inline void ExpectBounded(const Reader& read, const Json& base, const Row& row) 
         EXPECT_TRUE(problems.empty()) << problems[0];
     }
     std::vector<double> outside{row.hi + step, row.lo - step, 2147483647.0};
-    if (row.lo >= 0) outside.push_back(-1);
-    else outside.push_back(-2147483647.0);
+    if (row.lo >= 0)
+        outside.push_back(-1);
+    else
+        outside.push_back(-2147483647.0);
     for (double bad : outside) {
         SCOPED_TRACE(bad);
         Json value = row.kind == Row::Whole ? Json(int64_t(bad)) : Json(bad);

@@ -46,7 +46,8 @@ bool ReadAsset(JsonReader& r, Level& l) {
 TEST(JsonReader, ReadsRecordsWithDefaults) {
     Level l;
     std::vector<std::string> errors;
-    ASSERT_TRUE(ReadJsonText(R"({"name":"x","kind":"B","tint":"#ff000080","shots":[{"time":1.5,"angle":30}]})", "L.json", l, errors));
+    ASSERT_TRUE(ReadJsonText(R"({"name":"x","kind":"B","tint":"#ff000080","shots":[{"time":1.5,"angle":30}]})",
+                             "L.json", l, errors));
     EXPECT_EQ(l.kind, Kind::B);
     EXPECT_FLOAT_EQ(l.tint.a, 128 / 255.f);
     ASSERT_EQ(l.shots.size(), 1u);
@@ -62,8 +63,10 @@ TEST(JsonReader, ErrorsNameFileFieldAndValue) {
     const Case cases[] = {
         {R"({"kind":"A","shots":[]})", "L.json: field \"name\" (missing)"},
         {R"({"name":"x","kind":"C","shots":[]})", "field \"kind\": bad value \"C\" (expected one of A, B)"},
-        {R"({"name":"x","kind":"A","shots":[{"time":1,"angle":"abc"}]})", "field \"shots[0].angle\": bad value \"abc\""},
-        {R"({"name":"x","kind":"A","shots":[{"time":1,"angle":2.5}]})", "field \"shots[0].angle\": bad value 2.5 (expected a whole number)"},
+        {R"({"name":"x","kind":"A","shots":[{"time":1,"angle":"abc"}]})",
+         "field \"shots[0].angle\": bad value \"abc\""},
+        {R"({"name":"x","kind":"A","shots":[{"time":1,"angle":2.5}]})",
+         "field \"shots[0].angle\": bad value 2.5 (expected a whole number)"},
         {R"({"name":"x","kind":"A","shots":[],"offset":[1,2]})", "field \"offset\": bad value [1,2]"},
         {R"({"name":"x","kind":"A","shots":{}})", "field \"shots\": bad value {} (expected a list)"},
         {R"({"name":"x",)", "L.json: not valid JSON"},
@@ -121,8 +124,7 @@ TEST(JsonReaderRange, VectorsRejectComponentsBeyondFloat) {
 TEST(JsonReader, DeepNestingIsRefusedWithOneError) {
     const std::string deep(100000, '[');
     const std::string texts[] = {
-        deep + std::string(100000, ']'),
-        R"({"name":"x","kind":"A","shots":)" + deep + std::string(100000, ']') + "}",
+        deep + std::string(100000, ']'), R"({"name":"x","kind":"A","shots":)" + deep + std::string(100000, ']') + "}",
         deep,  // unterminated as well
     };
     for (const std::string& text : texts) {
@@ -149,7 +151,7 @@ TEST(JsonReader, ABadValueIsShownByItsStartOnly) {
         r.Fail("expected a number");
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_LT(errors[0].size(), 160u) << errors[0];
-        EXPECT_NE(errors[0].find("...") , std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find("..."), std::string::npos) << errors[0];
         EXPECT_NE(errors[0].find("(expected a number)"), std::string::npos) << errors[0];
     }
 }

@@ -27,10 +27,8 @@ TEST(RxLifetime, AddToEndsWithItsObject) {
     l->counter = std::make_shared<int>(0);
     auto counter = l->counter;
     // The predicate and the callback both touch the component: neither may run once it is gone.
-    Subscription sub = s.AsObservable()
-                           .Where([l](int) { return l->received >= 0; })
-                           .Subscribe([l](int) { ++*l->counter; })
-                           .AddTo(go);
+    Subscription sub =
+        s.AsObservable().Where([l](int) { return l->received >= 0; }).Subscribe([l](int) { ++*l->counter; }).AddTo(go);
     s.OnNext(1);
     Destroy(go);
     s.OnNext(2);  // destruction is deferred: still delivered this frame

@@ -48,71 +48,82 @@ TEST_P(Operators, DeliverTheExpectedValues) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rx, Operators,
-    testing::Values(
-        OperatorCase{"Where",
-                     [](auto& a, auto&) { return a.AsObservable().Where([](int v) { return v % 2 == 0; }); },
-                     {{0, 1}, {0, 2}, {0, 3}, {0, 4}},
-                     {2, 4},
-                     false},
-        OperatorCase{"Select",
-                     [](auto& a, auto&) { return a.AsObservable().Select([](int v) { return v * 10; }); },
-                     {{0, 1}, {0, 2}, {0, 0, true}},
-                     {10, 20},
-                     true},
-        OperatorCase{"SelectToOtherType",
-                     [](auto& a, auto&) {
-                         return a.AsObservable()
-                             .Select([](int v) { return std::to_string(v) + "!"; })
-                             .Select([](const std::string& s) { return int(s.size()); });
-                     },
-                     {{0, 7}, {0, 123}},
-                     {2, 4},
-                     false},
-        OperatorCase{"Skip", [](auto& a, auto&) { return a.AsObservable().Skip(2); }, {{0, 1}, {0, 2}, {0, 3}, {0, 4}},
-                     {3, 4}, false},
-        OperatorCase{"FirstCompletesAndIgnoresTheRest", [](auto& a, auto&) { return a.AsObservable().First(); },
-                     {{0, 5}, {0, 6}},
-                     {5},
-                     true},
-        OperatorCase{"FirstOfAnEmptyCompletedStream", [](auto& a, auto&) { return a.AsObservable().First(); },
-                     {{0, 0, true}},
-                     {},
-                     true},
-        OperatorCase{"MergeInArrivalOrder", [](auto& a, auto& b) { return Merge(a.AsObservable(), b); },
-                     {{0, 1}, {1, 2}, {0, 3}, {0, 0, true}, {1, 4}},
-                     {1, 2, 3, 4},
-                     false},
-        OperatorCase{"MergeCompletesWhenAllComplete", [](auto& a, auto& b) { return Merge(a.AsObservable(), b); },
-                     {{0, 1}, {0, 0, true}, {1, 2}, {1, 0, true}},
-                     {1, 2},
-                     true},
-        OperatorCase{"AmbFirstEmitterWins", [](auto& a, auto& b) { return Amb(a.AsObservable(), b); },
-                     {{1, 1}, {0, 2}, {1, 3}},
-                     {1, 3},
-                     false},
-        OperatorCase{"AmbCompletionAlsoWins", [](auto& a, auto& b) { return Amb(a.AsObservable(), b); },
-                     {{0, 0, true}, {1, 3}},
-                     {},
-                     true},
-        OperatorCase{"TakeUntilTheOtherEmits", [](auto& a, auto& b) { return a.AsObservable().TakeUntil(b.AsObservable()); },
-                     {{0, 1}, {0, 2}, {1, 0}, {0, 3}},
-                     {1, 2},
-                     true},
-        OperatorCase{"TakeUntilIgnoresTheOthersCompletion",
-                     [](auto& a, auto& b) { return a.AsObservable().TakeUntil(b.AsObservable()); },
-                     {{1, 0, true}, {0, 1}},
-                     {1},
-                     false},
-        OperatorCase{"Chain",
-                     [](auto& a, auto& b) {
-                         return Merge(a.AsObservable().Where([](int v) { return v > 0; }), b)
-                             .Skip(1)
-                             .Select([](int v) { return v + 100; })
-                             .First();
-                     },
-                     {{0, -1}, {0, 1}, {1, 2}, {0, 3}},
-                     {102},
-                     true}),
+    testing::Values(OperatorCase{"Where",
+                                 [](auto& a, auto&) {
+                                     return a.AsObservable().Where([](int v) { return v % 2 == 0; });
+                                 },
+                                 {{0, 1}, {0, 2}, {0, 3}, {0, 4}},
+                                 {2, 4},
+                                 false},
+                    OperatorCase{"Select",
+                                 [](auto& a, auto&) { return a.AsObservable().Select([](int v) { return v * 10; }); },
+                                 {{0, 1}, {0, 2}, {0, 0, true}},
+                                 {10, 20},
+                                 true},
+                    OperatorCase{"SelectToOtherType",
+                                 [](auto& a, auto&) {
+                                     return a.AsObservable()
+                                         .Select([](int v) { return std::to_string(v) + "!"; })
+                                         .Select([](const std::string& s) { return int(s.size()); });
+                                 },
+                                 {{0, 7}, {0, 123}},
+                                 {2, 4},
+                                 false},
+                    OperatorCase{"Skip",
+                                 [](auto& a, auto&) { return a.AsObservable().Skip(2); },
+                                 {{0, 1}, {0, 2}, {0, 3}, {0, 4}},
+                                 {3, 4},
+                                 false},
+                    OperatorCase{"FirstCompletesAndIgnoresTheRest",
+                                 [](auto& a, auto&) { return a.AsObservable().First(); },
+                                 {{0, 5}, {0, 6}},
+                                 {5},
+                                 true},
+                    OperatorCase{"FirstOfAnEmptyCompletedStream",
+                                 [](auto& a, auto&) { return a.AsObservable().First(); },
+                                 {{0, 0, true}},
+                                 {},
+                                 true},
+                    OperatorCase{"MergeInArrivalOrder",
+                                 [](auto& a, auto& b) { return Merge(a.AsObservable(), b); },
+                                 {{0, 1}, {1, 2}, {0, 3}, {0, 0, true}, {1, 4}},
+                                 {1, 2, 3, 4},
+                                 false},
+                    OperatorCase{"MergeCompletesWhenAllComplete",
+                                 [](auto& a, auto& b) { return Merge(a.AsObservable(), b); },
+                                 {{0, 1}, {0, 0, true}, {1, 2}, {1, 0, true}},
+                                 {1, 2},
+                                 true},
+                    OperatorCase{"AmbFirstEmitterWins",
+                                 [](auto& a, auto& b) { return Amb(a.AsObservable(), b); },
+                                 {{1, 1}, {0, 2}, {1, 3}},
+                                 {1, 3},
+                                 false},
+                    OperatorCase{"AmbCompletionAlsoWins",
+                                 [](auto& a, auto& b) { return Amb(a.AsObservable(), b); },
+                                 {{0, 0, true}, {1, 3}},
+                                 {},
+                                 true},
+                    OperatorCase{"TakeUntilTheOtherEmits",
+                                 [](auto& a, auto& b) { return a.AsObservable().TakeUntil(b.AsObservable()); },
+                                 {{0, 1}, {0, 2}, {1, 0}, {0, 3}},
+                                 {1, 2},
+                                 true},
+                    OperatorCase{"TakeUntilIgnoresTheOthersCompletion",
+                                 [](auto& a, auto& b) { return a.AsObservable().TakeUntil(b.AsObservable()); },
+                                 {{1, 0, true}, {0, 1}},
+                                 {1},
+                                 false},
+                    OperatorCase{"Chain",
+                                 [](auto& a, auto& b) {
+                                     return Merge(a.AsObservable().Where([](int v) { return v > 0; }), b)
+                                         .Skip(1)
+                                         .Select([](int v) { return v + 100; })
+                                         .First();
+                                 },
+                                 {{0, -1}, {0, 1}, {1, 2}, {0, 3}},
+                                 {102},
+                                 true}),
     [](const testing::TestParamInfo<OperatorCase>& i) { return std::string(i.param.name); });
 
 TEST(Rx, AmbDisposesTheLosersAndStopsSubscribingOnceDecided) {
@@ -143,7 +154,8 @@ TEST(Rx, SubjectCompletedEmitsNothingMore) {
     s.OnCompleted();
     s.OnNext(2);
     s.OnCompleted();
-    Subscription late = s.Subscribe([&](int v) { log.push_back("b" + std::to_string(v)); }, [&] { log.push_back("b done"); });
+    Subscription late =
+        s.Subscribe([&](int v) { log.push_back("b" + std::to_string(v)); }, [&] { log.push_back("b done"); });
     s.OnNext(3);
     EXPECT_EQ(log, (std::vector<std::string>{"a1", "a done", "b done"}));
     EXPECT_TRUE(late.IsDisposed());
@@ -166,7 +178,9 @@ TEST(Rx, UnitStreamsTakeCallbacksWithoutArguments) {
 TEST(Rx, DroppingTheHandleKeepsTheSubscriptionScopedOneDisposes) {
     Subject<int> s;
     int plain = 0, scoped = 0;
-    { Subscription dropped = s.Subscribe([&](int) { ++plain; }); }
+    {
+        Subscription dropped = s.Subscribe([&](int) { ++plain; });
+    }
     {
         ScopedSubscription guard = s.Subscribe([&](int) { ++scoped; });
         s.OnNext(1);

@@ -29,9 +29,8 @@ TEST(RxTime, BufferEmitsEveryWindowIncludingEmptyOnes) {
     Engine e;
     Subject<char> s;
     std::vector<std::pair<int, std::string>> windows;  // frame of delivery, values
-    s.AsObservable().Buffer(0.2f).Subscribe([&](const std::vector<char>& v) {
-        windows.emplace_back(Time::frameCount(), std::string(v.begin(), v.end()));
-    });
+    s.AsObservable().Buffer(0.2f).Subscribe(
+        [&](const std::vector<char>& v) { windows.emplace_back(Time::frameCount(), std::string(v.begin(), v.end())); });
     Frames(e, 48, [&](int f) {
         if (f == 1) s.OnNext('a');
         if (f == 5) s.OnNext('b');
@@ -202,16 +201,14 @@ TEST(RxTime, EveryUpdateRunsAfterTheComponentsAndEveryLateUpdateAfterTheirLateUp
     Frames(e, 2);
     late.Dispose();
     Frames(e, 1);
-    EXPECT_EQ(log, (std::vector<std::string>{"Update", "Every0", "LateUpdate", "Late0", "Update", "Every1", "LateUpdate",
-                                             "Late1", "Update", "Every2", "LateUpdate"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"Update", "Every0", "LateUpdate", "Late0", "Update", "Every1",
+                                             "LateUpdate", "Late1", "Update", "Every2", "LateUpdate"}));
 }
 
 TEST(RxTime, EveryUpdateSubscribedDuringTheStepStartsNextFrame) {
     Engine e;
     std::vector<int> frames;
-    Timer(0).Subscribe([&] {
-        EveryUpdate().Subscribe([&](int64_t) { frames.push_back(Time::frameCount()); });
-    });
+    Timer(0).Subscribe([&] { EveryUpdate().Subscribe([&](int64_t) { frames.push_back(Time::frameCount()); }); });
     Frames(e, 3);
     EXPECT_EQ(frames, (std::vector<int>{2, 3}));
 }
@@ -257,10 +254,11 @@ TEST(RxTime, EveryValueChangedOfAnOwnerCompletesWhenTheOwnerGoes) {
     bool completed = false;
     std::vector<bool> got;
     // The death watch of the game: skip the first value, keep only false.
-    EveryValueChanged(flag, [&reads, flag] {
-        ++reads;
-        return flag->alive;
-    })
+    EveryValueChanged(flag,
+                      [&reads, flag] {
+                          ++reads;
+                          return flag->alive;
+                      })
         .Skip(1)
         .Where([](bool v) { return !v; })
         .Subscribe([&](bool v) { got.push_back(v); }, [&] { completed = true; });

@@ -43,22 +43,16 @@ TEST_P(EaseTable, CurveAndTweenAgree) {
     EXPECT_NEAR(v, 10 * c.want, 1e-3f) << Easing::Name(c.ease);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, EaseTable,
-                         ::testing::Values(EaseCase{Ease::Linear, 0.25f, 0.25f}, EaseCase{Ease::InQuad, 0.5f, 0.25f},
-                                           EaseCase{Ease::OutQuad, 0.5f, 0.75f},
-                                           EaseCase{Ease::InOutQuad, 0.25f, 0.125f},
-                                           EaseCase{Ease::InOutQuad, 0.75f, 0.875f},
-                                           EaseCase{Ease::InCubic, 0.5f, 0.125f},
-                                           EaseCase{Ease::OutCubic, 0.5f, 0.875f},
-                                           EaseCase{Ease::InOutCubic, 0.25f, 0.0625f},
-                                           EaseCase{Ease::OutSine, 0.5f, 0.70710678f},
-                                           EaseCase{Ease::InOutSine, 0.25f, 0.14644661f},
-                                           EaseCase{Ease::InBack, 0.5f, -0.0876975f},
-                                           EaseCase{Ease::OutBack, 0.5f, 1.0876975f},
-                                           EaseCase{Ease::OutBounce, 0.5f, 0.765625f},
-                                           EaseCase{Ease::InBounce, 0.5f, 0.234375f},
-                                           EaseCase{Ease::OutExpo, 0.5f, 0.96875f},
-                                           EaseCase{Ease::OutCirc, 0.5f, 0.8660254f}));
+INSTANTIATE_TEST_SUITE_P(
+    Values, EaseTable,
+    ::testing::Values(EaseCase{Ease::Linear, 0.25f, 0.25f}, EaseCase{Ease::InQuad, 0.5f, 0.25f},
+                      EaseCase{Ease::OutQuad, 0.5f, 0.75f}, EaseCase{Ease::InOutQuad, 0.25f, 0.125f},
+                      EaseCase{Ease::InOutQuad, 0.75f, 0.875f}, EaseCase{Ease::InCubic, 0.5f, 0.125f},
+                      EaseCase{Ease::OutCubic, 0.5f, 0.875f}, EaseCase{Ease::InOutCubic, 0.25f, 0.0625f},
+                      EaseCase{Ease::OutSine, 0.5f, 0.70710678f}, EaseCase{Ease::InOutSine, 0.25f, 0.14644661f},
+                      EaseCase{Ease::InBack, 0.5f, -0.0876975f}, EaseCase{Ease::OutBack, 0.5f, 1.0876975f},
+                      EaseCase{Ease::OutBounce, 0.5f, 0.765625f}, EaseCase{Ease::InBounce, 0.5f, 0.234375f},
+                      EaseCase{Ease::OutExpo, 0.5f, 0.96875f}, EaseCase{Ease::OutCirc, 0.5f, 0.8660254f}));
 
 TEST(Ease, EveryCurveRunsFromZeroToOneAndHasAName) {
     for (int i = 0; i < int(Ease::Count); ++i) {
@@ -140,9 +134,10 @@ TEST_P(KillTable, KillCompletesOnlyWhenAsked) {
     Engine e;
     auto* go = GameObject::Create("k");
     int completed = 0, killed = 0;
-    Tween t = Tweens::Move(go->transform(), {4, 0, 0}, 1).SetEase(Ease::Linear).OnComplete([&] { ++completed; }).OnKill([&] {
-        ++killed;
-    });
+    Tween t =
+        Tweens::Move(go->transform(), {4, 0, 0}, 1).SetEase(Ease::Linear).OnComplete([&] { ++completed; }).OnKill([&] {
+            ++killed;
+        });
     Advance(e, 0.25f);
     t.Kill(c.complete);
     EXPECT_FALSE(t.IsActive());
@@ -326,10 +321,10 @@ TEST_P(LoopTable, ValuesAlongTheLoopsAndOneCompletion) {
     Engine e;
     float v = 0;
     int completed = 0;
-    Tween t = Tweens::Value(0, 1, 1, [&](float x) { v = x; })
-                  .SetEase(Ease::Linear)
-                  .SetLoops(c.loops, c.type)
-                  .OnComplete([&] { ++completed; });
+    Tween t =
+        Tweens::Value(0, 1, 1, [&](float x) { v = x; }).SetEase(Ease::Linear).SetLoops(c.loops, c.type).OnComplete([&] {
+            ++completed;
+        });
     float now = 0;
     for (auto [time, want] : c.samples) {
         Advance(e, time - now);
@@ -343,11 +338,12 @@ TEST_P(LoopTable, ValuesAlongTheLoopsAndOneCompletion) {
     EXPECT_EQ(completed, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Loops, LoopTable,
-                         ::testing::Values(LoopCase{LoopType::Restart, 3, {{0.5f, 0.5f}, {1.25f, 0.25f}, {2.75f, 0.75f}}, 1.f},
-                                           LoopCase{LoopType::Yoyo, 3, {{0.5f, 0.5f}, {1.25f, 0.75f}, {2.25f, 0.25f}}, 1.f},
-                                           LoopCase{LoopType::Yoyo, 2, {{1.75f, 0.25f}}, 0.f},
-                                           LoopCase{LoopType::Incremental, 3, {{1.25f, 1.25f}, {2.5f, 2.5f}}, 3.f}));
+INSTANTIATE_TEST_SUITE_P(
+    Loops, LoopTable,
+    ::testing::Values(LoopCase{LoopType::Restart, 3, {{0.5f, 0.5f}, {1.25f, 0.25f}, {2.75f, 0.75f}}, 1.f},
+                      LoopCase{LoopType::Yoyo, 3, {{0.5f, 0.5f}, {1.25f, 0.75f}, {2.25f, 0.25f}}, 1.f},
+                      LoopCase{LoopType::Yoyo, 2, {{1.75f, 0.25f}}, 0.f},
+                      LoopCase{LoopType::Incremental, 3, {{1.25f, 1.25f}, {2.5f, 2.5f}}, 3.f}));
 
 // ---- clocks ----------------------------------------------------------------------------------------------
 

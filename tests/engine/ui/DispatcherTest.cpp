@@ -38,8 +38,8 @@ TEST_F(UiTest, TopmostRaycastTargetTakesThePress) {
     Tap({540, 960});
     Tap({740, 960});
     Tap({540, 700});
-    EXPECT_EQ(rec.log, (std::vector<std::string>{"front:down", "front:up", "front:click", "child:down", "child:up", "child:click",
-                                                 "back:down", "back:up", "back:click"}));
+    EXPECT_EQ(rec.log, (std::vector<std::string>{"front:down", "front:up", "front:click", "child:down", "child:up",
+                                                 "child:click", "back:down", "back:up", "back:click"}));
     rec.log.clear();
     front->raycastTarget = false;
     label->raycastTarget = true;  // now the label is topmost and has no handler: nothing reacts

@@ -9,10 +9,10 @@ TEST_F(UiTest, CanvasFitsTheReferenceAreaOnAnyScreen) {
         float scale;
         Vec2 size;
     } cases[] = {
-        {540, 960, 0.5f, {1080, 1920}},    // the default window: exactly half
+        {540, 960, 0.5f, {1080, 1920}},  // the default window: exactly half
         {1080, 1920, 1.f, {1080, 1920}},
-        {1080, 1080, 0.5625f, {1920, 1920}},  // wider than portrait: the canvas grows sideways
-        {720, 1920, 2.f / 3.f, {1080, 2880}}, // taller: it grows upward
+        {1080, 1080, 0.5625f, {1920, 1920}},   // wider than portrait: the canvas grows sideways
+        {720, 1920, 2.f / 3.f, {1080, 2880}},  // taller: it grows upward
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.w);

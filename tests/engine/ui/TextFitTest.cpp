@@ -43,9 +43,9 @@ TEST_F(TextFit, ALabelShrinksOnlyAsFarAsItsBoxAsks) {
         bool wrap;
     };
     // Roomy, too narrow, too short, wrapped in a narrow box, a box with no size.
-    for (const Case& c : {Case{"99999", {800, 200}, false}, Case{"DECORATE", {210, 200}, false},
-                          Case{"OK", {400, 30}, false}, Case{"Trace the Ghost !", {300, 400}, true},
-                          Case{"WEAPONS", {0, 0}, false}}) {
+    for (const Case& c :
+         {Case{"99999", {800, 200}, false}, Case{"DECORATE", {210, 200}, false}, Case{"OK", {400, 30}, false},
+          Case{"Trace the Ghost !", {300, 400}, true}, Case{"WEAPONS", {0, 0}, false}}) {
         SCOPED_TRACE(c.text);
         Text* t = Label(c.text, c.box, 76.f);
         t->wrap = c.wrap;
@@ -59,7 +59,8 @@ TEST_F(TextFit, ALabelShrinksOnlyAsFarAsItsBoxAsks) {
             EXPECT_LE(fitted.x, c.box.x + 0.5f);
             EXPECT_LE(fitted.y, c.box.y + 0.5f);
             // The largest that fits: a little larger does not.
-            const Vec2 larger = MeasureText(*Font::Default(), c.text, t->fittedFontSize() + 1.f, c.wrap ? c.box.x : 0.f);
+            const Vec2 larger =
+                MeasureText(*Font::Default(), c.text, t->fittedFontSize() + 1.f, c.wrap ? c.box.x : 0.f);
             EXPECT_TRUE(larger.x > c.box.x || larger.y > c.box.y);
         }
         Destroy(&t->gameObject());
@@ -115,7 +116,8 @@ TEST_F(TextFit, TheAuditFindsTextsOutOfTheirButtonsAndOverPictures) {
     std::vector<LayoutProblem> ps = Audit();
     EXPECT_TRUE(Has(ps, LayoutProblem::Kind::TextOutsideButton, "Canvas/Button/Label"));
     EXPECT_TRUE(Has(ps, LayoutProblem::Kind::TextOverPicture, "Canvas/Counter/Label"));
-    EXPECT_FALSE(Has(ps, LayoutProblem::Kind::TextOverPicture, "Canvas/Ring/Label")) << "a number wholly in its ring is its label";
+    EXPECT_FALSE(Has(ps, LayoutProblem::Kind::TextOverPicture, "Canvas/Ring/Label"))
+        << "a number wholly in its ring is its label";
 
     // Mended: the word's box within the face, the number's box clear of the icon.
     word->rectTransform().SetSizeDelta({200, 100});

@@ -207,7 +207,8 @@ TEST_F(AppStartTest, SwitchesBetweenTheGameAndTheRoomCarryTheRoomPanel) {
         OutlineSettings::SetEnabled(true);
         QSASceneManager::LoadRoom(type);
         EXPECT_FALSE(OutlineSettings::IsEnabled());
-        EXPECT_EQ(e.scenes().activeName(), QSASceneManager::GameSceneName) << "the switch comes at the end of the frame";
+        EXPECT_EQ(e.scenes().activeName(), QSASceneManager::GameSceneName)
+            << "the switch comes at the end of the frame";
         Step();
         ASSERT_EQ(e.scenes().activeName(), QSASceneManager::RoomSceneName);
         EXPECT_EQ(GameObject::Find("GameMarker"), nullptr) << "the game scene's objects went with it";
@@ -215,17 +216,20 @@ TEST_F(AppStartTest, SwitchesBetweenTheGameAndTheRoomCarryTheRoomPanel) {
         auto* room = e.world().FindObjectOfType<RoomUiController>();
         ASSERT_NE(room, nullptr);
         // The room opens with the panel the switch asked for.
-        const RoomUiController::View view = type == RoomInitializeType::None         ? RoomUiController::View::Top
-                                            : type == RoomInitializeType::RoomCustom ? RoomUiController::View::RoomCustom
-                                                                                    : RoomUiController::View::Shop;
+        const RoomUiController::View view = type == RoomInitializeType::None ? RoomUiController::View::Top
+                                            : type == RoomInitializeType::RoomCustom
+                                                ? RoomUiController::View::RoomCustom
+                                                : RoomUiController::View::Shop;
         EXPECT_EQ(room->view(), view);
         EXPECT_EQ(shopTab, view == RoomUiController::View::Shop ? int(type) - int(RoomInitializeType::PlayerSkin) : -1);
         EXPECT_EQ(room->topUI->activeSelf(), view == RoomUiController::View::Top);
         shopTab = -1;
         if (view != RoomUiController::View::Top) {
             // Back to the top panel, where the play button is.
-            if (view == RoomUiController::View::Shop) room->CloseShop();
-            else room->CloseRoomCustom();
+            if (view == RoomUiController::View::Shop)
+                room->CloseShop();
+            else
+                room->CloseRoomCustom();
             Step();
         }
         EXPECT_FALSE(OutlineSettings::IsEnabled()) << "no best move held: the room's outline stays off";

@@ -62,8 +62,8 @@ TEST(SoundLevels, EveryEffectIsHeardOverTheMusicAndNoneDrownsIt) {
         if (s.music || s.broken) continue;
         ++effects;
         const Level e = EffectLevel(s);
-        std::printf("%-18s peak %6.1f dBFS  rms %6.1f dBFS  (%+5.1f dB over the music)\n", s.name.c_str(), e.peak, e.rms,
-                    e.rms - m.rms);
+        std::printf("%-18s peak %6.1f dBFS  rms %6.1f dBFS  (%+5.1f dB over the music)\n", s.name.c_str(), e.peak,
+                    e.rms, e.rms - m.rms);
         EXPECT_LE(e.peak, Db(Mixer::LimitLevel) + 0.5) << s.name << ": alone it already meets the limiter";
         EXPECT_GE(e.peak, -10.0) << s.name << ": too quiet for a phone's speaker";
         EXPECT_GE(e.rms - m.rms, -3.0) << s.name << ": lost under the music";

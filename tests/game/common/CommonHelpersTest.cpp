@@ -47,7 +47,8 @@ TEST(ObjectExtensions, LayersSiblingsChildrenAndReset) {
     auto* child = GameObject::Create("child", &root->transform());
     auto* grandchild = GameObject::Create("grandchild", &child->transform());
     auto* sibling = GameObject::Create("sibling", &root->transform());
-    Ref<GameObject> rootRef = RefOf(root), childRef = RefOf(child), grandRef = RefOf(grandchild), sibRef = RefOf(sibling);
+    Ref<GameObject> rootRef = RefOf(root), childRef = RefOf(child), grandRef = RefOf(grandchild),
+                    sibRef = RefOf(sibling);
     SceneObjectExtensions::SetLayer(*root, 5);
     EXPECT_EQ(grandchild->layer, 5);
 

@@ -17,10 +17,10 @@ namespace qs {
 class ContentFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        original_ = Resources::ContentDir();
-        UseContent(dir_.string());
+        original = Resources::ContentDir();
+        UseContent(dir.string());
     }
-    void TearDown() override { UseContent(original_); }
+    void TearDown() override { UseContent(original); }
 
     static void UseContent(const std::string& dir) {
         Resources::SetContentDir(dir);
@@ -28,17 +28,17 @@ protected:
         BackgroundMaster::Reset();
     }
     void Write(const std::string& name, const std::string& text) const {
-        std::ofstream(dir_ / (name + ".json"), std::ios::binary) << text;
+        std::ofstream(dir / (name + ".json"), std::ios::binary) << text;
     }
     std::string Read(const std::string& name) const {
-        std::ifstream in(dir_ / (name + ".json"), std::ios::binary);
+        std::ifstream in(dir / (name + ".json"), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
     static std::string ShippedContentDir() { return std::string(QS_SOURCE_DIR) + "/content"; }
 
-    test::ScratchDir scratch_;
-    const std::filesystem::path dir_{scratch_.path()};
-    std::string original_;
+    test::ScratchDir scratch;
+    const std::filesystem::path dir{scratch.path()};
+    std::string original;
 };
 
 }  // namespace qs

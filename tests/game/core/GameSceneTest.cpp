@@ -54,7 +54,7 @@ TEST_F(GameSceneFixture, PutsUpTheCameraTheSunTheArenaAndThePlayer) {
     EXPECT_LT(Math::Angle(player->transform().rotation(), Math::Identity), 1e-4f) << "faces +z";
     PlayerPoseController* pose = GameScene::FindPlayerPose();
     ASSERT_NE(pose, nullptr);
-    EXPECT_FALSE(pose->IsDodging()) << "the dodge waits for play to start";
+    EXPECT_FALSE(pose->isDodging()) << "the dodge waits for play to start";
     ASSERT_NE(GameScene::FindPlayerController(), nullptr);
     EXPECT_EQ(GameScene::FindPlayerController()->poseCtrl(), pose);
     ASSERT_NE(pose->Pelvis(), nullptr);

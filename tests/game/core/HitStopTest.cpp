@@ -46,42 +46,57 @@ TEST_P(HitStopCases, SlowsGameTimeForItsFramesAndGivesTheTimeScaleBack) {
 constexpr float S = HitStop::TimeScale;
 constexpr float Frame60 = 1.f / 60, Frame30 = 1.f / 30;
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, HitStopCases,
-    ::testing::Values(
-        // 65 ms: four frames at 60 fps, two at 30 fps; the time scale is back exactly.
-        StopCase{"FourFramesAt60", Frame60, 1, nullptr, {S, S, S, S, 1, 1}, 1},
-        StopCase{"TwoFramesAt30", Frame30, 1, nullptr, {S, S, 1, 1}, 1},
-        StopCase{"FromHalfSpeedBackToHalfSpeed", Frame60, 0.5f, nullptr,
-                 {0.5f * S, 0.5f * S, 0.5f * S, 0.5f * S, 0.5f, 0.5f}, 0.5f},
-        // A second kill during the stop starts it over; it does not stack.
-        StopCase{"AgainDuringTheStop", Frame60, 1,
-                 [](HitStop& s, GameObject&, int f) {
-                     if (f == 2) s.Play();
-                 },
-                 {S, S, S, S, S, S, 1, 1}, 1},
-        // A pause laid over the stop keeps the game still past the stop's end; when the pause hands the trickle
-        // back, the stop gives back the time scale it found.
-        StopCase{"APauseOverTheStop", Frame60, 1,
-                 [](HitStop&, GameObject&, int f) {
-                     if (f == 1) Time::SetTimeScale(0);
-                     if (f == 8) Time::SetTimeScale(S);
-                 },
-                 {S, 0, 0, 0, 0, 0, 0, 0, S, 1}, 1},
-        // A kill during the pause does not wake the game.
-        StopCase{"AKillDuringAPause", Frame60, 1,
-                 [](HitStop& s, GameObject&, int f) {
-                     if (f == 1) Time::SetTimeScale(0);
-                     if (f == 2) s.Play();
-                 },
-                 {S, 0, 0, 0, 0, 0, 0}, 0},
-        // The scene goes during the stop: the game does not stay slowed.
-        StopCase{"GoneDuringTheStop", Frame60, 1,
-                 [](HitStop&, GameObject& o, int f) {
-                     if (f == 1) Destroy(&o);
-                 },
-                 {S, S, 1, 1}, 1}),
-    [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, HitStopCases,
+                         ::testing::Values(
+                             // 65 ms: four frames at 60 fps, two at 30 fps; the time scale is back exactly.
+                             StopCase{"FourFramesAt60", Frame60, 1, nullptr, {S, S, S, S, 1, 1}, 1},
+                             StopCase{"TwoFramesAt30", Frame30, 1, nullptr, {S, S, 1, 1}, 1},
+                             StopCase{"FromHalfSpeedBackToHalfSpeed",
+                                      Frame60,
+                                      0.5f,
+                                      nullptr,
+                                      {0.5f * S, 0.5f * S, 0.5f * S, 0.5f * S, 0.5f, 0.5f},
+                                      0.5f},
+                             // A second kill during the stop starts it over; it does not stack.
+                             StopCase{"AgainDuringTheStop",
+                                      Frame60,
+                                      1,
+                                      [](HitStop& s, GameObject&, int f) {
+                                          if (f == 2) s.Play();
+                                      },
+                                      {S, S, S, S, S, S, 1, 1},
+                                      1},
+                             // A pause laid over the stop keeps the game still past the stop's end; when the pause
+                             // hands the trickle back, the stop gives back the time scale it found.
+                             StopCase{"APauseOverTheStop",
+                                      Frame60,
+                                      1,
+                                      [](HitStop&, GameObject&, int f) {
+                                          if (f == 1) Time::SetTimeScale(0);
+                                          if (f == 8) Time::SetTimeScale(S);
+                                      },
+                                      {S, 0, 0, 0, 0, 0, 0, 0, S, 1},
+                                      1},
+                             // A kill during the pause does not wake the game.
+                             StopCase{"AKillDuringAPause",
+                                      Frame60,
+                                      1,
+                                      [](HitStop& s, GameObject&, int f) {
+                                          if (f == 1) Time::SetTimeScale(0);
+                                          if (f == 2) s.Play();
+                                      },
+                                      {S, 0, 0, 0, 0, 0, 0},
+                                      0},
+                             // The scene goes during the stop: the game does not stay slowed.
+                             StopCase{"GoneDuringTheStop",
+                                      Frame60,
+                                      1,
+                                      [](HitStop&, GameObject& o, int f) {
+                                          if (f == 1) Destroy(&o);
+                                      },
+                                      {S, S, 1, 1},
+                                      1}),
+                         [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
 
 TEST(HitStop, DoesNothingWhileTheGameIsPaused) {
     Engine e;

@@ -47,7 +47,7 @@ TEST_F(GameSettingsTest, BrokenOrMissingSettingsAreLoggedAndFallBack) {
 
     GameSettings::Reset();
     Resources::ClearCache();
-    std::filesystem::remove(dir_ / "GameSettings.json");
+    std::filesystem::remove(dir / "GameSettings.json");
     log.Clear();
     EXPECT_EQ(GameSettings::RevivePrice(), fallback.revivePrice);
     EXPECT_TRUE(log.Contains("cannot read the asset \"GameSettings\""));
@@ -109,7 +109,6 @@ TEST(BackgroundEnums, ValuesAreTheIndices) {
         EXPECT_EQ(int(BackgroundColorNames()[size_t(i)].second), i);
     }
 }
-
 
 TEST(BackgroundMasterBounds, EveryListAndEveryPartsPlaceAndSizeIsBounded) {
     using FieldBounds::Row;

@@ -159,7 +159,8 @@ TEST_F(StageWorld, EachLoadPlacesThatStagesEnemiesAndClearsThePreviousStage) {
         EXPECT_EQ(stage->EnemiesAlive(), int(enemies.size()));
         ASSERT_NE(stage->bgLoader()->bg(), nullptr);
         ASSERT_NE(stage->runway.get(), nullptr);
-        EXPECT_EQ(stage->runway->colorOverride(), BackgroundColorExtensions::GetColorData(c.level->BackgroundColor)->Floor)
+        EXPECT_EQ(stage->runway->colorOverride(),
+                  BackgroundColorExtensions::GetColorData(c.level->BackgroundColor)->Floor)
             << "the road to the arena is the level's floor colour";
         Step();
         for (auto& old : previous) EXPECT_FALSE(old) << "the previous stage's enemies are gone";
@@ -175,8 +176,8 @@ TEST_F(StageWorld, TheFirstEnemyOfTheNewSkinStagePreviewsTheNextEnemySkin) {
     SaveData::SetEnemySkin(SkinType::Cop);
     SaveData::SetEnemyNextSkin(SkinType::Ninja);
     SaveData::SetPlayerSkinGauge(0);
-    const LevelData level = LevelOf({{Enemy(-2, 10), Enemy(2, 10)}, {Enemy(-2, 10), Enemy(2, 10)},
-                                     {Enemy(-2, 10), Enemy(2, 10)}});
+    const LevelData level =
+        LevelOf({{Enemy(-2, 10), Enemy(2, 10)}, {Enemy(-2, 10), Enemy(2, 10)}, {Enemy(-2, 10), Enemy(2, 10)}});
     struct Case {
         int stage;
         float gauge;

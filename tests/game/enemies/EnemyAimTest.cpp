@@ -40,9 +40,8 @@ TEST_F(EnemyAimTest, OnlyTheFirstVolleyGetsLines) {
         std::vector<float> times;
         std::vector<bool> shown;
     };
-    const Case cases[] = {{{2.0f, 2.0f, 2.5f}, {true, true, false}},
-                          {{1.0f, 1.5f, 1.0f}, {true, false, true}},
-                          {{3.0f}, {true}}};
+    const Case cases[] = {
+        {{2.0f, 2.0f, 2.5f}, {true, true, false}}, {{1.0f, 1.5f, 1.0f}, {true, false, true}}, {{3.0f}, {true}}};
     for (const Case& c : cases) {
         std::vector<ShootData> shots;
         for (float t : c.times) shots.push_back(Shot(t, int(shots.size()) * 10));

@@ -39,7 +39,8 @@ protected:
 
     // A bullet of `weapon` fired straight at the head from 12 units in front of it.
     EnemyBulletController* Launch(EnemyWeaponType weapon, float speed, int angle = 10) {
-        GameObject* o = Instantiate(Template::Find(EnemyContent::BulletTemplateName(EnemyWeaponTypeExtensions::Name(weapon))));
+        GameObject* o =
+            Instantiate(Template::Find(EnemyContent::BulletTemplateName(EnemyWeaponTypeExtensions::Name(weapon))));
         auto* b = o->GetComponent<EnemyBulletController>();
         b->speed = speed;
         from = target->head->position() + Vec3(0, 0, 12);
@@ -63,7 +64,7 @@ TEST_F(EnemyBulletTest, FliesFullSpeedThenSlowThroughTheZoneReportsAtThePlaneAnd
     EnemyBulletController* b = Launch(EnemyWeaponType::Gun, speed);
     const Vec3 head = target->head->position();
     const TrajectoryUtil::PathSplit split = TrajectoryUtil::SplitPath(path, head, r);
-    ASSERT_TRUE(split.hasSlowPart());
+    ASSERT_TRUE(split.HasSlowPart());
     const float approachEndZ = path[split.approachEnd - 1].z;
     const float slowEndZ = path[split.slowEnd - 1].z;
     // Each part's time counts only the polyline through its own points; the step onto its first point is flown
@@ -107,7 +108,8 @@ TEST_F(EnemyBulletTest, DangerRisesFromAFifthToOneOverTheSlowPartThenHolds) {
     const float speed = 20, rate = GameSettings::SlowMotionSpeedRate();
     const int range = Launch(EnemyWeaponType::Gun, speed, -30)->dodgeRange;
     const auto split = TrajectoryUtil::SplitPath(path, target->head->position(), GameSettings::SlowMotionDistance());
-    std::vector<Vec3> slowPart(path.begin() + std::ptrdiff_t(split.approachEnd), path.begin() + std::ptrdiff_t(split.slowEnd));
+    std::vector<Vec3> slowPart(path.begin() + std::ptrdiff_t(split.approachEnd),
+                               path.begin() + std::ptrdiff_t(split.slowEnd));
     const float duration = BulletController::GetPathLength(slowPart) / (speed * rate);
     RunUntil([&] { return !ref; });
     ASSERT_GT(log.entries.size(), 10u);
@@ -168,14 +170,16 @@ TEST_F(EnemyBulletTest, HitEffectsStickToTheBodyPartOnlyWhenTheyAreBlood) {
         bool sticks;
     };
     for (const Case c : {Case{EnemyWeaponType::Gun, true}, Case{EnemyWeaponType::Rock, false}}) {
-        GameObject* o = Instantiate(Template::Find(EnemyContent::BulletTemplateName(EnemyWeaponTypeExtensions::Name(c.weapon))));
+        GameObject* o =
+            Instantiate(Template::Find(EnemyContent::BulletTemplateName(EnemyWeaponTypeExtensions::Name(c.weapon))));
         auto* b = o->GetComponent<EnemyBulletController>();
         GameObject* fx = b->ShowHitEffect(Vec3(1, 2, 3), Math::Euler(0, 180, 0), target->head);
         ASSERT_NE(fx, nullptr);
         EXPECT_EQ(fx->transform().parent() == target->head, c.sticks);
         EXPECT_NEAR(glm::distance(fx->transform().position(), Vec3(1, 2, 3)), 0.f, 1e-4f);
     }
-    BulletController* none = Instantiate(Template::Find(EnemyContent::BulletTemplateName("Gun")))->GetComponent<EnemyBulletController>();
+    BulletController* none =
+        Instantiate(Template::Find(EnemyContent::BulletTemplateName("Gun")))->GetComponent<EnemyBulletController>();
     none->hitEffect = Template();
     EXPECT_EQ(none->ShowHitEffect(Vec3(0), Math::Identity, target->head), nullptr);
 }
@@ -210,7 +214,8 @@ TEST_F(EnemyBulletTest, TheTrailFollowsTheFlownPathAtItsLengthWithoutAllocating)
             EXPECT_NEAR(glm::distance(points.back(), at), 0.f, 1e-4f) << "frame " << frames;
             const float length = BulletController::GetPathLength(points);
             EXPECT_LE(length, EnemyBulletTrail::Length + 1e-3f);
-            EXPECT_NEAR(length, std::min(glm::distance(from, at), EnemyBulletTrail::Length), 1e-3f) << "frame " << frames;
+            EXPECT_NEAR(length, std::min(glm::distance(from, at), EnemyBulletTrail::Length), 1e-3f)
+                << "frame " << frames;
             // The path is straight here: every point of the trail lies on it, behind the bullet.
             for (const Vec3& p : points) {
                 EXPECT_NEAR(p.x, from.x, 1e-3f);

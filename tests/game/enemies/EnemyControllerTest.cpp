@@ -15,7 +15,8 @@ protected:
     EnemyController* Start(const EnemyData& data, SkinType skin = SkinType::Default) {
         EnemyController* enemy = SpawnEnemy(data, skin);
         if (enemy->weaponCtrl())
-            enemy->weaponCtrl()->OnShotAsObservable().Subscribe([this](EnemyBulletController*) { shots.push_back(Now()); });
+            enemy->weaponCtrl()->OnShotAsObservable().Subscribe(
+                [this](EnemyBulletController*) { shots.push_back(Now()); });
         start = Now();
         enemy->Play(false);
         return enemy;
@@ -52,12 +53,12 @@ TEST_F(EnemyControllerTest, ADroppedEnemyFallsLandsAndDoesNotRun) {
     for (auto* r : renderers) EXPECT_FALSE(r->castShadows) << "no shadow while it waits in the air";
     BlobShadow* blob = enemy->gameObject().GetComponentInChildren<BlobShadow>(true);
     ASSERT_NE(blob, nullptr);
-    EXPECT_FALSE(blob->isActiveAndEnabled()) << "nor a blob on the ground";
+    EXPECT_FALSE(blob->IsActiveAndEnabled()) << "nor a blob on the ground";
     RunUntil([&] { return Now() - start >= 0.5f + fall * 0.5f; });
     EXPECT_TRUE(enemy->animator()->GetCurrentAnimatorStateInfo(0).IsName("Fall"));
     EXPECT_NEAR(enemy->transform().localPosition().y, 3.f, 0.25f);
     for (auto* r : renderers) EXPECT_TRUE(r->castShadows);
-    EXPECT_TRUE(blob->isActiveAndEnabled()) << "the blob shows from the drop on";
+    EXPECT_TRUE(blob->IsActiveAndEnabled()) << "the blob shows from the drop on";
     RunUntil([&] { return Now() - start >= 0.5f + fall + 2 * kDt; });
     EXPECT_TRUE(enemy->animator()->GetCurrentAnimatorStateInfo(0).IsName("Landing"));
     EXPECT_FLOAT_EQ(enemy->transform().localPosition().y, 0.f);
@@ -161,7 +162,8 @@ TEST_F(EnemyControllerTest, AKilledEnemyDiesOnceAndBleedsOnItsHead) {
     int deaths = 0, completions = 0;
     enemy->OnDeadAsObservable().Subscribe([&] { ++deaths; }, [&] { ++completions; });
     ASSERT_TRUE(RunUntil([&] { return !shots.empty(); }, 3.f));
-    auto* bullet = Instantiate(Template::Find(EnemyContent::BulletTemplateName("Gun")))->GetComponent<EnemyBulletController>();
+    auto* bullet =
+        Instantiate(Template::Find(EnemyContent::BulletTemplateName("Gun")))->GetComponent<EnemyBulletController>();
     enemy->OnBulletReached(bullet);
     EXPECT_EQ(deaths, 1);
     EXPECT_EQ(completions, 1);

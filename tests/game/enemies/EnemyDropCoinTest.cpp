@@ -473,12 +473,18 @@ void PrintTo(const BadSetting& c, std::ostream* os) { *os << c.field << " = " <<
 class DropCoinSettingsRejects : public ::testing::TestWithParam<BadSetting> {};
 
 TEST_P(DropCoinSettingsRejects, ABadValueNamingItsField) {
-    Json j = {{"DropPosition", {0, 1, 0}},       {"DropCount", 4},
-              {"DropAngle", 25},                 {"DropForceMinMax", {4, 6}},
-              {"DropTorqueMinMax", {0.05, 0.1}}, {"DropAngularVelocityMax", 20},
-              {"DropGravity", {0, -25, 0}},      {"CollectDelayMinMax", {0.3, 0.5}},
-              {"CollectDuration", 0.8},          {"CollectEase", "InCubic"},
-              {"CollectScale", 2},               {"CollectRotateMinMax", {0.25, 0.45}}};
+    Json j = {{"DropPosition", {0, 1, 0}},
+              {"DropCount", 4},
+              {"DropAngle", 25},
+              {"DropForceMinMax", {4, 6}},
+              {"DropTorqueMinMax", {0.05, 0.1}},
+              {"DropAngularVelocityMax", 20},
+              {"DropGravity", {0, -25, 0}},
+              {"CollectDelayMinMax", {0.3, 0.5}},
+              {"CollectDuration", 0.8},
+              {"CollectEase", "InCubic"},
+              {"CollectScale", 2},
+              {"CollectRotateMinMax", {0.25, 0.45}}};
     std::vector<std::string> errors;
     DropCoinSettings good;
     ASSERT_TRUE(ReadJsonText(j.dump(), "DropCoinSettings.json", good, errors));
@@ -504,8 +510,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadSetting{"DropForceMinMax", "[-1, 4]", "0 or more"},
                       BadSetting{"DropAngularVelocityMax", "-1", "0 or more"},
                       BadSetting{"CollectDelayMinMax", "[0.5, 0.3]", "min <= max"},
-                      BadSetting{"CollectDuration", "0", "positive"},
-                      BadSetting{"CollectEase", "\"Wobbly\"", "ease"},
+                      BadSetting{"CollectDuration", "0", "positive"}, BadSetting{"CollectEase", "\"Wobbly\"", "ease"},
                       BadSetting{"CollectRotateMinMax", "[0, 0.4]", "positive"},
                       BadSetting{"CollectScale", "-2", "0 or more"}, BadSetting{"DropGravity", "missing", "missing"},
                       BadSetting{"DropGravity", "\"down\"", "DropGravity"}));

@@ -220,7 +220,8 @@ TEST(EnemyWeaponMaster, TheShippedMasterHasEveryWeaponNamedAsItsType) {
         if (b->hitEffect) {
             GameObject* fx = Instantiate(b->hitEffect, nullptr);
             const bool blood = fx->CompareTag("BloodEffect");
-            EXPECT_EQ(blood, type != EnemyWeaponType::Rock && type != EnemyWeaponType::Coin && type != EnemyWeaponType::RPG)
+            EXPECT_EQ(blood,
+                      type != EnemyWeaponType::Rock && type != EnemyWeaponType::Coin && type != EnemyWeaponType::RPG)
                 << name;
         }
     }
@@ -263,7 +264,6 @@ TEST(ParticleContent, CountsRatesAndLifetimesAreBounded) {
         }
     }
 }
-
 
 TEST(EnemyWeaponMaster, EveryCountSizeSpeedAndListIsBounded) {
     using FieldBounds::Row;

@@ -131,15 +131,21 @@ TEST_F(LevelsToolTest, EveryProblemNamesLevelStageEnemyAndShot) {
 TEST_F(LevelsToolTest, EachFileWithProblemsIsOneLineUnlessAllAreAskedFor) {
     struct Case {
         const char* what;
-        int badLevels;  // levels of table T with an angle off the grid
-        int badSettings;  // bad values in GameSettings
+        int badLevels;                   // levels of table T with an angle off the grid
+        int badSettings;                 // bad values in GameSettings
         std::vector<std::string> lines;  // the problem lines by default, in order
     } cases[] = {
-        {"one problem: no count", 1, 0,
+        {"one problem: no count",
+         1,
+         0,
          {"T: level 1, stage 1, enemy 1, shot 2: Angle 35 is not a multiple of 10 (fmt makes it 40)"}},
-        {"many problems in one table", 12, 0,
+        {"many problems in one table",
+         12,
+         0,
          {"T: level 1, stage 1, enemy 1, shot 2: Angle 35 is not a multiple of 10 (fmt makes it 40) (and 11 more)"}},
-        {"a refused settings file and a table", 3, 2,
+        {"a refused settings file and a table",
+         3,
+         2,
          {"GameSettings.json: field \"enemyRunSpeed\": bad value 1e+30 (expected at most 100) (and 1 more)",
           "T: level 1, stage 1, enemy 1, shot 2: Angle 35 is not a multiple of 10 (fmt makes it 40) (and 2 more)"}},
     };
@@ -172,7 +178,8 @@ TEST_F(LevelsToolTest, EachFileWithProblemsIsOneLineUnlessAllAreAskedFor) {
         // Every problem on a line of its own.
         EXPECT_EQ(Run("check", true), 1);
         for (int l = 1; l <= c.badLevels; ++l)
-            EXPECT_TRUE(Printed("T: level " + std::to_string(l) + ", stage 1, enemy 1, shot 2: Angle 35 is not a multiple of 10 (fmt makes it 40)\n"))
+            EXPECT_TRUE(Printed("T: level " + std::to_string(l) +
+                                ", stage 1, enemy 1, shot 2: Angle 35 is not a multiple of 10 (fmt makes it 40)\n"))
                 << out;
         EXPECT_FALSE(Printed("more)")) << out;
     }
@@ -211,26 +218,43 @@ TEST_F(LevelsToolTest, EveryNumberAndCountIsBoundedAlikeInTheCheckAndTheLoader) 
          "Enemies[0].ThrowCoin\": bad value -1 (expected a value from 0 to 1000)"},
         {"negative clear bonus", [](Json& l) { l["ClearBonus"] = -300; },
          "levels[0].ClearBonus\": bad value -300 (expected a value from 0 to 100000)"},
-        {"far entry", [](Json& l) { l["stages"][0]["Enemies"][0]["From"] = {0, 0, 1e38}; },
+        {"far entry",
+         [](Json& l) {
+             l["stages"][0]["Enemies"][0]["From"] = {0, 0, 1e38};
+         },
          "Enemies[0].From\": bad value [0,0,1e+38] (expected each component from [-50, 0, -50] to [50, 50, 50])"},
-        {"far place", [](Json& l) { l["stages"][0]["Enemies"][0]["To"] = {-1e38, 0, 11}; },
+        {"far place",
+         [](Json& l) {
+             l["stages"][0]["Enemies"][0]["To"] = {-1e38, 0, 11};
+         },
          "Enemies[0].To\": bad value [-1e+38,0,11]"},
-        {"underground", [](Json& l) { l["stages"][0]["Enemies"][0]["To"] = {0, -3, 11}; }, "Enemies[0].To\""},
+        {"underground",
+         [](Json& l) {
+             l["stages"][0]["Enemies"][0]["To"] = {0, -3, 11};
+         },
+         "Enemies[0].To\""},
         {"late shot", [](Json& l) { l["stages"][0]["Enemies"][0]["shoots"][1]["Time"] = 1e9; },
          "shoots[1].Time\": bad value 1000000000.0 (expected a value from 0 to 60)"},
         {"huge angle", [](Json& l) { l["stages"][0]["Enemies"][0]["shoots"][1]["Angle"] = 100000; },
          "shoots[1].Angle\": bad value 100000 (expected a value from -180 to 180)"},
         {"pitch", [](Json& l) { l["stages"][0]["Enemies"][0]["shoots"][0]["Pitch"] = 400; },
          "shoots[0].Pitch\": bad value 400 (expected a value from -90 to 90)"},
-        {"roll", [](Json& l) { l["stages"][0]["Enemies"][0]["shoots"][0]["Roll"] = -1e30; },
-         "shoots[0].Roll\""},
+        {"roll", [](Json& l) { l["stages"][0]["Enemies"][0]["shoots"][0]["Roll"] = -1e30; }, "shoots[0].Roll\""},
         {"thousands of enemies",
-         [](Json& l) { l["stages"][0]["Enemies"] = Json::array(); for (int i = 0; i < 5000; ++i) l["stages"][0]["Enemies"].push_back(Enemy({0, 0, 11}, {Shot(0.5, 0)})); },
+         [](Json& l) {
+             l["stages"][0]["Enemies"] = Json::array();
+             for (int i = 0; i < 5000; ++i) l["stages"][0]["Enemies"].push_back(Enemy({0, 0, 11}, {Shot(0.5, 0)}));
+         },
          "levels[0].stages[0].Enemies\": bad value [{\"From\":[0,0,11]"},
         {"many shots",
-         [](Json& l) { for (int i = 0; i < 40; ++i) l["stages"][0]["Enemies"][0]["shoots"].push_back(Shot(3.0 + i, 0)); },
+         [](Json& l) {
+             for (int i = 0; i < 40; ++i) l["stages"][0]["Enemies"][0]["shoots"].push_back(Shot(3.0 + i, 0));
+         },
          "(expected at most 32 entries, not 42)"},
-        {"many stages", [](Json& l) { for (int i = 0; i < 30; ++i) l["stages"].push_back(l["stages"][0]); },
+        {"many stages",
+         [](Json& l) {
+             for (int i = 0; i < 30; ++i) l["stages"].push_back(l["stages"][0]);
+         },
          "levels[0].stages\": bad value"},
     };
     for (const Case& c : cases) {
@@ -276,8 +300,9 @@ TEST_F(LevelsToolTest, ThePackAndTheSetPiecesAreBoundedAsTheGameReadsThem) {
     EXPECT_TRUE(Printed("BackgroundMaster.json: field \"Shapes[0].Parts\": bad value")) << out;
     EXPECT_TRUE(Printed("(expected at most 64 entries, not 65) (and 1 more)\n")) << out;
     EXPECT_EQ(Run("check", true), 1);
-    EXPECT_TRUE(Printed("BackgroundMaster.json: field \"Shapes[1].Parts[0].Scale\": bad value [1,1e+30,1] (expected "
-                        "each component from [-1000, -1000, -1000] to [1000, 1000, 1000])\n"))
+    EXPECT_TRUE(
+        Printed("BackgroundMaster.json: field \"Shapes[1].Parts[0].Scale\": bad value [1,1e+30,1] (expected "
+                "each component from [-1000, -1000, -1000] to [1000, 1000, 1000])\n"))
         << out;
 }
 
@@ -288,8 +313,9 @@ TEST_F(LevelsToolTest, TheEnemyWeaponsTheShotsFlyWithAreBoundedAsTheGameReadsThe
     weapons["data"][0]["Bullet"]["Speed"] = 1e9;
     Write("EnemyWeaponMaster", weapons.dump());
     EXPECT_EQ(Run("check"), 1);
-    EXPECT_TRUE(Printed("EnemyWeaponMaster.json: field \"data[0].Bullet.Speed\": bad value 1000000000.0 (expected a "
-                        "value from 0 to 200)\n"))
+    EXPECT_TRUE(
+        Printed("EnemyWeaponMaster.json: field \"data[0].Bullet.Speed\": bad value 1000000000.0 (expected a "
+                "value from 0 to 200)\n"))
         << out;
 }
 
@@ -324,7 +350,8 @@ TEST_F(LevelsToolTest, EveryEnemyStandsAndLandsInsideTheCameraView) {
         {"behind the camera", Enemy({0, 0, -4}, {Shot(0.5, 0)}),
          "the standing place [0, 0, -4] is not wholly inside the camera's view (behind the camera)"},
         {"a runner from outside", {{"From", {10, 0, 22}}, {"To", {1, 0, 11}}, {"shoots", {Shot(0.5, 0)}}}, ""},
-        {"dropped outside, runs inside", {{"From", {-7, 6, 10}}, {"To", {0, 0, 11}}, {"shoots", {Shot(0.5, 0)}}},
+        {"dropped outside, runs inside",
+         {{"From", {-7, 6, 10}}, {"To", {0, 0, 11}}, {"shoots", {Shot(0.5, 0)}}},
          "the landing place [-7, 0, 10] is not wholly inside"},
         {"dropped inside", {{"From", {1, 6, 10}}, {"To", {1, 0, 10}}, {"shoots", {Shot(0.5, 0)}}}, ""},
     };
@@ -412,10 +439,10 @@ TEST_F(LevelsToolTest, FmtLeavesUnreadableFilesAlone) {
 // The pack names its tables; a name that is not a plain asset name could make fmt rewrite any file it reaches.
 TEST_F(LevelsToolTest, TableNamesThatAreNotPlainAssetNamesAreRefusedAndNothingIsRewritten) {
     WriteTable();
-    const std::filesystem::path outside = dir_.parent_path() / "Outside.json";
+    const std::filesystem::path outside = dir.parent_path() / "Outside.json";
     const std::string victim = R"({"levels": [ {"stages": []} ]})";
     std::ofstream(outside, std::ios::binary) << victim;
-    std::filesystem::create_directories(dir_ / "sub");
+    std::filesystem::create_directories(dir / "sub");
     for (const char* name : {"../Outside", "sub/T", "/tmp/T", "", "T.json", "..", "T\nU"}) {
         SCOPED_TRACE(name);
         Write("LevelMasterPack", Json{{"masters", {"T", name}}}.dump());

@@ -156,7 +156,7 @@ TEST(TrajectoryUtil, SplitIntoApproachSlowPartAndRest) {
     auto split = TrajectoryUtil::SplitPath(path, head, 4);
     EXPECT_EQ(split.approachEnd, 28u);
     EXPECT_EQ(split.slowEnd, 42u);
-    EXPECT_TRUE(split.hasSlowPart());
+    EXPECT_TRUE(split.HasSlowPart());
 
     // A path that reaches the plane before the zone: its slow part is empty and everything after the approach is rest.
     // (z = 12 - 13k/41 first drops below 0 at k = 38, 9 units to the side of the head.)
@@ -164,7 +164,7 @@ TEST(TrajectoryUtil, SplitIntoApproachSlowPartAndRest) {
     split = TrajectoryUtil::SplitPath(path, {9, 1.6f, 0}, 4);
     EXPECT_EQ(split.approachEnd, 38u);
     EXPECT_EQ(split.slowEnd, 38u);
-    EXPECT_FALSE(split.hasSlowPart());
+    EXPECT_FALSE(split.HasSlowPart());
 
     // Starting inside the zone: no approach at all.
     TrajectoryUtil::BuildPath({0, 1.6f, 3}, head, 0, 0, path, true);

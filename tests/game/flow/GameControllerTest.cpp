@@ -445,7 +445,8 @@ TEST(GameFlow, ASavedLevelOutsideTheTableIsBroughtIntoItOnce) {
             EXPECT_FALSE(log.Contains("not found"));
             f.OpenScene();  // and again: it is in the table now, nothing more is said
             int said = 0;
-            for (const auto& e : log.entries()) said += e.message.find("is not in the level table") != std::string::npos;
+            for (const auto& e : log.entries())
+                said += e.message.find("is not in the level table") != std::string::npos;
             EXPECT_EQ(said, 1);
             EXPECT_EQ(f.stage->loads.back().level, f.pack.masters[size_t(table)].GetLevel(expected));
         }
@@ -542,8 +543,8 @@ struct ContinueCase {
 };
 
 TEST(GameFlow, ReviveAndSkipByCoinsAndByEachVideoOutcome) {
-    const ContinueCase cases[] = {{false, Way::Coins},       {false, Way::NotReady}, {false, Way::DisplayFailed},
-                                  {false, Way::ClosedEarly}, {false, Way::Rewarded}, {true, Way::Coins},
+    const ContinueCase cases[] = {{false, Way::Coins},       {false, Way::NotReady},     {false, Way::DisplayFailed},
+                                  {false, Way::ClosedEarly}, {false, Way::Rewarded},     {true, Way::Coins},
                                   {true, Way::NotReady},     {true, Way::DisplayFailed}, {true, Way::ClosedEarly},
                                   {true, Way::Rewarded}};
     for (const ContinueCase& c : cases) {
@@ -893,7 +894,8 @@ std::vector<Placement> Placements() {
          [](Flow& f) {
              ABTestUtil::SetOverrideVariables("best_move", RemoteValue(1));
              f.OpenScene();
-         }, [](Flow& f) { return f.Click(f.start().bestMoveButton); },
+         },
+         [](Flow& f) { return f.Click(f.start().bestMoveButton); },
          [](Flow& f, bool granted) {
              EXPECT_EQ(SaveData::BestMove(), granted);
              EXPECT_EQ(f.start().swipeToStartLabel->text,
@@ -981,11 +983,12 @@ TEST_P(RewardByVideo, IsGrantedOnlyWhenTheVideoWasShownAndRewarded) {
     const AdsMode mode = outcome == VideoOutcome::NotReady        ? AdsMode::None
                          : outcome == VideoOutcome::DisplayFailed ? AdsMode::Fail
                          : outcome == VideoOutcome::ClosedEarly   ? AdsMode::EarlyClose
-                                                             : AdsMode::Reward;
+                                                                  : AdsMode::Reward;
     Flow f(mode);
     p.reach(f);
     if (::testing::Test::HasFatalFailure()) return;
-    if (std::string(p.name) == AdPlacement::NewWeaponUnlock && f.ui->newWeaponDialog->firstItem->weaponData.CoinPrice != 0)
+    if (std::string(p.name) == AdPlacement::NewWeaponUnlock &&
+        f.ui->newWeaponDialog->firstItem->weaponData.CoinPrice != 0)
         GTEST_SKIP() << "the offered weapon is priced";
     const int coins = SaveData::Coin();
     ASSERT_TRUE(p.click(f)) << f.Screen();
@@ -1008,7 +1011,8 @@ TEST_P(RewardByVideo, IsGrantedOnlyWhenTheVideoWasShownAndRewarded) {
 
 std::string RewardCaseName(const ::testing::TestParamInfo<std::tuple<int, VideoOutcome>>& info) {
     static const char* outcomes[] = {"NotReady", "DisplayFailed", "ClosedEarly", "Rewarded"};
-    return std::string(Placements()[size_t(std::get<0>(info.param))].name) + "_" + outcomes[int(std::get<1>(info.param))];
+    return std::string(Placements()[size_t(std::get<0>(info.param))].name) + "_" +
+           outcomes[int(std::get<1>(info.param))];
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPlacementOfTheGameScene, RewardByVideo,

@@ -72,8 +72,10 @@ protected:
             const GameObject* loseIt = nullptr;
             if (Screen() == "weapon_dialog") loseIt = &ui->newWeaponDialog->loseItButton->gameObject();
             if (Screen() == "enemy_skin_dialog") loseIt = &ui->newEnemySkinDialog->loseItButton->gameObject();
-            if (loseIt && ScreenParts::Visible(loseIt)) Click(loseIt);
-            else e.Step(Dt);
+            if (loseIt && ScreenParts::Visible(loseIt))
+                Click(loseIt);
+            else
+                e.Step(Dt);
         }
         return done();
     }
@@ -191,8 +193,13 @@ Stance ReadStance() {
     PlayerPoseController* pose = player ? player->poseCtrl() : nullptr;
     if (!pose || !player->weaponCtrl()) return {};
     const Transform& weapon = player->weaponCtrl()->transform();
-    return {pose->transform().localRotation(), pose->transform().localScale(), pose->Pelvis()->localRotation(),
-            pose->Head()->position(), weapon.parent(), weapon.localRotation(), weapon.localScale()};
+    return {pose->transform().localRotation(),
+            pose->transform().localScale(),
+            pose->Pelvis()->localRotation(),
+            pose->Head()->position(),
+            weapon.parent(),
+            weapon.localRotation(),
+            weapon.localScale()};
 }
 
 void ExpectSameStance(const Stance& fresh, const Stance& replayed) {
@@ -200,9 +207,9 @@ void ExpectSameStance(const Stance& fresh, const Stance& replayed) {
     EXPECT_TRUE(near(fresh.rootRotation, replayed.rootRotation));
     EXPECT_TRUE(near(fresh.rootScale, replayed.rootScale));
     EXPECT_TRUE(near(fresh.pelvisLocalRotation, replayed.pelvisLocalRotation)) << "the body is bent";
-    EXPECT_TRUE(near(fresh.head, replayed.head)) << "head at " << replayed.head.x << " " << replayed.head.y << " "
-                                                 << replayed.head.z << ", not " << fresh.head.x << " "
-                                                 << fresh.head.y << " " << fresh.head.z;
+    EXPECT_TRUE(near(fresh.head, replayed.head))
+        << "head at " << replayed.head.x << " " << replayed.head.y << " " << replayed.head.z << ", not " << fresh.head.x
+        << " " << fresh.head.y << " " << fresh.head.z;
     EXPECT_EQ(fresh.weaponMount, replayed.weaponMount) << "the weapon changed hands";
     EXPECT_TRUE(near(fresh.weaponLocalRotation, replayed.weaponLocalRotation));
     EXPECT_TRUE(near(fresh.weaponLocalScale, replayed.weaponLocalScale));

@@ -91,7 +91,8 @@ TEST_F(CharacterLookTest, TheShippedLooksDifferFromEachOther) {
     auto signature = [](const CharacterLook& l) {
         std::string s;
         for (const Color& c : {l.skin, l.hair, l.shirt, l.trousers, l.shoes, l.jacket})
-            s += std::to_string(int(c.r * 255)) + "," + std::to_string(int(c.g * 255)) + "," + std::to_string(int(c.b * 255)) + ";";
+            s += std::to_string(int(c.r * 255)) + "," + std::to_string(int(c.g * 255)) + "," +
+                 std::to_string(int(c.b * 255)) + ";";
         s += std::to_string(int(l.hairStyle)) + std::to_string(int(l.sleeves)) + std::to_string(int(l.legs));
         for (auto& a : l.accessories) s += "+" + std::string(AccessoryName(a.type));
         return s;
@@ -137,7 +138,8 @@ TEST_F(CharacterLookTest, ABrokenLookNamesTheFileTheFieldAndTheValue) {
     for (const Case& c : cases) {
         CharacterLookSet set;
         std::vector<std::string> errors;
-        EXPECT_FALSE(ReadJsonText(R"({"looks": [)" + c.text + "]}", "characters/SkinLooks.json", set, errors)) << c.field;
+        EXPECT_FALSE(ReadJsonText(R"({"looks": [)" + c.text + "]}", "characters/SkinLooks.json", set, errors))
+            << c.field;
         ASSERT_FALSE(errors.empty()) << c.field;
         const std::string& e = errors.front();
         EXPECT_NE(e.find("characters/SkinLooks.json"), std::string::npos) << e;
@@ -219,11 +221,11 @@ TEST_F(CharacterLookTest, RigProportionsAreCheckedAndBrokenOnesFallBackToTheDefa
 
 TEST(CharacterContentBounds, TheRigsLengthsAndTheLooksListsAreBounded) {
     using FieldBounds::Row;
-    FieldBounds::ExpectBounded(FieldBounds::ReaderOf<CharacterProportions>("characters/Rig.json"),
-                               FieldBounds::Shipped("characters/Rig"),
-                               {{"/armWidth", 0, 10, Row::Number, "expected a positive length of at most 10", 0.001},
-                                {"/headSize/1", 0, 10, Row::Component, "expected three positive sizes of at most 10", 0.26},
-                                {"/muzzleOffset/2", -10, 10, Row::Component}});
+    FieldBounds::ExpectBounded(
+        FieldBounds::ReaderOf<CharacterProportions>("characters/Rig.json"), FieldBounds::Shipped("characters/Rig"),
+        {{"/armWidth", 0, 10, Row::Number, "expected a positive length of at most 10", 0.001},
+         {"/headSize/1", 0, 10, Row::Component, "expected three positive sizes of at most 10", 0.26},
+         {"/muzzleOffset/2", -10, 10, Row::Component}});
     FieldBounds::ExpectBounded(FieldBounds::ReaderOf<CharacterLookSet>("characters/SkinLooks.json"),
                                FieldBounds::Shipped("characters/SkinLooks"),
                                {{"/looks/0/accessories", 0, CharacterLook::MaxAccessories, Row::ListOfDistinct},

@@ -120,8 +120,9 @@ TEST_F(CharacterRigTest, EveryPlayerSkinBuildsTheNamedPartsAnimatorsAndIK) {
         EXPECT_EQ(ik->leftHand.target.get(), rig->leftHands[CharacterRig::GunHand]);
 
         // Every bone of the body carries its own part.
-        for (const char* bone : {"hips", "thighL", "shinL", "footL", "thighR", "shinR", "footR", "spine", "chest", "neck",
-                                 "modelHead", "upperArmL", "forearmL", "handL", "upperArmR", "forearmR", "handR"}) {
+        for (const char* bone :
+             {"hips", "thighL", "shinL", "footL", "thighR", "shinR", "footR", "spine", "chest", "neck", "modelHead",
+              "upperArmL", "forearmL", "handL", "upperArmR", "forearmR", "handR"}) {
             Transform* part = model->transform().FindDeep(std::string(bone) + "Mesh");
             ASSERT_NE(part, nullptr) << bone;
             EXPECT_EQ(part->parent()->gameObject().name, bone);
@@ -180,8 +181,9 @@ TEST_F(CharacterRigTest, LeaningThePelvisTurnsTheUpperBodyAndLeavesTheFeetPlante
     for (int s = 0; s < 2; ++s) EXPECT_LT(glm::distance(rig->foot[s]->position(), feet[s]), 1e-5f);
     Vec3 headAfter = rig->head->position();
     EXPECT_GT(headAfter.x - headBefore.x, 0.4f);  // a lean of -40 about the forward axis moves the head toward +x
-    EXPECT_LT(glm::distance(rig->modelHead->TransformPoint({0, CharacterRigData::Get().headSize.y * 0.5f, 0}), headAfter),
-              1e-4f);
+    EXPECT_LT(
+        glm::distance(rig->modelHead->TransformPoint({0, CharacterRigData::Get().headSize.y * 0.5f, 0}), headAfter),
+        1e-4f);
     EXPECT_NEAR(rig->pelvis->localEulerAngles().z, 320.f, 0.01f);
 }
 
@@ -196,7 +198,8 @@ TEST_F(CharacterRigTest, HooksDressEveryFreshModel) {
     // Every skin has both templates, except the gold look: it belongs to the coin throwers alone; each enemy look
     // of its own (no skin's) has an enemy template.
     int ownLooks = 0;
-    for (const CharacterLook& look : CharacterLooks::All().looks) ownLooks += SkinTypeExtensions::FromName(look.name) ? 0 : 1;
+    for (const CharacterLook& look : CharacterLooks::All().looks)
+        ownLooks += SkinTypeExtensions::FromName(look.name) ? 0 : 1;
     EXPECT_EQ(RegisterCharacterTemplates(hooks), int(SkinTypeExtensions::Names().size()) * 2 - 1 + ownLooks);
     Destroy(Build("PlayerSkin/Ninja"));
     Destroy(Build("EnemySkin/Goldman"));

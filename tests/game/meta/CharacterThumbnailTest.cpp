@@ -47,8 +47,10 @@ protected:
 }  // namespace
 
 TEST_F(CharacterThumbnailTest, APortraitFillsTheFrameWithTheHeadAndAFullBodyShowsHeadToFeet) {
-    auto portrait = DrawCharacterThumbnail(CharacterLooks::Get("Default"), CharacterRigData::Get(), ThumbnailKind::Portrait, 128);
-    auto full = DrawCharacterThumbnail(CharacterLooks::Get("Default"), CharacterRigData::Get(), ThumbnailKind::FullBody, 128);
+    auto portrait =
+        DrawCharacterThumbnail(CharacterLooks::Get("Default"), CharacterRigData::Get(), ThumbnailKind::Portrait, 128);
+    auto full =
+        DrawCharacterThumbnail(CharacterLooks::Get("Default"), CharacterRigData::Get(), ThumbnailKind::FullBody, 128);
     ASSERT_EQ(portrait->width(), 128);
     ASSERT_EQ(portrait->height(), 128);
     // Corners stay clear for the panel behind; the figure is there.
@@ -73,7 +75,8 @@ TEST_F(CharacterThumbnailTest, APortraitFillsTheFrameWithTheHeadAndAFullBodyShow
 
 TEST_F(CharacterThumbnailTest, PicturesOfDifferentSkinsDiffer) {
     auto a = DrawCharacterThumbnail(CharacterLooks::Get("Ninja"), CharacterRigData::Get(), ThumbnailKind::Portrait, 64);
-    auto b = DrawCharacterThumbnail(CharacterLooks::Get("Astronaut"), CharacterRigData::Get(), ThumbnailKind::Portrait, 64);
+    auto b =
+        DrawCharacterThumbnail(CharacterLooks::Get("Astronaut"), CharacterRigData::Get(), ThumbnailKind::Portrait, 64);
     EXPECT_NE(a->pixels(), b->pixels());
 }
 
@@ -99,7 +102,8 @@ TEST_F(CharacterThumbnailTest, CataloguePicturesAreFoundByNameAndKept) {
 TEST_F(CharacterThumbnailTest, PicturesCanBeDrawnWithoutARunningEngine) {
     // The shop may ask before any scene exists; the drawing brings its own scratch world then.
     auto t = [] {
-        return DrawCharacterThumbnail(CharacterLooks::Get("Cook"), CharacterRigData::Get(), ThumbnailKind::FullBody, 48);
+        return DrawCharacterThumbnail(CharacterLooks::Get("Cook"), CharacterRigData::Get(), ThumbnailKind::FullBody,
+                                      48);
     };
     auto withEngine = t();
     EXPECT_GT(Coverage(*withEngine), 0.1f);

@@ -25,7 +25,9 @@ namespace {
 // The enemies' weapon names (EnemyWeaponType): each one prefixes two states of the enemy controller.
 const char* const kEnemyWeapons[] = {"Gun", "Axe", "Shuriken", "Machinegun", "BigAxe", "RPG", "Knife", "Rock", "Coin"};
 
-std::vector<std::string> ShotStates() { return {"RPGShoot", "MachinegunShoot", "KunaiShoot", "KatanaShoot_01", "KatanaShoot_02"}; }
+std::vector<std::string> ShotStates() {
+    return {"RPGShoot", "MachinegunShoot", "KunaiShoot", "KatanaShoot_01", "KatanaShoot_02"};
+}
 
 // The states the player's pose controller plays by name.
 std::vector<std::string> PlayerStates() {
@@ -103,7 +105,8 @@ TEST_F(ClipLibraryTest, ThePlayerControllerHasEveryStateWithItsClipAndTheShotsCa
     for (const char* once : {"Die", "RoomAnim1", "RoomAnim6"})
         EXPECT_FALSE(AnimationClips::Find(FindState(player, once)->clip)->loop) << once;
     // The weapon names of the shooting poses are the weapon type's own names.
-    for (auto w : {PlayerWeaponType::RPG, PlayerWeaponType::Machinegun, PlayerWeaponType::Katana, PlayerWeaponType::Kunai})
+    for (auto w :
+         {PlayerWeaponType::RPG, PlayerWeaponType::Machinegun, PlayerWeaponType::Katana, PlayerWeaponType::Kunai})
         EXPECT_NE(FindState(player, std::string(PlayerWeaponTypeExtensions::Name(w)) + "Idle"), nullptr);
 
     const AnimatorController& shoulder = Controller(CharacterAnimation::LeftShoulderController);

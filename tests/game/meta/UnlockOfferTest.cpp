@@ -77,8 +77,12 @@ TEST_F(UnlockOfferTest, AWeaponIsOfferedAfterStageTwoOfTheLevelWhoseGaugeIsAtThe
         {"a timing of 0 with the gauge empty", 2, 0.f, 0, starter, true},
         {"one weapon left", 2, 0.5f, 50, allButKatana, true},
         {"every weapon owned", 2, 0.5f, 50, all, false},
-        {"every weapon owned and a stale name", 2, 0.5f, 50, {"Gun", "RPG", "Machinegun", "Katana", "Kunai",
-                                                               "EnergyBlast", "Laser"}, false},
+        {"every weapon owned and a stale name",
+         2,
+         0.5f,
+         50,
+         {"Gun", "RPG", "Machinegun", "Katana", "Kunai", "EnergyBlast", "Laser"},
+         false},
         {"a broken gauge", 2, nan, 50, starter, false},
     };
     for (const Case& c : cases) {

@@ -54,10 +54,12 @@ SaveValue ValueOf(int k, std::int64_t g) {
 // Reads key k with the type it is written with.
 std::optional<SaveValue> Stored(int k) {
     if (!DataSerializer::ExistsData(KeyName(k))) return std::nullopt;
-    return std::visit([&](const auto& sample) -> SaveValue {
-        using T = std::decay_t<decltype(sample)>;
-        return DataSerializer::GetData<T>(KeyName(k));
-    }, ValueOf(k, 0));
+    return std::visit(
+        [&](const auto& sample) -> SaveValue {
+            using T = std::decay_t<decltype(sample)>;
+            return DataSerializer::GetData<T>(KeyName(k));
+        },
+        ValueOf(k, 0));
 }
 
 void FlushForever(int announce, std::int64_t first) {
@@ -140,16 +142,19 @@ TEST(CrashSafety, AKilledFlushLeavesEveryKeyWithItsOldOrNewValue) {
             before[k] = *value;
         }
         ASSERT_TRUE(log.entries().empty()) << log.entries()[0].message;
-        if (!last) ++beforeFirst;
-        else next = *last + 1;
+        if (!last)
+            ++beforeFirst;
+        else
+            next = *last + 1;
         // A value can be both (a boolean two flushes apart): only keys that are clearly one or the other count.
         if (newer > 0 && older > 0) ++torn;
     }
     for (const std::string& name : SaveDirectoryFiles())
         EXPECT_EQ(name.find(DataSerializer::unreadableSuffix), std::string::npos) << name;
-    std::printf("[ crash    ] %d kills survived (%d in the middle of a flush, %d of them after its journal, %d before "
-                "the first flush), %lld flushes\n",
-                kills, cut, journaled, beforeFirst, static_cast<long long>(next - 1));
+    std::printf(
+        "[ crash    ] %d kills survived (%d in the middle of a flush, %d of them after its journal, %d before "
+        "the first flush), %lld flushes\n",
+        kills, cut, journaled, beforeFirst, static_cast<long long>(next - 1));
     RecordProperty("kills", kills);
     EXPECT_EQ(kills, wanted);
     EXPECT_EQ(torn, 0) << "kills left some keys of one flush new and others old";

@@ -73,7 +73,8 @@ TEST(CryptoUtil, KeyAndIvRules) {
     for (const Refused& r : refused) {
         SCOPED_TRACE(r.error);
         for (bool encrypting : {true, false}) {
-            auto out = encrypting ? CryptoUtil::Encrypt(plain, r.key, r.iv) : CryptoUtil::Decrypt(Bytes(16), r.key, r.iv);
+            auto out =
+                encrypting ? CryptoUtil::Encrypt(plain, r.key, r.iv) : CryptoUtil::Decrypt(Bytes(16), r.key, r.iv);
             ASSERT_FALSE(out);
             EXPECT_EQ(out.error, r.error);
         }
@@ -90,7 +91,10 @@ TEST(CryptoUtil, ReadsAndWritesTheRuntimesCipherText) {
     };
     const Case cases[] = {
         {"file_crypt_coin.bin", "fixture key", std::nullopt, {0x00, 0x01, 0x00, 0x00, 0x00}},
-        {"file_crypt_iv_skin_status.bin", "0123456789abcdefghijklmnopqrstuvwxyz", "iv text", {0x00, 0x01, 0x00, 0x00, 0x00}},
+        {"file_crypt_iv_skin_status.bin",
+         "0123456789abcdefghijklmnopqrstuvwxyz",
+         "iv text",
+         {0x00, 0x01, 0x00, 0x00, 0x00}},
         {"file_gzip_crypt_skin.bin", "another fixture key", "0123456789abcdefXYZ", {0x1f, 0x8b}},
     };
     for (const Case& c : cases) {
@@ -101,7 +105,8 @@ TEST(CryptoUtil, ReadsAndWritesTheRuntimesCipherText) {
         auto plain = CryptoUtil::Decrypt(theirs, c.key, c.iv);
         ASSERT_TRUE(plain) << plain.error;
         ASSERT_GE(plain.value->size(), c.plainStart.size());
-        EXPECT_TRUE(Bytes(plain.value->begin(), plain.value->begin() + std::ptrdiff_t(c.plainStart.size())) == c.plainStart);
+        EXPECT_TRUE(Bytes(plain.value->begin(), plain.value->begin() + std::ptrdiff_t(c.plainStart.size())) ==
+                    c.plainStart);
         auto ours = CryptoUtil::Encrypt(*plain.value, c.key, c.iv);
         ASSERT_TRUE(ours) << ours.error;
         EXPECT_TRUE(*ours.value == theirs);

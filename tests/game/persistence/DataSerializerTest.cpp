@@ -90,10 +90,12 @@ TEST_F(DataSerializerTest, EveryKindSurvivesARelaunch) {
     EXPECT_EQ(DataSerializer::GetData<std::int64_t>("first_launch_"), 638400000000000000);
     EXPECT_EQ(DataSerializer::GetData<float>("skin_gauge"), 0.75f);
     EXPECT_EQ(DataSerializer::GetData<std::string>("skin"), "Astronaut");
-    EXPECT_EQ(DataSerializer::GetData<SkinStatusData>("skin_status"), (SkinStatusData{{"Default", "Ninja"}, {"Robot"}}));
+    EXPECT_EQ(DataSerializer::GetData<SkinStatusData>("skin_status"),
+              (SkinStatusData{{"Default", "Ninja"}, {"Robot"}}));
     EXPECT_EQ(DataSerializer::GetData<PlayerWeaponStatusData>("weapon_status").availables,
               (std::vector<std::string>{"Gun", "Katana"}));
-    EXPECT_EQ(DataSerializer::GetData<RoomStatusData>("room_status").placedItems, std::vector<std::string>{"Room_10_01"});
+    EXPECT_EQ(DataSerializer::GetData<RoomStatusData>("room_status").placedItems,
+              std::vector<std::string>{"Room_10_01"});
 }
 
 TEST_F(DataSerializerTest, ExistsForCacheOnlyAndDiskOnlyKeys) {
@@ -140,7 +142,8 @@ TEST_F(DataSerializerTest, AnotherTypeIsLoggedAndGivesTheDefault) {
     LogCapture log;
     DataSerializer::SetData("skin", "Ninja");
     EXPECT_EQ(DataSerializer::GetData<std::int32_t>("skin"), 0);
-    EXPECT_TRUE(log.Contains("key \"skin\" holds String, not Int32")) << (log.entries().empty() ? "" : log.entries()[0].message);
+    EXPECT_TRUE(log.Contains("key \"skin\" holds String, not Int32"))
+        << (log.entries().empty() ? "" : log.entries()[0].message);
     EXPECT_EQ(DataSerializer::GetData<std::string>("skin"), "Ninja");
     EXPECT_EQ(DataSerializer::GetData<SkinStatusData>("skin"), SkinStatusData{});
 }
@@ -223,14 +226,15 @@ TEST_F(DataSerializerTest, SomethingInTheWayOfOneKeyBlocksNeitherItNorTheOthers)
     };
     const std::string coinName = CryptoUtil::Hash("coin", HashAlgorithm::SHA256);
     const Case cases[] = {
-        {"a folder at the key's temporary file", [&] {
-             std::filesystem::create_directories(DataSerializer::TmpDirectoryPath() + "/" + coinName + "/x");
-         }},
-        {"a folder at the key's file", [] {
+        {"a folder at the key's temporary file",
+         [&] { std::filesystem::create_directories(DataSerializer::TmpDirectoryPath() + "/" + coinName + "/x"); }},
+        {"a folder at the key's file",
+         [] {
              std::filesystem::remove(DataSerializer::GetFilePath("coin"));
              std::filesystem::create_directories(DataSerializer::GetFilePath("coin") + "/x");
          }},
-        {"a pipe at the key's file", [] {
+        {"a pipe at the key's file",
+         [] {
              std::filesystem::remove(DataSerializer::GetFilePath("coin"));
              ::mkfifo(DataSerializer::GetFilePath("coin").c_str(), 0600);
          }},
@@ -246,7 +250,8 @@ TEST_F(DataSerializerTest, SomethingInTheWayOfOneKeyBlocksNeitherItNorTheOthers)
         for (const char* key : {"coin", "level", "skin"}) DataSerializer::SetData(key, 2);
         EXPECT_TRUE(DataSerializer::Apply());
         Relaunch();
-        for (const char* key : {"coin", "level", "skin"}) EXPECT_EQ(DataSerializer::GetData<std::int32_t>(key), 2) << key;
+        for (const char* key : {"coin", "level", "skin"})
+            EXPECT_EQ(DataSerializer::GetData<std::int32_t>(key), 2) << key;
     }
 }
 
@@ -280,7 +285,12 @@ TEST_F(DataSerializerTest, UnreadableFilesAreKeptAsideAndTheDefaultIsUsed) {
     const Case cases[] = {
         {"zero length", {}},
         {"truncated", Bytes(good.begin(), good.end() - 3)},
-        {"corrupt", [&] { Bytes b = good; b[30] ^= 0x5A; return b; }()},
+        {"corrupt",
+         [&] {
+             Bytes b = good;
+             b[30] ^= 0x5A;
+             return b;
+         }()},
         {"foreign", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13}},
         {"text", {'l', 'e', 'v', 'e', 'l', '=', '3', '\n'}},
         {"another value kind", *SaveFileCodec::Encode(std::string("3"), SaveFileSettings{}).value},
@@ -403,7 +413,8 @@ TEST_F(DataSerializerTest, TwoWritersOfOneKeyNeverLeaveAnUnreadableFile) {
     // Values of very different sizes, so a mix of two writes would not decode.
     auto valueOf = [](int writer, int round) {
         SkinStatusData d;
-        for (int i = 0; i < (round * 7 + writer * 13) % 40; ++i) d.availables.push_back("w" + std::to_string(writer) + "_" + std::to_string(i));
+        for (int i = 0; i < (round * 7 + writer * 13) % 40; ++i)
+            d.availables.push_back("w" + std::to_string(writer) + "_" + std::to_string(i));
         return d;
     };
     constexpr int Rounds = 150;

@@ -111,8 +111,7 @@ const std::vector<Golden>& ReadOnly() {
         {"read_room_status_untyped", Room({"Room_08_01", "Room_10_01"}, {"Room_10_01"})},
         {"crafted_skin_status_libraries", Skin({"Default"}, {})},
         {"crafted_weapon_status_inline", Weapon({"Gun", "Kunai"})},
-        {"crafted_room_status_forward",
-         Room({"Room_08_01", "Room_10_01", "Room_02_02"}, {"Room_10_01", "Room_08_01"})},
+        {"crafted_room_status_forward", Room({"Room_08_01", "Room_10_01", "Room_02_02"}, {"Room_10_01", "Room_08_01"})},
         {"crafted_skin_status_binary_array", Skin({"Default", "Robot"}, {"Chef"})},
         {"crafted_weapon_status_library_version", Weapon({"RPG"})},
     };

@@ -10,7 +10,6 @@
 using namespace qs;
 using namespace qs::test;
 
-
 namespace {
 
 struct BadStream {

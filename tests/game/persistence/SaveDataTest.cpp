@@ -356,7 +356,8 @@ TEST_F(SaveDataLotteryTest, DrawsOnlyFreeSkinsNeitherOwnedNorUnlockedUntilNoneIs
         offered.push_back(SaveData::PlayerNextSkin());
         SaveData::UnlockPlayerSkinRV(offered.back());
     }
-    EXPECT_EQ(std::set<SkinType>(offered.begin(), offered.begin() + 2), (std::set<SkinType>{SkinType::Cook, SkinType::Maid}));
+    EXPECT_EQ(std::set<SkinType>(offered.begin(), offered.begin() + 2),
+              (std::set<SkinType>{SkinType::Cook, SkinType::Maid}));
     EXPECT_EQ(offered[2], SkinType::Default);
 
     // The draw does not flush.
@@ -476,7 +477,8 @@ TEST_F(SaveDataTest, EveryWriteIsPublishedByKeyAndABatchPublishesEachKeyOnceAtIt
     std::vector<std::string> keys;
     Subscription all = SaveData::ChangesAsObservable().Subscribe([&](const std::string& k) { keys.push_back(k); });
     std::vector<int32_t> levels;
-    Subscription level = SaveData::Observe(SaveData::LevelKey, &SaveData::Level).Subscribe([&](int32_t l) { levels.push_back(l); });
+    Subscription level =
+        SaveData::Observe(SaveData::LevelKey, &SaveData::Level).Subscribe([&](int32_t l) { levels.push_back(l); });
     EXPECT_EQ(levels, std::vector<int32_t>{1}) << "the value at subscription";
 
     SaveData::SetLevel(4);

@@ -23,10 +23,14 @@ std::vector<GoldenFile> GoldenFiles() {
     return {
         {"file_plain_level", {}, std::int32_t(1), true},
         {"file_crypt_coin", {false, "fixture key", std::nullopt}, std::int32_t(1234), true},
-        {"file_crypt_iv_skin_status", {false, "0123456789abcdefghijklmnopqrstuvwxyz", "iv text"},
-         SkinStatusData{{"Default", "Ninja"}, {"Robot"}}, true},
-        {"file_gzip_room_status", {true, std::nullopt, std::nullopt},
-         RoomStatusData{{"Room_08_01", "Room_10_01", "Room_07_03"}, {"Room_08_01"}}, false},
+        {"file_crypt_iv_skin_status",
+         {false, "0123456789abcdefghijklmnopqrstuvwxyz", "iv text"},
+         SkinStatusData{{"Default", "Ninja"}, {"Robot"}},
+         true},
+        {"file_gzip_room_status",
+         {true, std::nullopt, std::nullopt},
+         RoomStatusData{{"Room_08_01", "Room_10_01", "Room_07_03"}, {"Room_08_01"}},
+         false},
         {"file_gzip_crypt_skin", {true, "another fixture key", "0123456789abcdefXYZ"}, std::string("Astronaut"), false},
     };
 }

@@ -127,8 +127,11 @@ TEST_F(SaveToolTest, DumpWarnsOfValuesTheGameReadsDifferently) {
     Json j = Dump();
     const std::string w = j["warnings"].dump();
     EXPECT_EQ(j["warnings"].size(), 4u) << w;
-    EXPECT_NE(w.find("skin: \\\"Bogus\\\" is not a declared name; the game reads it as Default"), std::string::npos) << w;
-    EXPECT_NE(w.find("enemy_skin: \\\"5\\\" is not a declared name; the game reads it as Cheerleader"), std::string::npos) << w;
+    EXPECT_NE(w.find("skin: \\\"Bogus\\\" is not a declared name; the game reads it as Default"), std::string::npos)
+        << w;
+    EXPECT_NE(w.find("enemy_skin: \\\"5\\\" is not a declared name; the game reads it as Cheerleader"),
+              std::string::npos)
+        << w;
     EXPECT_NE(w.find("level: holds String but the game reads Int32"), std::string::npos) << w;
     EXPECT_NE(w.find("weapon_status.availables: \\\"Laser\\\""), std::string::npos) << w;
     EXPECT_EQ(j["values"]["level"], "three");
@@ -192,10 +195,12 @@ TEST_F(SaveToolTest, SetWritesOneValueWithTheKeysType) {
         // Only that key's file is written, and the game reads it back with its type.
         EXPECT_EQ(SaveDirectoryFiles(), std::vector<std::string>{FileName(key)}) << c.assignment;
         DataSerializer::ResetInstance();
-        std::visit([&](const auto& want) {
-            using T = std::decay_t<decltype(want)>;
-            EXPECT_TRUE(SameValue(DataSerializer::GetData<T>(key), want)) << c.assignment;
-        }, c.stored);
+        std::visit(
+            [&](const auto& want) {
+                using T = std::decay_t<decltype(want)>;
+                EXPECT_TRUE(SameValue(DataSerializer::GetData<T>(key), want)) << c.assignment;
+            },
+            c.stored);
         DataSerializer::ResetInstance();
     }
     ASSERT_EQ(Run({"set", "weapon=Kunai"}), 0);
@@ -317,7 +322,8 @@ TEST_F(SaveToolTest, DumpFinishesASaveCutShortUnlessAGameHoldsTheDirectory) {
     SaveData::MakeAvailableWeapon(PlayerWeaponType::Katana);
     // Every move into the save directory fails: the journal is written, no key is in place.
     DurableFile::SetFaultHook([](std::string_view step, const std::string& path) {
-        return step == "rename" && path.find("serialize_data") != std::string::npos ? std::string("cut") : std::string();
+        return step == "rename" && path.find("serialize_data") != std::string::npos ? std::string("cut")
+                                                                                    : std::string();
     });
     {
         LogCapture quiet;

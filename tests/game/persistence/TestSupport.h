@@ -47,7 +47,6 @@ inline bool SameValue(const SaveValue& a, const SaveValue& b) {
     return a == b;
 }
 
-
 // Files in the save directory, by name.
 inline std::vector<std::string> SaveDirectoryFiles() {
     std::vector<std::string> names;
@@ -97,8 +96,8 @@ public:
         return B(4).I(1).S(cls).I(1).S(member).B(0).B(primitive);
     }
     // A typed record of the game whose members are all List<string>.
-    RawNrbf& Record(std::int32_t id, const std::string& cls, std::int32_t library, std::initializer_list<std::string> members,
-                 std::uint8_t recordType = 5) {
+    RawNrbf& Record(std::int32_t id, const std::string& cls, std::int32_t library,
+                    std::initializer_list<std::string> members, std::uint8_t recordType = 5) {
         B(recordType).I(id).S(cls).I(std::int32_t(members.size()));
         for (auto& m : members) S(m);
         for (size_t i = 0; i < members.size(); ++i) B(3);

@@ -90,7 +90,8 @@ TEST_F(AutoDodgeFixture, ARangeOfZeroOrLessHasNoEffect) {
     for (int range : {0, -1, -30, INT_MIN}) {
         Send(0, range, 1.f);
         Step();
-        for (int i = 0; i < Dodge::RiskCount; ++i) ASSERT_FLOAT_EQ(At(i), Rest(i)) << "range " << range << ", entry " << i;
+        for (int i = 0; i < Dodge::RiskCount; ++i)
+            ASSERT_FLOAT_EQ(At(i), Rest(i)) << "range " << range << ", entry " << i;
     }
 }
 
@@ -124,17 +125,16 @@ TEST_P(AutoDodgeBumpTest, RaisesOnlyTheEntriesOfTheBumpInsideTheTable) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AutoDodgeBumpTest,
-    ::testing::Values(BumpCase{"the table's end: angle 80, range 30", 80, 30, 141, 180},
-                      BumpCase{"the other end: angle -80, range 30", -80, 30, 0, 39},
-                      BumpCase{"range 1: the centre only", 20, 1, 110, 110},
-                      BumpCase{"beyond the end: angle 100, range 30", 100, 30, 161, 180},
-                      BumpCase{"beyond the other end: angle -105, range 30", -105, 30, 0, 14},
-                      BumpCase{"wholly outside: angle 130, range 30", 130, 30, 1, 0},
-                      BumpCase{"a range wider than the table", 0, INT_MAX, 0, 180},
-                      BumpCase{"an angle at the type's limit", INT_MIN, INT_MAX, 1, 0}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Cases, AutoDodgeBumpTest,
+                         ::testing::Values(BumpCase{"the table's end: angle 80, range 30", 80, 30, 141, 180},
+                                           BumpCase{"the other end: angle -80, range 30", -80, 30, 0, 39},
+                                           BumpCase{"range 1: the centre only", 20, 1, 110, 110},
+                                           BumpCase{"beyond the end: angle 100, range 30", 100, 30, 161, 180},
+                                           BumpCase{"beyond the other end: angle -105, range 30", -105, 30, 0, 14},
+                                           BumpCase{"wholly outside: angle 130, range 30", 130, 30, 1, 0},
+                                           BumpCase{"a range wider than the table", 0, INT_MAX, 0, 180},
+                                           BumpCase{"an angle at the type's limit", INT_MIN, INT_MAX, 1, 0}),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(AutoDodgeFixture, TheHundredAndFirstMessageOfAFrameIsDroppedWithItsError) {
     SettleTable();
@@ -173,8 +173,8 @@ TEST_F(AutoDodgeFixture, WithNoBulletsASteeredLeanSettlesAtItsWholeDegreeNearerU
         float start;
         float settled;
     };
-    for (Case c : {Case{20.6f, 20}, Case{-33.4f, -33}, Case{0.4f, 0}, Case{45.f, 45}, Case{60.f, 45},
-                   Case{-70.f, -45}, Case{89.f, 45}}) {
+    for (Case c : {Case{20.6f, 20}, Case{-33.4f, -33}, Case{0.4f, 0}, Case{45.f, 45}, Case{60.f, 45}, Case{-70.f, -45},
+                   Case{89.f, 45}}) {
         SettleTable();
         dodge->SetPelvis(pelvis);
         dodge->SetAngle(c.start);

@@ -71,7 +71,9 @@ protected:
     GameObject* ghost() const { return bestMove->ghost(); }
     Transform* pelvis() const { return bestMove->poseCtrl() ? bestMove->poseCtrl()->Pelvis() : nullptr; }
     std::string look() const { return ghost() ? ghost()->GetComponent<CharacterRig>()->look : ""; }
-    static bool Upright(Transform* t) { return std::abs(std::abs(glm::dot(t->rotation(), Math::Identity)) - 1) < 1e-5f; }
+    static bool Upright(Transform* t) {
+        return std::abs(std::abs(glm::dot(t->rotation(), Math::Identity)) - 1) < 1e-5f;
+    }
     float SwayZ() const { return Math::DeltaAngle(0, pelvis()->localEulerAngles().z); }
 
     test::ScratchSaveDir saveDir;  // outlives the engine, so nothing saved while the scene goes lands elsewhere
@@ -122,7 +124,7 @@ TEST_F(BestMoveFixture, ThePowerUpShowsTheGhostSwayingThirtyDegreesEachWayEveryT
     SaveData::SetBestMove(true);
     Step();
     ASSERT_TRUE(ghost()->activeSelf());
-    EXPECT_TRUE(bestMove->isSwaying());
+    EXPECT_TRUE(bestMove->IsSwaying());
     EXPECT_EQ(dodge->Pelvis(), nullptr) << "idle: not steered";
     StepSeconds(0.5f - Dt);
     EXPECT_NEAR(SwayZ(), 30.f, 0.5f);
@@ -136,7 +138,7 @@ TEST_F(BestMoveFixture, ThePowerUpShowsTheGhostSwayingThirtyDegreesEachWayEveryT
     SaveData::SetBestMove(false);
     Step();
     EXPECT_FALSE(ghost()->activeSelf());
-    EXPECT_FALSE(bestMove->isSwaying());
+    EXPECT_FALSE(bestMove->IsSwaying());
     EXPECT_TRUE(Upright(pelvis()));
 }
 
@@ -146,10 +148,10 @@ TEST_F(BestMoveFixture, StartMoveHandsTheUprightPelvisToTheAutoDodgeWhichLeansIt
     StepSeconds(0.3f);
     ASSERT_GT(std::abs(SwayZ()), 5.f) << "mid-sway";
     bestMove->StartMove();
-    EXPECT_FALSE(bestMove->isSwaying());
+    EXPECT_FALSE(bestMove->IsSwaying());
     EXPECT_TRUE(Upright(pelvis()));
     EXPECT_EQ(dodge->Pelvis(), pelvis());
-    EXPECT_TRUE(bestMove->isSteered());
+    EXPECT_TRUE(bestMove->IsSteered());
 
     Bullet(0, 30, 1.f);
     Step();
@@ -208,9 +210,9 @@ TEST_F(BestMoveFixture, ShowingASteeredGhostAgainMakesItIdle) {
     Bullet(0, 30, 1.f);
     Step();
     bestMove->SetActive(true);  // arrival at the next stage, revive
-    EXPECT_TRUE(bestMove->isSwaying());
+    EXPECT_TRUE(bestMove->IsSwaying());
     EXPECT_EQ(dodge->Pelvis(), nullptr);
-    EXPECT_FALSE(bestMove->isSteered());
+    EXPECT_FALSE(bestMove->IsSteered());
 }
 
 TEST_F(BestMoveFixture, ANewSkinLoadsANewGhostThatKeepsBeingShownOrHidden) {
@@ -227,7 +229,7 @@ TEST_F(BestMoveFixture, ANewSkinLoadsANewGhostThatKeepsBeingShownOrHidden) {
         EXPECT_EQ(look(), "Cop");
         EXPECT_FALSE(old) << "the previous ghost is destroyed";
         EXPECT_EQ(ghost()->activeSelf(), shown);
-        EXPECT_EQ(bestMove->isSwaying(), shown) << "a steered ghost comes back idle";
+        EXPECT_EQ(bestMove->IsSwaying(), shown) << "a steered ghost comes back idle";
         EXPECT_EQ(dodge->Pelvis(), nullptr);
         EXPECT_EQ(bestMove->poseCtrl(), ghost()->GetComponent<PlayerPoseController>());
         std::vector<MeshRenderer*> parts;

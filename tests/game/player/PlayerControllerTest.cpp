@@ -105,8 +105,9 @@ protected:
             return o;
         });
         PlayerWeaponMaster table;
-        for (PlayerWeaponType type : {PlayerWeaponType::Gun, PlayerWeaponType::RPG, PlayerWeaponType::Machinegun,
-                                      PlayerWeaponType::Katana, PlayerWeaponType::Kunai, PlayerWeaponType::EnergyBlast}) {
+        for (PlayerWeaponType type :
+             {PlayerWeaponType::Gun, PlayerWeaponType::RPG, PlayerWeaponType::Machinegun, PlayerWeaponType::Katana,
+              PlayerWeaponType::Kunai, PlayerWeaponType::EnergyBlast}) {
             PlayerWeaponData row;
             row.Type = type;
             row.Template = RecordingWeaponTemplate;
@@ -235,7 +236,7 @@ TEST_F(PlayerControllerFixture, TheAllAvoidedEventComesHalfASecondAfterTheCountC
     Step(2);
     ASSERT_EQ(avoidAllAt.size(), 1u);
     EXPECT_NEAR(float(avoidAllAt[0] - completedAt) * Dt, 0.5f, 1.5f * Dt);
-    EXPECT_FALSE(player->poseCtrl()->IsDodging()) << "the shooting pose ends the dodge";
+    EXPECT_FALSE(player->poseCtrl()->isDodging()) << "the shooting pose ends the dodge";
 
     // A second stage: the count completes, then a body hit kills the player before the 0.5 s are up.
     Prepare(1, false);
@@ -283,7 +284,7 @@ TEST_F(PlayerControllerFixture, ABulletInTheHitVolumePaysBreaksTheHelmetOrKills)
 
     Hit(Bullet(&thrower->transform(), true));
     EXPECT_FALSE(player->isAlive());
-    EXPECT_FALSE(player->poseCtrl()->IsDodging());
+    EXPECT_FALSE(player->poseCtrl()->isDodging());
     Step(2);
     EXPECT_EQ(deaths, 1);
     // Dead: nothing more counts.
@@ -370,7 +371,9 @@ INSTANTIATE_TEST_SUITE_P(Weapons, PlayerShotFixture,
                                            ShotCase{PlayerWeaponType::RPG, 1, 3, true},
                                            ShotCase{PlayerWeaponType::Machinegun, 1, 3, true},
                                            ShotCase{PlayerWeaponType::Kunai, 1, 3, true}),
-                         [](const auto& info) { return std::string(PlayerWeaponTypeExtensions::Name(info.param.weapon)); });
+                         [](const auto& info) {
+                             return std::string(PlayerWeaponTypeExtensions::Name(info.param.weapon));
+                         });
 
 TEST_F(PlayerControllerFixture, AGoneTargetIsNotHandedToTheWeapon) {
     SaveData::SetWeapon(PlayerWeaponType::RPG);

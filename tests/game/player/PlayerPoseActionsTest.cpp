@@ -84,8 +84,8 @@ TEST_F(PoseRigFixture, IkShootPoseActivatesTheWeaponsHandAndRaisesTheEffectorWei
 }
 
 TEST_F(PoseRigFixture, OtherShootPosesTurnIkOffAndFadeToTheWeaponsIdle) {
-    for (PlayerWeaponType w : {PlayerWeaponType::RPG, PlayerWeaponType::Machinegun, PlayerWeaponType::Katana,
-                               PlayerWeaponType::Kunai}) {
+    for (PlayerWeaponType w :
+         {PlayerWeaponType::RPG, PlayerWeaponType::Machinegun, PlayerWeaponType::Katana, PlayerWeaponType::Kunai}) {
         const std::string name(PlayerWeaponTypeExtensions::Name(w));
         SCOPED_TRACE(name);
         pose->ResetShootPose(true);
@@ -196,8 +196,8 @@ TEST_F(PoseRigFixture, KatanaSwingsAlternateAndTheShootPoseRestartsAtTheFirst) {
     StepSeconds(0.3f);
     swing();
     swing();
-    EXPECT_EQ(swings, (std::vector<std::string>{"KatanaShoot_01", "KatanaShoot_02", "KatanaShoot_01",
-                                                 "KatanaShoot_01", "KatanaShoot_02"}));
+    EXPECT_EQ(swings, (std::vector<std::string>{"KatanaShoot_01", "KatanaShoot_02", "KatanaShoot_01", "KatanaShoot_01",
+                                                "KatanaShoot_02"}));
 }
 
 TEST(PlayerPoseNames, ShotAndRoomStateNames) {

@@ -38,20 +38,19 @@ TEST_P(PoseDrag, LeansByTheFingersWorldMotionAlongX) {
     EXPECT_NEAR(Math::DeltaAngle(0, pelvis->eulerAngles().y), 0.f, 0.01f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PoseDrag,
-    ::testing::Values(DragCase{"PlusOneUnit", 1, {0, 1}, 315},
-                      DragCase{"MinusOneUnit", 1, {0.5f, -0.5f}, 45},
-                      DragCase{"InSmallSteps", 1, {-0.5f, -0.25f, 0, 0.25f, 0.5f}, 315},
-                      DragCase{"BackAndForth", 1, {0, 1, 0.5f, 0.75f}, 326.25f},
-                      DragCase{"HalfSensitivity", 0.5f, {0, 1}, 337.5f},
-                      DragCase{"DoubleSensitivityReachesTheLimit", 2, {0, 1}, 270},
-                      DragCase{"PastTheLimitTowardPlusX", 1, {0, 1, 2, 3}, 270},
-                      DragCase{"PastTheLimitTowardMinusX", 1, {0, -1, -2, -3}, 90},
-                      // The limit does not store what it cut off: coming back leans back at once.
-                      DragCase{"BackFromTheLimit", 1, {0, 1, 2, 3, 2.5f}, 292.5f},
-                      DragCase{"ZeroSensitivity", 0, {0, 1}, 0}),
-    [](const ::testing::TestParamInfo<DragCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, PoseDrag,
+                         ::testing::Values(DragCase{"PlusOneUnit", 1, {0, 1}, 315},
+                                           DragCase{"MinusOneUnit", 1, {0.5f, -0.5f}, 45},
+                                           DragCase{"InSmallSteps", 1, {-0.5f, -0.25f, 0, 0.25f, 0.5f}, 315},
+                                           DragCase{"BackAndForth", 1, {0, 1, 0.5f, 0.75f}, 326.25f},
+                                           DragCase{"HalfSensitivity", 0.5f, {0, 1}, 337.5f},
+                                           DragCase{"DoubleSensitivityReachesTheLimit", 2, {0, 1}, 270},
+                                           DragCase{"PastTheLimitTowardPlusX", 1, {0, 1, 2, 3}, 270},
+                                           DragCase{"PastTheLimitTowardMinusX", 1, {0, -1, -2, -3}, 90},
+                                           // The limit does not store what it cut off: coming back leans back at once.
+                                           DragCase{"BackFromTheLimit", 1, {0, 1, 2, 3, 2.5f}, 292.5f},
+                                           DragCase{"ZeroSensitivity", 0, {0, 1}, 0}),
+                         [](const ::testing::TestParamInfo<DragCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PoseRigFixture, VerticalFingerMotionDoesNotLean) {
     pose->BeginDodge();
@@ -198,15 +197,16 @@ TEST_P(PoseSwitchOff, EndsTheDragAtItsNextStepAndReturnsUpright) {
     EXPECT_NEAR(pose->Lean(), 0.f, 1e-3f);
     MoveTo(2);  // the finger is still down, but no routine listens any more
     EXPECT_NEAR(pose->Lean(), 0.f, 1e-3f);
-    EXPECT_FALSE(pose->IsDodging());
+    EXPECT_FALSE(pose->isDodging());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PoseSwitchOff,
-    ::testing::Values(SwitchOffCase{"EndDodge", [](PlayerPoseController& p) { p.EndDodge(); }},
-                      SwitchOffCase{"ShootPoseRPG", [](PlayerPoseController& p) { p.SetShootPose(PlayerWeaponType::RPG); }},
-                      SwitchOffCase{"ShootPoseGun", [](PlayerPoseController& p) { p.SetShootPose(PlayerWeaponType::Gun); }},
-                      SwitchOffCase{"Die", [](PlayerPoseController& p) { p.Die(); }}),
+    ::testing::Values(
+        SwitchOffCase{"EndDodge", [](PlayerPoseController& p) { p.EndDodge(); }},
+        SwitchOffCase{"ShootPoseRPG", [](PlayerPoseController& p) { p.SetShootPose(PlayerWeaponType::RPG); }},
+        SwitchOffCase{"ShootPoseGun", [](PlayerPoseController& p) { p.SetShootPose(PlayerWeaponType::Gun); }},
+        SwitchOffCase{"Die", [](PlayerPoseController& p) { p.Die(); }}),
     [](const ::testing::TestParamInfo<SwitchOffCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PoseRigFixture, DieIsUprightAtOnceEvenDuringTheReturn) {

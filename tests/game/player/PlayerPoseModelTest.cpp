@@ -71,13 +71,14 @@ TEST_F(PlayerModelFixture, FindsTheRigsParts) {
 
 TEST_F(PlayerModelFixture, TheBodyAnimatorHasEveryStateTheControllerPlays) {
     std::vector<std::string> states = {"Idle", "Run", "Die", "Dance"};
-    for (PlayerWeaponType w : {PlayerWeaponType::RPG, PlayerWeaponType::Machinegun, PlayerWeaponType::Katana,
-                               PlayerWeaponType::Kunai}) {
+    for (PlayerWeaponType w :
+         {PlayerWeaponType::RPG, PlayerWeaponType::Machinegun, PlayerWeaponType::Katana, PlayerWeaponType::Kunai}) {
         states.push_back(std::string(PlayerWeaponTypeExtensions::Name(w)) + "Idle");
         states.push_back(PlayerPoseController::ShootStateName(w, 1));
         states.push_back(PlayerPoseController::ShootStateName(w, 2));
     }
-    for (int i = 0; i <= PlayerPoseController::RoomIdleCount; ++i) states.push_back(PlayerPoseController::GetRoomIdleName(i));
+    for (int i = 0; i <= PlayerPoseController::RoomIdleCount; ++i)
+        states.push_back(PlayerPoseController::GetRoomIdleName(i));
     for (const std::string& s : states) EXPECT_TRUE(body->HasState(0, Animator::StringToHash(s))) << s;
     auto* recoil = rig->leftShoulder->gameObject().GetComponent<Animator>();
     ASSERT_NE(recoil, nullptr);
@@ -85,8 +86,8 @@ TEST_F(PlayerModelFixture, TheBodyAnimatorHasEveryStateTheControllerPlays) {
 }
 
 TEST_F(PlayerModelFixture, EveryShotMotionFiresItsShotBeforeItEnds) {
-    for (PlayerWeaponType w : {PlayerWeaponType::RPG, PlayerWeaponType::Machinegun, PlayerWeaponType::Kunai,
-                               PlayerWeaponType::Katana}) {
+    for (PlayerWeaponType w :
+         {PlayerWeaponType::RPG, PlayerWeaponType::Machinegun, PlayerWeaponType::Kunai, PlayerWeaponType::Katana}) {
         pose->SetShootPose(w);
         Step(20);
         const int swings = w == PlayerWeaponType::Katana ? 2 : 1;
@@ -98,8 +99,8 @@ TEST_F(PlayerModelFixture, EveryShotMotionFiresItsShotBeforeItEnds) {
             int frames = 0;
             while (!shot.IsCompleted() && frames < 180) Step(1), ++frames;
             EXPECT_TRUE(shot.IsCompleted());
-            const AnimatorStateInfo playing = body->IsInTransition(0) ? body->GetNextAnimatorStateInfo(0)
-                                                                      : body->GetCurrentAnimatorStateInfo(0);
+            const AnimatorStateInfo playing =
+                body->IsInTransition(0) ? body->GetNextAnimatorStateInfo(0) : body->GetCurrentAnimatorStateInfo(0);
             EXPECT_TRUE(playing.IsName(state));
             EXPECT_LT(playing.normalizedTime, 1.f) << "the fire event comes within the shot clip";
             Step(90);

@@ -137,10 +137,11 @@ protected:
     std::string CurrentState() const { return StateName(body->GetCurrentAnimatorStateInfo(0).shortNameHash); }
     std::string NextState() const { return StateName(body->GetNextAnimatorStateInfo(0).shortNameHash); }
     static std::string StateName(int32_t hash) {
-        static const char* names[] = {"Idle", "Run", "Die", "Dance", "RPGIdle", "MachinegunIdle", "KatanaIdle",
-                                      "KunaiIdle", "RPGShoot", "MachinegunShoot", "KunaiShoot", "KatanaShoot_01",
-                                      "KatanaShoot_02", "RoomAnim0", "RoomAnim1", "RoomAnim2", "RoomAnim3",
-                                      "RoomAnim4", "RoomAnim5", "RoomAnim6"};
+        static const char* names[] = {
+            "Idle",           "Run",       "Die",       "Dance",           "RPGIdle",    "MachinegunIdle",
+            "KatanaIdle",     "KunaiIdle", "RPGShoot",  "MachinegunShoot", "KunaiShoot", "KatanaShoot_01",
+            "KatanaShoot_02", "RoomAnim0", "RoomAnim1", "RoomAnim2",       "RoomAnim3",  "RoomAnim4",
+            "RoomAnim5",      "RoomAnim6"};
         for (const char* n : names)
             if (Animator::StringToHash(n) == hash) return n;
         return hash == 0 ? "" : "?";

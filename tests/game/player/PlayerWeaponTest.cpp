@@ -161,8 +161,8 @@ TEST_F(PlayerWeaponTest, LoaderPutsOneWeaponOnEachMountOfTheHoldHand) {
         Type type;
         std::vector<int> mounts;  // 0 left, 1 right
     };
-    const Case cases[] = {{Type::Gun, {0}},    {Type::EnergyBlast, {0}}, {Type::RPG, {1}},
-                          {Type::Machinegun, {1}}, {Type::Katana, {1}},  {Type::Kunai, {0, 1}}};
+    const Case cases[] = {{Type::Gun, {0}},        {Type::EnergyBlast, {0}}, {Type::RPG, {1}},
+                          {Type::Machinegun, {1}}, {Type::Katana, {1}},      {Type::Kunai, {0, 1}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(Traits::Name(c.type)));
         PlayerWeaponController* first = Load(c.type);
@@ -216,8 +216,8 @@ TEST_F(PlayerWeaponTest, EachWeaponAnswersOnlyTheShootFormOfItsTraits) {
         Type type;
         Form form;
     };
-    const Case cases[] = {{Type::Gun, Aimed},       {Type::EnergyBlast, Aimed}, {Type::Katana, Single},
-                          {Type::RPG, All},         {Type::Machinegun, All},    {Type::Kunai, All}};
+    const Case cases[] = {{Type::Gun, Aimed}, {Type::EnergyBlast, Aimed}, {Type::Katana, Single},
+                          {Type::RPG, All},   {Type::Machinegun, All},    {Type::Kunai, All}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(Traits::Name(c.type)));
         EXPECT_EQ(Traits::isShootAll(c.type), c.form == All);
@@ -255,7 +255,9 @@ TEST_F(PlayerWeaponTest, MachinegunSweepsFromMostNegativeXToMostPositive) {
     const Vec3 muzzle = mg->Muzzle()->position();
     // Heads on a circle around the muzzle, so each aimed bullet flies as long as the others: arrival order is
     // firing order. Arrival order right, left, middle.
-    auto around = [&](float deg) { return muzzle + Vec3(std::sin(glm::radians(deg)), 0, std::cos(glm::radians(deg))) * 8.f; };
+    auto around = [&](float deg) {
+        return muzzle + Vec3(std::sin(glm::radians(deg)), 0, std::cos(glm::radians(deg))) * 8.f;
+    };
     TestTarget* right = MakeTarget(around(30));
     TestTarget* left = MakeTarget(around(-30));
     TestTarget* middle = MakeTarget(around(0));
@@ -269,8 +271,10 @@ TEST_F(PlayerWeaponTest, MachinegunSweepsFromMostNegativeXToMostPositive) {
     EXPECT_EQ(TestTarget::arrivals[2], right);
     for (TestTarget* t : {left, middle, right}) EXPECT_EQ(t->reached, 1);
     // Fillers between neighbours, from the angle between the heads seen from the world origin.
-    const int fillers = PlayerWeaponController_Machinegun::FillerCount(left->head->position(), middle->head->position(), BulletSpaceDeg) +
-                        PlayerWeaponController_Machinegun::FillerCount(middle->head->position(), right->head->position(), BulletSpaceDeg);
+    const int fillers = PlayerWeaponController_Machinegun::FillerCount(left->head->position(), middle->head->position(),
+                                                                       BulletSpaceDeg) +
+                        PlayerWeaponController_Machinegun::FillerCount(middle->head->position(),
+                                                                       right->head->position(), BulletSpaceDeg);
     EXPECT_GT(fillers, 0);
     EXPECT_EQ(Haptics(FT::ImpactLight), 3 + fillers) << "one pulse per shot, aimed or filler";
     EXPECT_EQ(Bullets(), 0) << "filler bullets go after their second of flight";
@@ -282,7 +286,8 @@ TEST_F(PlayerWeaponTest, MachinegunFiresOneShotEveryBulletDelay) {
     TestTarget* a = MakeTarget({-6, 1.5f, 8});
     TestTarget* b = MakeTarget({6, 1.5f, 8});
     BulletTarget* targets[] = {a, b};
-    const int fillers = PlayerWeaponController_Machinegun::FillerCount(a->head->position(), b->head->position(), BulletSpaceDeg);
+    const int fillers =
+        PlayerWeaponController_Machinegun::FillerCount(a->head->position(), b->head->position(), BulletSpaceDeg);
     ASSERT_GE(fillers, 3);
     mg->Shoot(std::span<BulletTarget* const>(targets));
     // Shots at 0, 40, 80, ... ms: after k frames of 1/60 s, floor(elapsed / 40 ms) + 1 shots have left.
@@ -330,13 +335,13 @@ TEST_F(PlayerWeaponTest, MachinegunFillerCount) {
         int n;
     };
     const Case cases[] = {
-        {{0, 0, 10}, {10, 0, 10}, 10.f, 4},   // 45 degrees
-        {{0, 0, 10}, {10, 0, 10}, 7.f, 6},    // 45 / 7 = 6.4
-        {{0, 0, 5}, {0, 0, 10}, 10.f, 0},     // same direction
-        {{0, 2, 5}, {0, 4, 10}, 1.f, 0},      // same direction, above the floor
-        {{-5, 0, 5}, {5, 0, 5}, 10.f, 9},     // 90 degrees
-        {{0, 0, 10}, {10, 0, 10}, 0.f, 0},    // no spacing: no fillers rather than a divide by zero
-        {{0, 0, 0}, {10, 0, 10}, 10.f, 0},    // a head at the origin has no angle
+        {{0, 0, 10}, {10, 0, 10}, 10.f, 4},  // 45 degrees
+        {{0, 0, 10}, {10, 0, 10}, 7.f, 6},   // 45 / 7 = 6.4
+        {{0, 0, 5}, {0, 0, 10}, 10.f, 0},    // same direction
+        {{0, 2, 5}, {0, 4, 10}, 1.f, 0},     // same direction, above the floor
+        {{-5, 0, 5}, {5, 0, 5}, 10.f, 9},    // 90 degrees
+        {{0, 0, 10}, {10, 0, 10}, 0.f, 0},   // no spacing: no fillers rather than a divide by zero
+        {{0, 0, 0}, {10, 0, 10}, 10.f, 0},   // a head at the origin has no angle
     };
     for (size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(PlayerWeaponController_Machinegun::FillerCount(cases[i].a, cases[i].b, cases[i].space), cases[i].n)
@@ -444,7 +449,8 @@ TEST_F(PlayerWeaponTest, KunaiThrowsAtEveryTargetAtOnceWithOnePulse) {
     PlayerWeaponController* kunai = Load(Type::Kunai);
     ASSERT_NE(kunai, nullptr);
     ASSERT_EQ(loader->Currents().size(), 2u);
-    std::vector<BulletTarget*> targets = {MakeTarget({-3, 1.5f, 8}), MakeTarget({0, 1.5f, 8}), MakeTarget({3, 1.5f, 8})};
+    std::vector<BulletTarget*> targets = {MakeTarget({-3, 1.5f, 8}), MakeTarget({0, 1.5f, 8}),
+                                          MakeTarget({3, 1.5f, 8})};
     kunai->Shoot(std::span<BulletTarget* const>(targets));
     EXPECT_EQ(Bullets(), 3) << "all kunai leave at once";
     EXPECT_EQ(Haptics(FT::ImpactMedium), 1);

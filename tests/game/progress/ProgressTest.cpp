@@ -27,9 +27,9 @@ struct Case {
     std::function<void()> before;  // the save the case starts from (flushed before the operation)
     std::function<bool()> op;      // the operation; its answer
     bool answer;
-    int applies;                   // flushes the operation takes
-    int32_t coins;                 // after a relaunch
-    std::function<bool()> saved;   // what else a relaunch reads
+    int applies;                  // flushes the operation takes
+    int32_t coins;                // after a relaunch
+    std::function<bool()> saved;  // what else a relaunch reads
 };
 
 bool Always() { return true; }
@@ -56,14 +56,42 @@ protected:
 
 TEST_F(ProgressTest, TheWalletEarnsSaturatesAndRefusesASpendItCannotCover) {
     const Case cases[] = {
-        {"earn", nullptr, [] { Wallet::Earn(250); return true; }, true, 1, Held + 250, Always},
-        {"earn nothing: still a flush point", nullptr, [] { Wallet::Earn(0); return true; }, true, 1, Held, Always},
-        {"earn a negative amount: nothing", nullptr, [] { Wallet::Earn(-300); return true; }, true, 1, Held, Always},
+        {"earn", nullptr,
+         [] {
+             Wallet::Earn(250);
+             return true;
+         },
+         true, 1, Held + 250, Always},
+        {"earn nothing: still a flush point", nullptr,
+         [] {
+             Wallet::Earn(0);
+             return true;
+         },
+         true, 1, Held, Always},
+        {"earn a negative amount: nothing", nullptr,
+         [] {
+             Wallet::Earn(-300);
+             return true;
+         },
+         true, 1, Held, Always},
         {"earn past INT32_MAX saturates", [] { SaveData::SetCoin(INT32_MAX - 10); },
-         [] { Wallet::Earn(100); return true; }, true, 1, INT32_MAX, Always},
-        {"earn INT64_MAX saturates", nullptr, [] { Wallet::Earn(INT64_MAX); return true; }, true, 1, INT32_MAX, Always},
-        {"pocketed coins wait for the next save", nullptr, [] { Wallet::Pocket(30); return true; }, true, 0, Held,
-         Always},
+         [] {
+             Wallet::Earn(100);
+             return true;
+         },
+         true, 1, INT32_MAX, Always},
+        {"earn INT64_MAX saturates", nullptr,
+         [] {
+             Wallet::Earn(INT64_MAX);
+             return true;
+         },
+         true, 1, INT32_MAX, Always},
+        {"pocketed coins wait for the next save", nullptr,
+         [] {
+             Wallet::Pocket(30);
+             return true;
+         },
+         true, 0, Held, Always},
         {"pocketed coins go with the next earning's save", nullptr,
          [] {
              Wallet::Pocket(30);
@@ -92,19 +120,36 @@ TEST_F(ProgressTest, APurchaseOfEachKindPaysOwnsAndEquipsInOneSaveOrDoesNothing)
     const Case cases[] = {
         {"player skin", nullptr, [] { return Inventory::Buy(Item::PlayerSkin(SkinType::Ninja), 600); }, true, 1,
          Held - 600,
-         [] { return IsAvailable(SaveData::PlayerSkinStatusData(), SkinType::Ninja) && SaveData::PlayerSkin() == SkinType::Ninja; }},
+         [] {
+             return IsAvailable(SaveData::PlayerSkinStatusData(), SkinType::Ninja) &&
+                    SaveData::PlayerSkin() == SkinType::Ninja;
+         }},
         {"weapon", nullptr, [] { return Inventory::Buy(Item::Weapon(PlayerWeaponType::Katana), Held); }, true, 1, 0,
-         [] { return IsAvailable(SaveData::WeaponStatusData(), PlayerWeaponType::Katana) && SaveData::Weapon() == PlayerWeaponType::Katana; }},
+         [] {
+             return IsAvailable(SaveData::WeaponStatusData(), PlayerWeaponType::Katana) &&
+                    SaveData::Weapon() == PlayerWeaponType::Katana;
+         }},
         {"enemy skin", nullptr, [] { return Inventory::Buy(Item::EnemySkin(SkinType::Cop), 10); }, true, 1, Held - 10,
-         [] { return IsAvailable(SaveData::EnemySkinStatusData(), SkinType::Cop) && SaveData::EnemySkin() == SkinType::Cop; }},
-        {"player skin, too few coins", nullptr, [] { return Inventory::Buy(Item::PlayerSkin(SkinType::Ninja), Held + 1); },
-         false, 0, Held,
-         [] { return !IsAvailable(SaveData::PlayerSkinStatusData(), SkinType::Ninja) && SaveData::PlayerSkin() == SkinType::Default; }},
+         [] {
+             return IsAvailable(SaveData::EnemySkinStatusData(), SkinType::Cop) &&
+                    SaveData::EnemySkin() == SkinType::Cop;
+         }},
+        {"player skin, too few coins", nullptr,
+         [] { return Inventory::Buy(Item::PlayerSkin(SkinType::Ninja), Held + 1); }, false, 0, Held,
+         [] {
+             return !IsAvailable(SaveData::PlayerSkinStatusData(), SkinType::Ninja) &&
+                    SaveData::PlayerSkin() == SkinType::Default;
+         }},
         {"weapon, too few coins", nullptr, [] { return Inventory::Buy(Item::Weapon(PlayerWeaponType::RPG), Held + 1); },
          false, 0, Held,
-         [] { return !IsAvailable(SaveData::WeaponStatusData(), PlayerWeaponType::RPG) && SaveData::Weapon() == PlayerWeaponType::Gun; }},
+         [] {
+             return !IsAvailable(SaveData::WeaponStatusData(), PlayerWeaponType::RPG) &&
+                    SaveData::Weapon() == PlayerWeaponType::Gun;
+         }},
         {"room item", nullptr, [] { return Inventory::BuyRoomItem("Room_03_02", 300); }, true, 1, Held - 300,
-         [] { return isUnlocked(SaveData::RoomStatus(), "Room_03_02") && !isPlaced(SaveData::RoomStatus(), "Room_03_02"); }},
+         [] {
+             return isUnlocked(SaveData::RoomStatus(), "Room_03_02") && !isPlaced(SaveData::RoomStatus(), "Room_03_02");
+         }},
         {"room item bought and placed in its place", nullptr,
          [] {
              ProgressSave save;
@@ -125,29 +170,69 @@ TEST_F(ProgressTest, APurchaseOfEachKindPaysOwnsAndEquipsInOneSaveOrDoesNothing)
 
 TEST_F(ProgressTest, AVideoGrantsOwnsAndEquipsAndAnOfferUnlocksForVideoAndDrawsTheNextSkin) {
     const Case cases[] = {
-        {"player skin by video", nullptr, [] { Inventory::Grant(Item::PlayerSkin(SkinType::Maid)); return true; }, true,
-         1, Held,
+        {"player skin by video", nullptr,
+         [] {
+             Inventory::Grant(Item::PlayerSkin(SkinType::Maid));
+             return true;
+         },
+         true, 1, Held,
          [] {
              const SkinStatusData s = SaveData::PlayerSkinStatusData();
-             return IsAvailable(s, SkinType::Maid) && !IsUnlockRV(s, SkinType::Maid) && SaveData::PlayerSkin() == SkinType::Maid;
+             return IsAvailable(s, SkinType::Maid) && !IsUnlockRV(s, SkinType::Maid) &&
+                    SaveData::PlayerSkin() == SkinType::Maid;
          }},
-        {"weapon by video", nullptr, [] { Inventory::Grant(Item::Weapon(PlayerWeaponType::Kunai)); return true; }, true,
-         1, Held, [] { return IsAvailable(SaveData::WeaponStatusData(), PlayerWeaponType::Kunai) && SaveData::Weapon() == PlayerWeaponType::Kunai; }},
-        {"enemy skin by video", nullptr, [] { Inventory::Grant(Item::EnemySkin(SkinType::Mummy)); return true; }, true,
-         1, Held, [] { return IsAvailable(SaveData::EnemySkinStatusData(), SkinType::Mummy) && SaveData::EnemySkin() == SkinType::Mummy; }},
-        {"room item by video", nullptr, [] { Inventory::GrantRoomItem("Room_05_01"); return true; }, true, 1, Held,
-         [] { return isUnlocked(SaveData::RoomStatus(), "Room_05_01"); }},
-        {"enemy skin offered for video", [] { SaveData::SetEnemyNextSkin(SkinType::Rapper); },
-         [] { Inventory::OfferForVideo(Item::EnemySkin(SkinType::Rapper)); return true; }, true, 1, Held,
+        {"weapon by video", nullptr,
          [] {
-             return IsUnlockRV(SaveData::EnemySkinStatusData(), SkinType::Rapper) && !IsAvailable(SaveData::EnemySkinStatusData(), SkinType::Rapper) &&
+             Inventory::Grant(Item::Weapon(PlayerWeaponType::Kunai));
+             return true;
+         },
+         true, 1, Held,
+         [] {
+             return IsAvailable(SaveData::WeaponStatusData(), PlayerWeaponType::Kunai) &&
+                    SaveData::Weapon() == PlayerWeaponType::Kunai;
+         }},
+        {"enemy skin by video", nullptr,
+         [] {
+             Inventory::Grant(Item::EnemySkin(SkinType::Mummy));
+             return true;
+         },
+         true, 1, Held,
+         [] {
+             return IsAvailable(SaveData::EnemySkinStatusData(), SkinType::Mummy) &&
+                    SaveData::EnemySkin() == SkinType::Mummy;
+         }},
+        {"room item by video", nullptr,
+         [] {
+             Inventory::GrantRoomItem("Room_05_01");
+             return true;
+         },
+         true, 1, Held, [] { return isUnlocked(SaveData::RoomStatus(), "Room_05_01"); }},
+        {"enemy skin offered for video", [] { SaveData::SetEnemyNextSkin(SkinType::Rapper); },
+         [] {
+             Inventory::OfferForVideo(Item::EnemySkin(SkinType::Rapper));
+             return true;
+         },
+         true, 1, Held,
+         [] {
+             return IsUnlockRV(SaveData::EnemySkinStatusData(), SkinType::Rapper) &&
+                    !IsAvailable(SaveData::EnemySkinStatusData(), SkinType::Rapper) &&
                     SaveData::EnemyNextSkin() != SkinType::Rapper;
          }},
-        {"next skins drawn where none is", nullptr, [] { Inventory::DrawMissingNextSkins(); return true; }, true, 1, Held,
-         [] { return SaveData::PlayerNextSkin() != SkinType::Default && SaveData::EnemyNextSkin() != SkinType::Default; }},
+        {"next skins drawn where none is", nullptr,
+         [] {
+             Inventory::DrawMissingNextSkins();
+             return true;
+         },
+         true, 1, Held,
+         [] {
+             return SaveData::PlayerNextSkin() != SkinType::Default && SaveData::EnemyNextSkin() != SkinType::Default;
+         }},
         {"next skins kept where drawn", [] { SaveData::SetPlayerNextSkin(SkinType::Girl); },
-         [] { Inventory::DrawMissingNextSkins(); return SaveData::PlayerNextSkin() == SkinType::Girl; }, true, 1, Held,
-         [] { return SaveData::PlayerNextSkin() == SkinType::Girl; }},
+         [] {
+             Inventory::DrawMissingNextSkins();
+             return SaveData::PlayerNextSkin() == SkinType::Girl;
+         },
+         true, 1, Held, [] { return SaveData::PlayerNextSkin() == SkinType::Girl; }},
     };
     for (const Case& c : cases) Run(c);
 }
@@ -156,15 +241,18 @@ TEST_F(ProgressTest, OnlyAnOwnedItemCanBeWornOrPlaced) {
     const Case cases[] = {
         {"equip an unowned skin: refused", nullptr, [] { return Inventory::Equip(Item::PlayerSkin(SkinType::Ninja)); },
          false, 0, Held, [] { return SaveData::PlayerSkin() == SkinType::Default; }},
-        {"equip an unowned weapon: refused", nullptr, [] { return Inventory::Equip(Item::Weapon(PlayerWeaponType::RPG)); },
-         false, 0, Held, [] { return SaveData::Weapon() == PlayerWeaponType::Gun; }},
-        {"equip an unowned enemy skin: refused", nullptr, [] { return Inventory::Equip(Item::EnemySkin(SkinType::Cop)); },
-         false, 0, Held, [] { return SaveData::EnemySkin() == SkinType::Default; }},
+        {"equip an unowned weapon: refused", nullptr,
+         [] { return Inventory::Equip(Item::Weapon(PlayerWeaponType::RPG)); }, false, 0, Held,
+         [] { return SaveData::Weapon() == PlayerWeaponType::Gun; }},
+        {"equip an unowned enemy skin: refused", nullptr,
+         [] { return Inventory::Equip(Item::EnemySkin(SkinType::Cop)); }, false, 0, Held,
+         [] { return SaveData::EnemySkin() == SkinType::Default; }},
         {"equip an owned skin", [] { SaveData::MakeAvailablePlayerSkin(SkinType::Ninja); },
          [] { return Inventory::Equip(Item::PlayerSkin(SkinType::Ninja)); }, true, 1, Held,
          [] { return SaveData::PlayerSkin() == SkinType::Ninja; }},
-        {"equip the worn one: nothing to save", nullptr, [] { return Inventory::Equip(Item::PlayerSkin(SkinType::Default)); },
-         true, 0, Held, [] { return SaveData::PlayerSkin() == SkinType::Default; }},
+        {"equip the worn one: nothing to save", nullptr,
+         [] { return Inventory::Equip(Item::PlayerSkin(SkinType::Default)); }, true, 0, Held,
+         [] { return SaveData::PlayerSkin() == SkinType::Default; }},
         {"equip a skin only offered for video: refused", [] { SaveData::UnlockPlayerSkinRV(SkinType::Maid); },
          [] { return Inventory::Equip(Item::PlayerSkin(SkinType::Maid)); }, false, 0, Held,
          [] { return SaveData::PlayerSkin() == SkinType::Default; }},
@@ -179,21 +267,39 @@ TEST_F(ProgressTest, OnlyAnOwnedItemCanBeWornOrPlaced) {
              return true;
          },
          true, 1, Held,
-         [] { return !isPlaced(SaveData::RoomStatus(), "Room_10_01") && isUnlocked(SaveData::RoomStatus(), "Room_10_01"); }},
+         [] {
+             return !isPlaced(SaveData::RoomStatus(), "Room_10_01") && isUnlocked(SaveData::RoomStatus(), "Room_10_01");
+         }},
     };
     for (const Case& c : cases) Run(c);
 }
 
 TEST_F(ProgressTest, PowerUpsAreGrantedAndSavedAtOnceAndUsedUpWithTheNextSave) {
     const Case cases[] = {
-        {"shield by video", nullptr, [] { PowerUps::GrantShield(); return PowerUps::Shield(); }, true, 1, Held,
-         [] { return SaveData::Shield(); }},
-        {"best move by video", nullptr, [] { PowerUps::GrantBestMove(); return PowerUps::BestMove(); }, true, 1, Held,
-         [] { return SaveData::BestMove(); }},
-        {"revive with the shield", nullptr, [] { PowerUps::Revive(true); return true; }, true, 1, Held,
-         [] { return SaveData::Shield(); }},
-        {"revive without it", [] { SaveData::SetShield(true); }, [] { PowerUps::Revive(false); return true; }, true, 1,
-         Held, [] { return !SaveData::Shield(); }},
+        {"shield by video", nullptr,
+         [] {
+             PowerUps::GrantShield();
+             return PowerUps::Shield();
+         },
+         true, 1, Held, [] { return SaveData::Shield(); }},
+        {"best move by video", nullptr,
+         [] {
+             PowerUps::GrantBestMove();
+             return PowerUps::BestMove();
+         },
+         true, 1, Held, [] { return SaveData::BestMove(); }},
+        {"revive with the shield", nullptr,
+         [] {
+             PowerUps::Revive(true);
+             return true;
+         },
+         true, 1, Held, [] { return SaveData::Shield(); }},
+        {"revive without it", [] { SaveData::SetShield(true); },
+         [] {
+             PowerUps::Revive(false);
+             return true;
+         },
+         true, 1, Held, [] { return !SaveData::Shield(); }},
         {"shield broken in play: gone now, saved with the next save", [] { SaveData::SetShield(true); },
          [] {
              PowerUps::BreakShield();
@@ -221,8 +327,12 @@ TEST_F(ProgressTest, PowerUpsAreGrantedAndSavedAtOnceAndUsedUpWithTheNextSave) {
 
 TEST_F(ProgressTest, TheLevelIsSavedAtOnceOrWithTheClearThatReachedIt) {
     const Case cases[] = {
-        {"moved to a level", nullptr, [] { LevelProgress::MoveTo(7); return LevelProgress::Current() == 7; }, true, 1,
-         Held, [] { return SaveData::Level() == 7; }},
+        {"moved to a level", nullptr,
+         [] {
+             LevelProgress::MoveTo(7);
+             return LevelProgress::Current() == 7;
+         },
+         true, 1, Held, [] { return SaveData::Level() == 7; }},
         {"the next level with the clear's bonus: one save", [] { SaveData::SetLevel(4); },
          [] {
              ProgressSave save;
@@ -243,7 +353,11 @@ TEST_F(ProgressTest, TheSkinGaugeFillsByClearsAndAFullOneWinsItsSkin) {
              return s.from == 0.f && s.to == 0.25f;
          },
          true, 1, Held, [] { return SaveData::PlayerSkinGauge() == 0.25f; }},
-        {"capped at full", [] { SaveData::SetPlayerNextSkin(SkinType::Maid); SaveData::SetPlayerSkinGauge(0.875f); },
+        {"capped at full",
+         [] {
+             SaveData::SetPlayerNextSkin(SkinType::Maid);
+             SaveData::SetPlayerSkinGauge(0.875f);
+         },
          [] { return NextSkinGauge::AddClear(0.5f).to == 1.f && NextSkinGauge::IsFull(); }, true, 1, Held,
          [] { return SaveData::PlayerSkinGauge() == 1.f; }},
         {"no skin left to win: the share stays", [] { SaveData::SetPlayerSkinGauge(0.5f); },
@@ -252,16 +366,27 @@ TEST_F(ProgressTest, TheSkinGaugeFillsByClearsAndAFullOneWinsItsSkin) {
              return s.from == 0.5f && s.to == 0.5f;
          },
          true, 0, Held, [] { return SaveData::PlayerSkinGauge() == 0.5f; }},
-        {"a full gauge wins its skin", [] { SaveData::SetPlayerNextSkin(SkinType::Maid); SaveData::SetPlayerSkinGauge(1.f); },
+        {"a full gauge wins its skin",
+         [] {
+             SaveData::SetPlayerNextSkin(SkinType::Maid);
+             SaveData::SetPlayerSkinGauge(1.f);
+         },
          [] { return NextSkinGauge::TakeFull() == SkinType::Maid; }, true, 1, Held,
          [] {
              const SkinStatusData s = SaveData::PlayerSkinStatusData();
-             return IsUnlockRV(s, SkinType::Maid) && !IsAvailable(s, SkinType::Maid) && SaveData::PlayerSkinGauge() == 0.f &&
-                    SaveData::PlayerNextSkin() != SkinType::Maid;
+             return IsUnlockRV(s, SkinType::Maid) && !IsAvailable(s, SkinType::Maid) &&
+                    SaveData::PlayerSkinGauge() == 0.f && SaveData::PlayerNextSkin() != SkinType::Maid;
          }},
-        {"a gauge not full wins nothing", [] { SaveData::SetPlayerNextSkin(SkinType::Maid); SaveData::SetPlayerSkinGauge(0.75f); },
+        {"a gauge not full wins nothing",
+         [] {
+             SaveData::SetPlayerNextSkin(SkinType::Maid);
+             SaveData::SetPlayerSkinGauge(0.75f);
+         },
          [] { return NextSkinGauge::TakeFull() == SkinType::Default; }, true, 0, Held,
-         [] { return !IsUnlockRV(SaveData::PlayerSkinStatusData(), SkinType::Maid) && SaveData::PlayerSkinGauge() == 0.75f; }},
+         [] {
+             return !IsUnlockRV(SaveData::PlayerSkinStatusData(), SkinType::Maid) &&
+                    SaveData::PlayerSkinGauge() == 0.75f;
+         }},
         {"a clear's coins and share in one save", [] { SaveData::SetPlayerNextSkin(SkinType::Maid); },
          [] {
              ProgressSave save;

@@ -133,15 +133,17 @@ TEST_F(PurchaseAllOrNothingTest, CoinsAndTheItemAgreeAfterAFailureAtEveryFileSte
          [&] { return SaveData::Weapon() == weapon.Type; }},
         {"player skin", skin.CoinPrice,
          [&] {
-             self.BuyInShop<PlayerSkinListCell>(self.Ui().playerSkinButton.get(), 0,
-                                                [&](const PlayerSkinListCell& c) { return c.skinData.Type == skin.Type; });
+             self.BuyInShop<PlayerSkinListCell>(self.Ui().playerSkinButton.get(), 0, [&](const PlayerSkinListCell& c) {
+                 return c.skinData.Type == skin.Type;
+             });
          },
          [&] { return IsAvailable(SaveData::PlayerSkinStatusData(), skin.Type); },
          [&] { return SaveData::PlayerSkin() == skin.Type; }},
         {"enemy skin", enemySkin.CoinPrice,
          [&] {
-             self.BuyInShop<EnemySkinListCell>(self.Ui().enemySkinButton.get(), 2,
-                                               [&](const EnemySkinListCell& c) { return c.skinData.Type == enemySkin.Type; });
+             self.BuyInShop<EnemySkinListCell>(self.Ui().enemySkinButton.get(), 2, [&](const EnemySkinListCell& c) {
+                 return c.skinData.Type == enemySkin.Type;
+             });
          },
          [&] { return IsAvailable(SaveData::EnemySkinStatusData(), enemySkin.Type); },
          [&] { return SaveData::EnemySkin() == enemySkin.Type; }},

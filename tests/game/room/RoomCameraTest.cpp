@@ -29,7 +29,8 @@ protected:
         GameObject* back = GameObject::Create("Backdrop");
         auto* sprite = back->AddComponent<SpriteRenderer>();
         sprite->sprite = Sprites::White();
-        back->transform().SetLocalScale({BackdropWidth / sprite->sprite->size().x * sprite->sprite->pixelsPerUnit, 6, 1});
+        back->transform().SetLocalScale(
+            {BackdropWidth / sprite->sprite->size().x * sprite->sprite->pixelsPerUnit, 6, 1});
         rig = GameObject::Create("RoomCamera")->AddComponent<RoomCamera>();
         rig->m_Camera = RefOf(camera);
         rig->m_BaseSprite = RefOf(sprite);

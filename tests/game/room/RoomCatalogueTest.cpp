@@ -31,8 +31,8 @@ std::string Item(const std::string& id, int price) {
 std::string Catalogue(int categories, const std::vector<std::string>& items) {
     std::string text = R"({"categories": [)";
     for (int c = 1; c <= categories; ++c)
-        text += (c > 1 ? "," : "") + std::string(R"({"Category": )") + std::to_string(c) + R"(, "Name": "C", "Spot": [)" +
-                std::to_string(c) + ", 0, 1]}";
+        text += (c > 1 ? "," : "") + std::string(R"({"Category": )") + std::to_string(c) +
+                R"(, "Name": "C", "Spot": [)" + std::to_string(c) + ", 0, 1]}";
     text += R"(], "items": [)";
     for (size_t i = 0; i < items.size(); ++i) text += (i ? "," : "") + items[i];
     return text + "]}";
@@ -43,7 +43,7 @@ TEST(RoomItemCategory, IsTheSecondPartOfTheIdAsADecimalNumber) {
         const char* id;
         int category;
     } cases[] = {
-        {"Room_08_01", 8}, {"Room_10_02", 10}, {"Room_3", 3},   {"A_12_x_y", 12}, {"Room", 0},
+        {"Room_08_01", 8}, {"Room_10_02", 10}, {"Room_3", 3},    {"A_12_x_y", 12},  {"Room", 0},
         {"", 0},           {"Room__01", 0},    {"Room_x_01", 0}, {"Room_8a_01", 0}, {"Room_-1_01", -1},
     };
     for (const auto& c : cases) EXPECT_EQ(RoomItemData::CategoryOf(c.id), c.category) << '"' << c.id << '"';
@@ -109,10 +109,10 @@ TEST_F(RoomCatalogueTest, EveryItemBuildsItsModelAtItsSpotAndHasAPictureOfIt) {
 TEST_F(RoomCatalogueTest, ACategoryListsItsItemsCheapestFirstInAStableOrder) {
     RoomItemMasterData data;
     std::vector<std::string> errors;
-    ASSERT_TRUE(Read(Catalogue(3, {Item("Room_02_01", 500), Item("Room_02_02", 0), Item("Room_01_01", 50),
-                                   Item("Room_02_03", -1), Item("Room_02_04", 500), Item("Room_02_05", 100),
-                                   Item("Room_02_06", 0)}),
-                     data, errors))
+    ASSERT_TRUE(Read(
+        Catalogue(3, {Item("Room_02_01", 500), Item("Room_02_02", 0), Item("Room_01_01", 50), Item("Room_02_03", -1),
+                      Item("Room_02_04", 500), Item("Room_02_05", 100), Item("Room_02_06", 0)}),
+        data, errors))
         << (errors.empty() ? "" : errors.front());
     RoomItemMaster::Provide(std::move(data));
     std::vector<std::string> ids;
@@ -135,8 +135,8 @@ TEST_F(RoomCatalogueTest, ABrokenCatalogueNamesTheFieldAndTheValue) {
         {"a name that reaches out", Catalogue(2, {Item("../Room_01_01", 0)}), "plain name"},
         {"twice", Catalogue(2, {Item("Room_01_01", 0), Item("Room_01_01", 5)}), R"(items[1].Template)"},
         {"price out of bounds", Catalogue(2, {Item("Room_01_01", 5'000'000)}), "items[0].Price"},
-        {"categories out of order",
-         R"({"categories": [{"Category": 2}], "items": []})", R"(categories[0].Category": bad value 2 (expected 1))"},
+        {"categories out of order", R"({"categories": [{"Category": 2}], "items": []})",
+         R"(categories[0].Category": bad value 2 (expected 1))"},
         {"no items", R"({"categories": []})", "items\" (missing)"},
     };
     for (const auto& c : cases) {
@@ -152,16 +152,15 @@ TEST_F(RoomCatalogueTest, ABrokenCatalogueNamesTheFieldAndTheValue) {
 
 TEST(RoomCatalogueBounds, PricesPlacesAndListsAreBounded) {
     using FieldBounds::Row;
-    FieldBounds::ExpectBounded(FieldBounds::ReaderOf<RoomItemMasterData>("RoomItemMaster.json"),
-                               FieldBounds::Shipped("RoomItemMaster"),
-                               {{"/items/0/Price", -1, 1000000, Row::Whole},
-                                {"/items/0/Model", 0, RoomItemMaster::MaxModelParts, Row::List},
-                                {"/items/0/Model/0/Position/0", -PrimitivePartData::MaxReach,
-                                 PrimitivePartData::MaxReach, Row::Component},
-                                {"/items", 0, RoomItemMaster::MaxItems, Row::ListOfDistinct},
-                                {"/categories/0/Spot/2", -50, 50, Row::Component},
-                                {"/categories/0/IconPitch", -80, 80},
-                                {"/categories", 0, RoomItemMaster::MaxCategories, Row::ListOfDistinct}});
+    FieldBounds::ExpectBounded(
+        FieldBounds::ReaderOf<RoomItemMasterData>("RoomItemMaster.json"), FieldBounds::Shipped("RoomItemMaster"),
+        {{"/items/0/Price", -1, 1000000, Row::Whole},
+         {"/items/0/Model", 0, RoomItemMaster::MaxModelParts, Row::List},
+         {"/items/0/Model/0/Position/0", -PrimitivePartData::MaxReach, PrimitivePartData::MaxReach, Row::Component},
+         {"/items", 0, RoomItemMaster::MaxItems, Row::ListOfDistinct},
+         {"/categories/0/Spot/2", -50, 50, Row::Component},
+         {"/categories/0/IconPitch", -80, 80},
+         {"/categories", 0, RoomItemMaster::MaxCategories, Row::ListOfDistinct}});
 }
 
 }  // namespace

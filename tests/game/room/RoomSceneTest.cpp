@@ -91,7 +91,7 @@ protected:
         std::vector<RoomItem*> models;
         Items().itemParent->GetComponentsInChildren(models);
         for (RoomItem* m : models)
-            if (!m->gameObject().isDestroyed()) ids.insert(m->GetName());
+            if (!m->gameObject().IsDestroyed()) ids.insert(m->GetName());
         return ids;
     }
     static std::set<std::string> SavedPlaced() {
@@ -353,7 +353,8 @@ TEST_F(RoomSceneTest, TheShieldByVideoPutsTheHelmetOnTheCharacter) {
         auto* model = Engine::Current().world().FindObjectOfType<RoomModelController>();
         ASSERT_NE(model, nullptr);
         ASSERT_TRUE(model->poseCtrl);
-        EXPECT_EQ(model->poseCtrl->gameObject().GetComponentInChildren<PlayerHelmetController>() != nullptr, c.helmetAfter);
+        EXPECT_EQ(model->poseCtrl->gameObject().GetComponentInChildren<PlayerHelmetController>() != nullptr,
+                  c.helmetAfter);
         EXPECT_TRUE(model->poseCtrl->IsRoomIdlePlaying());
         TearDown();
     }
@@ -371,7 +372,8 @@ TEST_F(RoomSceneTest, TheCharacterFollowsTheEquippedSkinKeepingItsPowerUps) {
     Frames(2);
     EXPECT_EQ(model->builds(), builds + 1);
     ASSERT_TRUE(model->poseCtrl);
-    EXPECT_NE(model->poseCtrl->gameObject().name.find("Blonde"), std::string::npos) << model->poseCtrl->gameObject().name;
+    EXPECT_NE(model->poseCtrl->gameObject().name.find("Blonde"), std::string::npos)
+        << model->poseCtrl->gameObject().name;
     EXPECT_NE(model->poseCtrl->GetComponent<Outline>(), nullptr);
     EXPECT_TRUE(model->poseCtrl->IsRoomIdlePlaying());
     // The play button leaves for the game with the outline off.
@@ -409,13 +411,13 @@ TEST_F(RoomSceneTest, TheShopButtonsOpenTheShopOnTheirTabAndItsCloseBringsBackTh
         Frames(2);
         ShopUI* shop = ShopUI::Instance();
         ASSERT_NE(shop, nullptr);
-        EXPECT_TRUE(shop->isOpen());
+        EXPECT_TRUE(shop->IsOpen());
         EXPECT_EQ(shop->frontTab(), c.tab);
         EXPECT_EQ(Ui().view(), RoomUiController::View::Shop);
         EXPECT_FALSE(Ui().topUI->activeSelf());
         Tap(*shop->closeButton);
         Frames(2);
-        EXPECT_FALSE(shop->isOpen());
+        EXPECT_FALSE(shop->IsOpen());
         EXPECT_EQ(Ui().view(), RoomUiController::View::Top);
         EXPECT_TRUE(Ui().topUI->activeSelf());
     }
@@ -443,7 +445,7 @@ TEST_F(RoomSceneTest, TheBackKeyClosesTheOpenPanelLikeItsCloseButton) {
         ASSERT_EQ(Ui().view(), c.view);
         ShopUI* shop = ShopUI::Instance();
         ASSERT_NE(shop, nullptr);
-        ASSERT_EQ(shop->isOpen(), c.tab >= 0);
+        ASSERT_EQ(shop->IsOpen(), c.tab >= 0);
         if (c.tab >= 0) {
             ASSERT_EQ(shop->frontTab(), c.tab);
         }
@@ -457,7 +459,7 @@ TEST_F(RoomSceneTest, TheBackKeyClosesTheOpenPanelLikeItsCloseButton) {
         EXPECT_TRUE(Ui().topUI->activeSelf());
         EXPECT_TRUE(Shown(Ui().settingUI));
         EXPECT_FALSE(Dialog().gameObject().activeSelf());
-        EXPECT_FALSE(shop->isOpen());
+        EXPECT_FALSE(shop->IsOpen());
         EXPECT_EQ(shopClosed, c.tab >= 0 ? 1 : 0);
         if (c.view == RoomUiController::View::RoomCustom) {
             EXPECT_EQ(Cam().state(), RoomCamera::State::MoveToCenter);

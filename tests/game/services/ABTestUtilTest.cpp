@@ -13,7 +13,7 @@ protected:
 
 TEST_F(ABTestUtilTest, DefaultsWithNoRemoteValues) {
     EXPECT_EQ(ABTestUtil::ABPattern(), "");
-    EXPECT_EQ(ABTestUtil::Shield(), 1);  // shield offered
+    EXPECT_EQ(ABTestUtil::Shield(), 1);    // shield offered
     EXPECT_EQ(ABTestUtil::BestMove(), 0);  // best move not offered
     EXPECT_EQ(ABTestUtil::AutoStart(), 1);
     EXPECT_EQ(ABTestUtil::ClearBonus(), 300);
@@ -57,12 +57,19 @@ TEST_F(ABTestUtilTest, RemoteTextConvertsToTheFieldType) {
         bool stored;
     };
     const Case cases[] = {
-        {"levels", "1", true},        {"levels", "-1", true},       {"levels", " 2 ", true},
-        {"levels", "1.5", false},     {"levels", "abc", false},     {"levels", "", false},
+        {"levels", "1", true},
+        {"levels", "-1", true},
+        {"levels", " 2 ", true},
+        {"levels", "1.5", false},
+        {"levels", "abc", false},
+        {"levels", "", false},
         {"levels", "99999999999", false},
-        {"swipe_sensitivity", "1.75", true}, {"swipe_sensitivity", "fast", false},
-        {"swipe_sensitivity", "nan", false}, {"swipe_sensitivity", "1e40", false},
-        {"ab_pattern2", "B", true},   {"Levels", "1", false},
+        {"swipe_sensitivity", "1.75", true},
+        {"swipe_sensitivity", "fast", false},
+        {"swipe_sensitivity", "nan", false},
+        {"swipe_sensitivity", "1e40", false},
+        {"ab_pattern2", "B", true},
+        {"Levels", "1", false},
     };
     for (auto& c : cases) {
         ABTestUtil::ResetToDefaults();
@@ -87,13 +94,25 @@ TEST_F(ABTestUtilTest, ARemoteNumberOutsideItsRangeGivesTheDefaultAndOneLine) {
         bool stored;
     };
     const Case cases[] = {
-        {"swipe_sensitivity", "0", false},    {"swipe_sensitivity", "1e30", false}, {"swipe_sensitivity", "-1", false},
-        {"swipe_sensitivity", "0.05", true},  {"swipe_sensitivity", "20", true},    {"bonus_level_interval", "0", false},
-        {"bonus_level_interval", "-3", false}, {"bonus_level_interval", "5", true}, {"phew", "4", false},
-        {"phew", "3", true},                  {"clear_bonus", "-1", false},         {"clear_bonus", "2000000000", false},
-        {"skin_gauge_increment", "101", false}, {"weapon_dialog_timing", "-1", false}, {"weapon_dialog_timing", "0", true},
+        {"swipe_sensitivity", "0", false},
+        {"swipe_sensitivity", "1e30", false},
+        {"swipe_sensitivity", "-1", false},
+        {"swipe_sensitivity", "0.05", true},
+        {"swipe_sensitivity", "20", true},
+        {"bonus_level_interval", "0", false},
+        {"bonus_level_interval", "-3", false},
+        {"bonus_level_interval", "5", true},
+        {"phew", "4", false},
+        {"phew", "3", true},
+        {"clear_bonus", "-1", false},
+        {"clear_bonus", "2000000000", false},
+        {"skin_gauge_increment", "101", false},
+        {"weapon_dialog_timing", "-1", false},
+        {"weapon_dialog_timing", "0", true},
         // Switches take any number: other values simply mean off.
-        {"skip", "7", true},                  {"levels", "-1", true},               {"shield", "2", true},
+        {"skip", "7", true},
+        {"levels", "-1", true},
+        {"shield", "2", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + "=" + c.text);

@@ -64,7 +64,7 @@ protected:
                                         AdService::SdkLogging logging = AdService::SdkLogging::Normal) {
         ads().Stop();  // before the SDK it was started with goes
         scripted = std::make_unique<ScriptedMediationSdk>();
-        ads().Start(*scripted, consent_, settings, Links, logging);
+        ads().Start(*scripted, nextConsent, settings, Links, logging);
         return *scripted;
     }
     void Seconds(float s) {
@@ -81,7 +81,7 @@ protected:
     Engine engine;
     RecordingAnalytics analytics;
     FixedConsentModule consent;
-    ConsentModule* consent_ = &consent;  // the module the next start takes
+    ConsentModule* nextConsent = &consent;  // the module the next start takes
     std::unique_ptr<DesktopMediationSdk> desktop;
     std::unique_ptr<ScriptedMediationSdk> scripted;
 };
@@ -283,8 +283,10 @@ TEST_F(AdUtilTest, ASecondRequestReplacesThePendingCallbacks) {
     sdk.FireLoaded(Unit);
     int firstCloses = 0, firstRewards = 0;
     std::vector<bool> secondCloses;
-    ads().ShowReward("a", [&](bool) { ++firstCloses; }, [&] { ++firstRewards; });
-    ads().ShowReward("b", [&](bool s) { secondCloses.push_back(s); }, nullptr);
+    ads().ShowReward(
+        "a", [&](bool) { ++firstCloses; }, [&] { ++firstRewards; });
+    ads().ShowReward(
+        "b", [&](bool s) { secondCloses.push_back(s); }, nullptr);
     sdk.FireReward(Unit, "b");
     sdk.FireHidden(Unit, "b");
     sdk.FireHidden(Unit, "b");  // the slot was cleared: no second call
@@ -293,7 +295,8 @@ TEST_F(AdUtilTest, ASecondRequestReplacesThePendingCallbacks) {
     EXPECT_EQ(secondCloses, std::vector<bool>{true});
     // Not ready: closed at once with false.
     sdk.readyUnits.clear();
-    ads().ShowReward("c", [&](bool s) { secondCloses.push_back(s); }, nullptr);
+    ads().ShowReward(
+        "c", [&](bool s) { secondCloses.push_back(s); }, nullptr);
     EXPECT_EQ(secondCloses, (std::vector<bool>{true, false}));
 }
 
@@ -303,7 +306,8 @@ TEST_F(AdUtilTest, TheRewardOfOneVideoIsDeliveredOnce) {
     sdk.FireInitialized();
     sdk.FireLoaded(Unit);
     int closes = 0, rewards = 0;
-    ads().ShowReward("p", [&](bool) { ++closes; }, [&] { ++rewards; });
+    ads().ShowReward(
+        "p", [&](bool) { ++closes; }, [&] { ++rewards; });
     sdk.FireDisplayed(Unit, "p");
     sdk.FireReward(Unit, "p");
     sdk.FireReward(Unit, "p");
@@ -412,7 +416,8 @@ TEST_F(AdUtilTest, TheServiceAndItsSdkMayGoInEitherOrder) {
         other.Service<AdService>().Start(outliving, &consent, ProviderSettings());
         outliving.FireInitialized();
         outliving.FireLoaded(Unit);
-        other.Service<AdService>().ShowReward("p", [&](bool) { ++closes; }, [&] { ++rewards; });
+        other.Service<AdService>().ShowReward(
+            "p", [&](bool) { ++closes; }, [&] { ++rewards; });
         ASSERT_EQ(outliving.shows.size(), 1u);
     }
     EXPECT_TRUE(outliving.onRewardedAdHidden.empty());
@@ -557,14 +562,14 @@ TEST_F(AdUtilTest, AFreshInstallLoadsAVideoUnlessTheDialogIsUpAsking) {
         DesktopConsentModule fresh(dir.path());
         Presenter presenter;
         fresh.SetPresenter(&presenter);
-        consent_ = &fresh;
+        nextConsent = &fresh;
         ScriptedMediationSdk& sdk = StartScripted();
         sdk.consentDialogState = state;
         sdk.FireInitialized();
         EXPECT_EQ(!sdk.loads.empty(), loads);
         EXPECT_EQ(presenter.opened, state == ConsentDialogState::Applies ? 1 : 0);
         ads().Stop();
-        consent_ = &consent;
+        nextConsent = &consent;
     }
 }
 
@@ -581,7 +586,8 @@ TEST_F(AdUtilTest, ConsentModuleTakesTheSdksStateAndTheSdkFollowsTheAnswers) {
         sdk.FireInitialized();
         EXPECT_EQ(consent.status, status);
         // Only an unknown state sets the SDK's consent at once.
-        EXPECT_EQ(sdk.consentSet, state == ConsentDialogState::Unknown ? std::vector<bool>{false} : std::vector<bool>{});
+        EXPECT_EQ(sdk.consentSet,
+                  state == ConsentDialogState::Unknown ? std::vector<bool>{false} : std::vector<bool>{});
         consent.adConsent = true;
         consent.onAdConsentUpdated.Invoke();
         EXPECT_EQ(sdk.consentSet.back(), true);

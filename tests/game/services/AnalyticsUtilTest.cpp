@@ -90,7 +90,11 @@ TEST_F(AnalyticsUtilTest, MilestonesFollowTheFirstCompletionOfTheLevelsLastStage
         {"a stage of level 10 that is not its last", 10, false, false, false, {"level_complete"}},
         {"level 11 cleared", 11, true, false, false, {"level_complete"}},
         {"the table's last level", 30, true, true, false, {"level_complete", "completed_all_levels"}},
-        {"level 20 as the table's last", 20, true, true, false,
+        {"level 20 as the table's last",
+         20,
+         true,
+         true,
+         false,
          {"level_complete", "level_achieved_20", "completed_all_levels"}},
         {"level 10 cleared again", 10, true, true, true, {}},
     };

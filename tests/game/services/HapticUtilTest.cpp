@@ -36,12 +36,12 @@ protected:
 TEST_F(HapticUtilTest, EachCallPlaysItsOwnKindAndIsLogged) {
     ASSERT_TRUE(SaveData::EnableHaptic());  // on by default
     PlayAll();
-    EXPECT_EQ(plugin.haptics, (std::vector<FT>{FT::ImpactLight, FT::ImpactMedium, FT::ImpactHeavy,
-                                               FT::NotificationSuccess, FT::NotificationWarning,
-                                               FT::NotificationError, FT::Selection}));
-    for (const char* name : {"Haptic ImpactLight", "Haptic ImpactMedium", "Haptic ImpactHeavy",
-                             "Haptic NotificationSuccess", "Haptic NotificationWarning", "Haptic NotificationError",
-                             "Haptic Selection"})
+    EXPECT_EQ(plugin.haptics,
+              (std::vector<FT>{FT::ImpactLight, FT::ImpactMedium, FT::ImpactHeavy, FT::NotificationSuccess,
+                               FT::NotificationWarning, FT::NotificationError, FT::Selection}));
+    for (const char* name :
+         {"Haptic ImpactLight", "Haptic ImpactMedium", "Haptic ImpactHeavy", "Haptic NotificationSuccess",
+          "Haptic NotificationWarning", "Haptic NotificationError", "Haptic Selection"})
         EXPECT_EQ(log.Count(name), 1) << name;
 }
 

@@ -49,12 +49,11 @@ TEST(LocalizeUtil, TheShippedCaptionIsTranslatedIntoEveryLanguage) {
 
 TEST(LocalizeUtil, LocalesMapToTheEightLanguagesAndEverythingElseToEnglish) {
     const std::pair<const char*, const char*> cases[] = {
-        {"en_US", "en"},       {"en", "en"},          {"es_MX", "es"},       {"ru_RU.UTF-8", "ru"},
-        {"ko_KR", "kr"},       {"de_CH", "de"},       {"ja_JP", "jp"},       {"ja", "jp"},
-        {"zh_TW", "cnt"},      {"zh-Hant", "cnt"},    {"zh_HK", "cnt"},      {"zh-Hant-CN", "cnt"},
-        {"zh_CN", "cns"},      {"zh-Hans-HK", "cns"}, {"zh_SG", "cns"},      {"zh", "cns"},
-        {"fr_FR", "en"},       {"pt_BR", "en"},       {"kr", "en"},          {"jp", "en"},
-        {"", "en"},            {"C", "en"},           {"DE_de", "de"},       {"es@euro", "es"},
+        {"en_US", "en"},  {"en", "en"},          {"es_MX", "es"},  {"ru_RU.UTF-8", "ru"}, {"ko_KR", "kr"},
+        {"de_CH", "de"},  {"ja_JP", "jp"},       {"ja", "jp"},     {"zh_TW", "cnt"},      {"zh-Hant", "cnt"},
+        {"zh_HK", "cnt"}, {"zh-Hant-CN", "cnt"}, {"zh_CN", "cns"}, {"zh-Hans-HK", "cns"}, {"zh_SG", "cns"},
+        {"zh", "cns"},    {"fr_FR", "en"},       {"pt_BR", "en"},  {"kr", "en"},          {"jp", "en"},
+        {"", "en"},       {"C", "en"},           {"DE_de", "de"},  {"es@euro", "es"},
     };
     for (auto& [locale, language] : cases) EXPECT_EQ(LocalizeUtil::LanguageOfLocale(locale), language) << locale;
 }
@@ -165,16 +164,21 @@ namespace {
 // The text shader's coverage of one atlas sample (bilinear), for text drawn at the font's base size.
 float Coverage(const Texture2D& atlas, float u, float v) {
     const float x = u * float(atlas.width()) - 0.5f, y = v * float(atlas.height()) - 0.5f;
-    const int x0 = std::clamp(int(std::floor(x)), 0, atlas.width() - 1), y0 = std::clamp(int(std::floor(y)), 0, atlas.height() - 1);
+    const int x0 = std::clamp(int(std::floor(x)), 0, atlas.width() - 1),
+              y0 = std::clamp(int(std::floor(y)), 0, atlas.height() - 1);
     const int x1 = std::min(x0 + 1, atlas.width() - 1), y1 = std::min(y0 + 1, atlas.height() - 1);
     const float fx = std::clamp(x - float(x0), 0.f, 1.f), fy = std::clamp(y - float(y0), 0.f, 1.f);
-    auto at = [&](int px, int py) { return float(atlas.pixels()[size_t(py) * size_t(atlas.width()) + size_t(px)]) / 255.f; };
-    const float value = (at(x0, y0) * (1 - fx) + at(x1, y0) * fx) * (1 - fy) + (at(x0, y1) * (1 - fx) + at(x1, y1) * fx) * fy;
+    auto at = [&](int px, int py) {
+        return float(atlas.pixels()[size_t(py) * size_t(atlas.width()) + size_t(px)]) / 255.f;
+    };
+    const float value =
+        (at(x0, y0) * (1 - fx) + at(x1, y0) * fx) * (1 - fy) + (at(x0, y1) * (1 - fx) + at(x1, y1) * fx) * fy;
     return std::clamp((value - Font::EdgeValue) / Font::DistancePerPixel + 0.5f, 0.f, 1.f);
 }
 
 // Draws the laid-out quads of text into a grey-scale image (rows bottom-up), as the UI's text pass would.
-void DrawText(const Font& font, std::string_view text, const Rect& box, float fontSize, std::vector<float>& image, int width) {
+void DrawText(const Font& font, std::string_view text, const Rect& box, float fontSize, std::vector<float>& image,
+              int width) {
     std::vector<TextQuad> quads;
     TextLayout layout;
     layout.fontSize = fontSize;

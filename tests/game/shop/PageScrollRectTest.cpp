@@ -44,9 +44,7 @@ TEST_F(ShopTest, IndicatorMakesOneDotPerStartedPage) {
     shop->Show(0);
     Frame();
     ShopListIndicator& dots = Dots(0);
-    const struct {
-        int cells, expected;
-    } cases[] = {{13, 3}, {12, 2}, {1, 1}, {0, 0}, {6, 1}, {7, 2}};
+    const struct { int cells, expected; } cases[] = {{13, 3}, {12, 2}, {1, 1}, {0, 0}, {6, 1}, {7, 2}};
     for (const auto& c : cases) {
         dots.Init(c.cells, 6);
         Frame();

@@ -28,9 +28,12 @@ auto FirstWith(Span all, Pred pred) {
     ADD_FAILURE() << "the catalogue has no such item";
     return all.front().Type;
 }
-SkinType PricedSkin() { return FirstWith(PlayerSkinMaster::All(), [](const SkinData& s) { return s.CoinPrice > 0; }); }
+SkinType PricedSkin() {
+    return FirstWith(PlayerSkinMaster::All(), [](const SkinData& s) { return s.CoinPrice > 0; });
+}
 SkinType VideoSkin() {
-    return FirstWith(PlayerSkinMaster::All(), [](const SkinData& s) { return s.CoinPrice <= 0 && s.Type != SkinType::Default; });
+    return FirstWith(PlayerSkinMaster::All(),
+                     [](const SkinData& s) { return s.CoinPrice <= 0 && s.Type != SkinType::Default; });
 }
 int32_t PriceOf(SkinType t) { return PlayerSkinMaster::Get(t)->CoinPrice; }
 
@@ -56,7 +59,8 @@ TEST_F(ShopTest, EachItemStateShowsItsBadgesAndCovers) {
          [=](ShopTest& t) { return t.SkinCell(priced); }, ShopCellState::Price},
         {"priced skin, too few coins", [=] { SaveData::SetCoin(price - 1); },
          [=](ShopTest& t) { return t.SkinCell(priced); }, ShopCellState::PriceTooHigh},
-        {"video weapon: never locked", [] {}, [=](ShopTest& t) { return t.WeaponCell(videoWeapon); }, ShopCellState::Video},
+        {"video weapon: never locked", [] {}, [=](ShopTest& t) { return t.WeaponCell(videoWeapon); },
+         ShopCellState::Video},
         {"starting weapon worn", [] {}, [](ShopTest& t) { return t.WeaponCell(PlayerWeaponType::Gun); },
          ShopCellState::Equipped},
         {"enemy skin offered", [] { SaveData::UnlockEnemySkinRV(SkinType::Astronaut); },
@@ -104,7 +108,8 @@ TEST_F(ShopTest, BuyingForCoinsOwnsEquipsPaysAndGreysWhatIsNowTooDear) {
     for (auto* other : Cells<PlayerSkinListCell>(0)) {
         if (other == cell || other->skinData.CoinPrice <= 0) continue;
         SCOPED_TRACE(std::string(SkinTypeExtensions::Name(other->skinData.Type)));
-        EXPECT_EQ(other->shownState(), other->skinData.CoinPrice > 700 ? ShopCellState::PriceTooHigh : ShopCellState::Price);
+        EXPECT_EQ(other->shownState(),
+                  other->skinData.CoinPrice > 700 ? ShopCellState::PriceTooHigh : ShopCellState::Price);
     }
     // The purchase was flushed: a later launch sees it.
     ScratchSaveDir::Relaunch();
@@ -118,7 +123,8 @@ TEST_F(ShopTest, TooFewCoinsOrALockedSkinIgnoreTheTouch) {
     SaveData::SetCoin(PriceOf(priced) - 1);
     shop->Show(0);
     Frame();
-    for (ShopListCell* cell : {static_cast<ShopListCell*>(SkinCell(priced)), static_cast<ShopListCell*>(SkinCell(video))}) {
+    for (ShopListCell* cell :
+         {static_cast<ShopListCell*>(SkinCell(priced)), static_cast<ShopListCell*>(SkinCell(video))}) {
         TurnTo(0, *cell);
         TapCentre(*cell->touchArea);
     }
@@ -226,7 +232,8 @@ TEST_F(ShopVideoTest, OnlyAVideoShownAndRewardedUnlocksTheItem) {
             TapCentre(*cells[i]->touchArea);
             Seconds(3.f);  // the video plays out (or is closed early) and the callback arrives
             Frame();
-            EXPECT_EQ(cells[i]->shownState(), c.unlocked ? ShopCellState::Equipped : ShopCellState::Video) << "tab " << i;
+            EXPECT_EQ(cells[i]->shownState(), c.unlocked ? ShopCellState::Equipped : ShopCellState::Video)
+                << "tab " << i;
             EXPECT_EQ(heard["unlock"], c.unlocked ? 1 : 0) << "tab " << i;
         }
         ScratchSaveDir::Relaunch();

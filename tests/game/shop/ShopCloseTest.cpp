@@ -22,7 +22,7 @@ TEST_F(ShopTest, TheBackKeyClosesTheShopOnEveryTabAsItsCloseButtonDoes) {
         SCOPED_TRACE(::testing::Message() << "tab " << c.tab << (c.backKey ? ", back key" : ", close button"));
         shop->Show(c.tab);
         Frames(30);  // slid in
-        ASSERT_TRUE(shop->isOpen());
+        ASSERT_TRUE(shop->IsOpen());
         ASSERT_EQ(mainCamera->transform().position(), Vec3(5, 6, -20));
         clicks = closed = 0;
         if (c.backKey) {
@@ -31,7 +31,7 @@ TEST_F(ShopTest, TheBackKeyClosesTheShopOnEveryTabAsItsCloseButtonDoes) {
         } else {
             TapCentre(*shop->closeButton);
         }
-        EXPECT_FALSE(shop->isOpen());
+        EXPECT_FALSE(shop->IsOpen());
         EXPECT_EQ(clicks, 1);
         EXPECT_EQ(closed, 1);
         EXPECT_EQ(mainCamera->transform().position(), cameraHome);

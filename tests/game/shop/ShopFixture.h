@@ -89,6 +89,7 @@ public:
             if (c->weaponData.Type == type) return c;
         return nullptr;
     }
+
 protected:
     // The page a cell is on, turned to, so the cell can be touched.
     void TurnTo(int tab, const ShopListCell& cell) {

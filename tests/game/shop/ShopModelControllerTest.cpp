@@ -90,9 +90,7 @@ TEST_F(ShopPreviewTest, AnEquipRebuildsTheShownModelOnTheNextFrame) {
 }
 
 TEST_F(ShopPreviewTest, HelmetAndOutlineShowWhatIsHeld) {
-    const struct {
-        bool shield, bestMove;
-    } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    const struct { bool shield, bestMove; } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.shield) + std::to_string(c.bestMove));
         SaveData::SetShield(c.shield);
@@ -132,7 +130,7 @@ TEST_F(ShopPreviewTest, ClosingRemovesTheModelReleasesTheTextureAndGivesTheSpotB
     TapCentre(*shop->closeButton);
     Frame();
     EXPECT_EQ(closed, 1);
-    EXPECT_FALSE(shop->isOpen());
+    EXPECT_FALSE(shop->IsOpen());
     EXPECT_TRUE(Models().empty());
     EXPECT_EQ(Model().currentTab, -1);
     EXPECT_EQ(roomModel->transform().position(), spot);

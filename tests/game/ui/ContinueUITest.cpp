@@ -44,11 +44,9 @@ TEST_F(ContinueUITest, TitleAndCoinButtonFollowTheVariantAndTheBalance) {
         bool coinButton;
     } cases[] = {
         {0, 0, price * 5, "Continue?", false},  // no coin revive in this variant
-        {0, 1, price, "Continue?", true},
-        {0, 1, price - 1, "Continue?", false},
+        {0, 1, price, "Continue?", true},      {0, 1, price - 1, "Continue?", false},
         {1, 0, price, "Skip?", true},  // a skip for coins whenever they suffice
-        {1, 0, price - 1, "Skip?", false},
-        {2, 0, price * 5, "Continue?", false},
+        {1, 0, price - 1, "Skip?", false},     {2, 0, price * 5, "Continue?", false},
         {2, 1, price * 5, "Continue?", true},
     };
     for (const Case& c : cases) {
@@ -78,8 +76,12 @@ TEST_F(ContinueUITest, ClicksReachTheStreamOfTheVariantAtTheMomentOfTheClick) {
         bool coin;
         std::vector<std::string> expected;
     } cases[] = {
-        {0, true, {"reviveCoin"}}, {0, false, {"reviveFree"}}, {1, true, {"skipCoin"}},
-        {1, false, {"skipFree"}},  {2, true, {}},              {2, false, {}},
+        {0, true, {"reviveCoin"}},
+        {0, false, {"reviveFree"}},
+        {1, true, {"skipCoin"}},
+        {1, false, {"skipFree"}},
+        {2, true, {}},
+        {2, false, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("skip " + std::to_string(c.skip) + (c.coin ? " coin" : " free"));
@@ -106,8 +108,8 @@ TEST_F(ContinueUITest, CountdownReadsWholeSecondsShowsNoThanksLateAndDeclinesAtT
         }
     }
     EXPECT_EQ(numbers, (std::vector<std::string>{"5", "4", "3", "2", "1"}));
-    EXPECT_EQ(noThanksFrom, 180);  // 2.0 s left after 3.0 s
-    EXPECT_EQ(declinedAt, 300);    // 5.0 s
+    EXPECT_EQ(noThanksFrom, 180);                               // 2.0 s left after 3.0 s
+    EXPECT_EQ(declinedAt, 300);                                 // 5.0 s
     EXPECT_EQ(events, (std::vector<std::string>{"noThanks"}));  // once
     EXPECT_FALSE(ui->countingDown());
 }

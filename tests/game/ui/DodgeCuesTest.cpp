@@ -135,33 +135,67 @@ INSTANTIATE_TEST_SUITE_P(
         HintCase{"NotArmedNeverShows", {{S::Near, 1, false}, {S::Calm, 1, false}}},
         // It comes at the first near bullet, stays while it is near and a moment after, and never again.
         HintCase{"OnceForTheFirstBulletOnly",
-                 {{S::Arm, 0, false}, {S::Calm, 0.5f, false}, {S::Near, 0.8f, true}, {S::Calm, Linger * 0.5f, true},
-                  {S::Calm, Linger, false}, {S::Near, 0.8f, false}, {S::Calm, 1, false}}},
+                 {{S::Arm, 0, false},
+                  {S::Calm, 0.5f, false},
+                  {S::Near, 0.8f, true},
+                  {S::Calm, Linger * 0.5f, true},
+                  {S::Calm, Linger, false},
+                  {S::Near, 0.8f, false},
+                  {S::Calm, 1, false}}},
         // The thumb that pressed the start area and rests there has not dragged; nor have taps on the spot.
         HintCase{"AFingerRestingOrTappingHasNotMoved",
-                 {{S::Down, 540, false}, {S::Arm, 0, false}, {S::Move, 540 + Drag * 0.5f, false},
-                  {S::Up, 540 + Drag * 0.5f, false}, {S::Down, 200, false}, {S::Up, 200, false},
-                  {S::Down, 800, false}, {S::Near, 0.3f, true}}},
+                 {{S::Down, 540, false},
+                  {S::Arm, 0, false},
+                  {S::Move, 540 + Drag * 0.5f, false},
+                  {S::Up, 540 + Drag * 0.5f, false},
+                  {S::Down, 200, false},
+                  {S::Up, 200, false},
+                  {S::Down, 800, false},
+                  {S::Near, 0.3f, true}}},
         HintCase{"ADragBeforeTheBulletKeepsItAway",
-                 {{S::Arm, 0, false}, {S::Down, 540, false}, {S::Move, 540 - Drag, false}, {S::Up, 540, false},
-                  {S::Near, 1, false}, {S::Calm, 1, false}}},
+                 {{S::Arm, 0, false},
+                  {S::Down, 540, false},
+                  {S::Move, 540 - Drag, false},
+                  {S::Up, 540, false},
+                  {S::Near, 1, false},
+                  {S::Calm, 1, false}}},
         // It goes at once when the player drags, and does not come back for the bullets that follow.
         HintCase{"ADragSendsItAway",
-                 {{S::Arm, 0, false}, {S::Down, 540, false}, {S::Near, 0.2f, true}, {S::Move, 540 + Drag, false},
-                  {S::Near, 1, false}, {S::Up, 540, false}, {S::Near, 1, false}}},
+                 {{S::Arm, 0, false},
+                  {S::Down, 540, false},
+                  {S::Near, 0.2f, true},
+                  {S::Move, 540 + Drag, false},
+                  {S::Near, 1, false},
+                  {S::Up, 540, false},
+                  {S::Near, 1, false}}},
         // Back to the start screen while it shows: it goes; the next play may bring it once more.
         HintCase{"DisarmHidesAndTheNextArmMayShowItAgain",
-                 {{S::Arm, 0, false}, {S::Near, 0.2f, true}, {S::Disarm, 0, false}, {S::Near, 0.5f, false},
-                  {S::Calm, 1, false}, {S::Arm, 0, false}, {S::Near, 0.2f, true}}},
+                 {{S::Arm, 0, false},
+                  {S::Near, 0.2f, true},
+                  {S::Disarm, 0, false},
+                  {S::Near, 0.5f, false},
+                  {S::Calm, 1, false},
+                  {S::Arm, 0, false},
+                  {S::Near, 0.2f, true}}},
         // A finger held down from the last play into the next (through the run between stages) counts from where
         // it is when the next play begins.
         HintCase{"AFingerHeldIntoTheNextPlayCountsFromThere",
-                 {{S::Arm, 0, false}, {S::Down, 540, false}, {S::Disarm, 0, false}, {S::Move, 700, false},
-                  {S::Arm, 0, false}, {S::Move, 700 + Drag * 0.5f, false}, {S::Near, 0.3f, true}}},
+                 {{S::Arm, 0, false},
+                  {S::Down, 540, false},
+                  {S::Disarm, 0, false},
+                  {S::Move, 700, false},
+                  {S::Arm, 0, false},
+                  {S::Move, 700 + Drag * 0.5f, false},
+                  {S::Near, 0.3f, true}}},
         // A drag in an earlier play does not count for the next one.
         HintCase{"EachArmCountsDragsAnew",
-                 {{S::Arm, 0, false}, {S::Down, 540, false}, {S::Move, 700, false}, {S::Up, 700, false},
-                  {S::Near, 0.5f, false}, {S::Arm, 0, false}, {S::Near, 0.5f, true}}}),
+                 {{S::Arm, 0, false},
+                  {S::Down, 540, false},
+                  {S::Move, 700, false},
+                  {S::Up, 700, false},
+                  {S::Near, 0.5f, false},
+                  {S::Arm, 0, false},
+                  {S::Near, 0.5f, true}}}),
     [](const ::testing::TestParamInfo<HintCase>& info) { return std::string(info.param.name); });
 
 // The start screen arms the hand's return when play begins on a level whose start screen shows the hand, and
@@ -176,9 +210,10 @@ TEST_F(DodgeCues, TheStartScreenArmsTheReturnOnTheLevelsWithTheHandOnly) {
         BonusLevelType bonus;
         bool armed;
     };
-    for (const Case c : {Case{1, BonusLevelType::None, true}, Case{GameStartUI::SwipeHintLastLevel, BonusLevelType::None, true},
-                         Case{GameStartUI::SwipeHintLastLevel + 1, BonusLevelType::None, false},
-                         Case{2, BonusLevelType::Normal, false}}) {
+    for (const Case c :
+         {Case{1, BonusLevelType::None, true}, Case{GameStartUI::SwipeHintLastLevel, BonusLevelType::None, true},
+          Case{GameStartUI::SwipeHintLastLevel + 1, BonusLevelType::None, false},
+          Case{2, BonusLevelType::Normal, false}}) {
         SCOPED_TRACE(c.level);
         SaveData::SetLevel(c.level);
         ui->Show(true, c.bonus, true);

@@ -79,8 +79,10 @@ protected:
 bool Shown(const GameObject* o) { return ScreenParts::Visible(o); }
 template <class C>
 bool Shown(const Ref<C>& c) {
-    if constexpr (std::is_same_v<C, GameObject>) return Shown(c.get());
-    else return c && Shown(&c->gameObject());
+    if constexpr (std::is_same_v<C, GameObject>)
+        return Shown(c.get());
+    else
+        return c && Shown(&c->gameObject());
 }
 
 TEST_F(GameStartUITest, EveryLayoutOfTheTable) {
@@ -102,8 +104,8 @@ TEST_F(GameStartUITest, EveryLayoutOfTheTable) {
         EXPECT_EQ(Shown(ui->tapToPlay), l.tapToPlay);
         EXPECT_EQ(Shown(ui->bonusLevelTitle), l.bonusTitle);
         EXPECT_EQ(Shown(ui->hardBonusTitle), l.hardTitle);
-        for (const Ref<Button>* room : {&ui->roomCustomButton, &ui->playerSkinButton, &ui->playerWeaponButton,
-                                        &ui->enemySkinButton})
+        for (const Ref<Button>* room :
+             {&ui->roomCustomButton, &ui->playerSkinButton, &ui->playerWeaponButton, &ui->enemySkinButton})
             EXPECT_EQ(Shown(*room), l.rooms);
         EXPECT_EQ(Shown(ui->shieldButton), l.shield);
         EXPECT_EQ(Shown(ui->bestMoveButton), l.bestMove);

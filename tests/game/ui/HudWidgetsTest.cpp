@@ -178,7 +178,7 @@ protected:
     std::vector<GameObject*> Popups() const {
         std::vector<GameObject*> out;
         for (Transform* c : praise->templateImage->transform().parent()->children())
-            if (&c->gameObject() != &praise->templateImage->gameObject() && !c->gameObject().isDestroyed())
+            if (&c->gameObject() != &praise->templateImage->gameObject() && !c->gameObject().IsDestroyed())
                 out.push_back(&c->gameObject());
         return out;
     }
@@ -211,7 +211,8 @@ TEST_F(PraiseTest, EachKindShowsAPictureOfItsOwnSetTiltedWithinItsRange) {
                 praise->Show(std::string(c.kind) == "phew");
             GameObject* popup = Popups().back();
             auto* image = popup->GetComponent<Image>();
-            ASSERT_TRUE(std::any_of(c.pictures.begin(), c.pictures.end(), [&](const SpritePtr& s) { return s == image->sprite; }));
+            ASSERT_TRUE(std::any_of(c.pictures.begin(), c.pictures.end(),
+                                    [&](const SpritePtr& s) { return s == image->sprite; }));
             used.insert(image->sprite.get());
             EXPECT_EQ(image->rectTransform().sizeDelta(), image->sprite->size());  // the picture's own size
             EXPECT_TRUE(popup->activeSelf());
@@ -234,7 +235,7 @@ TEST_F(PraiseTest, PopupsAreIndependentAndEachRemovesItselfAfterItsAnimation) {
     praise->Show(true);
     EXPECT_EQ(Popups().size(), 2u);
     EXPECT_FALSE(praise->templateImage->gameObject().activeSelf());  // the template stays hidden
-    Seconds(0.7f);  // the first has played its 0.9 s
+    Seconds(0.7f);                                                   // the first has played its 0.9 s
     EXPECT_EQ(Popups().size(), 1u);
     Seconds(0.4f);
     EXPECT_TRUE(Popups().empty());

@@ -1,5 +1,5 @@
-// The settings gear and window: the sound and music switches, the haptic switch by device and by stored value, the privacy button by consent
-// region, the page buttons' addresses from content, the gear and the back key.
+// The settings gear and window: the sound and music switches, the haptic switch by device and by stored value, the
+// privacy button by consent region, the page buttons' addresses from content, the gear and the back key.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -33,7 +33,7 @@ class SettingUITest : public HudTest {
 protected:
     void SetUp() override {
         HudTest::SetUp();
-        Preferences::Reload();  // the scratch directory's, not another test's
+        Preferences::Reload();                                 // the scratch directory's, not another test's
         engine.Service<AdService>().Start(sdk, &consent, {});  // the consent module the game reaches
         ui = SettingUI::Create(&canvas->transform());
         ui->Show();
@@ -232,9 +232,11 @@ TEST_F(SettingUITest, EachPageButtonOpensItsAddressFromContent) {
     // The addresses as the content file has them, read apart from the game's loader.
     std::ifstream in(Resources::PathOf(SettingLinks::ResourceName));
     const nlohmann::json file = nlohmann::json::parse(in);
-    const std::pair<Ref<Button>*, const char*> buttons[] = {
-        {&ui->twitterButton, "twitterUrl"}, {&ui->instagramButton, "instagramUrl"}, {&ui->facebookButton, "facebookUrl"},
-        {&ui->youtubeButton, "youtubeUrl"}, {&ui->zephelWebButton, "webUrl"}};
+    const std::pair<Ref<Button>*, const char*> buttons[] = {{&ui->twitterButton, "twitterUrl"},
+                                                            {&ui->instagramButton, "instagramUrl"},
+                                                            {&ui->facebookButton, "facebookUrl"},
+                                                            {&ui->youtubeButton, "youtubeUrl"},
+                                                            {&ui->zephelWebButton, "webUrl"}};
     OpenWindow();
     std::vector<std::string> expected;
     for (const auto& [button, field] : buttons) {

@@ -23,7 +23,8 @@ protected:
         sdk = std::make_unique<DesktopMediationSdk>(engine, settings, mode, 7);
         sdk->onInitialized.Add([this](SdkConfiguration) { log.push_back("initialized"); });
         sdk->onRewardedAdLoaded.Add([this](std::string, AdInfo i) { log.push_back("loaded " + i.networkName); });
-        sdk->onRewardedAdLoadFailed.Add([this](std::string, AdError e) { log.push_back("load failed " + std::to_string(e.code)); });
+        sdk->onRewardedAdLoadFailed.Add(
+            [this](std::string, AdError e) { log.push_back("load failed " + std::to_string(e.code)); });
         sdk->onRewardedAdDisplayed.Add([this](std::string, AdInfo i) { log.push_back("displayed " + i.placement); });
         sdk->onRewardedAdDisplayFailed.Add([this](std::string, AdError, AdInfo) { log.push_back("display failed"); });
         sdk->onRewardedAdHidden.Add([this](std::string, AdInfo) { log.push_back("hidden"); });
@@ -207,7 +208,8 @@ TEST_F(DesktopSdkTest, WhileShownTheGameIsPausedAndGetsNoPointer) {
         const Input& in = engine.input();
         if (in.pointerDown()) seen.push_back("down");
         if (in.pointerHeld()) seen.push_back("held");
-        if (!in.frameEvents().empty() && in.frameEvents().front().type != PointerEvent::Type::Up) seen.push_back("event");
+        if (!in.frameEvents().empty() && in.frameEvents().front().type != PointerEvent::Type::Up)
+            seen.push_back("event");
     });
     engine.input().Queue({PointerEvent::Type::Down, {270, 480}});
     engine.Step(1 / 60.f);

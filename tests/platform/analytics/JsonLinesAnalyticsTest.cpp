@@ -47,13 +47,16 @@ TEST_F(JsonLinesAnalyticsTest, EachEventIsOneLineWithNameParametersAndUtcTime) {
 
     auto lines = Lines();
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0], nlohmann::json::parse(
-                            R"({"event":"level_start","params":{"level":302,"attempt":1},"utc":"2024-02-29T23:59:58.250Z"})"));
+    EXPECT_EQ(lines[0],
+              nlohmann::json::parse(
+                  R"({"event":"level_start","params":{"level":302,"attempt":1},"utc":"2024-02-29T23:59:58.250Z"})"));
     EXPECT_EQ(lines[1]["event"], "level_complete");
     EXPECT_EQ(lines[1]["utc"], "2024-03-01T00:00:00.250Z");  // across the leap day into March
     EXPECT_FALSE(lines[1].contains("user_acquisition"));
-    EXPECT_EQ(lines[2], nlohmann::json::parse(
-                            R"({"event":"level_achieved_10","params":{},"user_acquisition":true,"utc":"2024-03-01T00:00:00.250Z"})"));
+    EXPECT_EQ(
+        lines[2],
+        nlohmann::json::parse(
+            R"({"event":"level_achieved_10","params":{},"user_acquisition":true,"utc":"2024-03-01T00:00:00.250Z"})"));
 }
 
 TEST_F(JsonLinesAnalyticsTest, ALaterSessionAppendsToTheSameFile) {
@@ -81,7 +84,10 @@ TEST_F(JsonLinesAnalyticsTest, AnUnwritableFileIsReportedOnceAndEventsAreDropped
 
 TEST_F(JsonLinesAnalyticsTest, TextThatIsNotUtf8IsWrittenReplacedRatherThanThrowing) {
     JsonLinesAnalytics analytics(dir);
-    analytics.NamedEvent("bad\xff" "name", true);
+    analytics.NamedEvent(
+        "bad\xff"
+        "name",
+        true);
     auto lines = Lines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0]["event"], "bad\xEF\xBF\xBDname");
@@ -124,7 +130,8 @@ TEST_F(JsonLinesAnalyticsTest, AFullFileIsRotated) {
         std::filesystem::remove_all(path);
         std::filesystem::remove_all(path + ".1");
         if (folderInTheWay) std::filesystem::create_directories(path + ".1/x");
-        JsonLinesAnalytics analytics(dir, [] { return Moment(); }, 1000);
+        JsonLinesAnalytics analytics(
+            dir, [] { return Moment(); }, 1000);
         for (int i = 0; i < 100; ++i) analytics.NamedEvent("event_" + std::to_string(i), false);
         EXPECT_LE(std::filesystem::file_size(path), 1100u);
         const auto lines = Lines();

@@ -46,7 +46,9 @@ protected:
         m->onAdConsentUpdated.Add([this] { ++adUpdates; });
         return m;
     }
-    void WriteFile(const std::string& text) const { std::ofstream(fs::path(dir) / DesktopConsentModule::FileName) << text; }
+    void WriteFile(const std::string& text) const {
+        std::ofstream(fs::path(dir) / DesktopConsentModule::FileName) << text;
+    }
     std::string ReadFile() const {
         std::ifstream in(fs::path(dir) / DesktopConsentModule::FileName);
         std::stringstream s;
@@ -165,7 +167,8 @@ TEST_F(ConsentModuleTest, ABrokenAnswerFileIsReportedAskedAgainAndReplaced) {
         R"({"adConsent": true})",
         R"({"adConsent": "yes", "analyticsConsent": true})",
         R"({"adConsent": 1, "analyticsConsent": 1})",
-        "{\"adConsent\": true, \"analyticsConsent\": true, \"pad\": \"" + std::string(DesktopConsentModule::MaxFileSize, 'x') + "\"}",
+        "{\"adConsent\": true, \"analyticsConsent\": true, \"pad\": \"" +
+            std::string(DesktopConsentModule::MaxFileSize, 'x') + "\"}",
     };
     for (const std::string& text : cases) {
         WriteFile(text);

@@ -11,7 +11,8 @@ namespace qs {
 TEST(RemoteConfigSource, ValuesBecomeTextAndBadEntriesAreReported) {
     RemoteEntries entries;
     std::vector<std::string> problems;
-    ASSERT_TRUE(ParseRemoteConfig(R"({"levels":1,"swipe_sensitivity":1.5,"ab_pattern2":"B","shield":true,"x":[1]})", entries, problems));
+    ASSERT_TRUE(ParseRemoteConfig(R"({"levels":1,"swipe_sensitivity":1.5,"ab_pattern2":"B","shield":true,"x":[1]})",
+                                  entries, problems));
     RemoteEntries want{{"ab_pattern2", "B"}, {"levels", "1"}, {"shield", "1"}, {"swipe_sensitivity", "1.5"}};
     EXPECT_EQ(entries, want);
     ASSERT_EQ(problems.size(), 1u);

@@ -34,8 +34,9 @@ class NewSkinDialogTest : public DialogTest, public ::testing::WithParamInterfac
 protected:
     void SetUp() override {
         DialogTest::SetUp();
-        dialog = GetParam().kind == DialogKind::Player ? static_cast<NewSkinDialog*>(NewPlayerSkinDialog::Create(&canvas->transform()))
-                                                       : NewEnemySkinDialog::Create(&canvas->transform());
+        dialog = GetParam().kind == DialogKind::Player
+                     ? static_cast<NewSkinDialog*>(NewPlayerSkinDialog::Create(&canvas->transform()))
+                     : NewEnemySkinDialog::Create(&canvas->transform());
         dialog->OnCloseAsObservable()
             .Subscribe([this] {
                 ++closes;
@@ -64,7 +65,7 @@ protected:
 TEST_P(NewSkinDialogTest, TheSkinDancesOnTheDialogsOwnCameraAndLayer) {
     Open(SkinType::Ninja);
     EXPECT_EQ(dialog->skin(), SkinType::Ninja);
-    ASSERT_TRUE(dialog->newSkinCamera->isActiveAndEnabled());
+    ASSERT_TRUE(dialog->newSkinCamera->IsActiveAndEnabled());
     EXPECT_EQ(dialog->skinImage->texture, dialog->newSkinCamera->targetTexture);
     const std::vector<Animator*> dancers = Dancers();
     const bool enemy = GetParam().kind == DialogKind::Enemy;
@@ -143,7 +144,8 @@ TEST_P(NewSkinDialogTest, TheGetButtonGrantsAndEquipsOnlyWhenTheVideoRewards) {
         EXPECT_EQ(k.equipped(), c.granted ? SkinType::Maid : SkinType::Default);
         EXPECT_EQ(dialog->IsOpen(), !c.granted);
         EXPECT_EQ(closes, c.granted ? 1 : 0);
-        EXPECT_EQ(outcomes, std::vector<UnlockOutcome>{c.granted ? UnlockOutcome::TakenByVideo : UnlockOutcome::VideoNotRewarded});
+        EXPECT_EQ(outcomes, std::vector<UnlockOutcome>{c.granted ? UnlockOutcome::TakenByVideo
+                                                                 : UnlockOutcome::VideoNotRewarded});
         dialog->Close();
         Frame();
     }

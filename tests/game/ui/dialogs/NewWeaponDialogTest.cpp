@@ -56,7 +56,9 @@ TEST(NewWeaponPickup, ThreeOrFewerAreAllOfferedHighestPriceFirstInCatalogueOrder
     } cases[] = {
         {"everything owned", {Row(Type::Gun, 0), Row(Type::RPG, 0)}, {Type::Gun, Type::RPG}, {}},
         {"one video weapon", {Row(Type::Gun, 0), Row(Type::RPG, 0)}, {Type::Gun}, {Type::RPG}},
-        {"video weapon last", {Row(Type::Gun, 0), Row(Type::Katana, 0), Row(Type::Kunai, 300)}, {Type::Gun},
+        {"video weapon last",
+         {Row(Type::Gun, 0), Row(Type::Katana, 0), Row(Type::Kunai, 300)},
+         {Type::Gun},
          {Type::Kunai, Type::Katana}},
         {"highest price first",
          {Row(Type::Gun, 0), Row(Type::Machinegun, 1500), Row(Type::Katana, 0), Row(Type::EnergyBlast, 5000)},
@@ -74,12 +76,14 @@ TEST(NewWeaponPickup, ThreeOrFewerAreAllOfferedHighestPriceFirstInCatalogueOrder
 }
 
 TEST(NewWeaponPickup, FourOrMoreMixPricedAndVideoWeaponsByTheRules) {
-    const std::vector<PlayerWeaponData> mixed = {Row(Type::Gun, 0),    Row(Type::RPG, 0),      Row(Type::Machinegun, 1500),
-                                                 Row(Type::Katana, 0), Row(Type::Kunai, 3000), Row(Type::EnergyBlast, 5000)};
+    const std::vector<PlayerWeaponData> mixed = {Row(Type::Gun, 0),           Row(Type::RPG, 0),
+                                                 Row(Type::Machinegun, 1500), Row(Type::Katana, 0),
+                                                 Row(Type::Kunai, 3000),      Row(Type::EnergyBlast, 5000)};
     const std::vector<PlayerWeaponData> videoOnly = {Row(Type::Gun, 0), Row(Type::RPG, 0), Row(Type::Katana, 0),
                                                      Row(Type::EnergyBlast, 0)};
-    const std::vector<PlayerWeaponData> pricedOnly = {Row(Type::Gun, 0), Row(Type::RPG, 500), Row(Type::Machinegun, 1500),
-                                                      Row(Type::Kunai, 3000), Row(Type::EnergyBlast, 5000)};
+    const std::vector<PlayerWeaponData> pricedOnly = {Row(Type::Gun, 0), Row(Type::RPG, 500),
+                                                      Row(Type::Machinegun, 1500), Row(Type::Kunai, 3000),
+                                                      Row(Type::EnergyBlast, 5000)};
     struct Case {
         const char* what;
         const std::vector<PlayerWeaponData>& catalogue;
@@ -88,12 +92,26 @@ TEST(NewWeaponPickup, FourOrMoreMixPricedAndVideoWeaponsByTheRules) {
         std::vector<Type> fixed;
         std::set<Type> pool;
     } cases[] = {
-        {"all priced: three at random", pricedOnly, {Type::Gun}, {}, {Type::RPG, Type::Machinegun, Type::Kunai, Type::EnergyBlast}},
-        {"one priced: it, then two video weapons", mixed, {Type::Kunai, Type::EnergyBlast}, {Type::Machinegun},
+        {"all priced: three at random",
+         pricedOnly,
+         {Type::Gun},
+         {},
+         {Type::RPG, Type::Machinegun, Type::Kunai, Type::EnergyBlast}},
+        {"one priced: it, then two video weapons",
+         mixed,
+         {Type::Kunai, Type::EnergyBlast},
+         {Type::Machinegun},
          {Type::Gun, Type::RPG, Type::Katana}},
-        {"the dearest, the cheapest, one video weapon", mixed, {Type::Gun}, {Type::EnergyBlast, Type::Machinegun},
+        {"the dearest, the cheapest, one video weapon",
+         mixed,
+         {Type::Gun},
+         {Type::EnergyBlast, Type::Machinegun},
          {Type::RPG, Type::Katana}},
-        {"none priced: three video weapons at random", videoOnly, {}, {}, {Type::Gun, Type::RPG, Type::Katana, Type::EnergyBlast}},
+        {"none priced: three video weapons at random",
+         videoOnly,
+         {},
+         {},
+         {Type::Gun, Type::RPG, Type::Katana, Type::EnergyBlast}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -125,7 +143,8 @@ protected:
     // Owns every weapon of the table but these.
     static void LeaveUnowned(std::vector<Type> unowned) {
         for (const PlayerWeaponData& w : PlayerWeaponMaster::All())
-            if (std::find(unowned.begin(), unowned.end(), w.Type) == unowned.end()) SaveData::MakeAvailableWeapon(w.Type);
+            if (std::find(unowned.begin(), unowned.end(), w.Type) == unowned.end())
+                SaveData::MakeAvailableWeapon(w.Type);
     }
     void Open() {
         dialog->Show();
@@ -253,7 +272,8 @@ TEST_F(NewWeaponDialogTest, AVideoGrantsTheWeaponOnlyWhenShownAndRewarded) {
         EXPECT_EQ(SaveData::Weapon(), c.granted ? Type::Katana : Type::Gun);
         EXPECT_EQ(dialog->IsOpen(), !c.granted) << "a video that did not reward leaves the offer open";
         EXPECT_EQ(closes, c.granted ? 1 : 0);
-        EXPECT_EQ(outcomes, std::vector<UnlockOutcome>{c.granted ? UnlockOutcome::TakenByVideo : UnlockOutcome::VideoNotRewarded});
+        EXPECT_EQ(outcomes, std::vector<UnlockOutcome>{c.granted ? UnlockOutcome::TakenByVideo
+                                                                 : UnlockOutcome::VideoNotRewarded});
         dialog->Close();
         Frame();
     }
@@ -296,7 +316,7 @@ TEST_F(NewWeaponDialogTest, TheModelIsFramedTiltedAndSpinsOnTheDialogsOwnLayerOn
     Camera* camera = dialog->newWeaponCamera.get();
     GameObject* model = dialog->weaponLoader->current.get();
     ASSERT_NE(model, nullptr);
-    EXPECT_TRUE(camera->isActiveAndEnabled());
+    EXPECT_TRUE(camera->IsActiveAndEnabled());
     EXPECT_EQ(camera->cullingMask, 1u << DialogStudio::ModelLayer);
     EXPECT_EQ(model->layer, DialogStudio::ModelLayer);
     for (Transform* t : model->transform().children()) EXPECT_EQ(t->gameObject().layer, DialogStudio::ModelLayer);
@@ -312,7 +332,9 @@ TEST_F(NewWeaponDialogTest, TheModelIsFramedTiltedAndSpinsOnTheDialogsOwnLayerOn
     Seconds(0.75f);  // a quarter turn
     const Vec3 forward1 = model->transform().forward();
     EXPECT_NEAR(forward1.y, forward0.y, 1e-3f) << "it turns about the vertical";
-    const float turned = std::acos(std::clamp(glm::dot(glm::normalize(Vec2(forward0.x, forward0.z)), glm::normalize(Vec2(forward1.x, forward1.z))), -1.f, 1.f));
+    const float turned = std::acos(
+        std::clamp(glm::dot(glm::normalize(Vec2(forward0.x, forward0.z)), glm::normalize(Vec2(forward1.x, forward1.z))),
+                   -1.f, 1.f));
     EXPECT_NEAR(turned * Math::Rad2Deg, 90.f, 3.f);
 
     dialog->Close();
@@ -339,7 +361,8 @@ TEST_F(NewWeaponDialogTest, EveryWeaponStaysInThePictureAndFillsAFairShareOfItTh
             for (const MeshRenderer* m : meshes) {
                 const Bounds b = m->bounds();
                 for (int corner = 0; corner < 8; ++corner) {
-                    const Vec3 p = b.center + b.extents * Vec3(corner & 1 ? 1 : -1, corner & 2 ? 1 : -1, corner & 4 ? 1 : -1);
+                    const Vec3 p =
+                        b.center + b.extents * Vec3(corner & 1 ? 1 : -1, corner & 2 ? 1 : -1, corner & 4 ? 1 : -1);
                     const Vec3 v = camera->transform().InverseTransformPoint(p);
                     EXPECT_LE(std::abs(v.x), half * camera->aspect() + 1e-3f);
                     EXPECT_LE(std::abs(v.y), half + 1e-3f);

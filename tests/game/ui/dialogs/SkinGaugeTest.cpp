@@ -30,7 +30,8 @@ TEST_F(SkinGaugeTest, TheLabelIsWholePercentHalvesToEvenAndTheVeilIsTheRest) {
     struct Case {
         float rate;
         const char* label;
-    } cases[] = {{0.f, "0 %"}, {0.5f, "50 %"}, {0.125f, "12 %"}, {0.375f, "38 %"}, {0.004f, "0 %"}, {0.996f, "100 %"}, {1.f, "100 %"}};
+    } cases[] = {{0.f, "0 %"},    {0.5f, "50 %"},    {0.125f, "12 %"}, {0.375f, "38 %"},
+                 {0.004f, "0 %"}, {0.996f, "100 %"}, {1.f, "100 %"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rate);
         gauge->Draw(c.rate);

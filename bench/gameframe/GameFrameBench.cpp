@@ -198,7 +198,7 @@ void Print(const char* screen, size_t frames) {
     std::sort(sorted.begin(), sorted.end(), [](auto& a, auto& b) { return a.first > b.first; });
     std::printf("\n%s: operator new in %zu frames: %zu on the main thread, %zu on others\n", screen, frames, n - other,
                 other);
-    for (size_t i = 0; i < sorted.size() && i < 20; ++i) {
+    for (size_t i = 0; i < sorted.size() && i < 400; ++i) {
         std::printf("\n%.2f per frame (%zu):\n", double(sorted[i].first) / double(frames), sorted[i].first);
         for (void* pc : *sorted[i].second) std::printf("    %s\n", Describe(pc).c_str());
     }

@@ -128,14 +128,29 @@ ClearBonusCoinEffect* ClearBonusCoinEffect::Create(Transform* parent) {
     RectTransform* root = ScreenParts::Stretched(ObjectName, parent);
     auto* fx = root->gameObject().AddComponent<ClearBonusCoinEffect>();
     fx->coinTemplate = Template::Find(CoinTemplateName);
+    // The asset and the coins of a plain payment, before the frame its flight starts in.
+    fx->Reserve(CoinsFor(1.f, ClearBonusCoinSettings::Instance().Count));
     return fx;
 }
 
-int ClearBonusCoinEffect::flying() const {
-    int n = 0;
-    for (const Transform* child : transform().children())
-        if (!child->gameObject().IsDestroyed()) ++n;
-    return n;
+void ClearBonusCoinEffect::Reserve(int coins) {
+    coins = std::clamp(coins, 0, MaxCoins);
+    for (Coin& c : coins_)
+        if (!c.object) {  // taken away with its parent's children (never by the effect itself): made again
+            GameObject* o = Instantiate(coinTemplate, &transform());
+            c.object = RefOf(o ? o : BuildCoin(&transform()));
+            c.object->SetActive(false);
+            c.flying = false;
+        }
+    if (int(coins_.size()) >= coins) return;
+    coins_.reserve(size_t(coins));
+    while (int(coins_.size()) < coins) {
+        GameObject* o = Instantiate(coinTemplate, &transform());
+        if (!o) o = BuildCoin(&transform());
+        o->SetActive(false);
+        Coin& c = coins_.emplace_back();
+        c.object = RefOf(o);
+    }
 }
 
 int ClearBonusCoinEffect::CoinsFor(float multiplier, int32_t count) {
@@ -149,32 +164,67 @@ int32_t ClearBonusCoinEffect::AmountFor(int coinNum, float multiplier) {
     return int32_t(std::clamp(n, 0.0, double(std::numeric_limits<int32_t>::max())));
 }
 
-void ClearBonusCoinEffect::Land(Flight& f) {
-    if (!f.firstReach) return;
-    f.firstReach = false;
-    if (CoinUI* counter = f.heldOn.get()) counter->Release(f.amount);
+void ClearBonusCoinEffect::Land() {
+    if (!firstReach_) return;
+    firstReach_ = false;
+    if (CoinUI* counter = heldOn_.get()) counter->Release(amount_);
 }
 
-void ClearBonusCoinEffect::Finish(const std::shared_ptr<Flight>& flight) {
-    if (flight->over) return;
-    flight->over = true;
-    if (pending_ == flight) pending_.reset();
-    std::function<void()> done = std::move(flight->onFinish);
+void ClearBonusCoinEffect::Finish() {
+    if (!inFlight_) return;
+    inFlight_ = false;
+    std::function<void()> done = std::move(onFinish_);
+    onFinish_ = nullptr;
     if (done) done();
 }
 
-void ClearBonusCoinEffect::Arrive(const std::shared_ptr<Flight>& flight, GameObject* coin) {
-    if (coin) Destroy(coin);  // its tumble is linked to it and ends with it
-    if (flight->over) return;
-    Land(*flight);
+void ClearBonusCoinEffect::Arrive(Coin& c) {
+    c.flying = false;
+    if (GameObject* o = c.object.get()) o->SetActive(false);
+    --left_;
+    if (!inFlight_) return;
+    Land();
     Bump();
     GameSound::Play(GameSound::ClearBonusCoin);
-    if (--flight->left <= 0) Finish(flight);
+    if (left_ <= 0) Finish();
 }
 
 void ClearBonusCoinEffect::Bump() { bump_ = 1.f; }
 
+// Where a coin is at the flight's age: the burst out, the pause, then the bent flight in, shrinking, all the while
+// tumbling about its horizontal axis.
+void ClearBonusCoinEffect::Place(Coin& c) const {
+    GameObject* o = c.object.get();
+    if (!o) return;
+    const ClearBonusCoinSettings& s = tuning_;
+    Transform& t = o->transform();
+    const float collectStart = s.SpreadDuration + c.pause;
+    Vec2 at = c.spread;
+    float scale = 1.f;
+    if (age_ < s.SpreadDuration) {
+        at = c.spread * Easing::Evaluate(s.SpreadEase, age_ / s.SpreadDuration);
+    } else if (age_ >= collectStart) {
+        const float k = Easing::Evaluate(s.CollectEase, std::min(1.f, (age_ - collectStart) / s.CollectDuration));
+        at = Bezier(c.spread, c.control, targetLocal_, k);
+        scale = 1.f + (s.CollectScale - 1.f) * k;
+    }
+    t.SetLocalPosition(Vec3(at, 0));
+    t.SetLocalScale(Vec3(scale));
+    t.SetLocalEulerAngles(Vec3(360.f * std::fmod(age_, c.turn) / c.turn, 0, 0));
+}
+
 void ClearBonusCoinEffect::Update() {
+    if (inFlight_ || left_ > 0) {
+        age_ += Time::deltaTime();
+        const int number = flightNumber_;
+        const float arrival = tuning_.SpreadDuration + tuning_.CollectDuration;
+        for (size_t i = 0; i < coins_.size() && number == flightNumber_; ++i) {
+            Coin& c = coins_[i];
+            if (!c.flying) continue;
+            Place(c);
+            if (age_ >= arrival + c.pause) Arrive(c);  // its onFinish may start the next flight
+        }
+    }
     if (bump_ <= 0) return;
     bump_ = std::max(0.f, bump_ - Time::deltaTime() / BumpSeconds);
     CoinUI* t = target.get();
@@ -186,88 +236,80 @@ void ClearBonusCoinEffect::Update() {
 }
 
 void ClearBonusCoinEffect::EndFlight() {
-    if (std::shared_ptr<Flight> f = std::move(pending_)) {
-        Land(*f);
-        f->over = true;
+    if (inFlight_) {
+        Land();
+        inFlight_ = false;
+        onFinish_ = nullptr;
         // A block of input taken for it must not outlive it, or the next screen would not take a touch.
-        if (f->underInputBlock) EventSystemManager::SetEnabled(true);
+        if (underInputBlock_) EventSystemManager::SetEnabled(true);
     }
     bump_ = 0;
     if (CoinUI* t = target.get())
         if (RectTransform* icon = t->icon.get()) icon->transform().SetLocalScale(Vec3(1));
 }
 
+void ClearBonusCoinEffect::HideCoins() {
+    for (Coin& c : coins_) {
+        c.flying = false;
+        if (GameObject* o = c.object.get()) o->SetActive(false);
+    }
+    left_ = 0;
+}
+
 void ClearBonusCoinEffect::Stop() {
     EndFlight();
-    for (Transform* child : transform().children()) Destroy(&child->gameObject());
+    HideCoins();
 }
 
 // Coins that can no longer arrive (the scene goes, the game quits): the amount is booked already.
 void ClearBonusCoinEffect::OnDestroy() { EndFlight(); }
 
-void ClearBonusCoinEffect::Show(int coinNum, float multiplier, std::function<void()> onFinish) {
-    if (std::shared_ptr<Flight> old = pending_) {
-        Land(*old);
-        Finish(old);
+int ClearBonusCoinEffect::Show(int coinNum, float multiplier, std::function<void()> onFinish) {
+    if (inFlight_) {
+        Land();
+        Finish();
     }
-    for (Transform* child : transform().children()) Destroy(&child->gameObject());
+    HideCoins();
 
-    const ClearBonusCoinSettings& s = settings ? *settings : ClearBonusCoinSettings::Instance();
+    tuning_ = settings ? *settings : ClearBonusCoinSettings::Instance();
+    const ClearBonusCoinSettings& s = tuning_;
     RectTransform& self = *GetComponent<RectTransform>();
-    Vec2 targetLocal(0, 900);
-    if (CoinUI* t = target.get()) self.ScreenToLocal(t->TargetScreenPosition(), targetLocal);
+    targetLocal_ = Vec2(0, 900);
+    if (CoinUI* t = target.get()) self.ScreenToLocal(t->TargetScreenPosition(), targetLocal_);
 
-    auto flight = std::make_shared<Flight>();
-    flight->amount = AmountFor(coinNum, multiplier);
-    flight->onFinish = std::move(onFinish);
-    flight->left = CoinsFor(multiplier, s.Count);
-    flight->underInputBlock = !EventSystemManager::IsEnabled();
+    ++flightNumber_;
+    inFlight_ = true;
+    age_ = 0;
+    amount_ = AmountFor(coinNum, multiplier);
+    onFinish_ = std::move(onFinish);
+    left_ = CoinsFor(multiplier, s.Count);
+    firstReach_ = true;
+    underInputBlock_ = !EventSystemManager::IsEnabled();
+    heldOn_ = {};
     if (CoinUI* counter = target.get()) {
-        counter->Hold(flight->amount);
-        flight->heldOn = target;
+        counter->Hold(amount_);
+        heldOn_ = target;
     }
-    pending_ = flight;
 
-    Ref<ClearBonusCoinEffect> owner = RefOf(this);
-    for (int i = 0, n = flight->left; i < n; ++i) {
-        GameObject* coin = Instantiate(coinTemplate, &transform());
-        if (!coin) coin = BuildCoin(&transform());
-        Transform& t = coin->transform();
-        t.SetLocalPosition(Vec3(0));
+    Reserve(left_);
+    for (int i = 0; i < left_; ++i) {
+        Coin& c = coins_[size_t(i)];
         const float angle = Random::RangeFloat(0.f, 360.f) * Math::Deg2Rad;
         const float dist = Random::RangeFloat(s.SpreadForceMinMax.x, s.SpreadForceMinMax.y);
         const Vec2 dir(std::cos(angle), std::sin(angle));
-        const Vec2 spread = dir * dist;
+        c.spread = dir * dist;
         // The flight bends away from the side the coin burst to, so the coins fan out on their way up.
-        const Vec2 chord = targetLocal - spread;
+        const Vec2 chord = targetLocal_ - c.spread;
         Vec2 side(-chord.y, chord.x);
         if (glm::dot(side, dir) < 0) side = -side;
-        const Vec2 control = (spread + targetLocal) * 0.5f + side * ArcBow;
-        Tweens::LocalRotate(t, Vec3(360, 0, 0), Random::RangeFloat(s.CollectRotateMinMax.x, s.CollectRotateMinMax.y),
-                            RotateMode::FastBeyond360)
-            .SetEase(Ease::Linear)
-            .SetLoops(-1)
-            .SetLink(coin);
-        Ref<GameObject> coinRef = RefOf(coin);
-        Tweens::NewSequence()
-            .Append(Tweens::LocalMove(t, Vec3(spread, 0), s.SpreadDuration).SetEase(s.SpreadEase))
-            .AppendInterval(Random::RangeFloat(s.CollectDelayMinMax.x, s.CollectDelayMinMax.y))
-            .Append(Tweens::Value(0.f, 1.f, s.CollectDuration,
-                                  [coinRef, spread, control, targetLocal](float k) {
-                                      if (GameObject* c = coinRef.get())
-                                          c->transform().SetLocalPosition(
-                                              Vec3(Bezier(spread, control, targetLocal, k), 0));
-                                  })
-                        .SetEase(s.CollectEase))
-            .Join(Tweens::Scale(t, s.CollectScale, s.CollectDuration).SetEase(s.CollectEase))
-            .AppendCallback([flight, coinRef, owner] {
-                if (ClearBonusCoinEffect* e = owner.get())
-                    e->Arrive(flight, coinRef.get());
-                else if (GameObject* c = coinRef.get())
-                    Destroy(c);
-            })
-            .SetLink(coin);
+        c.control = (c.spread + targetLocal_) * 0.5f + side * ArcBow;
+        c.turn = Random::RangeFloat(s.CollectRotateMinMax.x, s.CollectRotateMinMax.y);
+        c.pause = Random::RangeFloat(s.CollectDelayMinMax.x, s.CollectDelayMinMax.y);
+        c.flying = true;
+        c.object->SetActive(true);
+        Place(c);
     }
+    return flightNumber_;
 }
 
 }  // namespace qs

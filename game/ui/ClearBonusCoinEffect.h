@@ -3,9 +3,10 @@
 // fly in an arc to the HUD's coin counter, which bumps at each arrival. The amount is the player's before the
 // flight starts (the clear screen books it with the cleared level): the counter holds it back until the first coin
 // arrives and then counts up by itself.
+// The effect owns its coin objects: made once (Reserve, or the first flight that needs more), hidden when they
+// land and reused by the next flight, which it moves itself frame by frame, so a flight allocates nothing.
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -65,13 +66,20 @@ public:
     // Flies round(multiplier x Count) coins that bring round(multiplier x coinNum) booked coins to the counter
     // (halves to even): the counter shows them when the first one arrives; onFinish runs when the last one has
     // arrived. A new flight ends a running one at once: the counter shows its amount and its onFinish runs.
-    void Show(int coinNum, float multiplier, std::function<void()> onFinish);
+    // Returns the flight's number, for Over().
+    int Show(int coinNum, float multiplier, std::function<void()> onFinish);
+    // Whether that flight has ended: its last coin arrived, a new flight replaced it, or it was stopped.
+    bool Over(int flight) const { return flight != flightNumber_ || !inFlight_; }
+    // Makes the coin objects of a flight of that many coins ahead of it.
+    void Reserve(int coins);
     // Ends the running flight at once, as when its screen goes: its coins vanish, the counter shows its amount and
     // a block of input taken for it is lifted; its onFinish does not run.
     void Stop();
 
     // Coins in the air.
-    int flying() const;
+    int flying() const { return left_; }
+    // Coin objects owned, flying or waiting for the next flight.
+    int pooled() const { return int(coins_.size()); }
     // The coins that fly for a multiplier, and the coins a flight books.
     static int CoinsFor(float multiplier, int32_t count);
     static int32_t AmountFor(int coinNum, float multiplier);
@@ -81,24 +89,37 @@ protected:
     void OnDestroy() override;
 
 private:
-    struct Flight {
-        int32_t amount = 0;
-        int left = 0;  // coins still in the air
-        bool firstReach = true;
-        bool over = false;
-        Ref<CoinUI> heldOn;  // the counter that holds the amount back until the first arrival
-        // Input was blocked when the flight began (the claim's): if the flight can never end, the block is lifted.
-        bool underInputBlock = false;
-        std::function<void()> onFinish;
+    // One coin object and its course in the running flight.
+    struct Coin {
+        Ref<GameObject> object;  // inactive unless flying
+        Vec2 spread{0};          // where the burst takes it
+        Vec2 control{0};         // the bend of its flight to the counter
+        float pause = 0;         // seconds between the burst and the flight
+        float turn = 1;          // seconds per full turn of its tumble
+        bool flying = false;
     };
-    static void Land(Flight& f);
-    void Arrive(const std::shared_ptr<Flight>& flight, GameObject* coin);
-    void Finish(const std::shared_ptr<Flight>& flight);
+    void Place(Coin& c) const;
+    void Land();
+    void Arrive(Coin& c);
+    void Finish();
     void EndFlight();
+    void HideCoins();
     void Bump();
 
-    std::shared_ptr<Flight> pending_;  // the flight whose coins are in the air
-    float bump_ = 0;                   // 1 at an arrival, down to 0 over BumpSeconds
+    std::vector<Coin> coins_;        // the pool; the running flight uses its first ones
+    ClearBonusCoinSettings tuning_;  // of the running flight, as it began
+    Vec2 targetLocal_{0};
+    float age_ = 0;  // seconds since the running flight began
+    int flightNumber_ = 0;
+    bool inFlight_ = false;
+    int32_t amount_ = 0;
+    int left_ = 0;  // coins still in the air
+    bool firstReach_ = true;
+    Ref<CoinUI> heldOn_;  // the counter that holds the amount back until the first arrival
+    // Input was blocked when the flight began (the claim's): if the flight can never end, the block is lifted.
+    bool underInputBlock_ = false;
+    std::function<void()> onFinish_;
+    float bump_ = 0;  // 1 at an arrival, down to 0 over BumpSeconds
 };
 
 }  // namespace qs

@@ -63,6 +63,7 @@ protected:
 // and the amount they bring, already booked, which the counter holds back until the first arrival. The flight books
 // and saves nothing itself.
 TEST_F(ClearTest, AFlightFliesItsCoinsAndShowsItsAmountOnTheCounterAtTheFirstArrival) {
+    ui->gameObject().SetActive(true);  // the coins move with their screen shown
     struct Case {
         int coinNum;
         float multiplier;
@@ -107,6 +108,7 @@ TEST_F(ClearTest, AFlightFliesItsCoinsAndShowsItsAmountOnTheCounterAtTheFirstArr
 
 // A new flight while one is in the air: the first shows its amount at once and ends, once.
 TEST_F(ClearTest, ANewFlightEndsTheRunningOneWhichShowsItsAmount) {
+    ui->gameObject().SetActive(true);
     SaveData::SetCoin(0);
     Frame();
     SaveData::SetCoin(320);

@@ -140,5 +140,48 @@ TEST_F(SteadyDialogTest, FramesWhileTheClearBonusCoinsFlyAllocateNothing) {
     effect->settings = nullptr;
 }
 
+// The frame a flight starts in, and the flight's frames, allocate nothing once the effect has made its coins: the
+// coins of a landed flight are the next flight's, reset to the burst's start.
+TEST_F(SteadyDialogTest, AFlightAfterTheFirstReusesItsCoinsAndAllocatesNothing) {
+    CoinUI* coins = CoinUI::Create(&canvas->transform());
+    ClearUI* ui = ClearUI::Create(&canvas->transform(), coins);
+    ClearBonusCoinEffect* effect = ui->clearBonusCoinEffect.get();
+    ClearBonusCoinSettings s;
+    s.CollectDelayMinMax = Vec2(0.1f, 0.1f);
+    s.CollectDuration = 0.3f;
+    s.CollectScale = 0.5f;
+    effect->settings = &s;
+    ui->gameObject().SetActive(true);
+    SaveData::SetCoin(0);
+    EXPECT_EQ(effect->pooled(), s.Count) << "the plain payment's coins are made with the screen";
+    for (int i = 0; i < 5; ++i) Frame();
+    effect->Show(100, 3.f, nullptr);  // the claim's: the pool grows to its size once
+    for (int i = 0; i < 90 && effect->flying() > 0; ++i) Frame();
+    ASSERT_EQ(effect->flying(), 0);
+    const int pooled = effect->pooled();
+    EXPECT_EQ(pooled, 3 * s.Count);
+
+    for (float multiplier : {1.f, 3.f}) {
+        SCOPED_TRACE(multiplier);
+        const long start = HeapAllocations();
+        effect->Show(100, multiplier, nullptr);
+        EXPECT_EQ(HeapAllocations() - start, 0) << "the start";
+        int shown = 0;
+        for (const Transform* child : effect->transform().children()) {
+            if (!child->gameObject().activeSelf()) continue;
+            ++shown;
+            EXPECT_EQ(child->localPosition(), Vec3(0)) << "a reused coin starts at the burst's centre";
+            EXPECT_EQ(child->localScale(), Vec3(1)) << "at full size, not the last flight's landing scale";
+        }
+        EXPECT_EQ(shown, ClearBonusCoinEffect::CoinsFor(multiplier, s.Count));
+        const long flying = HeapAllocations();
+        for (int i = 0; i < 90 && effect->flying() > 0; ++i) Frame();
+        EXPECT_EQ(HeapAllocations() - flying, 0) << "the flight";
+        EXPECT_EQ(effect->flying(), 0);
+        EXPECT_EQ(effect->pooled(), pooled) << "no coin made again";
+    }
+    effect->settings = nullptr;
+}
+
 }  // namespace
 }  // namespace qs::test

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -26,49 +25,78 @@ void EnemyAimController::HideTrajectory() {
         if (TrajectoryController* line = t.get()) line->gameObject().SetActive(false);
 }
 
+TrajectoryController* EnemyAimController::TakeLine(Transform* root) {
+    // Lines destroyed from outside (with the muzzle they hung on, or by hand) leave the pool.
+    std::erase_if(lines_, [](const Ref<TrajectoryController>& l) { return !l || l->gameObject().IsDestroyed(); });
+    for (const Ref<TrajectoryController>& l : lines_) {
+        TrajectoryController* line = l.get();
+        GameObject& o = line->gameObject();
+        if (o.activeSelf()) continue;
+        if (o.transform().parent() != root) o.transform().SetParent(root, false);
+        o.transform().SetLocalPosition(Vec3(0));
+        o.transform().SetLocalRotation(Math::Identity);
+        line->Reset();
+        o.SetActive(true);
+        return line;
+    }
+    GameObject* o = Instantiate(trajectoryTemplate, root);
+    auto* line = o ? o->GetComponent<TrajectoryController>() : nullptr;
+    if (!line) {
+        Debug::LogError("EnemyAimController: the trajectory template makes no TrajectoryController");
+        if (o) Destroy(o);
+        return nullptr;
+    }
+    lines_.push_back(RefOf(line));
+    return line;
+}
+
+// Each shown line's aim point t of the way from its start to the shot's aim point now, its curve built from the
+// line's own place.
+void EnemyAimController::Slide(float t) {
+    GameObject* head = target_.get();
+    if (!head) return;
+    const float k = Math::Clamp01(t);
+    for (size_t i = 0; i < trajectories.size() && i < shots_.size(); ++i) {
+        TrajectoryController* line = trajectories[i].get();
+        if (!line) continue;
+        const ShootData& shot = shots_[i];
+        const Vec3 end = GetShootPos(shot, head->transform());
+        const Vec3 aim = starts_[i] + (end - starts_[i]) * k;
+        line->Build(line->transform().position(), aim, shot.Pitch, shot.Roll, &head->transform(), hardBonus_);
+    }
+}
+
 Task<> EnemyAimController::Aim(EnemyData data, Transform* targetPtr, Transform* root, float shootTime,
                                bool isHardBonus) {
     if (!targetPtr || !root) {
         Debug::LogWarning("EnemyAimController: nothing to aim at or no muzzle; no lines are drawn");
         co_return;
     }
+    // A new aim ends the last one: its slide stops and its lines go back to the pool.
+    slide_.Kill();
+    for (auto& l : lines_)
+        if (TrajectoryController* line = l.get()) line->gameObject().SetActive(false);
     const size_t count = data.shoots.size();
     trajectories.assign(count, Ref<TrajectoryController>());
-    auto starts = std::make_shared<std::vector<Vec3>>(count, Vec3(0));
+    starts_.assign(count, Vec3(0));
+    shots_.assign(data.shoots.begin(), data.shoots.end());
     for (size_t i = 0; i < count; ++i) {
         if (!IsShown(data, i)) continue;
-        GameObject* line = Instantiate(trajectoryTemplate, root);
-        auto* ctrl = line ? line->GetComponent<TrajectoryController>() : nullptr;
-        if (!ctrl) {
-            Debug::LogError("EnemyAimController: the trajectory template makes no TrajectoryController");
-            if (line) Destroy(line);
-            continue;
-        }
-        trajectories[i] = RefOf(ctrl);
+        TrajectoryController* line = TakeLine(root);
+        if (!line) continue;
+        trajectories[i] = RefOf(line);
         const float theta = Random::RangeFloat(0.f, 360.f) * Math::Deg2Rad;
-        (*starts)[i] = GetShootPos(data.shoots[i], *targetPtr) + Vec3(std::cos(theta), std::sin(theta), 0);
+        starts_[i] = GetShootPos(data.shoots[i], *targetPtr) + Vec3(std::cos(theta), std::sin(theta), 0);
     }
 
     if (std::any_of(trajectories.begin(), trajectories.end(),
                     [](const Ref<TrajectoryController>& t) { return bool(t); }))
         GameSound::PlayAt(GameSound::AimLine, root->position());
     const float duration = std::max(1.f, shootTime);
-    Ref<GameObject> target = RefOf(&targetPtr->gameObject());
-    auto shots = std::make_shared<std::vector<ShootData>>(data.shoots);
-    auto lines = trajectories;  // the tween keeps its own handles; a later aim may replace the slots
-    Tweens::Value(0.f, 1.f, duration, [target, shots, starts, lines, isHardBonus](float t) {
-        GameObject* head = target.get();
-        if (!head) return;
-        const float k = Math::Clamp01(t);
-        for (size_t i = 0; i < lines.size(); ++i) {
-            TrajectoryController* line = lines[i].get();
-            if (!line) continue;
-            const ShootData& shot = (*shots)[i];
-            const Vec3 end = GetShootPos(shot, head->transform());
-            const Vec3 aim = (*starts)[i] + (end - (*starts)[i]) * k;
-            line->Build(line->transform().position(), aim, shot.Pitch, shot.Roll, &head->transform(), isHardBonus);
-        }
-    }).SetLink(&gameObject());
+    target_ = RefOf(&targetPtr->gameObject());
+    hardBonus_ = isHardBonus;
+    // Only this is captured: the slide's state is the controller's, and the tween goes with its object.
+    slide_ = Tweens::Value(0.f, 1.f, duration, [this](float t) { Slide(t); }).SetLink(&gameObject());
 
     co_await Delay(EnemyAnimation::Milliseconds(std::max(duration - shootTime, 0.f)));
 }

@@ -12,6 +12,16 @@ void TrajectoryController::Awake() {
     if (!lineRenderer_) Debug::LogError("TrajectoryController: no line renderer on " + gameObject().name);
     path_ = TrajectoryUtil::CreatePath(true);
     noTailPath_ = TrajectoryUtil::CreatePath(false);
+    if (lineRenderer_) colors_ = lineRenderer_->colorGradient;
+}
+
+void TrajectoryController::Reset() {
+    to_ = Vec3(0);
+    target_.reset();
+    targetRadius_ = 0;
+    if (!lineRenderer_) return;
+    lineRenderer_->colorGradient = colors_;  // the storage is reused: the same number of keys
+    lineRenderer_->SetPositionCount(0);
 }
 
 float TrajectoryController::ReadTargetRadius(const Transform& target) {

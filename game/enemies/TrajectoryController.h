@@ -15,6 +15,8 @@ public:
     // Stores the aim point and target, reads the target's sphere radius and fills both curves; in a hard bonus
     // level the line takes hardBonusColor.
     void Build(const Vec3& from, const Vec3& to, float pitch, float roll, Transform* target, bool isHardBonus);
+    // Back to the look and state of a new line: no target, no curve drawn, the template's colours.
+    void Reset();
     // The line's end touches the target's sphere, widened by half the line's start width.
     bool CheckHit() const;
 
@@ -38,6 +40,7 @@ private:
     Vec3 to_{0};
     Ref<GameObject> target_;
     float targetRadius_ = 0;
+    Gradient colors_;  // the line's colours as made, for a reused line
 };
 
 }  // namespace qs

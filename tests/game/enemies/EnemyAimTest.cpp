@@ -1,8 +1,11 @@
+#include <algorithm>
+
 #include "engine/async/Async.h"
 #include "engine/physics/Collider.h"
 #include "game/enemies/EnemyAimController.h"
 #include "game/enemies/TrajectoryUtil.h"
 #include "tests/game/enemies/EnemyTestWorld.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace qs::test {
 namespace {
@@ -168,6 +171,44 @@ TEST_F(EnemyAimTest, HardBonusLinesTakeTheirOwnColours) {
     Frames(2);
     TrajectoryController* plain = aim->trajectories[0].get();
     EXPECT_FALSE(plain->lineRenderer()->colorGradient == plain->hardBonusColor);
+}
+
+// The lines of an aim are the next aim's: no object is made again, a reused line is reset (a hard bonus line's
+// colours, its old target and curve gone), it slides from its new start, and the slide's frames allocate nothing.
+TEST_F(EnemyAimTest, ALaterAimReusesTheLinesResetAndItsFramesAllocateNothing) {
+    const std::vector<ShootData> volley{Shot(1.0f), Shot(1.0f, 40)};
+    StartRoutine(aim, Run(Enemy(EnemyWeaponType::Gun, volley), 0.5f, true));
+    Frames(70);
+    aim->HideTrajectory();
+    const int made = aim->pooled();
+    ASSERT_EQ(made, 2);
+    std::vector<TrajectoryController*> before = Lines();
+
+    Transform* otherMuzzle = &GameObject::Create("muzzle2", &aim->transform())->transform();
+    otherMuzzle->SetLocalPosition(Vec3(-0.3f, 0.2f, -0.4f));
+    const ShootData shot = Shot(1.0f, -30, 10);
+    ended = -1;
+    StartRoutine(aim, aim->Aim(Enemy(EnemyWeaponType::Gun, {shot}), target->head, otherMuzzle, 0.5f, false));
+    EXPECT_EQ(aim->pooled(), made) << "no line made again";
+    TrajectoryController* line = aim->trajectories[0].get();
+    ASSERT_NE(line, nullptr);
+    EXPECT_NE(std::find(before.begin(), before.end(), line), before.end()) << "a line of the pool";
+    EXPECT_TRUE(line->gameObject().activeSelf());
+    EXPECT_EQ(line->transform().parent(), otherMuzzle);
+    EXPECT_EQ(line->transform().localPosition(), Vec3(0));
+    EXPECT_FALSE(line->lineRenderer()->colorGradient == line->hardBonusColor) << "the hard bonus colours are gone";
+    int shown = 0;
+    for (auto* l : before) shown += l->gameObject().activeSelf();
+    EXPECT_EQ(shown, 1) << "only the new aim's line shows";
+
+    Frames(1);
+    const Vec3 aimPoint = EnemyAimController::GetShootPos(shot, *target->head);
+    EXPECT_GT(glm::distance(line->to(), aimPoint), 0.9f) << "it slides from its own new start";
+    const long start = HeapAllocations();
+    Frames(30);
+    EXPECT_EQ(HeapAllocations() - start, 0) << "the slide";
+    Frames(40);
+    EXPECT_NEAR(glm::distance(line->to(), aimPoint), 0.f, 1e-4f);
 }
 
 }  // namespace

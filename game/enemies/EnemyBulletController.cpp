@@ -6,9 +6,31 @@
 #include "engine/core/Log.h"
 #include "game/audio/GameSound.h"
 #include "game/data/GameSettings.h"
+#include "game/enemies/EnemyBulletPool.h"
 #include "game/enemies/TrajectoryUtil.h"
 
 namespace qs {
+
+void EnemyBulletController::ResetForShot() {
+    flight_ = Sequence();
+    dodgeData_ = AutoDodgeData();
+    course_.path.clear();
+    course_.approachEnd = course_.slowEnd = 0;
+    course_.speed = speed;
+    course_.slowSpeed = speed;
+    course_.fireTime = 0;
+    course_.coin = false;
+    SetOwner(nullptr);
+    SetIsLast(false);
+    if (animator) animator->speed = 1.f;
+}
+
+void EnemyBulletController::Retire() {
+    if (EnemyBulletPool* pool = EnemyBulletPool::Find())
+        pool->Release(*this);
+    else
+        Destroy(&gameObject());
+}
 
 void EnemyBulletController::Shoot(const std::vector<Vec3>& path, Transform* owner, BulletTarget* target, bool last,
                                   int angle) {
@@ -24,7 +46,7 @@ void EnemyBulletController::Shoot(const std::vector<Vec3>& path, Transform* owne
         Debug::LogWarning(
             "EnemyBulletController: the bullet has no target head; it flies its path and reports to no one");
         flight_.Append(GetMoveTween(path, speed));
-        flight_.OnComplete([self] { Destroy(self); });
+        flight_.OnComplete([this] { Retire(); });
         return;
     }
 
@@ -32,17 +54,20 @@ void EnemyBulletController::Shoot(const std::vector<Vec3>& path, Transform* owne
     const float rate = GameSettings::SlowMotionSpeedRate();
     const float slow = speed * rate;
     const TrajectoryUtil::PathSplit split = TrajectoryUtil::SplitPath(path, T, GameSettings::SlowMotionDistance());
-    course_ = {path,
-               split.approachEnd,
-               split.slowEnd,
-               speed,
-               slow,
-               Time::time(),
-               dynamic_cast<const ICoinBullet*>(this) != nullptr};
+    course_.path.assign(path.begin(), path.end());
+    course_.approachEnd = split.approachEnd;
+    course_.slowEnd = split.slowEnd;
+    course_.speed = speed;
+    course_.slowSpeed = slow;
+    course_.fireTime = Time::time();
+    course_.coin = dynamic_cast<const ICoinBullet*>(this) != nullptr;
     const auto begin = path.begin();
-    std::vector<Vec3> approach(begin, begin + std::ptrdiff_t(split.approachEnd));
-    std::vector<Vec3> slowPart(begin + std::ptrdiff_t(split.approachEnd), begin + std::ptrdiff_t(split.slowEnd));
-    std::vector<Vec3> rest(begin + std::ptrdiff_t(split.slowEnd), path.end());
+    approach_.assign(begin, begin + std::ptrdiff_t(split.approachEnd));
+    slowPart_.assign(begin + std::ptrdiff_t(split.approachEnd), begin + std::ptrdiff_t(split.slowEnd));
+    rest_.assign(begin + std::ptrdiff_t(split.slowEnd), path.end());
+    const std::vector<Vec3>& approach = approach_;
+    const std::vector<Vec3>& slowPart = slowPart_;
+    const std::vector<Vec3>& rest = rest_;
 
     if (!approach.empty()) flight_.Append(GetMoveTween(approach, speed));
     if (!slowPart.empty()) {
@@ -70,7 +95,7 @@ void EnemyBulletController::Shoot(const std::vector<Vec3>& path, Transform* owne
         });
     }
     if (!rest.empty()) flight_.Append(GetMoveTween(rest, slow));
-    flight_.OnComplete([self] { Destroy(self); });
+    flight_.OnComplete([this] { Retire(); });  // the flight is linked to the bullet: it never outlives it
 }
 
 }  // namespace qs

@@ -25,9 +25,14 @@ EnemyBulletTrail* EnemyBulletTrail::AddTo(GameObject& bullet, const Color& color
 }
 
 // Before the flight's first step: the trail starts where the bullet left.
-void EnemyBulletTrail::Start() {
+void EnemyBulletTrail::Start() { Restart(); }
+
+void EnemyBulletTrail::OnEnable() { Restart(); }
+
+void EnemyBulletTrail::Restart() {
     points_[0] = transform().position();
     count_ = 1;
+    if (LineRenderer* line = line_.get()) line->SetPositionCount(0);
 }
 
 // After the flight's tweens have moved the bullet this frame.

@@ -28,9 +28,12 @@ public:
 
 protected:
     void Start() override;
+    void OnEnable() override;  // a pooled bullet's trail starts afresh where it leaves from
     void LateUpdate() override;
 
 private:
+    void Restart();
+
     Ref<LineRenderer> line_;
     std::array<Vec3, MaxPoints> points_{};  // oldest first
     int count_ = 0;

@@ -10,6 +10,7 @@
 #include "game/data/GameSettings.h"
 #include "game/enemies/EnemyAnimation.h"
 #include "game/enemies/EnemyBulletController.h"
+#include "game/enemies/EnemyBulletPool.h"
 #include "game/enemies/TrajectoryUtil.h"
 
 namespace qs {
@@ -25,10 +26,11 @@ EnemyBulletController* EnemyWeaponController::FireOne(const EnemyData& data, siz
     const Vec3 from = muzzle ? muzzle->position() : transform().position();
     const Vec3 to = shot.AutoAim ? head.position() : TrajectoryUtil::GetRotatePos(head, float(shot.Angle));
     const int angle = shot.AutoAim ? TrajectoryUtil::GetLeanAngle(head) : shot.Angle;
-    std::vector<Vec3> path = TrajectoryUtil::CreatePath(true);
+    if (path_.empty()) path_ = TrajectoryUtil::CreatePath(true);
+    std::vector<Vec3>& path = path_;
     TrajectoryUtil::BuildPath(from, to, shot.Pitch, shot.Roll, path, true);
 
-    GameObject* object = Instantiate(bulletTemplate, nullptr);
+    GameObject* object = EnemyBulletPool::Current().Take(bulletTemplate);
     if (!object) {
         Debug::LogError("EnemyWeaponController: weapon [" + gameObject().name + "] has no bullet template");
         return nullptr;
@@ -45,6 +47,7 @@ EnemyBulletController* EnemyWeaponController::FireOne(const EnemyData& data, siz
     Quat facing = glm::length(dir) > 1e-6f ? Math::LookRotation(dir) : Math::Identity;
     object->transform().SetPositionAndRotation(from, facing);
     object->transform().Rotate(Vec3(0, 0, shot.Roll));
+    object->SetActive(true);  // a pooled bullet shows where it leaves from
 
     Transform* passedOwner = owner;
     if (auto* coin = dynamic_cast<ICoinBullet*>(bullet)) {

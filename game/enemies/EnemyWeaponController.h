@@ -1,6 +1,8 @@
 #pragma once
 // An enemy's weapon: fires one bullet per authored shot along the shot's curve, and times every shot after the
 // first so that it leaves on the shot moment of the replayed shoot animation (machine guns: a fixed pause).
+#include <vector>
+
 #include "engine/async/Async.h"
 #include "engine/core/Template.h"
 #include "engine/rx/Subject.h"
@@ -36,6 +38,7 @@ private:
                                    Transform& head);
     void ShowBulletModel(bool show);
     Subject<EnemyBulletController*> onShot_;
+    std::vector<Vec3> path_;  // the shot being fired's path, storage kept from shot to shot
 };
 
 }  // namespace qs

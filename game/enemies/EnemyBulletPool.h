@@ -28,16 +28,25 @@ public:
     GameObject* Take(const Template& bullet);
     // Hides the bullet and keeps it for the next shot of its template.
     void Release(EnemyBulletController& bullet);
+    // Makes bullets ahead, at a stage's load, for a shooter that fires `shots` of them: the shooters readied in
+    // one frame add up, so that every bullet of the stage's volleys can fly at once without making one in play.
+    void Prewarm(const Template& bullet, int shots);
 
-    // Bullets waiting for a shot.
+    // Bullets waiting for a shot; of one template.
     int idle() const;
+    int idle(const std::string& templateName) const;
 
 protected:
     void Awake() override;
     void OnDestroy() override;
 
 private:
+    GameObject* Make(const Template& bullet);
+
     std::vector<Ref<EnemyBulletController>> idle_;  // inactive; a slot is emptied when its bullet is taken
+    // The bullets asked for by Prewarm in one frame, per template.
+    std::vector<std::pair<std::string, int>> wanted_;
+    int wantedFrame_ = -1;
 };
 
 }  // namespace qs

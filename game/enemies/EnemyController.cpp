@@ -13,6 +13,7 @@
 #include "game/enemies/EnemyMoveController.h"
 #include "game/enemies/EnemySkinController.h"
 #include "game/enemies/EnemyWeaponController.h"
+#include "game/enemies/EnemyBulletPool.h"
 #include "game/enemies/EnemyWeaponLoader.h"
 #include "game/skin/EnemySkinMaster.h"
 #include "game/skin/SkinLoader.h"
@@ -109,6 +110,9 @@ void EnemyController::ChangeSkin(SkinType skinType) {
     EnemySkinController* s = skinCtrl_.get();
     weaponCtrl_ = weaponLoader ? RefOf(weaponLoader->Load(data_->Weapon, s ? s->RightWeapon() : nullptr))
                                : Ref<EnemyWeaponController>();
+    // Its bullets are made with the stage, not as it fires.
+    if (EnemyWeaponController* w = weaponCtrl_.get())
+        EnemyBulletPool::Current().Prewarm(w->bulletTemplate, int(data_->shoots.size()));
 }
 
 void EnemyController::Play(bool isHardBonus) {

@@ -271,7 +271,7 @@ Tween Rotate(std::function<Quat()> getter, std::function<void(Quat)> setter, con
     return tw;
 }
 
-Tween Path(Transform& t, std::vector<Vec3> points, float duration) {
+Tween Path(Transform& t, const std::vector<Vec3>& points, float duration) {
     Tween tw = TransformTween(t, detail::ValueKind::Vec3, TweenAccessor::Path, Vec4(0), duration);
     TweenSlot& s = TweenManager::Current().slot(tw.id().index);
     s.path.reserve(points.size() + 1);

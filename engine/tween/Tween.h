@@ -212,7 +212,7 @@ Tween Rotate(std::function<Quat()> getter, std::function<void(Quat)> setter, con
              RotateMode mode = RotateMode::Fast);
 // World-space path from wherever the target is when the tween starts through points, straight segments at constant
 // speed. SetLookAhead turns the target's forward (+z) along the path.
-Tween Path(Transform& t, std::vector<Vec3> points, float duration);
+Tween Path(Transform& t, const std::vector<Vec3>& points, float duration);
 
 // Calls fn after delay seconds (of game time, or real time with SetRealTime).
 Tween DelayedCall(float delay, std::function<void()> fn);

@@ -50,6 +50,22 @@ TrajectoryController* EnemyAimController::TakeLine(Transform* root) {
     return line;
 }
 
+void EnemyAimController::Prewarm(const EnemyData& data, Transform* root) {
+    if (!root) return;
+    size_t wanted = 0;
+    for (size_t i = 0; i < data.shoots.size(); ++i) wanted += IsShown(data, i);
+    for (size_t n = size_t(pooled()); n < wanted; ++n) {
+        GameObject* o = Instantiate(trajectoryTemplate, root);
+        auto* line = o ? o->GetComponent<TrajectoryController>() : nullptr;
+        if (!line) {
+            if (o) Destroy(o);
+            return;  // Aim reports it
+        }
+        o->SetActive(false);
+        lines_.push_back(RefOf(line));
+    }
+}
+
 // Each shown line's aim point t of the way from its start to the shot's aim point now, its curve built from the
 // line's own place.
 void EnemyAimController::Slide(float t) {

@@ -25,6 +25,8 @@ public:
     Task<> Aim(EnemyData data, Transform* target, Transform* trajectoryRoot, float shootTime, bool isHardBonus);
     // Hides every line made so far.
     void HideTrajectory();
+    // Makes the lines of data's first volley ahead under root, hidden (at an enemy's readying, not as it aims).
+    void Prewarm(const EnemyData& data, Transform* root);
     // Line objects owned, shown or waiting for the next aim.
     int pooled() const { return int(lines_.size()); }
 

@@ -11,6 +11,12 @@
 
 namespace qs {
 
+// Room for a whole shot's path in each part, so that no shot grows them.
+void EnemyBulletController::Awake() {
+    constexpr size_t Points = size_t(TrajectoryUtil::Smoothness + 2 + TrajectoryUtil::TailNum);
+    for (std::vector<Vec3>* v : {&course_.path, &approach_, &slowPart_, &rest_}) v->reserve(Points);
+}
+
 void EnemyBulletController::ResetForShot() {
     flight_ = Sequence();
     dodgeData_ = AutoDodgeData();
@@ -22,6 +28,7 @@ void EnemyBulletController::ResetForShot() {
     course_.coin = false;
     SetOwner(nullptr);
     SetIsLast(false);
+    target_.reset();
     if (animator) animator->speed = 1.f;
 }
 
@@ -37,7 +44,7 @@ void EnemyBulletController::Shoot(const std::vector<Vec3>& path, Transform* owne
     SetIsLast(last);
     SetOwner(owner);
     GameObject* self = &gameObject();
-    Ref<BulletTarget> targetRef = RefOf(target);
+    target_ = RefOf(target);
     Transform* head = target ? target->Head() : nullptr;
 
     flight_ = Tweens::NewSequence();
@@ -90,8 +97,8 @@ void EnemyBulletController::Shoot(const std::vector<Vec3>& path, Transform* owne
                            .SetEase(Ease::Linear)
                            .SetLink(self);
         flight_.Join(danger);
-        flight_.AppendCallback([this, targetRef] {
-            if (BulletTarget* t = targetRef.get()) t->OnBulletReached(this);
+        flight_.AppendCallback([this] {
+            if (BulletTarget* t = target_.get()) t->OnBulletReached(this);
         });
     }
     if (!rest.empty()) flight_.Append(GetMoveTween(rest, slow));

@@ -35,6 +35,9 @@ public:
     // left at as its fireTime.
     const dodge::Flight& course() const { return course_; }
 
+protected:
+    void Awake() override;
+
 private:
     void Retire();
 
@@ -43,6 +46,7 @@ private:
     dodge::Flight course_;
     // The flight's three parts, storage kept from shot to shot.
     std::vector<Vec3> approach_, slowPart_, rest_;
+    Ref<BulletTarget> target_;  // told when the bullet passes the head's plane
 };
 
 // The coin thrower's bullet: it carries coins that the player gains when it hits.

@@ -110,9 +110,11 @@ void EnemyController::ChangeSkin(SkinType skinType) {
     EnemySkinController* s = skinCtrl_.get();
     weaponCtrl_ = weaponLoader ? RefOf(weaponLoader->Load(data_->Weapon, s ? s->RightWeapon() : nullptr))
                                : Ref<EnemyWeaponController>();
-    // Its bullets are made with the stage, not as it fires.
-    if (EnemyWeaponController* w = weaponCtrl_.get())
+    // Its bullets and aim lines are made with the stage, not as it aims and fires.
+    if (EnemyWeaponController* w = weaponCtrl_.get()) {
         EnemyBulletPool::Current().Prewarm(w->bulletTemplate, int(data_->shoots.size()));
+        if (aimCtrl) aimCtrl->Prewarm(*data_, w->Muzzle());
+    }
 }
 
 void EnemyController::Play(bool isHardBonus) {

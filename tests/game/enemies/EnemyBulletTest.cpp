@@ -4,6 +4,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/render/LineRenderer.h"
 #include "game/enemies/EnemyBulletController.h"
+#include "game/enemies/EnemyBulletPool.h"
 #include "game/enemies/EnemyBulletTrail.h"
 #include "game/enemies/TrajectoryUtil.h"
 #include "game/player/AutoDodgeMessageBus.h"
@@ -233,6 +234,68 @@ TEST_F(EnemyBulletTest, TheTrailFollowsTheFlownPathAtItsLengthWithoutAllocating)
         const long without = fly(weapon, false);
         const long with = fly(weapon, true);
         EXPECT_EQ(with, without);
+    }
+}
+
+// A bullet that has flown its path goes back to the scene's pool, hidden, and the next shot of its weapon gets it
+// back as new: no coins, owner, target, flight, course or danger of its last shot, its spin at normal speed, its
+// trail starting where it now leaves; it reports to its new target only, and its flight's frames allocate nothing.
+TEST_F(EnemyBulletTest, APooledBulletComesBackResetAndFliesAsANewOne) {
+    for (EnemyWeaponType weapon : {EnemyWeaponType::Axe, EnemyWeaponType::Coin}) {
+        SCOPED_TRACE(EnemyWeaponTypeExtensions::Name(weapon));
+        EnemyBulletPool& pool = EnemyBulletPool::Current();
+        const Template t = Template::Find(EnemyContent::BulletTemplateName(EnemyWeaponTypeExtensions::Name(weapon)));
+        GameObject* o = pool.Take(t);
+        ASSERT_NE(o, nullptr);
+        auto* b = o->GetComponent<EnemyBulletController>();
+        ASSERT_NE(b, nullptr);
+        auto* coin = dynamic_cast<ICoinBullet*>(b);
+        if (coin) coin->SetCoin(25);
+        GameObject* shooter = GameObject::Create("Shooter");
+        from = target->head->position() + Vec3(0, 0, 12);
+        path = TrajectoryUtil::CreatePath(true);
+        TrajectoryUtil::BuildPath(from, target->head->position(), 0, 0, path, true);
+        o->transform().SetPosition(from);
+        b->Shoot(path, &shooter->transform(), target, true, 10);
+        ASSERT_TRUE(RunUntil([&] { return !o->activeSelf(); }, 10.f));
+        ASSERT_FALSE(o->IsDestroyed()) << "kept, not destroyed";
+        ASSERT_EQ(target->reached.size(), 1u);
+        EXPECT_EQ(pool.idle(t.name()), 1);
+
+        GameObject* again = pool.Take(t);
+        ASSERT_EQ(again, o) << "the kept bullet";
+        EXPECT_EQ(pool.idle(t.name()), 0);
+        EXPECT_FALSE(o->activeSelf()) << "hidden until its shooter places it";
+        if (coin) {
+            EXPECT_EQ(coin->Coin(), 0);
+        }
+        EXPECT_EQ(b->Owner(), nullptr);
+        EXPECT_FALSE(b->isLast());
+        EXPECT_FALSE(b->flight().IsActive());
+        EXPECT_TRUE(b->course().path.empty());
+        EXPECT_EQ(b->dodgeData().risk, 0.f);
+        if (b->animator) {
+            EXPECT_FLOAT_EQ(b->animator->speed, 1.f);
+        }
+
+        // The second shot, from elsewhere and at no one: its trail starts there, and the first target hears nothing.
+        const Vec3 second = from + Vec3(2, 0, 0);
+        std::vector<Vec3> path2 = TrajectoryUtil::CreatePath(true);
+        TrajectoryUtil::BuildPath(second, second + Vec3(0, 0, -20), 0, 0, path2, true);
+        o->transform().SetPosition(second);
+        o->SetActive(true);
+        b->Shoot(path2, nullptr, nullptr, false, 0);
+        Frames(1);
+        const LineRenderer* line = o->GetComponent<EnemyBulletTrail>()->line();
+        ASSERT_GE(line->positions().size(), 2u);
+        EXPECT_NEAR(glm::distance(line->positions().front(), second), 0.f, 0.25f) << "not the last flight's end";
+        const long start = HeapAllocations();
+        ASSERT_TRUE(RunUntil([&] { return !o->activeSelf(); }, 10.f));
+        EXPECT_EQ(HeapAllocations() - start, 0) << "the pooled bullet's flight";
+        EXPECT_EQ(target->reached.size(), 1u) << "no report of the second shot to the first one's target";
+        EXPECT_EQ(pool.idle(t.name()), 1);
+        target->reached.clear();
+        Destroy(shooter);
     }
 }
 

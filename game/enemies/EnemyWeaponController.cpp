@@ -56,7 +56,7 @@ EnemyBulletController* EnemyWeaponController::FireOne(const EnemyData& data, siz
         if (data.RunAway) passedOwner = nullptr;
     }
     bullet->Shoot(path, passedOwner, target, index + 1 >= data.shoots.size(), angle);
-    if (muzzleFlash) muzzleFlash->Play(true);
+    if (muzzleFlash) muzzleFlash->Play(false);  // one system, no children to look for
     GameSound::PlayAt(GameSound::EnemyShot(data.Weapon), from);
     onShot_.OnNext(bullet);
     return bullet;

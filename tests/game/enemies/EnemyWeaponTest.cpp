@@ -3,12 +3,14 @@
 #include "engine/async/Async.h"
 #include "engine/core/Log.h"
 #include "game/enemies/EnemyBulletController.h"
+#include "game/enemies/EnemyBulletPool.h"
 #include "game/enemies/EnemyWeaponController.h"
 #include "game/enemies/EnemyWeaponData.h"
 #include "game/enemies/EnemyWeaponLoader.h"
 #include "game/meta/weapon/PlayerWeaponData.h"
 #include "tests/engine/resources/FieldBounds.h"
 #include "tests/game/enemies/EnemyTestWorld.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace qs::test {
 namespace {
@@ -37,6 +39,37 @@ protected:
     std::vector<Fired> fired;
     float start = 0;
 };
+
+// A weapon firing volley after volley in a readied stage: its bullets were made with the enemy and come back to
+// the pool after their flight, so no volley makes an object, and once each bullet has flown (and the tween slots
+// have held such flights) the frames of the flights, trails included, allocate nothing.
+TEST_F(EnemyWeaponTest, VolleysAfterTheFirstMakeNoBulletsAndTheirFlightsAllocateNothing) {
+    for (EnemyWeaponType weapon : {EnemyWeaponType::Gun, EnemyWeaponType::Coin}) {
+        SCOPED_TRACE(EnemyWeaponTypeExtensions::Name(weapon));
+        const EnemyData data = Enemy(weapon, {Shot(1.0f, -20), Shot(1.0f, 0), Shot(1.0f, 20)});
+        EnemyController* enemy = SpawnEnemy(data);
+        EnemyWeaponController* w = enemy->weaponCtrl();
+        ASSERT_NE(w, nullptr);
+        const int made = EnemyBulletPool::Current().idle();
+        EXPECT_GE(made, 3) << "the volley's bullets are made with the enemy";
+        // Fires the volley (all at once) and returns the allocations of the frames until every bullet is back.
+        auto volley = [&] {
+            target->reached.clear();  // the test's own record keeps its storage
+            StartRoutine(w, w->Shoot(nullptr, data, nullptr, target, target->head, 0.5f));
+            EXPECT_EQ(EnemyBulletPool::Current().idle(), made - 3) << "the volley took the pool's bullets";
+            const long start = HeapAllocations();
+            for (int f = 0; f < 600 && EnemyBulletPool::Current().idle() < made; ++f) e.Step(kDt);
+            return HeapAllocations() - start;
+        };
+        for (int i = 0; i < 4; ++i) volley();  // warm: the tween slots' storage reaches its size
+        EXPECT_EQ(volley(), 0);
+        EXPECT_EQ(volley(), 0);
+        EXPECT_EQ(EnemyBulletPool::Current().idle(), made) << "every bullet back, none made";
+        target->reached.clear();
+        Destroy(&enemy->gameObject());
+        e.Step(kDt);
+    }
+}
 
 TEST_F(EnemyWeaponTest, LaterShotsLineUpWithTheReplayedShootAnimation) {
     struct Case {

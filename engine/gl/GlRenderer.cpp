@@ -16,6 +16,7 @@
 #include "engine/render/RenderRegistry.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ScreenBands.h"
 #include "engine/render/SpriteRenderer.h"
 
 namespace qs {
@@ -75,6 +76,13 @@ struct MeshVertex {
 };
 
 constexpr float kSmallExtent = 1.5f;  // half size, in world units
+
+// Banding a screen camera under the UI (see RenderCamera): only opaque rectangles of at least this share of the
+// viewport are cut out (the depth mask takes the rest), in at most this many bands, and only when they leave at most
+// this share of the viewport to draw (each band repeats the camera's draw calls).
+constexpr float kLeastBandCut = 1.f / 64.f;
+constexpr size_t kMostBands = 12;
+constexpr float kMostBandedShare = 0.6f;
 
 uint8_t Byte(float v) { return uint8_t(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
 
@@ -465,9 +473,30 @@ void GlRenderer::RenderCamera(Engine& engine, Camera& cam, GLuint fbo, const Rec
     GLint vx = GLint(vp.x), vy = GLint(vp.y);
     GLsizei vw = std::max(1, GLsizei(vp.width)), vh = std::max(1, GLsizei(vp.height));
     glViewport(vx, vy, vw, vh);
-    if (cam.clearFlags != Camera::ClearFlags::Nothing) {
+    const Rect vpRect{float(vx), float(vy), float(vw), float(vh)};
+    // Under a large opaque panel the camera draws only the bands around it, each through its own scissor: the
+    // rasterizer then never bins, clears or depth-tests what the panel hides. The outline pass keeps its own
+    // scissor, so a camera that may outline draws whole.
+    RenderRegistry& reg = engine.Service<RenderRegistry>();
+    const bool mayOutline = RenderSettings::Current().outline.enabled && !reg.outlines.empty();
+    bool banded = false;
+    if (fbo == 0 && maskUnderUi_ && !mayOutline &&
+        UncoveredBands(vpRect, overlay_.opaqueRects(), kLeastBandCut * vpRect.width * vpRect.height, kMostBands, bands_,
+                       bandScratch_)) {
+        float shown = 0.f;
+        for (const Rect& b : bands_) shown += b.width * b.height;
+        banded = shown <= kMostBandedShare * vpRect.width * vpRect.height;
+        if (banded && bands_.empty()) return;  // nothing of this camera shows
+    }
+    if (!banded) {
+        bands_.clear();
+        bands_.push_back(vpRect);
+    }
+    auto scissor = [](const Rect& r) { glScissor(GLint(r.x), GLint(r.y), GLsizei(r.width), GLsizei(r.height)); };
+    for (const Rect& band : bands_) {
+        if (cam.clearFlags == Camera::ClearFlags::Nothing) break;
         glEnable(GL_SCISSOR_TEST);
-        glScissor(vx, vy, vw, vh);
+        scissor(band);
         glDepthMask(GL_TRUE);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         const Color& bg = cam.backgroundColor;
@@ -476,15 +505,20 @@ void GlRenderer::RenderCamera(Engine& engine, Camera& cam, GLuint fbo, const Rec
                                                                  : GL_DEPTH_BUFFER_BIT);
         glDisable(GL_SCISSOR_TEST);
     }
-    if (fbo == 0 && maskUnderUi_) MaskUnderOpaqueUi({float(vx), float(vy), float(vw), float(vh)});
+    if (fbo == 0 && maskUnderUi_) {
+        if (banded) glEnable(GL_SCISSOR_TEST);
+        for (const Rect& band : bands_) {
+            if (banded) scissor(band);
+            MaskUnderOpaqueUi(vpRect);
+        }
+        glDisable(GL_SCISSOR_TEST);
+    }
     CameraParams cp = cam.params();
     cp.pixelRect = {0, 0, float(vw), float(vh)};
     Mat4 viewProj = Projection::ProjectionMatrix(cp) * Projection::ViewMatrix(cp.position, cp.rotation);
 
-    RenderRegistry& reg = engine.Service<RenderRegistry>();
     const Frustum frustum(viewProj);
     const bool underUi = fbo == 0 && maskUnderUi_;
-    const Rect vpRect{float(vx), float(vy), float(vw), float(vh)};
     opaque_.clear();
     ghosts_.clear();
     translucent_.clear();
@@ -519,7 +553,17 @@ void GlRenderer::RenderCamera(Engine& engine, Camera& cam, GLuint fbo, const Rec
     camera_ = &cam;
     viewProj_ = viewProj;
     variantsReady_ = 0;
+    if (banded) glEnable(GL_SCISSOR_TEST);
+    for (const Rect& band : bands_) {
+        if (banded) scissor(band);
+        DrawCameraLists(engine, cam, vp, fbo);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+}
 
+void GlRenderer::DrawCameraLists(Engine& engine, Camera& cam, const Rect& vp, GLuint fbo) {
+    RenderRegistry& reg = engine.Service<RenderRegistry>();
     // Opaque lit meshes.
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -560,7 +604,7 @@ void GlRenderer::RenderCamera(Engine& engine, Camera& cam, GLuint fbo, const Rec
         });
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
         glUseProgram(depth_.id);
-        glUniformMatrix4fv(depth_.U("uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
+        glUniformMatrix4fv(depth_.U("uViewProj"), 1, GL_FALSE, &viewProj_[0][0]);
         GLint uModel = depth_.U("uModel");
         for (Renderer* r : ghosts_) {
             GpuMesh* gm = MeshFor(static_cast<MeshRenderer*>(r)->mesh);
@@ -583,7 +627,6 @@ void GlRenderer::RenderCamera(Engine& engine, Camera& cam, GLuint fbo, const Rec
     outlinesDrawn_ = RenderSettings::Current().outline.enabled && !reg.outlines.empty();
     if (outlinesDrawn_) DrawOutline(engine, cam, vp, fbo);
     DrawTranslucent(engine, cam, translucent_);
-    glBindVertexArray(0);
 }
 
 bool GlRenderer::HiddenByUi(const Bounds& b, const Mat4& viewProj, const Rect& vp) const {

@@ -91,6 +91,8 @@ private:
     static bool LinkVariants(Program* out, const char* const (&headers)[N], const char* vs, const char* fs,
                              const char* name);
     void RenderCamera(Engine& engine, Camera& cam, GLuint fbo, const Rect& viewport);
+    // The camera's collected lists, drawn: meshes, shadows, ghost shells, outline, lines, particles and sprites.
+    void DrawCameraLists(Engine& engine, Camera& cam, const Rect& viewport, GLuint fbo);
     // Whether the UI's opaque rectangles hide the whole of what those bounds can cover on the screen.
     bool HiddenByUi(const Bounds& bounds, const Mat4& viewProj, const Rect& viewport) const;
     // The pixels of the viewport that this camera's lists can touch (all of it when that is not known).
@@ -147,7 +149,8 @@ private:
     std::vector<std::pair<MeshRenderer*, Color>> outlined_;
     std::vector<MeshRenderer*> found_;
     std::vector<ColorVertex> verts_;
-    std::vector<uint8_t> uploadScratch_;  // coverage textures widened to RGBA for upload
+    std::vector<Rect> bands_, bandScratch_;  // the parts of the screen camera being drawn that the UI leaves visible
+    std::vector<uint8_t> uploadScratch_;     // coverage textures widened to RGBA for upload
     struct DrawItem {
         MeshVariant variant;
         float distance;  // squared, from the camera to the bounds' centre

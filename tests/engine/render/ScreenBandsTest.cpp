@@ -41,7 +41,10 @@ TEST(ScreenBands, BandsHoldExactlyTheUncoveredPixels) {
          {{2.25f, 3.5f, 10.5f, 10.f}},
          0.f,
          20 * 20 - 9 * 9},  // x 3..11, y 4..12
-        {"a cover smaller than the least cut out is left in", {0, 0, 20, 20}, {{2, 2, 3, 3}, {10, 0, 10, 20}}, 10.f,
+        {"a cover smaller than the least cut out is left in",
+         {0, 0, 20, 20},
+         {{2, 2, 3, 3}, {10, 0, 10, 20}},
+         10.f,
          20 * 20 - 10 * 20},
         {"overlapping covers", {0, 0, 30, 30}, {{0, 0, 20, 20}, {10, 10, 20, 20}}, 0.f, 30 * 30 - (400 + 400 - 100)},
         {"an area off the origin", {100, 200, 30, 20}, {{90, 205, 25, 10}}, 0.f, 30 * 20 - 15 * 10},

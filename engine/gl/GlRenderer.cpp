@@ -79,10 +79,11 @@ constexpr float kSmallExtent = 1.5f;  // half size, in world units
 
 // Banding a screen camera under the UI (see RenderCamera): only opaque rectangles of at least this share of the
 // viewport are cut out (the depth mask takes the rest), in at most this many bands, and only when they leave at most
-// this share of the viewport to draw (each band repeats the camera's draw calls).
+// this share of the viewport to draw. Each band repeats the camera's draw calls, and their vertex work falls on the
+// main thread: under a panel over half the screen (the decoration panel) banding cost more than it saved.
 constexpr float kLeastBandCut = 1.f / 64.f;
 constexpr size_t kMostBands = 12;
-constexpr float kMostBandedShare = 0.6f;
+constexpr float kMostBandedShare = 0.25f;
 
 uint8_t Byte(float v) { return uint8_t(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
 

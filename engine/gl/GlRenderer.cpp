@@ -16,6 +16,7 @@
 #include "engine/render/RenderRegistry.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ScreenBands.h"
 #include "engine/render/SpriteRenderer.h"
 
 namespace qs {
@@ -75,6 +76,14 @@ struct MeshVertex {
 };
 
 constexpr float kSmallExtent = 1.5f;  // half size, in world units
+
+// Banding a screen camera under the UI (see RenderCamera): only opaque rectangles of at least this share of the
+// viewport are cut out (the depth mask takes the rest), in at most this many bands, and only when they leave at most
+// this share of the viewport to draw. A band draws only the meshes that reach into it (their vertex work falls on the
+// main thread; drawing every mesh in every band made the room under the decoration panel slower than unbanded).
+constexpr float kLeastBandCut = 1.f / 64.f;
+constexpr size_t kMostBands = 12;
+constexpr float kMostBandedShare = 0.6f;
 
 uint8_t Byte(float v) { return uint8_t(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
 
@@ -465,9 +474,30 @@ void GlRenderer::RenderCamera(Engine& engine, Camera& cam, GLuint fbo, const Rec
     GLint vx = GLint(vp.x), vy = GLint(vp.y);
     GLsizei vw = std::max(1, GLsizei(vp.width)), vh = std::max(1, GLsizei(vp.height));
     glViewport(vx, vy, vw, vh);
-    if (cam.clearFlags != Camera::ClearFlags::Nothing) {
+    const Rect vpRect{float(vx), float(vy), float(vw), float(vh)};
+    // Under a large opaque panel the camera draws only the bands around it, each through its own scissor: the
+    // rasterizer then never bins, clears or depth-tests what the panel hides. The outline pass keeps its own
+    // scissor, so a camera that may outline draws whole.
+    RenderRegistry& reg = engine.Service<RenderRegistry>();
+    const bool mayOutline = RenderSettings::Current().outline.enabled && !reg.outlines.empty();
+    bool banded = false;
+    if (fbo == 0 && maskUnderUi_ && !mayOutline &&
+        UncoveredBands(vpRect, overlay_.opaqueRects(), kLeastBandCut * vpRect.width * vpRect.height, kMostBands, bands_,
+                       bandScratch_)) {
+        float shown = 0.f;
+        for (const Rect& b : bands_) shown += b.width * b.height;
+        banded = shown <= kMostBandedShare * vpRect.width * vpRect.height;
+        if (banded && bands_.empty()) return;  // nothing of this camera shows
+    }
+    if (!banded) {
+        bands_.clear();
+        bands_.push_back(vpRect);
+    }
+    auto scissor = [](const Rect& r) { glScissor(GLint(r.x), GLint(r.y), GLsizei(r.width), GLsizei(r.height)); };
+    for (const Rect& band : bands_) {
+        if (cam.clearFlags == Camera::ClearFlags::Nothing) break;
         glEnable(GL_SCISSOR_TEST);
-        glScissor(vx, vy, vw, vh);
+        scissor(band);
         glDepthMask(GL_TRUE);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         const Color& bg = cam.backgroundColor;
@@ -476,17 +506,24 @@ void GlRenderer::RenderCamera(Engine& engine, Camera& cam, GLuint fbo, const Rec
                                                                  : GL_DEPTH_BUFFER_BIT);
         glDisable(GL_SCISSOR_TEST);
     }
-    if (fbo == 0 && maskUnderUi_) MaskUnderOpaqueUi({float(vx), float(vy), float(vw), float(vh)});
+    if (fbo == 0 && maskUnderUi_) {
+        if (banded) glEnable(GL_SCISSOR_TEST);
+        for (const Rect& band : bands_) {
+            if (banded) scissor(band);
+            MaskUnderOpaqueUi(vpRect);
+        }
+        glDisable(GL_SCISSOR_TEST);
+    }
     CameraParams cp = cam.params();
     cp.pixelRect = {0, 0, float(vw), float(vh)};
     Mat4 viewProj = Projection::ProjectionMatrix(cp) * Projection::ViewMatrix(cp.position, cp.rotation);
 
-    RenderRegistry& reg = engine.Service<RenderRegistry>();
     const Frustum frustum(viewProj);
     const bool underUi = fbo == 0 && maskUnderUi_;
-    const Rect vpRect{float(vx), float(vy), float(vw), float(vh)};
     opaque_.clear();
     ghosts_.clear();
+    opaqueBoxes_.clear();
+    ghostBoxes_.clear();
     translucent_.clear();
     ground_.clear();
     meshParticles_.clear();
@@ -498,8 +535,13 @@ void GlRenderer::RenderCamera(Engine& engine, Camera& cam, GLuint fbo, const Rec
                 // Ground out of view still carries the shadows of what is in view.
                 if (BlobShadow::IsGround(*r)) ground_.push_back(r);
                 if (!frustum.Intersects(r->bounds())) break;
-                if (underUi && HiddenByUi(r->bounds(), viewProj, vpRect)) break;
+                std::optional<Rect> box;
+                if (underUi) {
+                    box = ScreenBox(r->bounds(), viewProj, vpRect);
+                    if (box && HiddenByUi(*box)) break;
+                }
                 (IsGhost(*r) ? ghosts_ : opaque_).push_back(r);
+                if (banded) (IsGhost(*r) ? ghostBoxes_ : opaqueBoxes_).push_back(box.value_or(vpRect));
                 break;
             }
             case Renderer::Kind::Particles: {
@@ -519,7 +561,31 @@ void GlRenderer::RenderCamera(Engine& engine, Camera& cam, GLuint fbo, const Rec
     camera_ = &cam;
     viewProj_ = viewProj;
     variantsReady_ = 0;
+    if (banded) glEnable(GL_SCISSOR_TEST);
+    // A band draws only the meshes whose screen boxes reach into it: their vertices are the main thread's work.
+    auto inBand = [](const std::vector<Renderer*>& all, const std::vector<Rect>& boxes, const Rect& band,
+                     std::vector<Renderer*>& out) {
+        out.clear();
+        for (size_t i = 0; i < all.size(); ++i)
+            if (!boxes[i].Intersect(band).empty()) out.push_back(all[i]);
+    };
+    for (const Rect& band : bands_) {
+        if (!banded) {
+            DrawCameraLists(engine, cam, vp, fbo, opaque_, ghosts_);
+            continue;
+        }
+        scissor(band);
+        inBand(opaque_, opaqueBoxes_, band, bandOpaque_);
+        inBand(ghosts_, ghostBoxes_, band, bandGhosts_);
+        DrawCameraLists(engine, cam, vp, fbo, bandOpaque_, bandGhosts_);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+}
 
+void GlRenderer::DrawCameraLists(Engine& engine, Camera& cam, const Rect& vp, GLuint fbo,
+                                 const std::vector<Renderer*>& opaque, std::vector<Renderer*>& ghosts) {
+    RenderRegistry& reg = engine.Service<RenderRegistry>();
     // Opaque lit meshes.
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -527,7 +593,7 @@ void GlRenderer::RenderCamera(Engine& engine, Camera& cam, GLuint fbo, const Rec
     glDisable(GL_BLEND);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    DrawMeshes(opaque_, false);
+    DrawMeshes(opaque, false);
     if (!meshParticles_.empty()) {
         Program& p = UseMeshProgram(MeshVariant::LitSmall);
         GLint uModel = p.U("uModel"), uNormal = p.U("uNormalMat"), uColor = p.U("uColor");
@@ -553,16 +619,16 @@ void GlRenderer::RenderCamera(Engine& engine, Camera& cam, GLuint fbo, const Rec
     if (light_.shadows && cam.renderShadows && !reg.lights.empty()) DrawBlobShadows(engine, cam);
 
     // Ghost shells: depth first so a shell shows once, then its colour blended over the scene.
-    if (!ghosts_.empty()) {
+    if (!ghosts.empty()) {
         Vec3 eye = cam.transform().position();
-        StableSortInPlace(ghosts_.begin(), ghosts_.end(), [&](Renderer* a, Renderer* b) {
+        StableSortInPlace(ghosts.begin(), ghosts.end(), [&](Renderer* a, Renderer* b) {
             return glm::length(a->bounds().center - eye) > glm::length(b->bounds().center - eye);
         });
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
         glUseProgram(depth_.id);
-        glUniformMatrix4fv(depth_.U("uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
+        glUniformMatrix4fv(depth_.U("uViewProj"), 1, GL_FALSE, &viewProj_[0][0]);
         GLint uModel = depth_.U("uModel");
-        for (Renderer* r : ghosts_) {
+        for (Renderer* r : ghosts) {
             GpuMesh* gm = MeshFor(static_cast<MeshRenderer*>(r)->mesh);
             if (!gm) continue;
             const Mat4& model = r->transform().localToWorldMatrix();
@@ -575,7 +641,7 @@ void GlRenderer::RenderCamera(Engine& engine, Camera& cam, GLuint fbo, const Rec
         glDepthMask(GL_FALSE);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        DrawMeshes(ghosts_, true);
+        DrawMeshes(ghosts, true);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
@@ -583,22 +649,24 @@ void GlRenderer::RenderCamera(Engine& engine, Camera& cam, GLuint fbo, const Rec
     outlinesDrawn_ = RenderSettings::Current().outline.enabled && !reg.outlines.empty();
     if (outlinesDrawn_) DrawOutline(engine, cam, vp, fbo);
     DrawTranslucent(engine, cam, translucent_);
-    glBindVertexArray(0);
 }
 
-bool GlRenderer::HiddenByUi(const Bounds& b, const Mat4& viewProj, const Rect& vp) const {
+std::optional<Rect> GlRenderer::ScreenBox(const Bounds& b, const Mat4& viewProj, const Rect& vp) const {
     Vec2 lo(1e30f), hi(-1e30f);
     for (int i = 0; i < 8; ++i) {
         const Vec3 corner = b.center + b.extents * Vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
         const Vec4 clip = viewProj * Vec4(corner, 1.f);
-        if (clip.w <= 1e-6f) return false;
+        if (clip.w <= 1e-6f) return std::nullopt;
         const Vec2 ndc = Vec2(clip) / clip.w;
         lo = glm::min(lo, ndc);
         hi = glm::max(hi, ndc);
     }
     // A pixel beyond the box on each side, for the rasterizer's rounding.
-    const Rect box = Rect::FromMinMax(vp.min() + (lo * 0.5f + 0.5f) * vp.size() - Vec2(1.f),
-                                      vp.min() + (hi * 0.5f + 0.5f) * vp.size() + Vec2(1.f));
+    return Rect::FromMinMax(vp.min() + (lo * 0.5f + 0.5f) * vp.size() - Vec2(1.f),
+                            vp.min() + (hi * 0.5f + 0.5f) * vp.size() + Vec2(1.f));
+}
+
+bool GlRenderer::HiddenByUi(const Rect& box) const {
     for (const Rect& o : overlay_.opaqueRects())
         if (box.x >= o.x && box.y >= o.y && box.x + box.width <= o.x + o.width && box.y + box.height <= o.y + o.height)
             return true;

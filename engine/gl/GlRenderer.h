@@ -6,6 +6,7 @@
 #include <GLES3/gl3.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -91,8 +92,13 @@ private:
     static bool LinkVariants(Program* out, const char* const (&headers)[N], const char* vs, const char* fs,
                              const char* name);
     void RenderCamera(Engine& engine, Camera& cam, GLuint fbo, const Rect& viewport);
-    // Whether the UI's opaque rectangles hide the whole of what those bounds can cover on the screen.
-    bool HiddenByUi(const Bounds& bounds, const Mat4& viewProj, const Rect& viewport) const;
+    // The camera's collected lists, drawn: meshes, shadows, ghost shells, outline, lines, particles and sprites.
+    void DrawCameraLists(Engine& engine, Camera& cam, const Rect& viewport, GLuint fbo,
+                         const std::vector<Renderer*>& opaque, std::vector<Renderer*>& ghosts);
+    // The screen pixels those bounds can cover, a pixel wider on each side; none when they reach behind the eye.
+    std::optional<Rect> ScreenBox(const Bounds& bounds, const Mat4& viewProj, const Rect& viewport) const;
+    // Whether one of the UI's opaque rectangles holds the whole of a screen box.
+    bool HiddenByUi(const Rect& box) const;
     // The pixels of the viewport that this camera's lists can touch (all of it when that is not known).
     Rect DrawnArea(const Rect& viewport) const;
     // Draws an image command of a render texture: the texture only where its camera drew this frame, the rest of
@@ -147,6 +153,10 @@ private:
     std::vector<std::pair<MeshRenderer*, Color>> outlined_;
     std::vector<MeshRenderer*> found_;
     std::vector<ColorVertex> verts_;
+    std::vector<Rect> bands_, bandScratch_;
+    std::vector<Rect> opaqueBoxes_, ghostBoxes_;  // screen boxes of opaque_ and ghosts_ while banding
+    std::vector<Renderer*> bandOpaque_,
+        bandGhosts_;                      // the parts of the screen camera being drawn that the UI leaves visible
     std::vector<uint8_t> uploadScratch_;  // coverage textures widened to RGBA for upload
     struct DrawItem {
         MeshVariant variant;

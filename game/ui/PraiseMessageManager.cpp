@@ -28,17 +28,19 @@ AnimationClip BuildClip() {
     return clip;
 }
 
-// Removes its pop-up once the animator's current state on layer 0 has played to its end, checked once per frame
-// from the frame after activation (the state becomes current in the first animation step).
+// Hides its pop-up once the animator's current state on layer 0 has played to its end, checked once per frame
+// from the frame after activation (the state becomes current in the first animation step). A hidden pop-up waits
+// to be shown again: a kill's praise creates nothing in the middle of the dodge.
 class PopupLifetime : public Component {
 protected:
+    void OnEnable() override { checked_ = false; }
     void Update() override {
         if (!checked_) {
             checked_ = true;
             return;
         }
         const Animator* a = GetComponent<Animator>();
-        if (!a || a->GetCurrentAnimatorStateInfo(0).normalizedTime >= 1.f) Destroy(&gameObject());
+        if (!a || a->GetCurrentAnimatorStateInfo(0).normalizedTime >= 1.f) gameObject().SetActive(false);
     }
 
 private:
@@ -107,7 +109,13 @@ void PraiseMessageManager::ShowPhew() {
 void PraiseMessageManager::Pop(const SpritePtr& sprite, float zAngle) {
     Image* t = templateImage.get();
     if (!t) return;
-    GameObject* popup = Instantiate(templateBuilder, t->transform().parent());
+    GameObject* popup = HiddenPopup();
+    if (!popup) {
+        popup = Instantiate(templateBuilder, t->transform().parent());
+        popup->AddComponent<PopupLifetime>();
+        popup->SetActive(false);
+    }
+    popup->transform().SetAsLastSibling();  // the newest last: the oldest word is the first to give its place up
     auto* image = popup->GetComponent<Image>();
     image->sprite = sprite;
     image->SetNativeSize();
@@ -115,7 +123,17 @@ void PraiseMessageManager::Pop(const SpritePtr& sprite, float zAngle) {
     const Vec3 e = t->transform().localEulerAngles();
     popup->transform().SetLocalEulerAngles(Vec3(e.x, e.y, zAngle));
     popup->SetActive(true);
-    popup->AddComponent<PopupLifetime>();
+    if (auto* animator = popup->GetComponent<Animator>()) animator->Play(PopState, 0, 0.f);
+}
+
+GameObject* PraiseMessageManager::HiddenPopup() const {
+    const Image* t = templateImage.get();
+    if (!t) return nullptr;
+    for (Transform* c : t->transform().parent()->children()) {
+        GameObject& o = c->gameObject();
+        if (&o != &t->gameObject() && !o.activeSelf() && !o.IsDestroyed()) return &o;
+    }
+    return nullptr;
 }
 
 void PraiseMessageManager::PlaceClearOfOthers(GameObject& popup) {
@@ -124,7 +142,8 @@ void PraiseMessageManager::PlaceClearOfOthers(GameObject& popup) {
     if (!t || !rt) return;
     // The pop-ups on screen, oldest first, by the rectangles their pictures fill (a tilt of a few degrees
     // aside: the gap covers it).
-    std::vector<RectTransform*> shown;
+    std::vector<RectTransform*>& shown = shownScratch_;
+    shown.clear();
     for (Transform* c : t->transform().parent()->children()) {
         GameObject& o = c->gameObject();
         if (&o == &popup || &o == &t->gameObject() || !o.activeSelf() || o.IsDestroyed()) continue;
@@ -151,7 +170,7 @@ void PraiseMessageManager::PlaceClearOfOthers(GameObject& popup) {
     // Every place taken: the oldest word gives its place up.
     if (!shown.empty()) {
         rt->SetAnchoredPosition(shown.front()->anchoredPosition());
-        Destroy(&shown.front()->gameObject());
+        shown.front()->gameObject().SetActive(false);
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The praise pop-ups: a short animated picture when the player escapes a bullet, escapes one narrowly ("phew"),
-// or catches a coin. Each pop-up is made from the template, tilted a little at random, plays its animation once
-// and removes itself; several may be on screen at once, each in a place of its own (never one word over another).
+// or catches a coin. Each pop-up is made from the template (or a hidden one is shown again), tilted a little at
+// random, plays its animation once and hides itself; several may be on screen at once, each in a place of its own
+// (never one word over another).
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -38,8 +39,12 @@ private:
     void Show(const SpritePtr& sprite);
     void ShowPhew();
     void Pop(const SpritePtr& sprite, float zAngle);
+    // A pop-up that has played and waits to be shown again, or nullptr.
+    GameObject* HiddenPopup() const;
     // Moves a new pop-up off the words still on screen: up or down by its height.
     void PlaceClearOfOthers(GameObject& popup);
+
+    std::vector<RectTransform*> shownScratch_;  // PlaceClearOfOthers' list, kept for its capacity
 };
 
 }  // namespace qs

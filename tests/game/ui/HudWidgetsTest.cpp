@@ -12,6 +12,7 @@
 #include "game/ui/PraiseMessageManager.h"
 #include "game/ui/ProgressGauge.h"
 #include "tests/game/ui/HudFixture.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace qs::test {
 namespace {
@@ -178,7 +179,8 @@ protected:
     std::vector<GameObject*> Popups() const {
         std::vector<GameObject*> out;
         for (Transform* c : praise->templateImage->transform().parent()->children())
-            if (&c->gameObject() != &praise->templateImage->gameObject() && !c->gameObject().IsDestroyed())
+            if (&c->gameObject() != &praise->templateImage->gameObject() && c->gameObject().activeSelf() &&
+                !c->gameObject().IsDestroyed())
                 out.push_back(&c->gameObject());
         return out;
     }
@@ -238,6 +240,28 @@ TEST_F(PraiseTest, PopupsAreIndependentAndEachRemovesItselfAfterItsAnimation) {
     Seconds(0.7f);                                                   // the first has played its 0.9 s
     EXPECT_EQ(Popups().size(), 1u);
     Seconds(0.4f);
+    EXPECT_TRUE(Popups().empty());
+}
+
+TEST_F(PraiseTest, APlayedPopupIsShownAgainFromItsStartAndNothingNewIsMade) {
+    const auto made = [&] { return praise->templateImage->transform().parent()->children().size(); };
+    praise->Show(false);
+    praise->Show(true);
+    Seconds(1.2f);
+    ASSERT_TRUE(Popups().empty());
+    const size_t objects = made();
+    const long before = HeapAllocations();
+    praise->ShowCoinMessage();
+    EXPECT_EQ(HeapAllocations() - before, 0) << "a kill's praise allocates nothing once two pop-ups exist";
+    EXPECT_EQ(made(), objects);
+    ASSERT_EQ(Popups().size(), 1u);
+    const Image* image = Popups().back()->GetComponent<Image>();
+    EXPECT_TRUE(std::find(praise->coinSprites.begin(), praise->coinSprites.end(), image->sprite) !=
+                praise->coinSprites.end());
+    EXPECT_EQ(image->rectTransform().sizeDelta(), image->sprite->size());
+    Seconds(0.6f);  // played from its start: a pop-up shown again at its end would be gone by now
+    EXPECT_EQ(Popups().size(), 1u);
+    Seconds(0.5f);
     EXPECT_TRUE(Popups().empty());
 }
 

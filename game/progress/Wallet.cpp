@@ -26,7 +26,7 @@ void Wallet::Pocket(int64_t amount) { Add(amount); }
 bool Wallet::Spend(int64_t price) {
     if (!CanAfford(price)) return false;
     ProgressSave save;
-    SaveData::SetCoin(int32_t(int64_t(Coins()) - price));
+    SaveData::AddCoin(-price);
     return true;
 }
 

@@ -34,6 +34,7 @@
 #include "game/ui/dialogs/NewWeaponDialog.h"
 #include "game/ui/dialogs/NewWeaponDialogItem.h"
 #include "tests/game/ui/HudFixture.h"
+#include "tests/game/room/RoomSceneSetup.h"
 #include "tests/support/ScratchSaveDir.h"
 
 namespace qs {
@@ -45,12 +46,7 @@ class PurchaseAllOrNothingTest : public test::ScreenTest {
 public:
     void SetUp() override {
         ScreenTest::SetUp();
-        RuntimeData::Instance().SetRoomInit(RoomInitializeType::None);
-        engine.input().SetScreenSize(1080, 1920);
-        RegisterPlayerTemplates();
-        RegisterRoomScene();
-        SceneManager::Register(QSASceneManager::GameSceneName, [] { GameObject::Create("GameMarker"); });
-        NoRewardVideoMessageUtil::Register();
+        test::RegisterRoomSceneUnderTest(engine);
     }
     void TearDown() override {
         DurableFile::SetFaultHook(nullptr);

@@ -42,6 +42,7 @@
 #include "tests/platform/ads/FastAdSettings.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/HeardSounds.h"
+#include "tests/game/room/RoomSceneSetup.h"
 #include "tests/support/ScratchSaveDir.h"
 
 namespace qs {
@@ -53,12 +54,7 @@ class RoomSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ABTestUtil::ResetToDefaults();
-        RuntimeData::Instance().SetRoomInit(RoomInitializeType::None);
-        engine.input().SetScreenSize(1080, 1920);
-        RegisterPlayerTemplates();
-        RegisterRoomScene();
-        SceneManager::Register(QSASceneManager::GameSceneName, [] { GameObject::Create("GameMarker"); });
-        NoRewardVideoMessageUtil::Register();
+        test::RegisterRoomSceneUnderTest(engine);
         NoRewardVideoMessageUtil::CreateHost();
     }
     void TearDown() override {
